@@ -1,0 +1,114 @@
+#include "platform/FileError.h"
+#include "platform/TextFile.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextFileTest, DecodeTextPicksUtf8OrWindows1252) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"ascii", "Abba\tGold", "Abba\tGold"},
+        {"utf8", "Caf\xC3\xA9 \xE2\x82\xAC", QString::fromUtf8("Café €")},
+        {"utf8 with mark", "\xEF\xBB\xBFSide A", "Side A"},
+        {"mark alone", "\xEF\xBB\xBF", ""},
+        {"latin byte", "Caf\xE9", QString::fromUtf8("Café")},
+        {"1252 quotes and euro", "\x93Hi\x94 \x80", QString::fromUtf8("“Hi” €")},
+        {"cut utf8 sequence", "ab\xC3", QString::fromUtf8("abÃ")},
+        {"mark then bad byte", "\xEF\xBB\xBF\xE9", QString::fromUtf8("ï»¿é")},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeText(c.bytes), c.text);
+    }
+}
+
+TEST(TextFileTest, Windows1252RoundTripsEveryByte) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    const QString text = DecodeWindows1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(EncodeWindows1252(text), all);
+
+    struct Case {
+        unsigned char byte;
+        char16_t character;
+    };
+    const Case table[] = {{0x80, 0x20AC}, {0x81, 0x0081}, {0x8A, 0x0160}, {0x8D, 0x008D}, {0x8F, 0x008F},
+                          {0x90, 0x0090}, {0x96, 0x2013}, {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0},
+                          {0xE9, 0x00E9}, {0xFF, 0x00FF}};
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.byte);
+        EXPECT_EQ(text[c.byte].unicode(), c.character);
+    }
+}
+
+TEST(TextFileTest, EncodeWindows1252ReplacesWhatItCannotHold) {
+    // U+0080 is a C1 control that Windows-1252 has no byte for; the emoji is one code point.
+    const QString text = QString::fromUtf8("a\xC2\x80") + QString::fromUtf8("Ω😀b");
+    EXPECT_EQ(EncodeWindows1252(text), QByteArray("a???b"));
+    EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("Ω"), '_'), QByteArray("_"));
+}
+
+TEST(TextFileTest, SplitTextLinesAcceptsEveryLineEnd) {
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"no end", "a", {"a"}},
+        {"final crlf", "a\r\nb\r\n", {"a", "b"}},
+        {"lf and cr", "a\nb\rc", {"a", "b", "c"}},
+        {"blank lines kept", "a\r\n\r\n\nb", {"a", "", "", "b"}},
+        {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
+        {"lf cr is two ends", "a\n\rb", {"a", "", "b"}},
+        {"lone end", "\r\n", {""}},
+        {"tabs stay", "x\t\ty\t\r\n", {"x\t\ty\t"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SplitTextLines(c.text), c.lines);
+    }
+}
+
+TEST(TextFileTest, WriteThenReadKeepsLinesAsUtf8WithCrLf) {
+    ScratchDir dir;
+    const QString path = dir.file("list.txt");
+    const QStringList lines = {QString::fromUtf8("Björk\tPost\t"), "", "last"};
+    WriteTextLines(path, lines);
+    EXPECT_EQ(dir.read("list.txt"), QByteArray("Bj\xC3\xB6rk\tPost\t\r\n\r\nlast\r\n"));
+    EXPECT_EQ(ReadTextLines(path), lines);
+
+    WriteTextLines(path, {});
+    EXPECT_EQ(dir.read("list.txt"), QByteArray());
+}
+
+TEST(TextFileTest, ReadTextLinesReadsAnOldWindowsFile) {
+    ScratchDir dir;
+    const QString path = dir.write("old.txt", "Mot\xF6rhead\r\n\x93" "Ace\x94\r\n");
+    EXPECT_EQ(ReadTextLines(path), (QStringList{QString::fromUtf8("Motörhead"), QString::fromUtf8("“Ace”")}));
+}
+
+TEST(TextFileTest, ReadTextLinesThrowsNamingTheFile) {
+    ScratchDir dir;
+    const QString missing = dir.file("missing.txt");
+    try {
+        ReadTextLines(missing);
+        FAIL() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), missing);
+        EXPECT_TRUE(QString::fromStdString(error.what()).contains(missing));
+    }
+    EXPECT_THROW(ReadTextLines(dir.path()), FileError);
+}
+
+}  // namespace
