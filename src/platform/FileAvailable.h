@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+// True when the file can be opened now: the path is absolute, the drive it lies on
+// (CurrentDriveTable().DriveOf) is mounted and ready, and a file (not a folder) is
+// there. Network drives count like any other. A relative path is never available.
+// Never throws; any thread.
+bool FileAvailable(const QString& path);
