@@ -1,0 +1,128 @@
+#include "library/EventLog.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QLocale>
+#include <QSaveFile>
+#include <QtGlobal>
+
+QString EventLogPath;
+QString VersionText;
+
+namespace {
+
+std::function<QString()> focus_provider;
+bool writing = false;
+
+// The locale's long time format without its time-zone fields: a log line
+// carries the wall-clock time only.
+QString LongTimeFormat() {
+    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        result.append(c);
+    }
+    return result.simplified();
+}
+
+QString HeaderPrefix() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1String("  ") +
+           locale.toString(now.time(), LongTimeFormat()) + QLatin1String("  ") + VersionText +
+           QLatin1Char(' ');
+}
+
+// Lines of the file as the older reader saw them: CR LF, LF and a lone CR each
+// end a line, and a final line end adds no empty line.
+QList<QByteArray> SplitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+// Drops the first half of the lines plus one. A failure leaves the log as it
+// was; it is reported on the console only, never through the log itself.
+void ShortenLog(const QString& path) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QList<QByteArray> lines = SplitLines(in.readAll());
+    in.close();
+    const qsizetype drop = qMin(lines.size() / 2 + 1, lines.size());
+    lines.remove(0, drop);
+    QByteArray kept;
+    for (const QByteArray& line : lines)
+        kept += line + "\r\n";
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())
+        qWarning("Event log %s could not be shortened: %s", qPrintable(path),
+                 qPrintable(out.errorString()));
+}
+
+qint64 LogSize(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.size();
+}
+
+}  // namespace
+
+void WriteEventLog(const QString& message, bool header) {
+    if (EventLogPath.isEmpty() || writing)
+        return;
+    writing = true;
+    const QString path = EventLogPath;
+    if (LogSize(path) > EventLogSizeLimit)
+        ShortenLog(path);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        QString line;
+        if (header)
+            line = HeaderPrefix() + (focus_provider ? focus_provider() : QString());
+        line += QString(message).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        file.write(line.toUtf8() + "\r\n");
+        file.close();
+    }
+    writing = false;
+}
+
+void SetEventLogFocusProvider(std::function<QString()> provider) {
+    focus_provider = std::move(provider);
+}
+
+QString MakeFocusPart(const QString& window_name, const std::optional<QString>& focused_control) {
+    if (window_name.isEmpty())
+        return {};
+    QString part = window_name;
+    if (focused_control)
+        part += QLatin1String(" - ") + *focused_control;
+    return part + QLatin1String(" : ");
+}
+
+QString MakeVersionText(const QString& file_version) {
+    const qsizetype first = file_version.indexOf(QLatin1Char('.'));
+    const qsizetype second = first < 0 ? -1 : file_version.indexOf(QLatin1Char('.'), first + 1);
+    if (second < 0)
+        return file_version;
+    return file_version.left(second) + QLatin1Char(' ') + file_version.mid(second + 3);
+}

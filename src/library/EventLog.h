@@ -1,0 +1,37 @@
+#pragma once
+// The program's event log "EventLog.txt": one line per call, kept below
+// 150000 bytes by dropping its older half. User-interface thread only.
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Full path of the log; while empty, WriteEventLog does nothing.
+extern QString EventLogPath;
+// The program's version text ("4.1 313"); empty until the start sets it.
+extern QString VersionText;
+
+// The size above which the log loses its older half before the next line.
+inline constexpr qint64 EventLogSizeLimit = 150000;
+
+// Appends one line ended by CR LF, in UTF-8. With header, the line is the date
+// (locale's short format), two blanks, the time (locale's long format), two
+// blanks, VersionText, a blank, the focus part and the message; without, the
+// message alone. Carriage returns in the message become blanks; line feeds
+// stay. Never throws and never reports: a line that cannot be written is lost.
+// A call made while another is running (from inside the logger) is dropped.
+void WriteEventLog(const QString& message, bool header = true);
+
+// Returns the focus part of a header line; called for every header line. The
+// main window installs one that names the active window and its focused
+// control (MakeFocusPart); without a provider the part is empty.
+void SetEventLogFocusProvider(std::function<QString()> provider);
+
+// Focus part for an active window named window_name whose focused control, if
+// it has one, is named *focused_control: "Window - Control : ", or "Window : "
+// without a focused control, or empty when the window's name is empty.
+QString MakeFocusPart(const QString& window_name, const std::optional<QString>& focused_control);
+
+// Version text from a four-number file version: the second "." becomes a
+// blank and the two characters behind it go ("4.1.0.313" -> "4.1 313").
+// A text with fewer than two dots is returned unchanged.
+QString MakeVersionText(const QString& file_version);
