@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/audio/AudioStage.h"
+
+#include <initializer_list>
+#include <vector>
+
+// Runs stages one after another; the output of each feeds the next. The chain does not
+// own its stages. Change the list only while nothing processes.
+class StageChain : public AudioStage {
+public:
+    StageChain() = default;
+    StageChain(std::initializer_list<AudioStage*> stages) : stages_(stages) {}
+
+    void Append(AudioStage* stage) { stages_.push_back(stage); }
+    void Clear() noexcept { stages_.clear(); }
+    size_t Size() const noexcept { return stages_.size(); }
+
+    // AudioStage overrides
+    std::span<const float> Process(std::span<const float> input) noexcept override {
+        for (AudioStage* stage : stages_)
+            input = stage->Process(input);
+        return input;
+    }
+    void Reset() noexcept override {
+        for (AudioStage* stage : stages_)
+            stage->Reset();
+    }
+
+private:
+    std::vector<AudioStage*> stages_;
+};

@@ -1,0 +1,149 @@
+// The deck's file source: content detection, fades from marks, MPEG through the decoder.
+#include "AudioTestSignals.h"
+#include "platform/audio/AudioError.h"
+#include "platform/audio/AudioFileSource.h"
+#include "platform/audio/WaveFileWriter.h"
+#include "support/ScratchDir.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gmock/gmock.h>
+
+namespace {
+
+QString WriteWav(const ScratchDir& dir, const QString& name, const std::vector<float>& samples) {
+    WaveFileWriter writer;
+    writer.SetFileName(dir.file(name));
+    writer.Open();
+    writer.Write(std::span<const float>(samples));
+    writer.Close();
+    return dir.file(name);
+}
+
+// Constant level, so the gain at each frame reads straight off the samples.
+QString WriteLevel(const ScratchDir& dir, int ms, float level) {
+    return WriteWav(dir, "level.wav", std::vector<float>(size_t(MsToFrames(ms)) * kChannels, level));
+}
+
+float GainAtMs(const std::vector<float>& samples, int64_t ms_from_start, float level) {
+    return samples.at(size_t(MsToFrames(ms_from_start)) * kChannels) / level;
+}
+
+TEST(AudioFileSource, FadesInFromThePositionAndOutFromTheEndMark) {
+    ScratchDir dir;
+    AudioFileSource source;
+    source.Open(WriteLevel(dir, 4000, 0.5f));
+    source.SetPositionMs(500);
+    source.SetFadeIn(1000);
+    source.SetEndMark(2500);
+    source.SetFadeOut(1000);
+    const std::vector<float> out = ReadAll(source, 509);
+
+    EXPECT_EQ(out.size() / kChannels, size_t(MsToFrames(3000))) << "ends where the fade-out ends";
+    EXPECT_TRUE(source.AtEnd());
+    EXPECT_EQ(source.PositionMs(), 3500);
+    struct Point {
+        int64_t ms; // from the start position
+        float gain;
+    } points[] = {{0, 0.0f}, {250, 0.25f}, {500, 0.5f}, {999, 1.0f}, {1500, 1.0f}, {2000, 1.0f}, {2250, 0.75f}, {2750, 0.25f}};
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.ms);
+        EXPECT_NEAR(GainAtMs(out, p.ms, 0.5f), p.gain, 0.002f);
+    }
+}
+
+TEST(AudioFileSource, StartFadeOutEndsAfterItsLengthOrAtTheStopPoint) {
+    struct Case {
+        int end_mark;
+        int fade_out;
+        int start_fade_ms;
+        int64_t expected_ms; // frames read after the fade started
+    } cases[] = {
+        {-1, 0, 800, 800},     // whole file, fade inside it
+        {1500, 500, 1500, 1000}, // the stop point of the mark (2000) comes first
+        {-1, 0, 5000, 3000},   // the file's end comes first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start_fade_ms);
+        ScratchDir dir;
+        AudioFileSource source;
+        source.Open(WriteLevel(dir, 4000, 0.5f));
+        source.SetEndMark(c.end_mark);
+        source.SetFadeOut(c.fade_out);
+        source.SetPositionMs(1000);
+        source.StartFadeOut(c.start_fade_ms);
+        const std::vector<float> out = ReadAll(source, 509);
+        EXPECT_NEAR(double(out.size() / kChannels), double(MsToFrames(c.expected_ms)), 50);
+        EXPECT_NEAR(GainAtMs(out, 0, 0.5f), 1.0f, 0.01f);
+        EXPECT_LT(std::abs(out[out.size() - 2]), 0.5f * 0.05f + (c.expected_ms == 3000 ? 0.5f : 0));
+    }
+}
+
+TEST(AudioFileSource, EndMarkAtOrBeyondTheFileEndPlaysToTheEnd) {
+    for (int mark : {-1, 2000, 9000}) {
+        SCOPED_TRACE(mark);
+        ScratchDir dir;
+        AudioFileSource source;
+        source.Open(WriteLevel(dir, 2000, 0.5f));
+        source.SetEndMark(mark);
+        source.SetFadeOut(1000);
+        const std::vector<float> out = ReadAll(source);
+        EXPECT_EQ(out.size() / kChannels, size_t(MsToFrames(2000)));
+        EXPECT_FLOAT_EQ(out.back(), 0.5f) << "no fade-out";
+    }
+}
+
+TEST(AudioFileSource, ReportsFilesItCannotPlay) {
+    ScratchDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"text file", QByteArray(5000, 'x'), "no MPEG audio"},
+        {"cut WAV header", QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16), "Bad WAV file"},
+        {"empty file", QByteArray(), "no MPEG audio"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioFileSource source;
+        try {
+            source.Open(dir.write("bad", c.bytes));
+            ADD_FAILURE() << "no error";
+        } catch (const AudioError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.reason));
+        }
+        EXPECT_FALSE(source.IsOpen());
+        EXPECT_TRUE(source.AtEnd());
+    }
+    AudioFileSource source;
+    EXPECT_THROW(source.Open(dir.file("missing.mp3")), AudioError);
+}
+
+TEST(AudioFileSource, DecodesAnMpegFileWithoutAnExtension) {
+    const QString lame = QStandardPaths::findExecutable("lame");
+    if (lame.isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    ScratchDir dir;
+    const QString wav = WriteWav(dir, "tone.wav", StereoSine(1000, size_t(MsToFrames(3000)), 0.5f));
+    QProcess process;
+    process.start(lame, {"--quiet", "-b", "128", wav, dir.file("cachecopy")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0);
+
+    AudioFileSource source;
+    source.Open(dir.file("cachecopy"));
+    EXPECT_EQ(source.FileKind(), AudioFileSource::Kind::Mpeg);
+    EXPECT_NEAR(double(source.LengthMs()), 3000, 30);
+    source.SetPositionMs(1000);
+    EXPECT_EQ(source.PositionMs(), 1000);
+    const std::vector<float> out = ReadAll(source);
+    EXPECT_NEAR(double(out.size() / kChannels), double(MsToFrames(2000)), MsToFrames(30));
+    const std::vector<double> left = Channel(out, 0);
+    EXPECT_NEAR(ZeroCrossingHz(left), 1000, 1);
+    EXPECT_NEAR(AmplitudeAt(left, 1000), 0.5, 0.05);
+    EXPECT_TRUE(source.AtEnd());
+}
+
+} // namespace
