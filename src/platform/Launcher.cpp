@@ -1,0 +1,54 @@
+#include "platform/Launcher.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+Launcher* installed_launcher = nullptr;
+
+}  // namespace
+
+Launcher::~Launcher() = default;
+
+bool SystemLauncher::Start(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                           bool hidden) {
+    if (program.isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    if (hidden) {
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
+    return process.startDetached();
+}
+
+bool SystemLauncher::OpenDocument(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool FakeLauncher::Start(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                         bool hidden) {
+    starts.append({program, arguments, workingFolder, hidden});
+    return start_result;
+}
+
+bool FakeLauncher::OpenDocument(const QString& path) {
+    opened_documents.append(path);
+    return open_result;
+}
+
+Launcher& CurrentLauncher() {
+    static SystemLauncher system_launcher;
+    return installed_launcher != nullptr ? *installed_launcher : system_launcher;
+}
+
+void SetCurrentLauncher(Launcher* launcher) { installed_launcher = launcher; }
