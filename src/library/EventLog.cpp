@@ -1,11 +1,14 @@
 #include "library/EventLog.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QList>
 #include <QLocale>
-#include <QSaveFile>
 #include <QtGlobal>
+#include <exception>
 
 QString EventLogPath;
 QString VersionText;
@@ -18,7 +21,7 @@ bool writing = false;
 // The locale's long time format without its time-zone fields: a log line
 // carries the wall-clock time only.
 QString LongTimeFormat() {
-    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    const QString format = QLocale().timeFormat(QLocale::LongFormat);
     QString result;
     bool quoted = false;
     for (const QChar c : format) {
@@ -32,8 +35,8 @@ QString LongTimeFormat() {
 }
 
 QString HeaderPrefix() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
+    const QDateTime now = CurrentClock().Now();
+    const QLocale locale = QLocale();
     return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1String("  ") +
            locale.toString(now.time(), LongTimeFormat()) + QLatin1String("  ") + VersionText +
            QLatin1Char(' ');
@@ -72,10 +75,11 @@ void ShortenLog(const QString& path) {
     QByteArray kept;
     for (const QByteArray& line : lines)
         kept += line + "\r\n";
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())
-        qWarning("Event log %s could not be shortened: %s", qPrintable(path),
-                 qPrintable(out.errorString()));
+    try {
+        WriteFileAtomically(path, kept);
+    } catch (const std::exception& error) {
+        qWarning("Event log not shortened: %s", error.what());
+    }
 }
 
 qint64 LogSize(const QString& path) {

@@ -1,7 +1,10 @@
 #include "library/TextHelpers.h"
 
+#include "platform/Launcher.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <limits>
 
@@ -232,4 +235,11 @@ QString SecsToTimeStr(qint64 seconds, int min_length) {
            (text[start] == QLatin1Char('0') || text[start] == QLatin1Char(':')))
         ++start;
     return text.mid(start);
+}
+
+bool LaunchFile(const QString& file, const QString& parameters, const QString& folder, ShowMode show) {
+    const QFileInfo info(file);
+    if (info.exists() && (info.isDir() || !info.isExecutable()))
+        return CurrentLauncher().OpenDocument(file);
+    return CurrentLauncher().Start(file, QProcess::splitCommand(parameters), folder, show == ShowMode::Hidden);
 }

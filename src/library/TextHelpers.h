@@ -77,3 +77,14 @@ bool NumTextEqual(const QString& a, const QString& b);
 // ":" removed while longer than min_length: 125 with 4 gives "2:05", 59 with
 // 8 gives "00:00:59". Negative seconds count as 0.
 QString SecsToTimeStr(qint64 seconds, int min_length);
+
+// How a started program's window shows; a hidden one also gets no terminal streams.
+enum class ShowMode { Normal, Hidden };
+
+// Starts a file as the desktop would: a program (an executable file, or a name
+// looked up on PATH) is started with parameters split into arguments as a
+// command line is (QProcess::splitCommand, quotes kept together; no shell) in
+// folder; a document or folder is opened with the desktop's handler, and the
+// parameters are not used. Texts of any length are passed whole, never cut.
+// Returns whether it started; the caller may ignore a failure.
+bool LaunchFile(const QString& file, const QString& parameters, const QString& folder, ShowMode show);

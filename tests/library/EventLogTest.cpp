@@ -1,8 +1,10 @@
 #include "library/EventLog.h"
 #include "QtPrinters.h"
+#include "platform/Clock.h"
 #include "support/ScratchDir.h"
 
 #include <QFile>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,8 +15,12 @@ protected:
         EventLogPath = scratch.file("EventLog.txt");
         VersionText = "1.0 1";
         SetEventLogFocusProvider({});
+        SetCurrentClock(&clock);
+        QLocale::setDefault(QLocale::c());
     }
     void TearDown() override {
+        SetCurrentClock(nullptr);
+        QLocale::setDefault(QLocale::system());
         EventLogPath.clear();
         VersionText.clear();
         SetEventLogFocusProvider({});
@@ -36,6 +42,7 @@ protected:
     }
 
     ScratchDir scratch;
+    FakeClock clock{QDateTime(QDate(2026, 12, 6), QTime(9, 5, 3))};
 };
 
 TEST_F(EventLogTest, ShortensOnlyAboveTheLimit) {
@@ -132,17 +139,18 @@ TEST(MakeFocusPart, NamesWindowAndFocusedControl) {
     }
 }
 
-TEST_F(EventLogTest, HeaderLineEndsWithVersionFocusPartAndMessage) {
+TEST_F(EventLogTest, HeaderLineHasDateTimeVersionFocusPartAndMessage) {
     struct Case {
         QString focus;
         QString message;
-        QByteArray ending;
+        QByteArray line;
     };
+    // Date and time in the C locale; the time carries no zone.
     const Case cases[] = {
-        {"", "Velorand started", "  1.0 1 Velorand started\r\n"},
-        {"MainForm : ", "saved", "  1.0 1 MainForm : saved\r\n"},
-        {"MainForm : ", "", "  1.0 1 MainForm : \r\n"},
-        {"", "a\rb", "  1.0 1 a b\r\n"},
+        {"", "Velorand started", "6 Dec 2026  09:05:03  1.0 1 Velorand started\r\n"},
+        {"MainForm : ", "saved", "6 Dec 2026  09:05:03  1.0 1 MainForm : saved\r\n"},
+        {"MainForm : ", "", "6 Dec 2026  09:05:03  1.0 1 MainForm : \r\n"},
+        {"", "a\rb", "6 Dec 2026  09:05:03  1.0 1 a b\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -150,13 +158,21 @@ TEST_F(EventLogTest, HeaderLineEndsWithVersionFocusPartAndMessage) {
         const QString focus = c.focus;
         SetEventLogFocusProvider([focus] { return focus; });
         WriteEventLog(c.message);
-        const QByteArray log = Log();
-        EXPECT_TRUE(log.endsWith(c.ending)) << log.constData();
-        // In front of the version: the date, two blanks and the time.
-        const QList<QByteArray> date_time = log.left(log.size() - c.ending.size()).split(' ');
-        ASSERT_GE(date_time.size(), 3);
-        EXPECT_FALSE(date_time.first().isEmpty());
-        EXPECT_EQ(log.left(log.size() - c.ending.size()).count("  "), 1);
+        EXPECT_EQ(Log(), c.line);
+    }
+}
+
+TEST_F(EventLogTest, HeaderDateAndTimeFollowTheLocale) {
+    const std::pair<QLocale::Language, QByteArray> cases[] = {
+        {QLocale::C, "6 Dec 2026  09:05:03  1.0 1 x\r\n"},
+        {QLocale::German, "06.12.26  09:05:03  1.0 1 x\r\n"},
+    };
+    for (const auto& [language, line] : cases) {
+        SCOPED_TRACE(QLocale::languageToString(language).toStdString());
+        QLocale::setDefault(QLocale(language));
+        QFile::remove(EventLogPath);
+        WriteEventLog("x");
+        EXPECT_EQ(Log(), line);
     }
 }
 

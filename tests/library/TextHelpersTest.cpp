@@ -1,5 +1,6 @@
 #include "library/TextHelpers.h"
 #include "QtPrinters.h"
+#include "platform/Launcher.h"
 #include "support/ScratchDir.h"
 
 #include <QDir>
@@ -224,6 +225,32 @@ TEST(IsReadOnlyFile, ReadOnlyPermissionOrMissing) {
     EXPECT_FALSE(IsReadOnlyFile(writable));
     EXPECT_TRUE(IsReadOnlyFile(read_only));
     EXPECT_TRUE(IsReadOnlyFile(scratch.file("missing.mp3")));
+}
+
+TEST(LaunchFile, ProgramsGetAnArgumentVectorDocumentsTheDesktop) {
+    ScratchDir scratch;
+    const QString program = scratch.write("tool", "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+    const QString document = scratch.write("notes.txt", "x");
+    const QString long_name = QString(300, 'n');
+    FakeLauncher launcher;
+    SetCurrentLauncher(&launcher);
+
+    EXPECT_TRUE(LaunchFile(program, "-a \"two words\" ; rm x", "/work folder", ShowMode::Hidden));
+    EXPECT_TRUE(LaunchFile("lame", "--preset " + long_name, "", ShowMode::Normal));
+    EXPECT_TRUE(LaunchFile(document, "ignored", scratch.path(), ShowMode::Normal));
+    EXPECT_TRUE(LaunchFile(scratch.path(), "", "", ShowMode::Normal));
+    launcher.start_result = false;
+    EXPECT_FALSE(LaunchFile("missing-program", "", "", ShowMode::Normal));
+    SetCurrentLauncher(nullptr);
+
+    const QList<FakeLauncher::StartCall> starts = {
+        {program, {"-a", "two words", ";", "rm", "x"}, "/work folder", true},
+        {"lame", {"--preset", long_name}, "", false},
+        {"missing-program", {}, "", false},
+    };
+    EXPECT_EQ(launcher.starts, starts);
+    EXPECT_EQ(launcher.opened_documents, QStringList({document, scratch.path()}));
 }
 
 }  // namespace
