@@ -1,0 +1,426 @@
+#include "library/DatabaseFile.h"
+
+#include "library/BusySlot.h"
+#include "library/EventLog.h"
+#include "library/RecordFields.h"
+#include "platform/Clock.h"
+#include "platform/FileError.h"
+#include "platform/TextCompare.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString CurrentVersion = QStringLiteral("DBV021");
+constexpr int HeaderFieldCount = 36;
+constexpr int FirstViewNameField = 4;
+
+// Version number of a header line ("DBV" and three digits), -1 for no header.
+int HeaderVersionNumber(const QString& line) {
+    if (line.size() < 6 || !line.startsWith(QLatin1String("DBV")))
+        return -1;
+    int version = 0;
+    for (int i = 3; i < 6; ++i) {
+        if (line[i] < QLatin1Char('0') || line[i] > QLatin1Char('9'))
+            return -1;
+        version = version * 10 + (line[i].unicode() - u'0');
+    }
+    return version;
+}
+
+// The text with every character other than "0" and "1" replaced, cut or
+// padded with "0" to 32 characters (views and categories, fields 11 and 12).
+QString MembershipText(QString text, QChar invalid, bool last_invalid_zero) {
+    text = text.left(LibraryViewCount).leftJustified(LibraryViewCount, QLatin1Char('0'));
+    for (int i = 0; i < LibraryViewCount; ++i) {
+        if (text[i] != QLatin1Char('0') && text[i] != QLatin1Char('1'))
+            text[i] = (last_invalid_zero && i == LibraryViewCount - 1) ? QLatin1Char('0') : invalid;
+    }
+    return text;
+}
+
+const QString LaterVersionText = QStringLiteral(
+    "The Velorand database is for a later version of Velorand.\r"
+    "\r"
+    "Either update your version of Velorand, or delete your Velorand.db(t) file in the "
+    "\"User Files\" folder and restart\r"
+    "Velorand to rebuild it.");
+
+const QString ConversionText = QStringLiteral(
+    "Your Velorand database will be updated to version DBV021\r"
+    "\r"
+    "It is recommended that you make a copy of the entire \"User Files\"\r"
+    "folder before continuing. Failing to do so will mean that you will not\r"
+    "be able to use the database and other files with previous versions\r"
+    "of Velorand.\r"
+    "\r"
+    "Press Ok to continue, or Abort to exit now.");
+
+bool IsPunctuation(QChar c) {
+    const char16_t u = c.unicode();
+    return u > 0x20 && u < 0x7F && !c.isLetterOrNumber();
+}
+
+bool IsNumberText(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
+        if (!digit && !(i == 0 && text[i] == QLatin1Char('-')))
+            return false;
+    }
+    return true;
+}
+
+// Whether a file name text begins with a two-digit track number and a separator.
+bool HasTrackPrefix(const QString& text) {
+    return text.size() > 2 && IsNumberText(QStringView(text).left(2)) &&
+           (text[2] == QLatin1Char(' ') || (IsPunctuation(text[2]) && text[2] != QLatin1Char('\'')));
+}
+
+QString TrackNoFromFileName(const QString& text) {
+    return text.size() > 3 && HasTrackPrefix(text) ? text.left(2) : QString();
+}
+
+QString TitleFromFileName(const QString& text) {
+    QString title = (HasTrackPrefix(text) ? text.mid(3) : text).trimmed();
+    qsizetype start = 0;
+    while (start < title.size() &&
+           (title[start] == QLatin1Char(' ') ||
+            (IsPunctuation(title[start]) && title[start] != QLatin1Char('\'') &&
+             title[start] != QLatin1Char('"') && title[start] != QLatin1Char('('))))
+        ++start;
+    return title.mid(start);
+}
+
+}  // namespace
+
+DatabaseFile::DatabaseFile(LibraryDatabase& db, const QString& user_folder, MessageDialog& dialog,
+                           DatabaseFileHooks hooks)
+    : db_(db), user_folder_(user_folder), dialog_(dialog), hooks_(std::move(hooks)) {}
+
+QString DatabaseFile::DatabasePath() const {
+    return QDir(user_folder_).filePath(QStringLiteral("Velorand.db"));
+}
+
+void DatabaseFile::Refuse(const QString& reason) {
+    db_.ClearTable();
+    WriteEventLog(QStringLiteral("Velorand.db not opened and left unchanged: ") + reason, true);
+    db_.StatusView().ShowTempMessage(QStringLiteral("Velorand.db could not be opened - see Event Log"),
+                                     10, 0, MsgAlign::Centre, ErrorMsg);
+}
+
+bool DatabaseFile::OpenDatabase() {
+    LibraryChangeState& state = db_.State();
+    LibraryRecords& records = db_.Records();
+    if (state.DatabaseOpen)
+        return !records.IsEmpty();
+
+    db_.LoadDefaultViewNames();
+    db_.StatusView().ShowViewNames();
+    db_.ClearTable();
+
+    const QString path = DatabasePath();
+    const QString former_path = QDir(user_folder_).filePath(QStringLiteral("Velorand.dbt"));
+    if (!QFileInfo::exists(path) && QFileInfo::exists(former_path) && !QFile::rename(former_path, path))
+        WriteEventLog(QStringLiteral("Could not rename ") + former_path + QStringLiteral(" to Velorand.db"),
+                      true);
+
+    if (QFileInfo::exists(path)) {
+        QStringList lines;
+        try {
+            lines = ReadTextLines(path);
+        } catch (const FileError& error) {
+            Refuse(error.reason());
+            return false;
+        }
+        if (!lines.isEmpty()) {
+            const int version = HeaderVersionNumber(lines.first());
+            if (version < 0) {
+                Refuse(QStringLiteral("its first line is no database header"));
+                return false;
+            }
+            if (version > 21) {
+                dialog_.ShowMessageDialog(LaterVersionText, MsgAlign::Left, DialogWarning, ButtonOk,
+                                          NoDialogSlot, false);
+                if (hooks_.FatalStop)
+                    hooks_.FatalStop();
+                return false;
+            }
+            if (version < 18) {
+                Refuse(QStringLiteral("its version ") + lines.first().left(6) +
+                       QStringLiteral(" is unknown"));
+                return false;
+            }
+            records.Lines() = lines;
+            if (version < 21 && !Convertdb()) {
+                db_.ClearTable();
+                return false;
+            }
+            const QString header = records.At(0);
+            state.TrackArtistMode = FieldView(header, 2) != QLatin1String("a");
+            db_.StatusView().ShowArtistMode();
+            if (FieldView(header, 3) == QLatin1String("View Names")) {
+                const int fields = CountFields(header);
+                if (fields < HeaderFieldCount)
+                    WriteEventLog(QStringLiteral("Database header incomplete - missing view names keep "
+                                                 "their defaults"),
+                                  true);
+                for (int view = 0; view < LibraryViewCount; ++view) {
+                    if (FirstViewNameField + view <= fields)
+                        db_.ViewNames()[view] = GetField(header, FirstViewNameField + view);
+                }
+                db_.StatusView().ShowViewNames();
+            }
+            records.Lines().removeFirst();
+        }
+    }
+
+    CheckdbIntegrity();
+    if (!records.IsEmpty()) {
+        // The stored table is sorted when the last row ends the last artist group.
+        const std::optional<qint64> last_artist_end =
+            ParseIntField(FieldView(records.At(records.Count() - 1), 7));
+        if (last_artist_end && *last_artist_end == records.Count() - 1) {
+            db_.RebuildKeyIndex();
+        } else {
+            state.SortRequested = true;
+            db_.SortDatabase();
+        }
+    }
+    WriteEventLog(QStringLiteral("Database has %1 records").arg(records.Count()), true);
+    state.DatabaseOpen = true;
+    state.SortRequested = false;
+    if (hooks_.DatabaseOpened)
+        hooks_.DatabaseOpened();
+    return !records.IsEmpty();
+}
+
+QString DatabaseFile::DBHeader() const {
+    QString header = CurrentVersion + QLatin1Char('\t') +
+                     (db_.State().TrackArtistMode ? QLatin1Char('t') : QLatin1Char('a')) +
+                     QStringLiteral("\tView Names\t");
+    const QStringList defaults = LibraryDatabase::DefaultViewNames();
+    const QStringList& names = db_.ViewNames();
+    for (int view = 0; view < LibraryViewCount; ++view)
+        header += (view < names.size() ? names[view] : defaults[view]) + QLatin1Char('\t');
+    return header + QStringLiteral("End\t");
+}
+
+void DatabaseFile::SaveDatabase(const QString& path) const {
+    QStringList lines = db_.Records().Lines();
+    lines.prepend(DBHeader());
+    WriteTextLines(path, lines);
+}
+
+bool DatabaseFile::SaveDatabaseFile() {
+    // A table that was never opened holds nothing of the file: writing it
+    // would replace the stored library with an empty one.
+    if (!db_.State().DatabaseOpen)
+        return true;
+    try {
+        SaveDatabase(DatabasePath());
+        return true;
+    } catch (const FileError& error) {
+        WriteEventLog(QStringLiteral("Database not saved: ") + QString::fromUtf8(error.what()), true);
+        db_.StatusView().ShowTempMessage(
+            QStringLiteral("Database could not be saved - it will be saved again later"), 10, 0,
+            MsgAlign::Centre, ErrorMsg);
+        return false;
+    }
+}
+
+void DatabaseFile::CountDownSave() {
+    int& countdown = db_.State().SaveCountdown;
+    if (countdown <= 0 || --countdown > 0)
+        return;
+    if (!SaveDatabaseFile())
+        countdown = SaveDelaySeconds;
+}
+
+bool DatabaseFile::CloseDatabase() {
+    LibraryChangeState& state = db_.State();
+    if (state.SaveCountdown > 0 || state.ViewNamesChanged) {
+        if (!SaveDatabaseFile()) {
+            state.SaveCountdown = std::max(state.SaveCountdown, SaveDelaySeconds);
+            return false;
+        }
+    }
+    state.SaveCountdown = 0;
+    if (state.DatabaseOpen) {
+        state.DatabaseOpen = false;
+        db_.ClearTable();
+        db_.ViewNames().clear();
+        if (hooks_.DatabaseClosed)
+            hooks_.DatabaseClosed();
+    }
+    return true;
+}
+
+QString DatabaseFile::BackupFileName(const QDateTime& when) {
+    // Year first, so that the lowest name is the oldest backup.
+    return QStringLiteral("Database ") + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")) +
+           QStringLiteral(" .bkp");
+}
+
+QStringList DatabaseFile::BackupFileNames(const QString& folder) {
+    QStringList names = QDir(folder).entryList({QStringLiteral("*.bkp")}, QDir::Files);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return CompareTextCase(a, b) > 0; });
+    return names;
+}
+
+bool DatabaseFile::BackupDB() {
+    if (!db_.State().DatabaseOpen)
+        return false;
+    WriteEventLog(QStringLiteral("Backing up database"), true);
+    const QDir folder(user_folder_);
+    try {
+        SaveDatabase(folder.filePath(BackupFileName(CurrentClock().Now())));
+    } catch (const FileError& error) {
+        WriteEventLog(QStringLiteral("Database backup failed: ") + QString::fromUtf8(error.what()), true);
+        db_.StatusView().ShowTempMessage(QStringLiteral("Database backup failed - see Event Log"), 10,
+                                         0, MsgAlign::Centre, ErrorMsg);
+        return false;
+    }
+    const int keep = hooks_.NoOfBackups ? hooks_.NoOfBackups() : DefaultNoOfBackups;
+    QStringList names = BackupFileNames(user_folder_);
+    while (names.size() > keep) {
+        if (!QFile::remove(folder.filePath(names.last()))) {
+            WriteEventLog(QStringLiteral("Could not delete backup ") + names.last(), true);
+            break;
+        }
+        names = BackupFileNames(user_folder_);
+    }
+    return true;
+}
+
+QString DatabaseFile::HeaderVersion() const {
+    return db_.Records().IsEmpty() ? QString() : db_.Records().At(0).left(6);
+}
+
+void DatabaseFile::SetHeaderVersion(const QString& version) {
+    QStringList& lines = db_.Records().Lines();
+    lines[0] = version + lines[0].mid(6);
+}
+
+bool DatabaseFile::Convertdb() {
+    BusySlot busy;
+    if (dialog_.ShowMessageDialog(ConversionText, MsgAlign::Left, DialogWarning,
+                                  ButtonOk | ButtonAbort, NoDialogSlot, false) != DialogOk) {
+        if (hooks_.FatalStop)
+            hooks_.FatalStop();
+        return false;
+    }
+    if (HeaderVersion() == QLatin1String("DBV018"))
+        Convert_018_To_019();
+    if (HeaderVersion() == QLatin1String("DBV019"))
+        Convert_019_To_020();
+    if (HeaderVersion() == QLatin1String("DBV020"))
+        Convert_020_To_021();
+    return true;
+}
+
+void DatabaseFile::Convert_018_To_019() {
+    WriteEventLog(QStringLiteral("Converting database from Ver 018 to Ver 019"), true);
+    QStringList& lines = db_.Records().Lines();
+    for (qsizetype row = 1; row < lines.size(); ++row) {
+        QString line = lines[row];
+        for (int n : {15, 21, 5, 30})
+            line = ReplaceField(line, FieldView(line, n) == QLatin1String("n") ? QString() : QStringLiteral("1"), n);
+        lines[row] = ReplaceField(line, QStringLiteral("0"), 17);
+    }
+    lines[0][5] = QLatin1Char('9');
+    db_.State().SaveCountdown = SaveDelaySeconds;
+}
+
+void DatabaseFile::Convert_019_To_020() {
+    WriteEventLog(QStringLiteral("Converting database from Ver 019 to Ver 020"), true);
+    QStringList& lines = db_.Records().Lines();
+    const QString header = lines.takeFirst();
+    for (int row = 0; row < db_.Records().Count(); ++row) {
+        QString key;
+        for (QChar c : FieldView(db_.Records().At(row), 10)) {
+            if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+                key += c;
+        }
+        db_.SetRecordField(row, key, 10);
+    }
+    db_.Records().Lines().prepend(header);
+    SetHeaderVersion(QStringLiteral("DBV020"));
+    db_.State().SaveCountdown = SaveDelaySeconds;
+}
+
+void DatabaseFile::Convert_020_To_021() {
+    WriteEventLog(QStringLiteral("Converting database from Ver 020 to Ver 021"), true);
+    constexpr int OldFieldCount = 48;
+    QStringList& lines = db_.Records().Lines();
+    for (qsizetype row = 1; row < lines.size(); ++row) {
+        const QString old = lines[row];
+        // A row of another length is no version-020 record: the integrity
+        // check logs and removes it as it stands.
+        if (CountFields(old) != OldFieldCount)
+            continue;
+        QStringList fields(RecordFieldCount + 1);  // fields[n] is field n
+        auto take = [&](int from, int to, int count) {
+            for (int i = 0; i < count; ++i)
+                fields[to + i] = GetField(old, from + i);
+        };
+        take(1, 1, 2);
+        const QString name = GetField(old, 3);
+        fields[3] = TrackNoFromFileName(name);
+        fields[4] = TitleFromFileName(name);
+        take(4, 5, 23);
+        take(27, 30, 3);
+        take(31, 33, 17);
+        take(48, 51, 1);
+        QString line;
+        for (int n = 1; n <= RecordFieldCount; ++n)
+            line += fields[n] + QLatin1Char('\t');
+        lines[row] = line;
+    }
+    db_.State().OrderCheckRequested = true;
+    SetHeaderVersion(CurrentVersion);
+    db_.State().SaveCountdown = SaveDelaySeconds;
+}
+
+bool DatabaseFile::CheckdbIntegrity() {
+    LibraryRecords& records = db_.Records();
+    WriteEventLog(QStringLiteral("Checking database field count"), true);
+    bool removed = false;
+    for (int row = 0; row < records.Count(); ++row) {
+        const int fields = CountFields(records.At(row));
+        if (fields == RecordFieldCount)
+            continue;
+        WriteEventLog(QStringLiteral("Database row %1 has incorrect number of fields. Should be %2 ; "
+                                     "Actual = %3 .")
+                          .arg(row)
+                          .arg(RecordFieldCount)
+                          .arg(fields),
+                      true);
+        WriteEventLog(QStringLiteral(" Row data = ") + records.At(row), true);
+        records.SetLine(row, QString());
+        removed = true;
+    }
+    if (removed) {
+        records.RemoveEmptyLines();
+        WriteEventLog(QStringLiteral("Invalid database rows deleted."), true);
+        db_.State().SaveCountdown = SaveDelaySeconds;
+        db_.State().SortRequested = true;
+        db_.SortDatabase();
+    }
+
+    WriteEventLog(QStringLiteral("Checking database integrity"), true);
+    for (int row = 0; row < records.Count(); ++row) {
+        db_.SetRecordField(row, MembershipText(records.GetField(row, 11), QLatin1Char('1'), true), 11);
+        db_.SetRecordField(row, MembershipText(records.GetField(row, 12), QLatin1Char('0'), false), 12);
+        if (FieldView(records.At(row), 16) == FieldView(records.At(row), 1))
+            db_.SetRecordField(row, QString(), 16);
+    }
+    return true;
+}

@@ -1,0 +1,417 @@
+#include "DatabaseFixture.h"
+
+#include "library/DatabaseFile.h"
+#include "library/EventLog.h"
+#include "library/RecordFields.h"
+#include "library/ScriptedMessageDialog.h"
+#include "platform/Clock.h"
+#include "support/ScratchDir.h"
+
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+class DatabaseFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { EventLogPath = scratch.file("EventLog.txt"); }
+    void TearDown() override {
+        EventLogPath.clear();
+        SetCurrentClock(nullptr);
+    }
+
+    QString DbPath() const { return scratch.file("Velorand.db"); }
+    void WriteDb(const QStringList& lines) { scratch.write("Velorand.db", FileBytes(lines)); }
+    QStringList Logged() const { return LoggedMessages(EventLogPath); }
+    bool LoggedLine(const QString& text) const { return Logged().contains(text); }
+    bool LoggedSubstring(const QString& text) const { return Logged().join('\n').contains(text); }
+
+    // Three records of one artist and album, stored sorted with their groups.
+    static QStringList SortedRecords() {
+        return {TrackRecord("Artist", "Album", "01", "One", "K1", 0, 2, 0, 2),
+                TrackRecord("Artist", "Album", "02", "Two", "K2", 0, 2, 0, 2),
+                TrackRecord("Artist", "Album", "03", "Three", "K3", 0, 2, 0, 2)};
+    }
+
+    ScratchDir scratch;
+    RecordingStatusView view;
+    LibraryDatabase db{view};
+    ScriptedMessageDialog dialog;
+    int fatal_stops = 0;
+    int opened_hooks = 0;
+    int closed_hooks = 0;
+    int no_of_backups = DefaultNoOfBackups;
+    DatabaseFile file{db, scratch.path(), dialog,
+                      DatabaseFileHooks{[this] { ++fatal_stops; }, [this] { ++opened_hooks; },
+                                        [this] { ++closed_hooks; }, [this] { return no_of_backups; }}};
+};
+
+TEST_F(DatabaseFileTest, OpensAStoredSortedTableAndSavesItBackUnchanged) {
+    QStringList names = LibraryDatabase::DefaultViewNames();
+    names[3] = "Rock && Roll";
+    const QStringList lines = QStringList{HeaderLine("DBV021", "t", names)} + SortedRecords();
+    WriteDb(lines);
+
+    EXPECT_TRUE(file.OpenDatabase());
+    EXPECT_TRUE(db.State().DatabaseOpen);
+    EXPECT_TRUE(db.State().TrackArtistMode);
+    EXPECT_EQ(db.ViewNames(), names);
+    EXPECT_EQ(db.Records().Lines(), SortedRecords());
+    EXPECT_EQ(db.FindRecordByKey("K3"), 2);
+    EXPECT_FALSE(view.events.contains("show Sorting Database"));
+    EXPECT_EQ(db.State().SaveCountdown, 0);
+    EXPECT_EQ(opened_hooks, 1);
+    EXPECT_TRUE(dialog.Calls().isEmpty());
+    EXPECT_THAT(Logged(), ElementsAre("Checking database field count", "Checking database integrity",
+                                      "Database has 3 records"));
+
+    EXPECT_EQ(file.DBHeader(), lines[0]);
+    file.SaveDatabase(scratch.file("copy.db"));
+    EXPECT_EQ(scratch.read("copy.db"), FileBytes(lines));
+
+    // Opening again changes nothing.
+    EXPECT_TRUE(file.OpenDatabase());
+    EXPECT_EQ(opened_hooks, 1);
+}
+
+TEST_F(DatabaseFileTest, AStoredTableNotMarkedSortedIsSortedOnOpening) {
+    for (const QString last_field7 : {"-1", "1", "abc"}) {
+        SCOPED_TRACE(last_field7.toStdString());
+        QStringList records = SortedRecords();
+        std::swap(records[0], records[2]);
+        records[2] = ReplaceField(records[2], last_field7, 7);
+        WriteDb(QStringList{HeaderLine()} + records);
+        view.events.clear();
+
+        EXPECT_TRUE(file.OpenDatabase());
+        EXPECT_TRUE(view.events.contains("show Sorting Database"));
+        EXPECT_EQ(db.Records().GetField(0, 4), "One");
+        EXPECT_EQ(db.Records().GetField(2, 7), "2");
+        EXPECT_FALSE(db.State().SortRequested);
+        ASSERT_TRUE(file.CloseDatabase());
+    }
+}
+
+TEST_F(DatabaseFileTest, HeaderWithoutViewNamesKeepsTheDefaults) {
+    WriteDb({"DBV021\ta\tSomething\tx\t", SortedRecords()[0]});
+    file.OpenDatabase();
+    EXPECT_FALSE(db.State().TrackArtistMode);
+    EXPECT_EQ(db.ViewNames(), LibraryDatabase::DefaultViewNames());
+    EXPECT_EQ(db.Records().Count(), 1);
+}
+
+TEST_F(DatabaseFileTest, HeaderCutShortKeepsDefaultsForMissingViewNames) {
+    WriteDb({"DBV021\ta\tView Names\tFirst\tSecond\t"});
+    EXPECT_FALSE(file.OpenDatabase());
+    QStringList expected = LibraryDatabase::DefaultViewNames();
+    expected[0] = "First";
+    expected[1] = "Second";
+    EXPECT_EQ(db.ViewNames(), expected);
+    EXPECT_TRUE(LoggedSubstring("Database header incomplete"));
+}
+
+TEST_F(DatabaseFileTest, AWindows1252FileOpens) {
+    QByteArray bytes = FileBytes({HeaderLine()});
+    bytes += TrackRecord(QString("Caf") + QChar(0xE9), "Album", "01", "One", "K1", 0, 0, 0, 0).toLatin1() + "\r\n";
+    scratch.write("Velorand.db", bytes);
+    EXPECT_TRUE(file.OpenDatabase());
+    EXPECT_EQ(db.Records().GetField(0, 1), QString("Caf") + QChar(0xE9));
+}
+
+TEST_F(DatabaseFileTest, TheFormerFileNameIsTakenOver) {
+    scratch.write("Velorand.dbt", FileBytes(QStringList{HeaderLine()} + SortedRecords()));
+    EXPECT_TRUE(file.OpenDatabase());
+    EXPECT_EQ(db.Records().Count(), 3);
+    EXPECT_TRUE(QFileInfo::exists(DbPath()));
+    EXPECT_FALSE(QFileInfo::exists(scratch.file("Velorand.dbt")));
+}
+
+TEST_F(DatabaseFileTest, WithoutAFileTheLibraryStartsEmptyAndTheFirstSaveCreatesIt) {
+    EXPECT_FALSE(file.OpenDatabase());
+    EXPECT_TRUE(db.State().DatabaseOpen);
+    EXPECT_EQ(db.ViewNames(), LibraryDatabase::DefaultViewNames());
+    EXPECT_TRUE(LoggedLine("Database has 0 records"));
+    EXPECT_FALSE(QFileInfo::exists(DbPath()));
+
+    // A renamed view alone makes the close save.
+    db.ViewNames()[1] = "Mine";
+    db.State().ViewNamesChanged = true;
+    EXPECT_TRUE(file.CloseDatabase());
+    QStringList names = LibraryDatabase::DefaultViewNames();
+    names[1] = "Mine";
+    EXPECT_EQ(scratch.read("Velorand.db"), FileBytes({HeaderLine("DBV021", "a", names)}));
+    EXPECT_FALSE(db.State().DatabaseOpen);
+    EXPECT_TRUE(db.ViewNames().isEmpty());
+    EXPECT_EQ(closed_hooks, 1);
+
+    // Closed, nothing is written again: the table no longer holds the library.
+    QFile::remove(DbPath());
+    EXPECT_TRUE(file.CloseDatabase());
+    EXPECT_FALSE(QFileInfo::exists(DbPath()));
+}
+
+// A version-018 record: 48 fields.
+QString Version018Record() {
+    return RecordLine({{1, "Artist"},
+                       {2, "Album"},
+                       {3, "07 - Title"},
+                       {4, "e4"},
+                       {5, "n"},
+                       {9, "key9"},
+                       {10, "ab1-2CD"},
+                       {15, "x"},
+                       {16, "f16"},
+                       {17, "1"},
+                       {21, ""},
+                       {26, "f26"},
+                       {27, "f27"},
+                       {29, "f29"},
+                       {30, "n"},
+                       {31, "f31"},
+                       {47, "f47"},
+                       {48, "f48"}},
+                      48);
+}
+
+TEST_F(DatabaseFileTest, Version018IsBroughtToTheCurrentVersionInOneOpening) {
+    WriteDb({HeaderLine("DBV018", "a"), Version018Record()});
+    EXPECT_TRUE(file.OpenDatabase());
+
+    ASSERT_EQ(dialog.Calls().size(), 1);
+    EXPECT_EQ(dialog.Calls()[0].type, DialogWarning);
+    EXPECT_EQ(dialog.Calls()[0].buttons, ButtonOk | ButtonAbort);
+    EXPECT_TRUE(dialog.Calls()[0].text.startsWith(
+        "Your Velorand database will be updated to version DBV021\r\rIt is recommended"));
+    const QStringList log = Logged();
+    const qsizetype first = log.indexOf("Converting database from Ver 018 to Ver 019");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(log.mid(first, 3), QStringList({"Converting database from Ver 018 to Ver 019",
+                                              "Converting database from Ver 019 to Ver 020",
+                                              "Converting database from Ver 020 to Ver 021"}));
+
+    ASSERT_EQ(db.Records().Count(), 1);
+    const QString line = db.Records().At(0);
+    EXPECT_EQ(CountFields(line), 53);
+    const struct {
+        int n;
+        QString value;
+    } fields[] = {
+        {1, "Artist"}, {2, "Album"}, {3, "07"}, {4, "Title"}, {5, "e4"},
+        {6, ""},        // old 5 "n"
+        {10, "key9"},   // old 9
+        // old 10: only A-Z and 0-9 kept ("12CD"), then repaired as a view field
+        {11, "1111" + QString(28, '0')},
+        {16, "1"},      // old 15 "x"
+        {17, "f16"},    // old 16
+        {18, "0"},      // old 17
+        {22, "1"},      // old 21 empty
+        {27, "f26"}, {28, ""}, {29, ""}, {30, "f27"}, {32, "f29"},
+        {33, "f31"},    // old 30 "n" dropped
+        {49, "f47"}, {50, ""}, {51, "f48"}, {52, ""}, {53, ""},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.n);
+        EXPECT_EQ(GetField(line, f.n), f.value);
+    }
+    EXPECT_EQ(db.State().SaveCountdown, 20);
+    ASSERT_TRUE(file.CloseDatabase());
+    EXPECT_TRUE(scratch.read("Velorand.db").startsWith("DBV021\ta\tView Names\t"));
+}
+
+TEST_F(DatabaseFileTest, EachConversionStepRunsOnlyFromItsOwnVersion) {
+    const QString record = ReplaceField(Version018Record(), "ab1-2CD", 10);
+    WriteDb({HeaderLine("DBV020", "a"), record});
+    EXPECT_TRUE(file.OpenDatabase());
+    EXPECT_FALSE(LoggedSubstring("Ver 018"));
+    EXPECT_FALSE(LoggedSubstring("Ver 019 to"));
+    EXPECT_TRUE(LoggedLine("Converting database from Ver 020 to Ver 021"));
+    // Without the 019 step the old field 10 keeps its other characters.
+    EXPECT_EQ(db.Records().GetField(0, 6), "n");
+    EXPECT_EQ(db.Records().GetField(0, 18), "1");
+}
+
+TEST_F(DatabaseFileTest, ARefusedConversionStopsTheProgramAndLeavesTheFile) {
+    for (int answer : {int(DialogAbort), int(DialogCancel), int(DialogNone)}) {
+        SCOPED_TRACE(answer);
+        const QByteArray bytes = FileBytes({HeaderLine("DBV019", "a"), Version018Record()});
+        scratch.write("Velorand.db", bytes);
+        dialog.Script({answer});
+        fatal_stops = 0;
+
+        EXPECT_FALSE(file.OpenDatabase());
+        EXPECT_EQ(fatal_stops, 1);
+        EXPECT_FALSE(db.State().DatabaseOpen);
+        EXPECT_TRUE(db.Records().IsEmpty());
+        db.State().ViewNamesChanged = true;
+        file.CloseDatabase();
+        EXPECT_EQ(scratch.read("Velorand.db"), bytes);
+    }
+}
+
+TEST_F(DatabaseFileTest, ALaterVersionStopsTheProgramWithItsMessage) {
+    const QByteArray bytes = FileBytes({HeaderLine("DBV022", "a"), SortedRecords()[0]});
+    scratch.write("Velorand.db", bytes);
+    EXPECT_FALSE(file.OpenDatabase());
+    EXPECT_EQ(fatal_stops, 1);
+    ASSERT_EQ(dialog.Calls().size(), 1);
+    EXPECT_EQ(dialog.Calls()[0].text,
+              "The Velorand database is for a later version of Velorand.\r\rEither update your "
+              "version of Velorand, or delete your Velorand.db(t) file in the \"User Files\" "
+              "folder and restart\rVelorand to rebuild it.");
+    EXPECT_EQ(dialog.Calls()[0].buttons, ButtonOk);
+    EXPECT_FALSE(db.State().DatabaseOpen);
+    EXPECT_TRUE(db.Records().IsEmpty());
+    file.CloseDatabase();
+    EXPECT_EQ(scratch.read("Velorand.db"), bytes);
+}
+
+TEST_F(DatabaseFileTest, AFileThatIsNoDatabaseIsNotOpenedNorOverwritten) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"no header", FileBytes({"Artist\tAlbum\t", SortedRecords()[0]})},
+        {"unknown older version", FileBytes({HeaderLine("DBV017", "a"), SortedRecords()[0]})},
+        {"version word cut short", QByteArray("DBV02")},
+        {"binary garbage", QByteArray("\x00\xff\x13\x80PK\x03\x04\tDBV021\t", 17)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch.write("Velorand.db", c.bytes);
+        view.events.clear();
+
+        EXPECT_FALSE(file.OpenDatabase());
+        EXPECT_FALSE(db.State().DatabaseOpen);
+        EXPECT_TRUE(db.Records().IsEmpty());
+        EXPECT_TRUE(view.events.contains("error Velorand.db could not be opened - see Event Log"));
+        EXPECT_TRUE(LoggedSubstring("Velorand.db not opened and left unchanged"));
+        EXPECT_EQ(fatal_stops, 0);
+        EXPECT_TRUE(dialog.Calls().isEmpty());
+
+        db.State().SaveCountdown = 1;
+        file.CountDownSave();
+        db.State().ViewNamesChanged = true;
+        file.CloseDatabase();
+        EXPECT_EQ(scratch.read("Velorand.db"), c.bytes);
+    }
+}
+
+TEST_F(DatabaseFileTest, AnUnreadableFileIsNotOpened) {
+    QDir(scratch.path()).mkdir("Velorand.db");
+    EXPECT_FALSE(file.OpenDatabase());
+    EXPECT_FALSE(db.State().DatabaseOpen);
+    EXPECT_TRUE(LoggedSubstring("Velorand.db not opened and left unchanged"));
+}
+
+TEST_F(DatabaseFileTest, RowsOfTheWrongFieldCountAreLoggedAndRemoved) {
+    const QString short_row = RecordLine({{1, "Short"}}, 52);
+    const QString long_row = RecordLine({{1, "Long"}}, 54);
+    WriteDb({HeaderLine(), SortedRecords()[2], short_row, "no tabs at all", SortedRecords()[0],
+             QString::fromLatin1("\x01\x02garbage\x7f"), long_row, "", SortedRecords()[1]});
+
+    EXPECT_TRUE(file.OpenDatabase());
+    EXPECT_EQ(db.Records().Lines(), SortedRecords());
+    const QStringList log = Logged();
+    for (const QString expected : {"Database row 1 has incorrect number of fields. Should be 53 ; Actual = 52 .",
+                                   "Database row 2 has incorrect number of fields. Should be 53 ; Actual = 0 .",
+                                   "Database row 5 has incorrect number of fields. Should be 53 ; Actual = 54 .",
+                                   "Database row 6 has incorrect number of fields. Should be 53 ; Actual = 0 .",
+                                   " Row data = no tabs at all", "Invalid database rows deleted."}) {
+        SCOPED_TRACE(expected.toStdString());
+        EXPECT_TRUE(log.contains(expected));
+    }
+    EXPECT_TRUE(log.contains(" Row data = " + short_row));
+    EXPECT_EQ(db.State().SaveCountdown, 20);
+}
+
+TEST_F(DatabaseFileTest, IntegrityCheckRepairsViewsCategoriesAndTrackArtist) {
+    const QString zeros(32, '0');
+    const struct {
+        const char* name;
+        int n;
+        QString stored, repaired;
+    } cases[] = {
+        {"views padded, letter in", 11, "01x", "011" + QString(29, '0')},
+        {"views, bad last character", 11, "1" + QString(30, '0') + "x", "1" + QString(31, '0')},
+        {"views cut", 11, QString(40, '1'), QString(32, '1')},
+        {"categories padded, letter out", 12, "01x", "010" + QString(29, '0')},
+        {"categories, bad last character", 12, zeros.left(31) + "x", zeros},
+        {"track artist equal to album artist", 16, "Artist", ""},
+        {"track artist differing in case", 16, "ARTIST", "ARTIST"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString record = ReplaceField(SortedRecords()[0], c.stored, c.n);
+        WriteDb({HeaderLine(), ReplaceField(ReplaceField(record, "0", 7), "0", 9)});
+        ASSERT_TRUE(file.OpenDatabase());
+        EXPECT_EQ(db.Records().GetField(0, c.n), c.repaired);
+        EXPECT_EQ(db.State().SaveCountdown, c.stored == c.repaired ? 0 : 20);
+        db.State().SaveCountdown = 0;
+        ASSERT_TRUE(file.CloseDatabase());
+    }
+}
+
+TEST_F(DatabaseFileTest, TheCountdownSavesAtZeroAndRetriesAfterAFailure) {
+    WriteDb(QStringList{HeaderLine()} + SortedRecords());
+    ASSERT_TRUE(file.OpenDatabase());
+    db.SetRecordField(1, "New Title", 4);
+    const QByteArray expected = FileBytes(QStringList{HeaderLine()} + db.Records().Lines());
+    ASSERT_EQ(db.State().SaveCountdown, 20);
+
+    // The file's place is taken by a folder: the save fails and stays pending.
+    QFile::remove(DbPath());
+    QDir(scratch.path()).mkdir("Velorand.db");
+    for (int tick = 0; tick < 20; ++tick)
+        file.CountDownSave();
+    EXPECT_EQ(db.State().SaveCountdown, 20);
+    EXPECT_TRUE(view.events.contains("error Database could not be saved - it will be saved again later"));
+    EXPECT_TRUE(LoggedSubstring("Database not saved: "));
+    EXPECT_FALSE(file.CloseDatabase());
+    EXPECT_TRUE(db.State().DatabaseOpen);
+    EXPECT_EQ(db.Records().Count(), 3);
+
+    QDir(scratch.path()).rmdir("Velorand.db");
+    for (int tick = 0; tick < 19; ++tick)
+        file.CountDownSave();
+    EXPECT_FALSE(QFileInfo::exists(DbPath()));
+    file.CountDownSave();
+    EXPECT_EQ(db.State().SaveCountdown, 0);
+    EXPECT_EQ(scratch.read("Velorand.db"), expected);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(scratch.path()).entryList({"Velorand*"}, QDir::Files), QStringList{"Velorand.db"});
+}
+
+TEST_F(DatabaseFileTest, BackupIsNamedYearFirstAndOldBackupsArePruned) {
+    FakeClock clock(QDateTime(QDate(2026, 12, 16), QTime(8, 45, 12)));
+    SetCurrentClock(&clock);
+    EXPECT_FALSE(file.BackupDB());
+
+    WriteDb(QStringList{HeaderLine()} + SortedRecords());
+    ASSERT_TRUE(file.OpenDatabase());
+    const QStringList old = {"Database 2025-01-01 10-00-00 .bkp", "Database 2025-06-30 23-59-59 .bkp",
+                             "Database 2026-01-02 00-00-00 .bkp", "Database 2026-03-04 05-06-07 .bkp",
+                             "Database 2026-12-16 08-45-11 .bkp", "Database 2024-12-31 12-00-00 .bkp"};
+    for (const QString& name : old)
+        scratch.write(name, "old");
+    scratch.write("notes.txt", "not a backup");
+    no_of_backups = 5;
+    const int countdown = db.State().SaveCountdown;
+
+    EXPECT_TRUE(file.BackupDB());
+    const QString name = "Database 2026-12-16 08-45-12 .bkp";
+    EXPECT_EQ(DatabaseFile::BackupFileName(clock.Now()), name);
+    EXPECT_EQ(scratch.read(name), scratch.read("Velorand.db"));
+    EXPECT_EQ(DatabaseFile::BackupFileNames(scratch.path()),
+              QStringList({name, old[4], old[3], old[2], old[1]}));
+    EXPECT_TRUE(QFileInfo::exists(scratch.file("notes.txt")));
+    EXPECT_EQ(db.State().SaveCountdown, countdown);
+    EXPECT_TRUE(LoggedLine("Backing up database"));
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+#include "DatabaseFixture.h"
+
+#include "library/EventLog.h"
+#include "library/LibraryDatabase.h"
+#include "library/RecordFields.h"
+#include "library/RecordLists.h"
+#include "support/ScratchDir.h"
+
+#include <gmock/gmock.h>
+
+#include <QRandomGenerator>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+namespace {
+
+QString FiftyThreeFields() {
+    QString line;
+    for (int n = 1; n <= 53; ++n)
+        line += QString("f%1\t").arg(n);
+    return line;
+}
+
+TEST(RecordFieldsTest, GetFieldFindsTheTextBetweenTabs) {
+    const struct {
+        QString line;
+        int n;
+        QString expected;
+    } cases[] = {
+        {"one\ttwo\tthree", 1, "one"},
+        {"one\ttwo\tthree", 2, "two"},
+        {"one\ttwo\tthree", 3, ""},  // no TAB after the last text
+        {"one\ttwo\tthree", 0, ""},
+        {"one\ttwo\tthree", -1, ""},
+        {" \x01 padded \x1f\t", 1, "padded"},
+        {"a\t\tc\t", 2, ""},
+        {FiftyThreeFields(), 53, "f53"},
+        {FiftyThreeFields(), 54, ""},
+        {"", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString() + " field " + std::to_string(c.n));
+        EXPECT_EQ(GetField(c.line, c.n), c.expected);
+    }
+}
+
+TEST(RecordFieldsTest, GetIntFieldReadsDecimalIntegersOrThrows) {
+    const struct {
+        QString text;
+        qint64 expected;
+    } numbers[] = {
+        {"", 0},
+        {"42", 42},
+        {" -7 ", -7},
+        {"+5", 5},
+        {"00000000000000000001999", 1},  // only the first 20 characters count
+        {"9223372036854775807", 9223372036854775807LL},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+    };
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(GetIntField("x\t" + c.text + "\t", 2), c.expected);
+    }
+    for (const QString text : {"12ab", "abc", "-", "1 2", "9223372036854775808", "0x10"}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_THROW(GetIntField("x\t" + text + "\t", 2), FieldConversionError);
+    }
+}
+
+TEST(RecordFieldsTest, ReplaceFieldReplacesTheUntrimmedText) {
+    const struct {
+        QString line, value;
+        int n;
+        QString expected;
+    } cases[] = {
+        {"a\tb\tc\t", "X", 2, "a\tX\tc\t"},
+        {"a\tb\tc\t", "X", 1, "X\tb\tc\t"},
+        {"a\tb\tc\t", "", 3, "a\tb\t\t"},
+        {"a\tb\tc\t", "b", 2, "a\tb\tc\t"},
+        {"a\tb\tc\t", "B", 2, "a\tB\tc\t"},  // case counts
+        {"a\t b \t", "b", 2, "a\tb\t"},      // the old text is not trimmed
+        {"a\tb\t", "Z", 5, "a\tb\tZ"},       // too few fields: appended, no TAB
+        {"a\tb\t", "Z", 0, "a\tb\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString() + " field " + std::to_string(c.n));
+        EXPECT_EQ(ReplaceField(c.line, c.value, c.n), c.expected);
+    }
+}
+
+TEST(RecordListsTest, FindByFieldFindsTheFirstOfEqualRowsIgnoringCase) {
+    // A sorted list with runs of equal (case-insensitive) values in field 2.
+    QStringList list;
+    QRandomGenerator random(7);
+    for (int i = 0; i < 200; ++i) {
+        const int value = int(random.bounded(40));
+        const QString text = QString("v%1").arg(value, 2, 10, QChar('0'));
+        list.append(QString("%1\t%2\t").arg(i).arg(random.bounded(2) ? text.toUpper() : text));
+    }
+    std::stable_sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+        return GetField(a, 2).toLower() < GetField(b, 2).toLower();
+    });
+    for (int value = -1; value <= 40; ++value) {
+        const QString wanted = QString("V%1").arg(value, 2, 10, QChar('0'));
+        int expected = -1;
+        for (int row = 0; row < list.size() && expected < 0; ++row) {
+            if (GetField(list[row], 2).compare(wanted, Qt::CaseInsensitive) == 0)
+                expected = row;
+        }
+        SCOPED_TRACE(wanted.toStdString());
+        EXPECT_EQ(FindByField(list, 2, wanted), expected);
+    }
+    EXPECT_EQ(FindByField({}, 1, "x"), -1);
+}
+
+TEST(RecordListsTest, SortByFieldKeepsInputOrderAndReportsDroppedLines) {
+    const QStringList input{"x\tb\t", "y\ta\t", "z\tB\t", "w\ta\t"};
+    const struct {
+        const char* name;
+        bool ignore_case, drop_equal, report;
+        QStringList sorted;
+        std::optional<QStringList> duplicates;
+    } cases[] = {
+        {"keep", true, false, true, {"y\ta\t", "w\ta\t", "x\tb\t", "z\tB\t"}, std::nullopt},
+        {"drop and report",
+         true,
+         true,
+         true,
+         {"y\ta\t", "x\tb\t"},
+         QStringList{"Using -\tx\tb\t", "Skipped -\tz\tB\t", "Using -\ty\ta\t", "Skipped -\tw\ta\t"}},
+        {"drop silently", true, true, false, {"y\ta\t", "x\tb\t"}, std::nullopt},
+        {"case counts", false, true, true, {"y\ta\t", "z\tB\t", "x\tb\t"},
+         QStringList{"Using -\ty\ta\t", "Skipped -\tw\ta\t"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList list = input;
+        const std::optional<QStringList> duplicates =
+            SortByField(list, 2, c.ignore_case, c.drop_equal, c.report);
+        EXPECT_EQ(list, c.sorted);
+        EXPECT_EQ(duplicates, c.duplicates);
+    }
+}
+
+class LibraryDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EventLogPath = scratch.file("EventLog.txt");
+        db.State().DatabaseOpen = true;
+    }
+    void TearDown() override { EventLogPath.clear(); }
+
+    void Load(const QStringList& lines) {
+        db.Records().Lines() = lines;
+        db.State() = LibraryChangeState{};
+        db.State().DatabaseOpen = true;
+    }
+    // Loads the lines and sorts them.
+    void LoadSorted(const QStringList& lines) {
+        Load(lines);
+        db.State().SortRequested = true;
+        db.SortDatabase();
+        db.State() = LibraryChangeState{};
+        db.State().DatabaseOpen = true;
+        view.events.clear();
+    }
+    QStringList Titles() const {
+        QStringList titles;
+        for (int row = 0; row < db.Records().Count(); ++row)
+            titles.append(db.Records().GetField(row, 4));
+        return titles;
+    }
+    // Fields 6 to 9 of every row, as "first-last/first-last".
+    QStringList Groups() const {
+        QStringList groups;
+        for (int row = 0; row < db.Records().Count(); ++row) {
+            const LibraryRecords& r = db.Records();
+            groups.append(QString("%1-%2/%3-%4")
+                              .arg(r.GetField(row, 6), r.GetField(row, 7), r.GetField(row, 8),
+                                   r.GetField(row, 9)));
+        }
+        return groups;
+    }
+
+    ScratchDir scratch;
+    RecordingStatusView view;
+    LibraryDatabase db{view};
+};
+
+TEST_F(LibraryDatabaseTest, SetRecordFieldKeepsTheChangeState) {
+    const struct {
+        const char* name;
+        int n;
+        QString value;
+        bool in_view;
+        bool changed;
+        int save_countdown;
+        bool order_check, view_reload;
+    } cases[] = {
+        {"title of an in-view record", 3, "05", true, true, 20, true, true},
+        {"title of a record out of view", 3, "05", false, true, 20, true, false},
+        {"artist", 1, "Other", true, true, 20, true, true},
+        {"view mark", 17, "0", true, true, 0, false, false},
+        {"play time", 20, "1234", true, true, 20, false, false},
+        {"the value already there", 4, "Song", true, false, 0, false, false},
+        {"field 0", 0, "x", true, false, 0, false, false},
+        {"field 54", 54, "x", true, false, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString line = TrackRecord("Artist", "Album", "01", "Song", "K1");
+        Load({ReplaceField(line, c.in_view ? "1" : "0", 17)});
+        EXPECT_EQ(db.SetRecordField(0, c.value, c.n), c.changed);
+        EXPECT_EQ(db.State().SaveCountdown, c.save_countdown);
+        EXPECT_EQ(db.State().OrderCheckRequested, c.order_check);
+        EXPECT_EQ(db.State().ViewReloadPending, c.view_reload);
+        if (c.changed) {
+            EXPECT_EQ(db.Records().GetField(0, c.n), c.value);
+        }
+    }
+}
+
+TEST_F(LibraryDatabaseTest, SetRecordFieldIgnoresRowsOutOfRange) {
+    Load({TrackRecord("A", "B", "01", "T", "K")});
+    for (int row : {-1, 1, 1000}) {
+        SCOPED_TRACE(row);
+        EXPECT_FALSE(db.SetRecordField(row, "x", 4));
+    }
+    EXPECT_EQ(db.State().SaveCountdown, 0);
+}
+
+TEST_F(LibraryDatabaseTest, SetRecordFieldRefusesALineTooLongAndKeepsEveryField) {
+    const QString line = TrackRecord("Artist", "Album", "01", "Song", "K1");
+    const int room = MaxRecordTail - int(line.size() - line.indexOf('\t'));
+    Load({line});
+    ASSERT_TRUE(db.SetRecordField(0, QString(room, 'c'), 33));  // exactly at the limit
+    const QString full = db.Records().At(0);
+
+    EXPECT_FALSE(db.SetRecordField(0, QString(room + 1, 'c'), 33));
+    EXPECT_EQ(db.Records().At(0), full);
+    EXPECT_THAT(LoggedMessages(EventLogPath).join('\n').toStdString(),
+                HasSubstr("Field 33 of record K1 not changed"));
+
+    // Field 1 lies before the measured part; a shorter field is always taken.
+    EXPECT_TRUE(db.SetRecordField(0, QString(2000, 'a'), 1));
+    EXPECT_TRUE(db.SetRecordField(0, "short", 33));
+}
+
+TEST_F(LibraryDatabaseTest, SortOrdersRowsAndSetsGroupRanges) {
+    const struct {
+        const char* name;
+        QStringList rows;  // artist, album, track no, title
+        QStringList titles;
+        QStringList groups;
+    } cases[] = {
+        {"artists and albums",
+         {"Beta|Xray|01|t1", "Alpha|Xray|02|t2", "alpha|Xray|01|t3", "Alpha|Yank|01|t4",
+          "Beta|Xray|02|t5"},
+         {"t3", "t2", "t4", "t1", "t5"},
+         {"0-2/0-1", "0-2/0-1", "0-2/2-2", "3-4/3-4", "3-4/3-4"}},
+        {"no album artists", {"||02|b", "||01|a", "|Alb|01|c"}, {"a", "b", "c"},
+         {"0-2/0-1", "0-2/0-1", "0-2/2-2"}},
+        {"one record", {"A|B|01|only"}, {"only"}, {"0-0/0-0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines;
+        for (const QString& row : c.rows) {
+            const QStringList f = row.split('|');
+            lines.append(TrackRecord(f[0], f[1], f[2], f[3], "K" + f[3]));
+        }
+        Load(lines);
+        view.events.clear();
+        db.State().SortRequested = true;
+        db.SortDatabase();
+        EXPECT_EQ(Titles(), c.titles);
+        EXPECT_EQ(Groups(), c.groups);
+        EXPECT_THAT(view.events, ElementsAre("show Sorting Database", "led ff0000", "led ff8000",
+                                             "led 00ff00", "clear"));
+        EXPECT_EQ(db.State().SaveCountdown, 20);
+        EXPECT_FALSE(db.State().SortRequested);
+        for (int row = 0; row < db.Records().Count(); ++row)
+            EXPECT_EQ(db.FindRecordByKey(db.Records().GetField(row, 10)), row);
+        EXPECT_TRUE(db.CheckDatabaseOrder());
+    }
+}
+
+TEST_F(LibraryDatabaseTest, SortIsSkippedWhenOnlyOtherFieldsChanged) {
+    LoadSorted({TrackRecord("B", "X", "01", "b", "K2"), TrackRecord("A", "X", "01", "a", "K1")});
+    const QStringList before = db.Records().Lines();
+    db.SetRecordField(1, "0", 30);
+    db.SortDatabase();
+    EXPECT_TRUE(view.events.isEmpty());
+    EXPECT_EQ(db.Records().At(0), before[0]);
+}
+
+TEST_F(LibraryDatabaseTest, OrderCheckSortsOnlyWhenRowsAreOutOfOrder) {
+    LoadSorted({TrackRecord("A", "Xray", "01", "t1", "K1"), TrackRecord("A", "Xray", "02", "t2", "K2"),
+                TrackRecord("A", "Yank", "01", "t3", "K3")});
+
+    // Still in order, but row 1 now starts an album of its own: the groups follow.
+    db.SetRecordField(1, "Xs", 2);
+    db.SortDatabase();
+    EXPECT_TRUE(view.events.isEmpty());
+    EXPECT_THAT(Groups(), ElementsAre("0-2/0-0", "0-2/1-1", "0-2/2-2"));
+    EXPECT_FALSE(db.State().OrderCheckRequested);
+
+    // Out of order: sorted.
+    db.SetRecordField(0, "Z", 1);
+    EXPECT_FALSE(db.CheckDatabaseOrder());
+    EXPECT_TRUE(db.State().SortRequested);
+    EXPECT_FALSE(db.State().OrderCheckRequested);
+    db.SortDatabase();
+    EXPECT_THAT(Titles(), ElementsAre("t2", "t3", "t1"));
+    EXPECT_THAT(Groups(), ElementsAre("0-1/0-0", "0-1/1-1", "2-2/2-2"));
+    EXPECT_EQ(db.FindRecordByKey("K1"), 2);
+}
+
+TEST_F(LibraryDatabaseTest, DuplicateKeyDropsTheRecordWhoseRowSortsLaterAsText) {
+    QStringList lines;
+    for (int i = 0; i <= 10; ++i)
+        lines.append(TrackRecord(QString("A%1").arg(i, 2, 10, QChar('0')), "X", "01",
+                                 QString("t%1").arg(i), QString("K%1").arg(i)));
+    LoadSorted(lines);
+    // Rows 2 and 10 share a key: "10" sorts before "2", so row 2 goes.
+    db.SetRecordField(10, "K2", 10);
+    db.RebuildKeyIndex();
+    EXPECT_EQ(db.Records().Count(), 10);
+    EXPECT_FALSE(Titles().contains("t2"));
+    EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("K2"), 4), "t10");
+    EXPECT_TRUE(db.CheckDatabaseOrder());
+    EXPECT_EQ(Groups().last(), "9-9/9-9");
+    EXPECT_EQ(db.Index().Count(), 10);
+}
+
+TEST_F(LibraryDatabaseTest, FindRecordByKeyNeedsAnOpenDatabase) {
+    LoadSorted({TrackRecord("A", "X", "01", "t", "KEY1")});
+    EXPECT_EQ(db.FindRecordByKey("KEY1"), 0);
+    EXPECT_EQ(db.FindRecordByKey("key1"), 0);
+    EXPECT_EQ(db.FindRecordByKey("KEY"), -1);
+    db.State().DatabaseOpen = false;
+    EXPECT_EQ(db.FindRecordByKey("KEY1"), -1);
+}
+
+}  // namespace
