@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "QtPrinters.h"
 
 #include "library/DatabaseFile.h"
 #include "library/EventLog.h"
