@@ -25,7 +25,7 @@ public:
     };
 
     // Parses mountinfo text. Lines that do not have the form are skipped; of several
-    // mounts on one mount point the last (the visible one) stays, in its place.
+    // mounts on one mount point only the last (the visible one) stays, where its line is.
     // Kernel pseudo file systems (proc, sysfs, cgroup...) are left out: they hold no files.
     static QList<MountEntry> ParseMountInfo(const QByteArray& text);
 
