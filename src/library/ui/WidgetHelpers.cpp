@@ -1,0 +1,76 @@
+#include "library/ui/WidgetHelpers.h"
+
+#include "library/BusyCursor.h"
+#include "library/EventLog.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QThread>
+#include <QWidget>
+#include <iterator>
+
+namespace {
+std::function<void(int)> wait_step_hook;
+}
+
+TextSizeFont TextSizeFor(int index) {
+    static const TextSizeFont table[] = {
+        {7, "Verdana"}, {7, "Verdana"}, {7, "Verdana"}, {7, "Verdana"}, {7, "Verdana"}, {7, "Verdana"},
+        {8, "Verdana"}, {9, "Verdana"}, {11, "Arial"},  {12, "Arial"},  {13, "Arial"},  {15, "Arial"},
+        {16, "Arial"},  {17, "Arial"},  {19, "Arial"},  {20, "Arial"},  {21, "Arial"},
+    };
+    const int last = int(std::size(table)) - 1;
+    return table[index < 0 ? 0 : index > last ? last : index];
+}
+
+void SetTextSize(QWidget* control, int index) {
+    if (!control)
+        return;
+    const TextSizeFont entry = TextSizeFor(index);
+    QFont font = control->font();
+    font.setFamily(QString::fromLatin1(entry.family));
+    font.setPixelSize(entry.pixel_height);
+    control->setFont(font);
+}
+
+void WaitWithMessages(int milliseconds) {
+    while (milliseconds > 0) {
+        QCoreApplication::processEvents();
+        if (wait_step_hook)
+            wait_step_hook(500);
+        else
+            QThread::msleep(500);
+        milliseconds -= 500;
+    }
+}
+
+void SetWaitStepHook(std::function<void(int milliseconds)> hook) { wait_step_hook = std::move(hook); }
+
+bool FocusIfPossible(QWidget* control) {
+    if (!control || !control->isVisible() || !control->isEnabled())
+        return false;
+    control->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool IsFormShowing(const QWidget* form) { return form && form->isVisible(); }
+
+QString ActiveWindowFocusPart() {
+    const QWidget* window = QApplication::activeWindow();
+    if (!window)
+        return {};
+    const QWidget* focused = window->focusWidget();
+    return MakeFocusPart(window->objectName(),
+                         focused ? std::optional<QString>(focused->objectName()) : std::nullopt);
+}
+
+void InstallEventLogFocusProvider() { SetEventLogFocusProvider(ActiveWindowFocusPart); }
+
+void BindBusyCursorToApplication() {
+    SetBusyCursorHook([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Small services every window uses: the font table by size index, the wait
+// that keeps the windows alive, focus tests, and the bindings of the model's
+// busy cursor and event-log focus part to the application. User-interface
+// thread only.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Font of a size index: pixel height of the characters and the family.
+struct TextSizeFont {
+    int pixel_height;
+    const char* family;
+};
+// 0-5: 7 Verdana, 6: 8, 7: 9 Verdana; 8: 11, 9: 12, 10: 13, 11: 15, 12: 16,
+// 13: 17, 14: 19, 15: 20, 16 and above: 21 Arial. A negative index counts as 0.
+TextSizeFont TextSizeFor(int index);
+
+// Sets the control's font family and character height by the table; its
+// style (bold, italic) and colour stay.
+void SetTextSize(QWidget* control, int index);
+
+// Waits while the windows go on: in steps of 500 ms, each processing the
+// pending events first, while milliseconds are left. Any positive value waits
+// at least one step; 0 or less returns at once. Timers and input are handled
+// during the wait, so callers must tolerate re-entry.
+void WaitWithMessages(int milliseconds);
+
+// The pause of one step of WaitWithMessages; tests install one that records
+// the steps instead of sleeping. An empty function restores the real sleep.
+void SetWaitStepHook(std::function<void(int milliseconds)> hook);
+
+// Gives the control the focus when it and every parent are visible and
+// enabled; returns whether it could. A null control gives false.
+bool FocusIfPossible(QWidget* control);
+
+// The form exists and is showing.
+bool IsFormShowing(const QWidget* form);
+
+// The focus part of an event-log header line for the application's active
+// window and its focused control, by their object names; empty without an
+// active window. Installed by InstallEventLogFocusProvider.
+QString ActiveWindowFocusPart();
+void InstallEventLogFocusProvider();
+
+// Makes the model's busy slots (BeginBusy, EndBusy) set and restore the
+// application's override cursor.
+void BindBusyCursorToApplication();
