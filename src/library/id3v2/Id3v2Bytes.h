@@ -2,24 +2,25 @@
 // Big-endian and synchsafe numbers of ID3v2 headers (id3v2.4.0-structure, 6.2).
 // Readers take bytes past the end of the array as 0; callers check lengths first.
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 namespace id3v2bytes {
 
-inline uint8_t Byte(const QByteArray& b, qsizetype k) {
+inline uint8_t ByteAt(const QByteArray& b, qsizetype k) {
     return k >= 0 && k < b.size() ? static_cast<uint8_t>(b[k]) : 0;
 }
 
 inline uint32_t BigEndian32(const QByteArray& b, qsizetype k) {
-    return uint32_t(Byte(b, k)) << 24 | uint32_t(Byte(b, k + 1)) << 16 | uint32_t(Byte(b, k + 2)) << 8 |
-           Byte(b, k + 3);
+    return uint32_t(ByteAt(b, k)) << 24 | uint32_t(ByteAt(b, k + 1)) << 16 | uint32_t(ByteAt(b, k + 2)) << 8 |
+           ByteAt(b, k + 3);
 }
 
 // Seven bits a byte; a set top bit is ignored.
 inline uint32_t Synchsafe32(const QByteArray& b, qsizetype k) {
     uint32_t v = 0;
     for (int n = 0; n < 4; ++n)
-        v = v << 7 | (Byte(b, k + n) & 0x7F);
+        v = v << 7 | (ByteAt(b, k + n) & 0x7F);
     return v;
 }
 
@@ -27,7 +28,7 @@ inline uint32_t Synchsafe32(const QByteArray& b, qsizetype k) {
 inline uint32_t Synchsafe35(const QByteArray& b, qsizetype k) {
     uint64_t v = 0;
     for (int n = 0; n < 5; ++n)
-        v = v << 7 | (Byte(b, k + n) & 0x7F);
+        v = v << 7 | (ByteAt(b, k + n) & 0x7F);
     return static_cast<uint32_t>(v);
 }
 
@@ -50,12 +51,15 @@ inline void PutSynchsafe35(QByteArray& out, uint32_t v) {
 // The ten bytes begin a tag as a load accepts it: "ID3", no 0xFF version or
 // revision byte, a synchsafe size.
 inline bool IsValidTagHeader(const QByteArray& h) {
-    if (h.size() < 10 || !h.startsWith("ID3") || Byte(h, 3) == 0xFF || Byte(h, 4) == 0xFF)
+    if (h.size() < 10 || !h.startsWith("ID3") || ByteAt(h, 3) == 0xFF || ByteAt(h, 4) == 0xFF)
         return false;
     for (int k = 6; k < 10; ++k)
-        if (Byte(h, k) & 0x80)
+        if (ByteAt(h, k) & 0x80)
             return false;
     return true;
 }
+
+// A text frame identifier: four characters beginning with "T", not TXXX.
+inline bool IsTextFrameId(const QString& id) { return id.size() == 4 && id.startsWith('T') && id != "TXXX"; }
 
 }  // namespace id3v2bytes

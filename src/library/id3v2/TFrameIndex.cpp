@@ -209,6 +209,15 @@ void TFrameIndex::SetFlags(int i, int k, uint8_t value) {
     f.Changed = true;
 }
 
+void TFrameIndex::SetPlainData(int i, const QByteArray& data) {
+    TFrameEntry& f = At(i);
+    f.FrameData = data;
+    // Grouping only labels the data, so new data stays in its group.
+    f.StateFormat &= 0x40;
+    f.DataLength = 0;
+    f.Changed = true;
+}
+
 int TFrameIndex::AddFrame(const QString& identifier) {
     if (identifier.size() != 4)
         return 0;

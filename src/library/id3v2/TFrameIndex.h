@@ -96,6 +96,9 @@ public:
     // The frame's bytes as they are now (see StateFormat).
     QByteArray& FrameData(int i) { return At(i).FrameData; }
     const QByteArray& FrameData(int i) const { return At(i).FrameData; }
+    // Replaces the data, which is then plain (of StateFormat only the grouping
+    // stays) and changed; the old DataLength no longer describes it and becomes 0.
+    void SetPlainData(int i, const QByteArray& data);
 
     // Appends a frame with an empty data stream; returns its index, or 0 when the
     // identifier is not four letters A-Z or digits once upper-cased.

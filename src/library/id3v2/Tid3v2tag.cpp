@@ -100,13 +100,13 @@ bool IsPadding(const QByteArray& h) {
     return true;
 }
 
-bool HasHiddenOrReadOnlyAttribute(const QFileInfo& info) {
+}  // namespace
+
+bool Tid3v2tag::HasReadOnlyOrHiddenAttribute(const QFileInfo& info) {
     // The owner's write bit stands for the read-only attribute (root may write
-    // anything, so access rights would not show it); a dot name is hidden.
+    // anything, so access rights would not show it).
     return !(info.permissions() & QFileDevice::WriteOwner) || info.isHidden();
 }
-
-}  // namespace
 
 void Tid3v2tag::ResetHeader(int64_t offset) {
     MajorVersion = 3;
@@ -133,7 +133,7 @@ uint16_t Tid3v2tag::LoadFromFile(const QString& path, int64_t offset) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return kErrOpen << 8;
-    FileReadOnly = HasHiddenOrReadOnlyAttribute(info);
+    FileReadOnly = HasReadOnlyOrHiddenAttribute(info);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return kErrOpen << 8;
@@ -175,15 +175,15 @@ uint16_t Tid3v2tag::ReadTag(QIODevice& device, int64_t file_size) {
         throw ReadFailure{};
     if (!IsValidTagHeader(h))
         return kErrNoTag << 8;
-    MajorVersion = Byte(h, 3);
-    TagRevision = Byte(h, 4);
+    MajorVersion = ByteAt(h, 3);
+    TagRevision = ByteAt(h, 4);
     if ((MajorVersion != 3 && MajorVersion != 4) || (TagRevision != 0 && !AcceptRevisions))
         return kErrVersion << 8;
 
     const bool v3 = MajorVersion == 3;
     uint16_t& result = ReadResult;
     result = TagRevision != 0 ? kWarnRevision : 0;
-    const uint8_t flags = Byte(h, 5);
+    const uint8_t flags = ByteAt(h, 5);
     HeaderFlags = flags & (v3 ? 0xE0 : 0xF0);
     if (flags & (v3 ? 0x1F : 0x0F))
         result |= kWarnHeaderFlags;
@@ -204,9 +204,9 @@ uint16_t Tid3v2tag::ReadTag(QIODevice& device, int64_t file_size) {
             if (stream.Take(10, e) != 10)
                 return result = WithError(result, kErrDamaged);
             ExtHeaderSize = BigEndian32(e, 0);
-            if (Byte(e, 4) & 0x80)
+            if (ByteAt(e, 4) & 0x80)
                 ExtFlags = 0x20;
-            if ((Byte(e, 4) & 0x7F) || Byte(e, 5))
+            if ((ByteAt(e, 4) & 0x7F) || ByteAt(e, 5))
                 result |= kWarnExtFlags;
             PaddingSize = BigEndian32(e, 6);
             if (ExtFlags && ExtHeaderSize == 10) {
@@ -224,10 +224,10 @@ uint16_t Tid3v2tag::ReadTag(QIODevice& device, int64_t file_size) {
             const qint64 rest = ExtHeaderSize - 4;
             if (stream.Take(rest, e) != rest)
                 return result = WithError(result, kErrDamaged);
-            const int flag_bytes = Byte(e, 4);
+            const int flag_bytes = ByteAt(e, 4);
             if (flag_bytes == 0 || 5 + flag_bytes > e.size())
                 return result = WithError(result, kErrDamaged);
-            const uint8_t ext = Byte(e, 5);
+            const uint8_t ext = ByteAt(e, 5);
             ExtFlags = ext & 0x70;
             if ((ext & 0x8F) || flag_bytes > 1)
                 result |= kWarnExtFlags;
@@ -238,13 +238,13 @@ uint16_t Tid3v2tag::ReadTag(QIODevice& device, int64_t file_size) {
                     continue;
                 if (pos >= e.size())
                     return result = WithError(result, kErrDamaged);
-                const int len = Byte(e, pos++);
+                const int len = ByteAt(e, pos++);
                 if (pos + len > e.size() || (bit == 0x20 && len < 5))
                     return result = WithError(result, kErrDamaged);
                 if (bit == 0x20)
                     TagCRC = Synchsafe35(e, pos);
                 else if (bit == 0x10 && len > 0)
-                    Restrictions = Byte(e, pos);
+                    Restrictions = ByteAt(e, pos);
                 pos += len;
             }
         }
@@ -279,8 +279,8 @@ uint16_t Tid3v2tag::ReadTag(QIODevice& device, int64_t file_size) {
             Frames.DeleteFrame(i);
             return result = WithError(result, kErrDamaged);
         }
-        uint8_t status = Byte(fh, 8);
-        uint8_t format = Byte(fh, 9);
+        uint8_t status = ByteAt(fh, 8);
+        uint8_t format = ByteAt(fh, 9);
         if (v3) {
             status = (status >> 1) & 0x70;
             const uint8_t f3 = format;
@@ -312,14 +312,14 @@ uint16_t Tid3v2tag::ReadTag(QIODevice& device, int64_t file_size) {
                 pos += 4;
             }
             if (format & 0x04)
-                Frames.SetEncryptionMethod(i, Byte(values, pos++));
+                Frames.SetEncryptionMethod(i, ByteAt(values, pos++));
             if (format & 0x40)
-                Frames.SetGroupId(i, Byte(values, pos++));
+                Frames.SetGroupId(i, ByteAt(values, pos++));
         } else {
             if (format & 0x40)
-                Frames.SetGroupId(i, Byte(values, pos++));
+                Frames.SetGroupId(i, ByteAt(values, pos++));
             if (format & 0x04)
-                Frames.SetEncryptionMethod(i, Byte(values, pos++));
+                Frames.SetEncryptionMethod(i, ByteAt(values, pos++));
             if (format & 0x01)
                 Frames.SetDataLength(i, Synchsafe32(values, pos));
         }
@@ -354,11 +354,6 @@ uint8_t Tid3v2tag::PrepareForReading(int i) {
     return kFound;
 }
 
-namespace {
-
-bool IsTextFrameId(const QString& id) { return id.size() == 4 && id.startsWith('T') && id != "TXXX"; }
-
-}  // namespace
 
 uint8_t Tid3v2tag::GetTextFrame(const QString& frame_id, QString& text) {
     text.clear();
@@ -370,7 +365,7 @@ uint8_t Tid3v2tag::GetTextFrame(const QString& frame_id, QString& text) {
         if (const uint8_t r = PrepareForReading(i))
             return r;
         const QByteArray& data = Frames.FrameData(i);
-        TDecodedText decoded = DecodeText(data, 1, Byte(data, 0));
+        TDecodedText decoded = DecodeText(data, 1, ByteAt(data, 0));
         text = decoded.Text;
         if (decoded.Result > 0)
             return decoded.Result;
@@ -388,7 +383,7 @@ uint8_t Tid3v2tag::GetComment(COMM& comment, const QString& description, const Q
         if (const uint8_t r = PrepareForReading(i))
             return r;
         const QByteArray& data = Frames.FrameData(i);
-        const uint8_t encoding = Byte(data, 0);
+        const uint8_t encoding = ByteAt(data, 0);
         const TDecodedText desc = DecodeText(data, 4, encoding);
         if (desc.Result > 0)
             return desc.Result;
@@ -413,7 +408,7 @@ TDecodedText DecodeLatin1(const QByteArray& data, int start) {
     int k = start;
     uint8_t last = 0;
     while (k < data.size()) {
-        last = Byte(data, k++);
+        last = ByteAt(data, k++);
         if (last < 0x20)
             break;
         out.Text.append(QChar(char16_t(last)));
@@ -430,15 +425,15 @@ TDecodedText DecodeUtf16(const QByteArray& data, int start, bool big_endian, boo
     if (with_bom) {
         if (data.size() - k < 2)
             return Malformed(data.size() - k);
-        const uint16_t bom = static_cast<uint16_t>(Byte(data, k) << 8 | Byte(data, k + 1));
+        const uint16_t bom = static_cast<uint16_t>(ByteAt(data, k) << 8 | ByteAt(data, k + 1));
         if (bom != 0xFFFE && bom != 0xFEFF)
             return Malformed(2);
         big_endian = bom == 0xFEFF;
         k += 2;
     }
     auto unit_at = [&](int p) {
-        return big_endian ? static_cast<uint16_t>(Byte(data, p) << 8 | Byte(data, p + 1))
-                          : static_cast<uint16_t>(Byte(data, p + 1) << 8 | Byte(data, p));
+        return big_endian ? static_cast<uint16_t>(ByteAt(data, p) << 8 | ByteAt(data, p + 1))
+                          : static_cast<uint16_t>(ByteAt(data, p + 1) << 8 | ByteAt(data, p));
     };
     TDecodedText out;
     while (k + 1 < data.size()) {
@@ -468,7 +463,7 @@ TDecodedText DecodeUtf8(const QByteArray& data, int start) {
     TDecodedText out;
     int k = start;
     while (k < data.size()) {
-        const uint8_t b = Byte(data, k++);
+        const uint8_t b = ByteAt(data, k++);
         if (b < 0x80) {
             if (b < 0x20) {
                 if (b != 0)
@@ -491,9 +486,9 @@ TDecodedText DecodeUtf8(const QByteArray& data, int start) {
             return Malformed(k - start);
         }
         for (int n = 0; n < more; ++n) {
-            if (k >= data.size() || (Byte(data, k) & 0xC0) != 0x80)
+            if (k >= data.size() || (ByteAt(data, k) & 0xC0) != 0x80)
                 return Malformed(k - start);
-            cp = (cp << 6) | (Byte(data, k++) & 0x3F);
+            cp = (cp << 6) | (ByteAt(data, k++) & 0x3F);
         }
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return Malformed(k - start);

@@ -11,7 +11,10 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
+class QFile;
+class QFileInfo;
 class QIODevice;
 
 // High byte of a load or save result.
@@ -149,6 +152,9 @@ public:
     uint16_t SaveToFile(const QString& file_name, int version = 255, int64_t offset = -1,
                         int revision = 255);
 
+    // A dot name counts as hidden; a file without the owner's write bit as read-only.
+    static bool HasReadOnlyOrHiddenAttribute(const QFileInfo& info);
+
 private:
     void SetBit(uint8_t& flags, uint8_t bit, bool on) {
         flags = on ? (flags | bit) : (flags & ~bit);
@@ -160,11 +166,16 @@ private:
     // Brings the frames in line with their flags before they are written; returns
     // the result so far (an error in the high byte stops the save).
     uint16_t PrepareFrames(int version);
-    QByteArray BuildBody(int version, bool unsync, uint32_t padding, uint32_t& crc);
+    // Extended header and frames as written (v2.3 with the tag's unsynchronisation
+    // applied); crc gets the CRC-32 the extended header carries.
+    QByteArray BuildBody(int version, uint32_t padding, uint32_t& crc) const;
     // Undoes unsynchronisation and compression of frame i as far as reading needs;
     // returns 0, kEncrypted or kEmptyData.
     uint8_t PrepareForReading(int i);
-    QByteArray EncodeText(const QString& text, uint8_t& encoding, bool terminated) const;
+    uint16_t WriteTag(QFile& file, const QString& name, int version, int64_t offset, int revision);
+    // The ID3v2 encoding for texts asked to be in `requested`: ISO-8859-1 becomes
+    // UTF-16 (v2.3) or UTF-8 (v2.4) when it cannot hold them.
+    uint8_t UsableEncoding(uint8_t requested, std::initializer_list<QString> texts) const;
 };
 
 // The one tag object of the main window.

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <initializer_list>
+#include <zlib.h>
 
 class TagBytes {
 public:
@@ -68,4 +69,14 @@ inline QByteArray Tag(int version, int flags, const QByteArray& body, int revisi
 // A text frame's data: encoding byte, then the bytes of the text.
 inline QByteArray TextData(int encoding, const QByteArray& text) {
     return TagBytes().U8(encoding).Raw(text);
+}
+
+// zlib stream format, as compressed frames carry it.
+inline QByteArray Deflated(const QByteArray& plain) {
+    uLongf size = compressBound(static_cast<uLong>(plain.size()));
+    QByteArray out(static_cast<qsizetype>(size), '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
+             static_cast<uLong>(plain.size()));
+    out.resize(static_cast<qsizetype>(size));
+    return out;
 }

@@ -4,20 +4,10 @@
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace {
 
 const QByteArray kAudio = Hex({0xFF, 0xFB, 0x90, 0x64}).repeated(8);
-
-QByteArray Deflated(const QByteArray& plain) {
-    uLongf size = compressBound(static_cast<uLong>(plain.size()));
-    QByteArray out(static_cast<qsizetype>(size), '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
-             static_cast<uLong>(plain.size()));
-    out.resize(static_cast<qsizetype>(size));
-    return out;
-}
 
 QString Text(Tid3v2tag& tag, const char* id) {
     QString text;
