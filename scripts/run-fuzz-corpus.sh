@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each over its corpus in
 # fuzz/corpus/<name>/ (no new inputs are generated, so the run repeats).
-# A longer search, for example a million inputs:
-#   build/fuzz/fuzz/<name>_fuzzer -runs=1000000 fuzz/corpus/<name>
+# A longer search, for example a million inputs (new inputs go into the first
+# folder, so the seed corpus stays as it is):
+#   mkdir -p /tmp/<name>-corpus
+#   build/fuzz/fuzz/<name>_fuzzer -runs=1000000 /tmp/<name>-corpus fuzz/corpus/<name>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null; then
