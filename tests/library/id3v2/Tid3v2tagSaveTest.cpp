@@ -385,6 +385,24 @@ TEST(Tid3v2tagSaveTest, MovingTheAudio) {
     }
 }
 
+TEST(Tid3v2tagSaveTest, TheRewrittenFileKeepsItsPermissionsAndLinks) {
+    ScratchDir dir;
+    const QByteArray audio = Audio(3000);
+    const QString target = dir.write("real.mp3", Tag(3, 0, FrameV3("TIT2", TextData(0, "Title"))) + audio);
+    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, permissions));
+    const QString link = dir.file("link.mp3");
+    ASSERT_TRUE(QFile::link(target, link));
+    Tid3v2tag tag;
+    ASSERT_EQ(tag.LoadFromFile(link, 0), 0);
+    tag.SetTextFrame("TIT2", QString(5000, 'l'));
+    ASSERT_EQ(tag.SaveToFile("="), 0);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(target).permissions() & 0x7077, permissions);  // owner, group, others
+    EXPECT_TRUE(dir.read("real.mp3").endsWith(audio));
+    EXPECT_GT(dir.read("real.mp3").size(), 5000);
+}
+
 TEST(Tid3v2tagSaveTest, VersionFourGroupedCompressedFrameLayout) {
     ScratchDir dir;
     const QByteArray plain = TextData(0, "Grouped and packed");
