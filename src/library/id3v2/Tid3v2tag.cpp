@@ -137,14 +137,12 @@ uint16_t Tid3v2tag::LoadFromFile(const QString& path, int64_t offset) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return kErrOpen << 8;
-    return LoadFromDevice(file, offset);
+    return ReadFromDevice(file, offset);
 }
 
 uint16_t Tid3v2tag::LoadFromBuffer(const QByteArray& bytes, int64_t offset) {
-    Frames.Clear();
     TagFileName.clear();
     FileReadOnly = false;
-    ResetHeader(offset);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -152,6 +150,12 @@ uint16_t Tid3v2tag::LoadFromBuffer(const QByteArray& bytes, int64_t offset) {
 }
 
 uint16_t Tid3v2tag::LoadFromDevice(QIODevice& device, int64_t offset) {
+    Frames.Clear();
+    ResetHeader(offset);
+    return ReadFromDevice(device, offset);
+}
+
+uint16_t Tid3v2tag::ReadFromDevice(QIODevice& device, int64_t offset) {
     const qint64 file_size = device.size();
     if (offset < 0 || offset >= file_size)
         return kErrOffset << 8;

@@ -126,6 +126,9 @@ public:
     // Loads from bytes in memory, as LoadFromFile does from a file; TagFileName
     // becomes empty.
     uint16_t LoadFromBuffer(const QByteArray& bytes, int64_t offset);
+    // Loads from an open device, as the two loads above do; TagFileName and
+    // FileReadOnly stay. A failed read gives error 0x03, a failed seek 0x05.
+    uint16_t LoadFromDevice(QIODevice& device, int64_t offset);
 
     // The first non-empty text of the frames with this identifier (T..., not TXXX).
     uint8_t GetTextFrame(const QString& frame_id, QString& text);
@@ -161,7 +164,7 @@ private:
         Modified = true;
     }
     void ResetHeader(int64_t offset);
-    uint16_t LoadFromDevice(QIODevice& device, int64_t offset);
+    uint16_t ReadFromDevice(QIODevice& device, int64_t offset);
     uint16_t ReadTag(QIODevice& device, int64_t file_size);
     // Brings the frames in line with their flags before they are written; returns
     // the result so far (an error in the high byte stops the save).

@@ -3,6 +3,7 @@
 #include "library/id3v2/TagBytes.h"
 #include "support/ScratchDir.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +72,49 @@ TEST(Tid3v2tagReadTest, FileAndOffsetResults) {
     QFile::setPermissions(path, QFileDevice::ReadOwner);
     tag.LoadFromFile(path, kAudio.size());
     EXPECT_TRUE(tag.FileReadOnly);
+}
+
+// Bytes in memory whose reads fail from a given position on, or whose seeks fail.
+class FailingDevice : public QBuffer {
+public:
+    FailingDevice(const QByteArray& bytes, qint64 readable, bool seek_fails)
+        : readable_(readable), seek_fails_(seek_fails) {
+        setData(bytes);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool seek(qint64 pos) override { return !seek_fails_ && QBuffer::seek(pos); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (pos() >= readable_)
+            return -1;
+        return QBuffer::readData(data, std::min(max, readable_ - pos()));
+    }
+
+private:
+    qint64 readable_;
+    bool seek_fails_;
+};
+
+TEST(Tid3v2tagReadTest, DeviceFailures) {
+    const QByteArray file = Tag(3, 0x01, FrameV3("TIT2", TextData(0, "Title")) + QByteArray(40000, '\0')) + kAudio;
+    struct Case {
+        const char* name;
+        qint64 readable;
+        bool seek_fails;
+        uint16_t result;
+    } cases[] = {
+        {"read fails in the header", 5, false, 0x0300},
+        {"read fails in the padding", 20000, false, 0x0380},
+        {"seek fails", file.size(), true, 0x0500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingDevice device(file, c.readable, c.seek_fails);
+        Tid3v2tag tag;
+        EXPECT_EQ(tag.LoadFromDevice(device, 0), c.result);
+        EXPECT_EQ(tag.ReadResult, c.result);
+    }
 }
 
 TEST(Tid3v2tagReadTest, RevisionRefusedWhenNotAccepted) {
