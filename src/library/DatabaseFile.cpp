@@ -3,6 +3,8 @@
 #include "library/BusySlot.h"
 #include "library/EventLog.h"
 #include "library/RecordFields.h"
+#include "library/TextHelpers.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/FileError.h"
 #include "platform/TextCompare.h"
@@ -33,6 +35,16 @@ int HeaderVersionNumber(const QString& line) {
     return version;
 }
 
+bool IsMembershipText(QStringView text) {
+    if (text.size() != LibraryViewCount)
+        return false;
+    for (QChar c : text) {
+        if (c != QLatin1Char('0') && c != QLatin1Char('1'))
+            return false;
+    }
+    return true;
+}
+
 // The text with every character other than "0" and "1" replaced, cut or
 // padded with "0" to 32 characters (views and categories, fields 11 and 12).
 QString MembershipText(QString text, QChar invalid, bool last_invalid_zero) {
@@ -60,43 +72,6 @@ const QString ConversionText = QStringLiteral(
     "of Velorand.\r"
     "\r"
     "Press Ok to continue, or Abort to exit now.");
-
-bool IsPunctuation(QChar c) {
-    const char16_t u = c.unicode();
-    return u > 0x20 && u < 0x7F && !c.isLetterOrNumber();
-}
-
-bool IsNumberText(QStringView text) {
-    if (text.isEmpty())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool digit = text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
-        if (!digit && !(i == 0 && text[i] == QLatin1Char('-')))
-            return false;
-    }
-    return true;
-}
-
-// Whether a file name text begins with a two-digit track number and a separator.
-bool HasTrackPrefix(const QString& text) {
-    return text.size() > 2 && IsNumberText(QStringView(text).left(2)) &&
-           (text[2] == QLatin1Char(' ') || (IsPunctuation(text[2]) && text[2] != QLatin1Char('\'')));
-}
-
-QString TrackNoFromFileName(const QString& text) {
-    return text.size() > 3 && HasTrackPrefix(text) ? text.left(2) : QString();
-}
-
-QString TitleFromFileName(const QString& text) {
-    QString title = (HasTrackPrefix(text) ? text.mid(3) : text).trimmed();
-    qsizetype start = 0;
-    while (start < title.size() &&
-           (title[start] == QLatin1Char(' ') ||
-            (IsPunctuation(title[start]) && title[start] != QLatin1Char('\'') &&
-             title[start] != QLatin1Char('"') && title[start] != QLatin1Char('('))))
-        ++start;
-    return title.mid(start);
-}
 
 }  // namespace
 
@@ -213,9 +188,22 @@ QString DatabaseFile::DBHeader() const {
 }
 
 void DatabaseFile::SaveDatabase(const QString& path) const {
-    QStringList lines = db_.Records().Lines();
-    lines.prepend(DBHeader());
-    WriteTextLines(path, lines);
+    // As WriteTextLines, but encoded line by line into one buffer sized up
+    // front: the table is tens of megabytes.
+    const QStringList& lines = db_.Records().Lines();
+    const QString header = DBHeader();
+    qsizetype size = header.size() + 2;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes += EncodeText(header);
+    bytes += "\r\n";
+    for (const QString& line : lines) {
+        bytes += EncodeText(line);
+        bytes += "\r\n";
+    }
+    WriteFileAtomically(path, bytes);
 }
 
 bool DatabaseFile::SaveDatabaseFile() {
@@ -417,8 +405,10 @@ bool DatabaseFile::CheckdbIntegrity() {
 
     WriteEventLog(QStringLiteral("Checking database integrity"), true);
     for (int row = 0; row < records.Count(); ++row) {
-        db_.SetRecordField(row, MembershipText(records.GetField(row, 11), QLatin1Char('1'), true), 11);
-        db_.SetRecordField(row, MembershipText(records.GetField(row, 12), QLatin1Char('0'), false), 12);
+        if (!IsMembershipText(FieldView(records.At(row), 11)))
+            db_.SetRecordField(row, MembershipText(records.GetField(row, 11), QLatin1Char('1'), true), 11);
+        if (!IsMembershipText(FieldView(records.At(row), 12)))
+            db_.SetRecordField(row, MembershipText(records.GetField(row, 12), QLatin1Char('0'), false), 12);
         if (FieldView(records.At(row), 16) == FieldView(records.At(row), 1))
             db_.SetRecordField(row, QString(), 16);
     }

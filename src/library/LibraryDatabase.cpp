@@ -3,16 +3,14 @@
 #include "library/BusySlot.h"
 #include "library/EventLog.h"
 #include "library/RecordFields.h"
-#include "platform/TextCompare.h"
+#include "library/RecordLists.h"
 
 namespace {
 
 // Whether two rows belong to one group by a field (1 artist, 2 album): the
 // sort's comparison, so that a group is always one run of rows.
 bool SameGroup(const QString& a, const QString& b, int n) {
-    const QStringView fa = FieldView(a, n), fb = FieldView(b, n);
-    return CompareText(QString::fromRawData(fa.data(), fa.size()),
-                       QString::fromRawData(fb.data(), fb.size())) == 0;
+    return CompareRecordText(FieldView(a, n), FieldView(b, n)) == 0;
 }
 
 }  // namespace
@@ -89,7 +87,7 @@ bool LibraryDatabase::CheckDatabaseOrder() {
     const QStringList& lines = records_.Lines();
     bool in_order = true;
     for (qsizetype row = 1; row < lines.size() && in_order; ++row)
-        in_order = CompareTextCase(lines[row], lines[row - 1]) >= 0;
+        in_order = CompareRecordTextCase(lines[row], lines[row - 1]) >= 0;
     state_.OrderCheckRequested = false;
     state_.SortRequested = !in_order;
     return in_order;

@@ -1,7 +1,7 @@
 #include "library/LibraryRecords.h"
 
 #include "library/RecordFields.h"
-#include "platform/TextCompare.h"
+#include "library/RecordLists.h"
 
 #include <algorithm>
 
@@ -15,5 +15,5 @@ int LibraryRecords::RemoveEmptyLines() {
 
 void LibraryRecords::SortLines() {
     std::sort(lines_.begin(), lines_.end(),
-              [](const QString& a, const QString& b) { return CompareTextCase(a, b) < 0; });
+              [](const QString& a, const QString& b) { return CompareRecordTextCase(a, b) < 0; });
 }

@@ -9,26 +9,45 @@
 
 namespace {
 
-// A QString over the field's characters, without a copy; valid while line lives.
-QString RawField(const QString& line, int n) {
-    const QStringView view = FieldView(line, n);
-    return QString::fromRawData(view.data(), view.size());
+// Length of the common beginning, never ending between the two halves of a
+// surrogate pair. Equal characters weigh equally in both comparisons, so the
+// order is decided by what follows.
+qsizetype CommonStart(QStringView a, QStringView b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin();
+    if (i > 0 && a[i - 1].isHighSurrogate())
+        --i;
+    return i;
+}
+
+QString Rest(QStringView text, qsizetype from) {
+    return QString::fromRawData(text.data() + from, text.size() - from);
 }
 
 }  // namespace
+
+int CompareRecordText(QStringView a, QStringView b) {
+    const qsizetype start = CommonStart(a, b);
+    return CompareText(Rest(a, start), Rest(b, start));
+}
+
+int CompareRecordTextCase(QStringView a, QStringView b) {
+    const qsizetype start = CommonStart(a, b);
+    return CompareTextCase(Rest(a, start), Rest(b, start));
+}
 
 int FindByField(const QStringList& list, int n, const QString& value) {
     qsizetype low = 0, high = list.size() - 1;
     while (low <= high) {
         const qsizetype mid = low + (high - low) / 2;
-        const int order = CompareText(RawField(list[mid], n), value);
+        const int order = CompareRecordText(FieldView(list[mid], n), value);
         if (order < 0) {
             low = mid + 1;
         } else if (order > 0) {
             high = mid - 1;
         } else {
             qsizetype first = mid;
-            while (first > 0 && CompareText(RawField(list[first - 1], n), value) == 0)
+            while (first > 0 && CompareRecordText(FieldView(list[first - 1], n), value) == 0)
                 --first;
             return int(first);
         }
@@ -38,11 +57,11 @@ int FindByField(const QStringList& list, int n, const QString& value) {
 
 std::optional<QStringList> SortByField(QStringList& list, int n, bool ignore_case, bool drop_equal,
                                        bool report) {
-    const auto compare = ignore_case ? CompareText : CompareTextCase;
-    std::vector<QString> fields;
+    const auto compare = ignore_case ? CompareRecordText : CompareRecordTextCase;
+    std::vector<QStringView> fields;
     fields.reserve(list.size());
     for (const QString& line : list)
-        fields.push_back(RawField(line, n));
+        fields.push_back(FieldView(line, n));
     std::vector<qsizetype> order(list.size());
     std::iota(order.begin(), order.end(), 0);
     // A stable sort puts a line behind every equal line met before it, as
@@ -77,7 +96,7 @@ std::optional<QStringList> SortByField(QStringList& list, int n, bool ignore_cas
             duplicates->append(QStringLiteral("Skipped -\t") + list[dropped]);
         }
     }
-    fields.clear();  // the raw fields point into list
+    fields.clear();  // the views point into list
     list = sorted;
     return duplicates;
 }

@@ -3,7 +3,15 @@
 // library's fixed text order (platform/TextCompare.h).
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
+
+// CompareText and CompareTextCase of two texts, with the characters both
+// begin with skipped first: the same results, much faster on record lines,
+// which share long beginnings (artist, album). All the library's ordering of
+// lines goes through these.
+int CompareRecordText(QStringView a, QStringView b);
+int CompareRecordTextCase(QStringView a, QStringView b);
 
 // Row of the first line whose field n (GetField) equals value ignoring case,
 // by bisection of a list sorted on field n; -1 when there is none.

@@ -5,6 +5,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
+#include "platform/TextCompare.h"
 #include "support/ScratchDir.h"
 
 #include <gmock/gmock.h>
@@ -88,6 +89,30 @@ TEST(RecordFieldsTest, ReplaceFieldReplacesTheUntrimmedText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString() + " field " + std::to_string(c.n));
         EXPECT_EQ(ReplaceField(c.line, c.value, c.n), c.expected);
+    }
+}
+
+TEST(RecordListsTest, RecordComparisonsAgreeWithTheTextOrder) {
+    // Texts sharing long beginnings, differing in case, controls and
+    // characters outside the basic plane (surrogate pairs).
+    const QString pieces[] = {"Artist\t", "artist\t", "Album", "ALBUM", "\t", "\x01", "01",
+                              "02", "\u00e9", "\u00c9", "\U0001F600", "\U0001F601", ""};
+    QRandomGenerator random(11);
+    auto text = [&] {
+        QString t;
+        const int count = int(random.bounded(6));
+        for (int i = 0; i < count; ++i)
+            t += pieces[random.bounded(int(std::size(pieces)))];
+        return t;
+    };
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (int i = 0; i < 20000; ++i) {
+        const QString a = text();
+        const QString b = random.bounded(3) == 0 ? a + text() : text();
+        SCOPED_TRACE(a.toStdString() + " | " + b.toStdString());
+        ASSERT_EQ(sign(CompareRecordText(a, b)), sign(CompareText(a, b)));
+        ASSERT_EQ(sign(CompareRecordTextCase(a, b)), sign(CompareTextCase(a, b)));
+        ASSERT_EQ(sign(CompareRecordTextCase(b, a)), sign(CompareTextCase(b, a)));
     }
 }
 

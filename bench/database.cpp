@@ -1,0 +1,189 @@
+// Times the library database on a generated table of 100,000 records: open,
+// sort, key-index rebuild, 10,000 key lookups and save, each beside the time
+// of "sort -f" on the same file, measured in the same run.
+#include "library/DatabaseFile.h"
+#include "library/RecordFields.h"
+#include "library/ScriptedMessageDialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int RecordCount = 100000;
+constexpr int LookupCount = 10000;
+
+class SilentStatusView : public LibraryStatusView {
+public:
+    void SetLibraryStatusLED(QRgb) override {}
+    void ShowTempMessage(const QString&, int, int, MsgAlign, QRgb) override {}
+    void ClearTempMessage() override {}
+    void ShowViewNames() override {}
+    void ShowArtistMode() override {}
+};
+
+QString Word(QRandomGenerator& random) {
+    static const char* const syllables[] = {"ka", "lo", "mi", "ra", "ven", "dor", "sil", "ta",
+                                            "ne", "bru", "and", "el", "the", "sun", "ri", "os"};
+    QString word;
+    const int count = 1 + int(random.bounded(3));
+    for (int i = 0; i < count; ++i)
+        word += syllables[random.bounded(int(std::size(syllables)))];
+    word[0] = word[0].toUpper();
+    return word;
+}
+
+QString Words(QRandomGenerator& random, int most) {
+    QStringList words;
+    const int count = 1 + int(random.bounded(most));
+    for (int i = 0; i < count; ++i)
+        words.append(Word(random));
+    return words.join(' ');
+}
+
+// Albums of about 10 tracks by about 2,500 artists, every field filled as a
+// scan fills it.
+QStringList GenerateRecords() {
+    QRandomGenerator random(2026);
+    QStringList artists;
+    for (int i = 0; i < 2500; ++i)
+        artists.append(Words(random, 3));
+    QStringList records;
+    records.reserve(RecordCount);
+    while (records.size() < RecordCount) {
+        const QString artist = artists[random.bounded(int(artists.size()))];
+        const QString album = Words(random, 4);
+        const int tracks = 6 + int(random.bounded(10));
+        for (int track = 1; track <= tracks && records.size() < RecordCount; ++track) {
+            const QString no = QString("%1").arg(track, 2, 10, QChar('0'));
+            const QString title = Words(random, 5);
+            const QString path = "/media/music/" + artist + "/" + album + "/" + no + " " + title + ".mp3";
+            QStringList f(RecordFieldCount);
+            f[0] = artist;
+            f[1] = album;
+            f[2] = no;
+            f[3] = title;
+            f[4] = "1";
+            f[5] = f[6] = f[7] = f[8] = "-1";
+            f[9] = QString::number(1400000000 + records.size() * 7) + (no + title).toUpper().remove(' ');
+            f[10] = "1" + QString(31, '0');
+            f[11] = QString(5, '0') + "1" + QString(26, '0');
+            f[12] = "m";
+            f[13] = "m";
+            f[16] = "1";
+            f[17] = path;
+            f[19] = QString::number(120000 + random.bounded(300000));
+            f[20] = "1";
+            f[22] = "-1";
+            f[26] = "3";
+            f[30] = QString::number(1960 + random.bounded(60));
+            f[31] = "Rock";
+            f[32] = Words(random, 6);
+            f[35] = "MUSIC";
+            f[48] = "192";
+            f[50] = "44100";
+            f[51] = "2";
+            f[52] = "J";
+            records.append(f.join('\t') + '\t');
+        }
+    }
+    std::shuffle(records.begin(), records.end(), std::mt19937(7));
+    return records;
+}
+
+double SortMinusF(const QString& path) {
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", "C");
+        process.setProcessEnvironment(environment);
+        QElapsedTimer timer;
+        timer.start();
+        process.start("sort", {"-f", "-o", "/dev/null", path});
+        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+            std::printf("sort -f failed: %s\n", qPrintable(process.errorString()));
+            return 0;
+        }
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    SilentStatusView view;
+    ScriptedMessageDialog dialog;
+
+    // The stored table: generated, sorted and saved once, untimed.
+    {
+        LibraryDatabase db(view);
+        DatabaseFile file(db, folder.path(), dialog);
+        file.OpenDatabase();
+        db.Records().Lines() = GenerateRecords();
+        db.State().SortRequested = true;
+        db.SortDatabase();
+        file.SaveDatabase(file.DatabasePath());
+    }
+
+    LibraryDatabase db(view);
+    DatabaseFile file(db, folder.path(), dialog);
+    const QString path = file.DatabasePath();
+    const double sort_f = SortMinusF(path);
+    QElapsedTimer timer;
+
+    timer.start();
+    file.OpenDatabase();
+    const double open_ms = timer.nsecsElapsed() / 1e6;
+
+    std::shuffle(db.Records().Lines().begin(), db.Records().Lines().end(), std::mt19937(11));
+    db.State().SortRequested = true;
+    timer.start();
+    db.SortDatabase();
+    const double sort_ms = timer.nsecsElapsed() / 1e6;
+
+    timer.start();
+    db.RebuildKeyIndex();
+    const double index_ms = timer.nsecsElapsed() / 1e6;
+
+    QStringList keys;
+    QRandomGenerator random(5);
+    for (int i = 0; i < LookupCount; ++i)
+        keys.append(db.Records().GetField(random.bounded(db.Records().Count()), 10));
+    int found = 0;
+    timer.start();
+    for (const QString& key : keys)
+        found += db.FindRecordByKey(key) >= 0;
+    const double lookups_ms = timer.nsecsElapsed() / 1e6;
+
+    timer.start();
+    file.SaveDatabase(path);
+    const double save_ms = timer.nsecsElapsed() / 1e6;
+
+    const auto ratio = [sort_f](double ms) { return sort_f > 0 ? ms / sort_f : 0.0; };
+    std::printf("library database, %d records (%lld bytes)\n", db.Records().Count(),
+                QFileInfo(path).size());
+    std::printf("  sort -f (LC_ALL=C)     %9.1f ms\n", sort_f);
+    std::printf("  open                   %9.1f ms  %6.2f x sort -f\n", open_ms, ratio(open_ms));
+    std::printf("  sort                   %9.1f ms  %6.2f x sort -f\n", sort_ms, ratio(sort_ms));
+    std::printf("  key-index rebuild      %9.1f ms  %6.2f x sort -f\n", index_ms, ratio(index_ms));
+    std::printf("  %d key lookups      %9.1f ms  %6.2f x sort -f  (%.3f us each, %d found)\n",
+                LookupCount, lookups_ms, ratio(lookups_ms), lookups_ms * 1000 / LookupCount, found);
+    std::printf("  save                   %9.1f ms  %6.2f x sort -f\n", save_ms, ratio(save_ms));
+    std::printf("  open + sort + save     %9.1f ms  %6.2f x sort -f  (target 2)\n",
+                open_ms + sort_ms + save_ms, ratio(open_ms + sort_ms + save_ms));
+    std::printf("  key lookup             %9.3f us  (target 2)\n", lookups_ms * 1000 / LookupCount);
+    return 0;
+}

@@ -1,0 +1,48 @@
+// fuzz-links: velorand_library
+// Feeds arbitrary bytes as "Velorand.db" to the opening (with conversions and
+// the integrity check), then sorts, looks up and saves what was loaded.
+#include "library/DatabaseFile.h"
+#include "library/ScriptedMessageDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+class SilentStatusView : public LibraryStatusView {
+public:
+    void SetLibraryStatusLED(QRgb) override {}
+    void ShowTempMessage(const QString&, int, int, MsgAlign, QRgb) override {}
+    void ClearTempMessage() override {}
+    void ShowViewNames() override {}
+    void ShowArtistMode() override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("Velorand.db");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    SilentStatusView view;
+    LibraryDatabase db(view);
+    ScriptedMessageDialog dialog(DialogOk);
+    DatabaseFile database(db, folder.path(), dialog);
+    database.OpenDatabase();
+    if (db.State().DatabaseOpen && !db.Records().IsEmpty()) {
+        db.FindRecordByKey(db.Records().GetField(0, 10));
+        db.SetRecordField(0, QStringLiteral("Changed"), 1);
+        db.SortDatabase();
+        database.SaveDatabase(QDir(folder.path()).filePath("copy.db"));
+    }
+    return 0;
+}
