@@ -1,0 +1,27 @@
+#pragma once
+// The search of a folder and all its subfolders for the music file masks,
+// "*.MP3", "*.MP3.LNK", "*.WAV" and "*.WAV.LNK" (case ignored). Hidden files
+// count like any other. Links to folders are followed, but a folder already
+// searched (the same folder reached twice, or a link back up the tree) is
+// never entered again, so a walk always ends.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+inline constexpr int MusicFileMaskCount = 4;
+
+struct MusicFileSearchResult {
+    // Full paths by mask, in the masks' order; each mask's list in walk order.
+    std::array<QStringList, MusicFileMaskCount> files;
+    // The search was stopped: the lists are incomplete.
+    bool stopped = false;
+};
+
+// Index of the mask a file name matches, or -1.
+int MusicFileMask(const QString& file_name);
+
+// Searches folder. stop is asked before each subfolder; a true answer ends the
+// search. Folders that cannot be read and names that are not valid UTF-8 are
+// skipped, each with an event-log line. Never throws.
+MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::function<bool()>& stop);
