@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -20,7 +21,30 @@ constexpr std::array<char16_t, 32> kHighControls = {
 
 }  // namespace
 
+namespace {
+
+bool IsAscii(QByteArrayView bytes) {
+    const char* it = bytes.data();
+    const char* const end = it + bytes.size();
+    // Eight bytes at a time: most library files are all ASCII.
+    for (; end - it >= 8; it += 8) {
+        quint64 word;
+        std::memcpy(&word, it, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; it != end; ++it)
+        if (static_cast<unsigned char>(*it) >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 QString DecodeText(const QByteArray& bytes) {
+    // ASCII is valid UTF-8 with no mark, and decodes byte for byte.
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes);
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
@@ -67,20 +91,26 @@ QByteArray EncodeWindows1252(const QString& text, char replacement) {
 }
 
 QStringList SplitTextLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
+    const QChar* const data = text.constData();
     const qsizetype size = text.size();
+    // Count first so that the list is allocated once (an upper bound: CR LF counts twice).
+    qsizetype ends = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        ends += data[i] == u'\r' || data[i] == u'\n';
+    QStringList lines;
+    lines.reserve(ends + 1);
+    qsizetype start = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
+        const QChar c = data[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+        lines.append(QString(data + start, i - start));
+        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < size)
-        lines.append(text.mid(start));
+        lines.append(QString(data + start, size - start));
     return lines;
 }
 
@@ -95,7 +125,11 @@ QStringList ReadTextLines(const QString& path) {
 }
 
 void WriteTextLines(const QString& path, const QStringList& lines) {
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
     QString text;
+    text.reserve(size);
     for (const QString& line : lines) {
         text += line;
         text += u"\r\n";

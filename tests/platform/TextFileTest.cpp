@@ -2,7 +2,10 @@
 #include "platform/TextFile.h"
 #include "support/ScratchDir.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -26,6 +29,36 @@ TEST(TextFileTest, DecodeTextPicksUtf8OrWindows1252) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DecodeText(c.bytes), c.text);
+    }
+}
+
+TEST(TextFileTest, DecodeTextMatchesStrictDecodingOnRandomBytes) {
+    // The plain rule: strict UTF-8 after an optional mark, else Windows-1252.
+    auto reference = [](const QByteArray& bytes) {
+        QByteArrayView view(bytes);
+        if (view.startsWith("\xEF\xBB\xBF"))
+            view = view.sliced(3);
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        const QString text = decoder.decode(view);
+        return decoder.hasError() ? DecodeWindows1252(bytes) : text;
+    };
+    // Pieces that make valid, cut and bad sequences when strung together at random.
+    const QByteArray pieces[] = {
+        "a", "Abba Gold\t", "\r\n", QByteArray(1, '\0'), "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+        "\xEF\xBB\xBF", "\xC3", "\x80", "\xE9", "\xFF", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80",
+    };
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> pick(0, int(std::size(pieces)) - 1);
+    std::uniform_int_distribution<int> length(0, 12);
+    for (int round = 0; round < 5000; ++round) {
+        QByteArray bytes;
+        // Most rounds keep to the valid pieces, so that valid UTF-8 is common too.
+        const int last = round % 2 ? int(std::size(pieces)) - 1 : 6;
+        for (int n = length(random); n > 0; --n)
+            bytes += pieces[pick(random) % (last + 1)];
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        ASSERT_EQ(DecodeText(bytes), reference(bytes));
     }
 }
 
