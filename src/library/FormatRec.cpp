@@ -1,0 +1,201 @@
+#include "library/FormatRec.h"
+
+#include "library/EventLog.h"
+#include "library/RecordFields.h"
+#include "library/TextHelpers.h"
+#include "platform/ShellLink.h"
+
+#include <QStringList>
+
+namespace {
+
+// "_" and TAB as blanks, trimmed (the tag layer's rule for names).
+QString UnderscoresToBlanks(QString text) {
+    text.replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text.trimmed();
+}
+
+QString LastComponent(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString ParentOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+bool EndsInCD(const QString& name) {
+    return name.endsWith(QLatin1String(".CD"), Qt::CaseInsensitive);
+}
+
+QString WithoutCD(const QString& name) {
+    QString cut = name.left(name.size() - 3);
+    while (cut.endsWith(QLatin1Char(' ')))
+        cut.chop(1);
+    return cut;
+}
+
+// The file name without folder and extension, trimmed.
+QString BareFileName(const QString& path) {
+    QString name = LastComponent(path);
+    name.chop(IsShortcutFile(name) ? 8 : 4);
+    return name.trimmed();
+}
+
+} // namespace
+
+QString FoundFileLine(const QString& path, const QString& key, const QString& volume,
+                      const QString& drive_type) {
+    const QChar tab(QLatin1Char('\t'));
+    return path + tab + key + tab + volume + tab + drive_type + tab;
+}
+
+FileNameParts SplitFileName(const QString& name, const QString& delimiter1, const QString& delimiter2) {
+    const qsizetype p = delimiter1.isEmpty() ? -1 : name.indexOf(delimiter1);
+    const qsizetype from = p < 0 ? 0 : p + delimiter1.size();
+    const qsizetype q = delimiter2.isEmpty() ? -1 : name.indexOf(delimiter2, from);
+    FileNameParts parts;
+    if (p < 0 && q < 0) {
+        parts.part4 = name;
+        return parts;
+    }
+    // Only the second delimiter found: it takes the first one's role.
+    const qsizetype first = p >= 0 ? p : q;
+    const qsizetype first_end = p >= 0 ? from : q + delimiter2.size();
+    parts.part4 = name.left(first).trimmed();
+    if (p < 0 || q < 0) {
+        parts.part5 = name.mid(first_end).trimmed();
+        parts.part6 = parts.part5;
+    } else {
+        parts.part5 = name.mid(first_end, q - first_end).trimmed();
+        parts.part6 = name.mid(q + delimiter2.size()).trimmed();
+    }
+    return parts;
+}
+
+FolderSources FolderSourcesOf(const QString& path) {
+    const QString folder = ParentOf(path);
+    const QString above = ParentOf(folder);
+    FolderSources sources;
+    sources.source3 = LastComponent(folder);
+    sources.source2 = LastComponent(above);
+    if (EndsInCD(sources.source3))
+        sources.source3 = WithoutCD(sources.source3);
+    if (EndsInCD(sources.source2)) {
+        sources.source3 = WithoutCD(sources.source2).trimmed() + QLatin1String(" -- ") + sources.source3;
+        sources.source2 = LastComponent(ParentOf(above));
+    }
+    return sources;
+}
+
+QString FormatRec(const QString& found_line, const FormatRecContext& context) {
+    const QString path = GetField(found_line, 1);
+    WriteEventLog(QLatin1String("Formatting information for : \t") + path, false);
+    if (context.progress)
+        context.progress->ShowProcessing(path);
+
+    ScanFileFacts info;
+    if (!context.services->ReadFileInfo(path, info)) {
+        WriteEventLog(QStringLiteral("File \"%1\" ignored.").arg(path));
+        return {};
+    }
+
+    const TitleSources& settings = context.sources;
+    const bool shortcut = IsShortcutFile(path);
+    const QString name = BareFileName(path);
+    const FileNameParts parts = SplitFileName(name, settings.Delimiter1, settings.Delimiter2);
+    const FolderSources folders = FolderSourcesOf(path);
+    auto source = [&](int n) -> QString {
+        switch (n) {
+        case 2: return folders.source2;
+        case 3: return folders.source3;
+        case 4: return parts.part4;
+        case 5: return parts.part5;
+        case 6: return parts.part6;
+        default: return {};
+        }
+    };
+    const bool has_tag = info.TagKind != 0;
+
+    QStringList f(RecordFieldCount + 1); // f[n] is field n; f[0] unused
+    f[18] = path;
+    f[10] = GetField(found_line, 2);
+    f[36] = GetField(found_line, 3);
+    f[27] = GetField(found_line, 4);
+    f[31] = info.Year;
+    f[32] = info.Genre;
+    f[3] = info.TrackNo;
+    f[33] = info.Comment;
+    f[49] = info.BitRate;
+    f[51] = info.SampleRate;
+    f[53] = info.ChannelMode.left(1);
+    f[52] = QString::number(info.TagKind);
+    f[50] = info.VbrMode == QLatin1String("VBR") ? QStringLiteral("1") : QString();
+
+    if (settings.AlbumArtistField > 1) {
+        f[1] = source(settings.AlbumArtistField);
+    } else if (info.Comment.startsWith(QLatin1Char('@'))) {
+        // "@Album Artist@comment": the album artist travels in the comment.
+        const QString rest = info.Comment.mid(1);
+        const qsizetype at = rest.indexOf(QLatin1Char('@'));
+        f[1] = at < 0 ? rest : rest.left(at);
+        f[33] = at < 0 ? QString() : rest.mid(at + 1);
+    } else {
+        f[1] = info.Artist;
+    }
+    f[16] = settings.TrackArtistField > 1 ? source(settings.TrackArtistField) : info.Artist;
+    f[2] = settings.AlbumTitleField > 1 ? source(settings.AlbumTitleField) : info.Album;
+
+    if (settings.TrackTitleField == 1) {
+        f[4] = info.Title;
+    } else {
+        const QString s = source(settings.TrackTitleField);
+        if (s.left(8) == info.Title.left(8)) {
+            f[4] = s;
+            f[3].clear();
+        } else {
+            f[4] = TitleFromFileName(s);
+            f[3] = TrackNoFromFileName(s);
+        }
+    }
+    if (shortcut)
+        f[2] = folders.source3;
+
+    if (f[1].isEmpty())
+        f[1] = !has_tag && settings.AlbumArtistField == 1 ? QStringLiteral("! No ID3 Tag")
+                                                          : QStringLiteral("! No Album Artist");
+    if (f[2].isEmpty() && !has_tag && settings.AlbumTitleField == 1)
+        f[2] = QStringLiteral("! No ID3 Tag");
+    if (f[4].isEmpty())
+        f[4] = TitleFromFileName(name);
+    for (int n : {1, 16, 2, 4})
+        f[n] = UnderscoresToBlanks(f[n]);
+    if (f[16] == f[1])
+        f[16].clear();
+    const QString& comma_artist = f[16].isEmpty() ? f[1] : f[16];
+    f[15] = comma_artist.contains(QLatin1Char(',')) ? QStringLiteral("1") : QString();
+
+    f[20] = info.PlayTime;
+    f[5] = f[21] = QStringLiteral("1");
+    f[11] = QStringLiteral("1") + QString(31, QLatin1Char('0'));
+    f[23] = QStringLiteral("-1");
+    f[13] = f[14] = QStringLiteral("m");
+    f[6] = f[7] = f[8] = f[9] = QStringLiteral("-1");
+    f[12] = context.services->MapID3ToVLGenre(info.Genre);
+    if (context.track_artist_mode && !f[16].isEmpty())
+        std::swap(f[1], f[16]);
+    f[17] = QStringLiteral("1");
+
+    QString line;
+    for (int n = 1; n <= RecordFieldCount; ++n) {
+        // A TAB inside a value would shift every field behind it.
+        QString value = f[n];
+        value.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        line += value + QLatin1Char('\t');
+    }
+    if (!WithinRecordLimit(line)) {
+        WriteEventLog(QStringLiteral("File \"%1\" ignored.").arg(path));
+        return {};
+    }
+    return line;
+}

@@ -1,0 +1,413 @@
+#include "library/MusicScan.h"
+
+#include "library/BusySlot.h"
+#include "library/EventLog.h"
+#include "library/MusicFileSearch.h"
+#include "library/RecordFields.h"
+#include "library/RecordKey.h"
+#include "library/RecordLists.h"
+#include "library/SearchPaths.h"
+#include "library/TempMessages.h"
+#include "platform/DriveTable.h"
+
+#include <QFileInfo>
+
+bool ScanRunning = false;
+
+namespace {
+
+const QString NotReady = QStringLiteral("NR");
+const QString FixedDrive = QString::number(int(DriveType::Fixed));
+const QString RemovedMark = QStringLiteral("~R~");
+const QString DeleteMark = QStringLiteral("d");
+
+
+// Upper case of the letters a to z only, as names are compared throughout the library.
+QString UpperAscii(const QString& text) {
+    QString upper = text;
+    for (QChar& c : upper)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return upper;
+}
+
+// The characters that are "1" in either mask; the longer mask's length.
+QString MergeMasks(const QString& a, const QString& b) {
+    QString merged = a.size() >= b.size() ? a : b;
+    const QString& other = a.size() >= b.size() ? b : a;
+    for (qsizetype i = 0; i < other.size(); ++i)
+        if (other[i] == QLatin1Char('1'))
+            merged[i] = QLatin1Char('1');
+    return merged;
+}
+
+bool FileExists(const QString& path) {
+    return QFileInfo::exists(path);
+}
+
+} // namespace
+
+MusicScan::MusicScan(LibraryDatabase& db, ScanServices& services, ScanProgress& progress)
+    : db_(db), services_(services), progress_(progress) {}
+
+FormatRecContext MusicScan::RecContext(const TitleSources& sources) {
+    FormatRecContext context;
+    context.sources = sources;
+    context.track_artist_mode = db_.State().TrackArtistMode;
+    context.services = &services_;
+    context.progress = &progress_;
+    return context;
+}
+
+bool MusicScan::WaitForDrive(const QString& mount) {
+    bool waited = false;
+    while (services_.GetVolumeName(mount) == NotReady) {
+        if (progress_.EscapePressed() || progress_.ScanAborted()) {
+            if (waited)
+                db_.StatusView().ShowTempMessage(QString(), 0, 0, MsgAlign::Centre, ActionMsg);
+            return false;
+        }
+        db_.StatusView().ShowTempMessage(QLatin1String("Drive ") + mount + QLatin1String(": is not ready.\r") +
+                            QLatin1String("Insert disk or press Escape."),
+                        2, 0, MsgAlign::Centre, ActionMsg);
+        progress_.WaitProcessingMessages(100);
+        waited = true;
+    }
+    if (waited) {
+        progress_.DriveWaitEnded();
+        db_.StatusView().ShowTempMessage(QString(), 0, 0, MsgAlign::Centre, ActionMsg);
+    }
+    return true;
+}
+
+bool MusicScan::SearchPath(const QString& search_path, QStringList& found) {
+    const QString mount = DriveOfPath(search_path);
+    if (mount.isEmpty()) {
+        WriteEventLog(QStringLiteral("Search path \"%1\" lies on no drive - skipped").arg(search_path));
+        return true;
+    }
+    if (!WaitForDrive(mount))
+        return true; // Escape skips this path; a stop is seen by the caller
+    const QString volume = services_.GetVolumeName(mount);
+    const QString drive_type = services_.MyGetDriveType(mount);
+    if (drive_type != FixedDrive) {
+        // Records of another volume that was in this drive are offline now.
+        LibraryRecords& records = db_.Records();
+        for (int row = 0; row < records.Count(); ++row)
+            if (PathIsOnDrive(records.GetField(row, 18), mount) && records.GetField(row, 36) != volume)
+                db_.SetRecordField(row, QString(), 21);
+    }
+
+    QString path = search_path;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    Show(QLatin1String("Searching  \"") + path.toUpper() + QLatin1String("\"  for files"));
+
+    const MusicFileSearchResult search = SearchMusicFiles(path, [this] { return progress_.ScanAborted(); });
+    // One walk serves the four masks; a stop during it drops the path's files.
+    if (search.stopped || progress_.ScanAborted())
+        return false;
+
+    for (const QStringList& files : search.files) {
+        result_.found += int(files.size());
+        for (const QString& file : files) {
+            if (file.toUpper().contains(QLatin1String("/RECYCLED/")))
+                continue;
+            if (!FileExists(file)) {
+                WriteEventLog(QStringLiteral("File \"%1\" vanished during the search - skipped").arg(file));
+                continue;
+            }
+            found.append(FoundFileLine(file, MakeRecordKey(file, file), volume, drive_type));
+        }
+    }
+    if (!scanned_volumes_.contains(volume))
+        scanned_volumes_.append(volume);
+    return true;
+}
+
+void MusicScan::ReportDuplicates(const QStringList& duplicates) {
+    Show(QStringLiteral("Duplicate files exist - check Event Log"), ActionMsg);
+    WriteEventLog(QStringLiteral("Duplicate file(s) found with same name, date and timestamp :"));
+    for (qsizetype i = 0; i < duplicates.size(); ++i) {
+        const QString& line = duplicates[i];
+        const QString path = GetField(line, 2);
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        WriteEventLog(QLatin1Char('\t') + GetField(line, 1) + QLatin1String("\tFile : ") + path.mid(slash + 1) +
+                          QLatin1String("   --  Path : ") + path.left(slash + 1),
+                      false);
+        if (i % 2 == 1)
+            WriteEventLog(QStringLiteral("\t-----------"), false);
+    }
+}
+
+void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& sources, bool refresh_titles,
+                                bool& aborted) {
+    const FormatRecContext context = RecContext(sources);
+    LibraryRecords& records = db_.Records();
+    QStringList new_records;
+    for (const QString& line : found) {
+        if (progress_.ScanAborted()) {
+            aborted = true;
+            break;
+        }
+        const int row = FindByField(records.Lines(), 10, GetField(line, 2));
+        if (row < 0) {
+            const QString record = FormatRec(line, context);
+            if (record.isEmpty())
+                ++result_.discarded;
+            else
+                new_records.append(record);
+            continue;
+        }
+        db_.SetRecordField(row, GetField(line, 1), 18);
+        db_.SetRecordField(row, GetField(line, 3), 36);
+        db_.SetRecordField(row, GetField(line, 4), 27);
+        db_.SetRecordField(row, QStringLiteral("1"), 5);
+        db_.SetRecordField(row, QStringLiteral("1"), 21);
+        if (refresh_titles) {
+            const QString record = FormatRec(line, context);
+            if (!record.isEmpty())
+                for (int n : {1, 16, 2, 4, 3, 49, 50, 52, 51, 53, 20, 32})
+                    db_.SetRecordField(row, GetField(record, n), n);
+        }
+    }
+    result_.new_records = aborted ? 0 : int(new_records.size());
+    if (result_.new_records > 0) {
+        Show(QStringLiteral("Merging information for %1 new files into database").arg(result_.new_records));
+        for (const QString& record : new_records)
+            records.Append(record);
+    }
+}
+
+bool MusicScan::FindFiles(const QString& search_paths_file, const TitleSources& sources, bool refresh_titles) {
+    result_ = {};
+    scanned_volumes_.clear();
+    QStringList found;
+    for (const QString& path : EnabledSearchPaths(search_paths_file)) {
+        if (progress_.ScanAborted() || !SearchPath(path, found))
+            break;
+    }
+    bool aborted = progress_.ScanAborted();
+    if (aborted)
+        result_.found = 0;
+    if (result_.found == 0)
+        return false;
+
+    Show(QStringLiteral("Sorting files"));
+    const std::optional<QStringList> duplicates = SortByField(found, 2, true, true, true);
+    aborted = progress_.ScanAborted();
+    if (!aborted) {
+        Show(QStringLiteral("Checking for duplicate files"));
+        if (duplicates)
+            ReportDuplicates(*duplicates);
+    }
+
+    if (open_database_)
+        open_database_();
+    LibraryRecords& records = db_.Records();
+    if (!records.IsEmpty()) {
+        // Key order, so that each found file is matched by bisection; the final
+        // sort restores the table's order and the key index.
+        Show(QStringLiteral("Sorting database by key field"));
+        SortByField(records.Lines(), 10, true, false, false);
+    }
+
+    if (aborted)
+        found.clear();
+    Show(QStringLiteral("Checking for new files"));
+    MatchFoundFiles(found, sources, refresh_titles, aborted);
+
+    db_.State().SortRequested = true;
+    Show(QStringLiteral("Sorting database by Artist/Album/Track"));
+    db_.SortDatabase();
+    db_.State().DatabaseOpen = true;
+    WriteEventLog(QStringLiteral("Files scanned but discarded = %1").arg(result_.discarded));
+    if (result_.new_records > 0 && new_records_added_)
+        new_records_added_();
+    if (aborted)
+        result_.found = 0;
+    return result_.found > 0;
+}
+
+int MusicScan::RowOfKey(const QString& key) const {
+    const int row = db_.FindRecordByKey(key);
+    if (row < 0 || row >= db_.Records().Count() || db_.Records().GetField(row, 10) != key)
+        return -1;
+    return row;
+}
+
+void MusicScan::CopyRecordField(int from, int to, int n) {
+    db_.SetRecordField(to, db_.Records().GetField(from, n), n);
+}
+
+void MusicScan::MergeCategoryMasks(int from, int to) {
+    const LibraryRecords& records = db_.Records();
+    db_.SetRecordField(to, MergeMasks(records.GetField(from, 12), records.GetField(to, 12)), 12);
+}
+
+void MusicScan::CopyTrackSettings(int from, int to, bool refresh_names) {
+    if (!refresh_names)
+        for (int n : {1, 16, 2, 4})
+            CopyRecordField(from, to, n);
+    for (int n : {33, 11, 26, 35, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 22, 24, 23, 25, 13, 14, 30, 31})
+        CopyRecordField(from, to, n);
+    MergeCategoryMasks(from, to);
+}
+
+void MusicScan::MarkRecordRemoved(int row) {
+    db_.SetRecordField(row, RemovedMark, 17);
+}
+
+void MusicScan::RemoveMarkedRows(const QString& mark, int first, int last) {
+    QStringList& lines = db_.Records().Lines();
+    for (int row = last; row >= first; --row)
+        if (GetField(lines[row], 17) == mark)
+            lines.removeAt(row);
+}
+
+bool MusicScan::CleanUpVolume(const QString& volume, bool refresh_names) {
+    // A volume that moved to another drive gets its paths moved before any
+    // file of it is looked for.
+    services_.UpdateDBVolumeStatus();
+    if (!scanned_volumes_.contains(volume)) {
+        WriteEventLog(QStringLiteral("Volume %1 was not searched - its records are kept").arg(volume));
+        return false;
+    }
+    QStringList mounts;
+    for (const DriveInfo& drive : CurrentDriveTable().Drives())
+        if (drive.ready && services_.GetVolumeName(drive.mount_point) == volume)
+            mounts.append(drive.mount_point);
+    if (mounts.isEmpty()) {
+        WriteEventLog(QStringLiteral("Volume %1 is not mounted - its records are kept").arg(volume));
+        return false;
+    }
+
+    BusySlot busy;
+    LibraryRecords& records = db_.Records();
+    bool changed = false;
+    for (int row = 0; row < records.Count(); ++row) {
+        if (records.GetField(row, 36) != volume)
+            continue;
+        const QString path = records.GetField(row, 18);
+        if (DriveOfPath(path, mounts).isEmpty())
+            continue;
+        if (!FileExists(path)) {
+            MarkRecordRemoved(row);
+            changed = true;
+            continue;
+        }
+        const QString key = MakeRecordKey(path, path);
+        if (key == records.GetField(row, 10))
+            continue;
+        const int other = RowOfKey(key);
+        if (other < 0 || other == row) {
+            db_.SetRecordField(row, key, 10);
+            ScanFileFacts info;
+            if (services_.ReadFileInfo(path, info)) {
+                db_.SetRecordField(row, info.PlayTime, 20);
+                db_.SetRecordField(row, info.Year, 31);
+                db_.SetRecordField(row, info.Genre, 32);
+                db_.SetRecordField(row, info.TrackNo, 3);
+            }
+        } else {
+            if (records.GetField(other, 18) == path)
+                CopyTrackSettings(row, other, refresh_names);
+            MarkRecordRemoved(row);
+        }
+        changed = true;
+    }
+    if (changed) {
+        RemoveMarkedRows(RemovedMark, 0, records.Count() - 1);
+        db_.State().SortRequested = true;
+        db_.SortDatabase();
+    }
+    return changed;
+}
+
+bool MusicScan::RecheckAlbumArtist(const QString& album_artist) {
+    LibraryRecords& records = db_.Records();
+    const QString wanted = UpperAscii(album_artist);
+    int start = -1;
+    for (int row = 0; row < records.Count() && start < 0; ++row)
+        if (UpperAscii(records.GetField(row, 1)) == wanted)
+            start = row;
+    if (start < 0)
+        return false;
+    BusySlot busy;
+    // The group's rows from the sort's ranges; the rows of the name around the
+    // first one when the ranges are stale.
+    int first = int(ParseIntField(records.GetField(start, 6)).value_or(-1));
+    int last = int(ParseIntField(records.GetField(start, 7)).value_or(-1));
+    if (first != start || last < first || last >= records.Count()) {
+        first = start;
+        last = start;
+        while (last + 1 < records.Count() && UpperAscii(records.GetField(last + 1, 1)) == wanted)
+            ++last;
+    }
+
+    bool changed = false;
+    const QString spelling = records.GetField(first, 1);
+    for (int row = first + 1; row <= last; ++row)
+        changed |= db_.SetRecordField(row, spelling, 1);
+
+    auto readable = [&](int row) {
+        return services_.GetVolumeName(DriveOfPath(records.GetField(row, 18))) != NotReady;
+    };
+    for (int row = first; row <= last; ++row) {
+        if (!readable(row))
+            continue;
+        const QString path = records.GetField(row, 18);
+        if (!FileExists(path)) {
+            changed |= db_.SetRecordField(row, DeleteMark, 17);
+            continue;
+        }
+        const QString key = MakeRecordKey(path, path);
+        if (key == records.GetField(row, 10))
+            continue;
+        const int other = RowOfKey(key);
+        if (other < 0 || other == row)
+            changed |= db_.SetRecordField(row, key, 10);
+        else
+            changed |= db_.SetRecordField(row, DeleteMark, 17);
+    }
+
+    auto identity = [&](int row) {
+        return UpperAscii(records.GetField(row, 1) + QLatin1Char('\t') + records.GetField(row, 2) + QLatin1Char('\t') +
+                          records.GetField(row, 3) + QLatin1Char('\t') + records.GetField(row, 4));
+    };
+    auto score = [&](int row) {
+        if (records.GetField(row, 17) == DeleteMark)
+            return 0;
+        return int(readable(row) && FileExists(records.GetField(row, 18))) +
+               int(records.GetField(row, 27) == FixedDrive);
+    };
+    // Each row is compared with the copy kept so far of its run of equal rows,
+    // so three copies leave one.
+    int kept = first;
+    for (int row = first + 1; row <= last; ++row) {
+        if (identity(row) != identity(kept)) {
+            kept = row;
+            continue;
+        }
+        for (int n : {11, 12}) {
+            const QString merged = MergeMasks(records.GetField(kept, n), records.GetField(row, n));
+            changed |= db_.SetRecordField(kept, merged, n);
+            changed |= db_.SetRecordField(row, merged, n);
+        }
+        if (score(row) > score(kept)) {
+            changed |= db_.SetRecordField(kept, DeleteMark, 17);
+            kept = row;
+        } else {
+            changed |= db_.SetRecordField(row, DeleteMark, 17);
+        }
+    }
+
+    if (changed) {
+        RemoveMarkedRows(DeleteMark, first, last);
+        db_.State().SortRequested = true;
+        db_.SortDatabase();
+        if (reload_view_)
+            reload_view_();
+    }
+    return changed;
+}
