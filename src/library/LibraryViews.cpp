@@ -1,0 +1,157 @@
+#include "library/LibraryViews.h"
+
+#include "library/BusySlot.h"
+#include "library/RecordFields.h"
+
+#include <algorithm>
+
+bool ViewEditMode = false;
+
+namespace {
+
+// A group range field (6 to 9) of a row as a row number within lo..hi;
+// anything else gives fallback, so a damaged range never loops or leaves the table.
+int RangeField(const LibraryRecords& records, int row, int n, int lo, int hi, int fallback) {
+    const std::optional<qint64> value = ParseIntField(FieldView(records.At(row), n));
+    if (!value || *value < lo || *value > hi)
+        return fallback;
+    return int(*value);
+}
+
+bool IsAlbumNode(const QString& line) {
+    const QStringView album = FieldView(line, 2);
+    return !album.isEmpty() && album != QLatin1String("! No Album Name");
+}
+
+}  // namespace
+
+bool FlagSet(const QString& flags, int index) {
+    return index >= 0 && index < flags.size() && flags[index] == QLatin1Char('1');
+}
+
+QString WithFlag(const QString& flags, int index, QChar c) {
+    QString result = flags;
+    if (result.size() <= index)
+        result += QString(index + 1 - result.size(), QLatin1Char('0'));
+    result[index] = c;
+    return result;
+}
+
+bool IsComputedView(const QString& name) {
+    const QString upper = name.toUpper();
+    return upper == QLatin1String("NO CATG.") || upper == QLatin1String("NO GENRE");
+}
+
+void MarkNoCategoryView(LibraryDatabase& db, int v) {
+    LibraryRecords& records = db.Records();
+    for (int row = 0; row < records.Count(); ++row) {
+        const bool no_category = !FieldView(records.At(row), 12).contains(QLatin1Char('1'));
+        const QString views = GetField(records.At(row), 11);
+        db.SetRecordField(row, WithFlag(views, v, no_category ? QLatin1Char('1') : QLatin1Char('0')), 11);
+    }
+}
+
+bool AnyTrackInView(const LibraryRecords& records, int first, int last, bool view_edit_mode) {
+    if (view_edit_mode)
+        return true;
+    first = std::max(first, 0);
+    last = std::min(last, records.Count() - 1);
+    for (int row = first; row <= last; ++row)
+        if (FieldView(records.At(row), 17) == QLatin1String("1"))
+            return true;
+    return false;
+}
+
+std::optional<LoadedView> LoadView(LibraryDatabase& db, int v, bool view_edit_mode,
+                                   LibraryFilterSettings& filter) {
+    BusySlot busy;
+    LibraryChangeState& state = db.State();
+    state.ViewReloadPending = false;
+    if (db.Records().IsEmpty())
+        return std::nullopt;
+    if (v >= 0 && v < db.ViewNames().size() && IsComputedView(db.ViewNames()[v]))
+        MarkNoCategoryView(db, v);
+    db.SortDatabase();
+
+    LoadedView view;
+    const LibraryRecords& records = db.Records();
+    const int count = records.Count();
+    for (int row = 0; row < count; ++row) {
+        const bool passes = TestTrack(db, row, v, filter) == TrackPasses;
+        db.SetRecordField(row, passes ? QStringLiteral("1") : QStringLiteral("0"), 17);
+        if (passes)
+            ++view.tracks;
+    }
+    if (view_edit_mode)
+        view.tracks = count;
+
+    for (int artist = 0; artist < count;) {
+        const int artist_last = RangeField(records, artist, 7, artist, count - 1, artist);
+        if (AnyTrackInView(records, artist, artist_last, view_edit_mode)) {
+            view.nodes.append(ViewNode{0, artist});
+            ++view.artists;
+            for (int album = artist; album <= artist_last;) {
+                const int album_last = RangeField(records, album, 9, album, artist_last, album);
+                if (IsAlbumNode(records.At(album)) &&
+                    AnyTrackInView(records, album, album_last, view_edit_mode)) {
+                    view.nodes.append(ViewNode{1, album});
+                    ++view.albums;
+                }
+                album = album_last + 1;
+            }
+        }
+        artist = artist_last + 1;
+    }
+
+    if (filter.ReplaceView || filter.AddToView) {
+        state.SaveCountdown = SaveDelaySeconds;
+        filter.ReplaceView = false;
+        filter.AddToView = false;
+        filter.FilterOn = false;
+        view.filter_switched_off = true;
+    }
+    return view;
+}
+
+bool ToggleTrackSelectedStatus(LibraryDatabase& db, int row, int v) {
+    if (row < 0 || row >= db.Records().Count())
+        return false;
+    const QString& line = db.Records().At(row);
+    const bool enter = FieldView(line, 17) != QLatin1String("1");
+    const QChar flag = enter ? QLatin1Char('1') : QLatin1Char('0');
+    db.SetRecordField(row, WithFlag(GetField(line, 11), v, flag), 11);
+    db.SetRecordField(row, QString(flag), 17);
+    return enter;
+}
+
+void SwapArtistsInDB(LibraryDatabase& db) {
+    BusySlot busy;
+    LibraryRecords& records = db.Records();
+    for (int row = 0; row < records.Count(); ++row) {
+        const QString track_artist = GetField(records.At(row), 16);
+        if (track_artist.isEmpty())
+            continue;
+        const QString album_artist = GetField(records.At(row), 1);
+        // Field 16 first: a record that the length limit keeps from taking
+        // the album artist there keeps both artists as they were.
+        if (db.SetRecordField(row, album_artist, 16) || album_artist == track_artist)
+            db.SetRecordField(row, track_artist, 1);
+    }
+}
+
+bool SetTrackArtistMode(LibraryDatabase& db, bool track_artist_mode) {
+    LibraryChangeState& state = db.State();
+    if (state.TrackArtistMode == track_artist_mode)
+        return false;
+    SwapArtistsInDB(db);
+    state.TrackArtistMode = track_artist_mode;
+    state.SortRequested = true;
+    db.StatusView().ShowArtistMode();
+    return true;
+}
+
+void DisplayEditDisabledMessage(LibraryStatusView& view) {
+    view.ShowTempMessage(QStringLiteral("Library Panel Editing is disabled on the\r"
+                                        "\"Settings => Enable / Disable\" Panel"),
+                         4, 0, MsgAlign::Centre, InfoMsg);
+}
