@@ -1,0 +1,33 @@
+#pragma once
+// MPEG audio file facts from the program's own frame-header reader: the first
+// frame, a Xing header for variable bit rate, the ID3v1 trailer and the duration.
+#include "library/audioinfo/ID3v1Tag.h"
+#include "library/audioinfo/MpegFrameHdr.h"
+
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+
+class TAudioInfo {
+public:
+    TMpegFrameHdr FrameHeader;    // after a read: the first frame
+    int32_t FirstFrameOffset = -1; // from the start of the examined range; -1 none found
+    bool IsVBR = false;           // a Xing header was found
+    TID3v1Tag ID3v1Tag;
+    int32_t Duration = 0;         // milliseconds
+    int32_t ScanLimit = 10240;    // bytes searched for the first frame
+    int64_t FileSize = -1;        // -1 before a read
+    int32_t FileAge = -1;         // packed file date and time; -1 before a read
+    uint32_t FileAttributes = 0;  // 1 read-only, 0x10 folder
+
+    // Resets, then examines the whole file when the path, trimmed, is not empty.
+    // Throws AudioFileError when the file cannot be opened or read.
+    void ReadFromFile(const QString& path);
+
+    // Examines at most count bytes from the stream's current position (fewer when
+    // the stream ends sooner). Throws AudioFileError on a failed seek or read.
+    void ReadFromStream(QIODevice& stream, int64_t count);
+
+private:
+    void Reset();
+};
