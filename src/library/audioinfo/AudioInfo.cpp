@@ -1,6 +1,7 @@
 #include "library/audioinfo/AudioInfo.h"
 
 #include "library/audioinfo/AudioFileError.h"
+#include "platform/Clock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,7 @@ void TAudioInfo::ReadFromFile(const QString& path) {
     file.close();
 
     const QFileInfo info(path);
+    FileAge = static_cast<int32_t>(PackFileDateTime(info.lastModified()));
     FileAttributes = (info.isWritable() ? 0u : 0x01u) | (info.isDir() ? 0x10u : 0u);
 }
 

@@ -2,8 +2,10 @@
 
 #include "library/audioinfo/AudioFileError.h"
 #include "MpegFixtures.h"
+#include "platform/Clock.h"
 #include "support/ScratchDir.h"
 
+#include <QFileInfo>
 #include <QBuffer>
 #include <gtest/gtest.h>
 #include <limits>
@@ -143,6 +145,7 @@ TEST(AudioInfo, ReadsFilesAndReportsFailures) {
     info.ReadFromFile(path);
     ExpectInfo(info, {true, 0, false, true, 250000});
     EXPECT_EQ(info.FileSize, 4'000'128);
+    EXPECT_EQ(quint32(info.FileAge), PackFileDateTime(QFileInfo(path).lastModified()));
 
     info.ReadFromFile("  ");
     EXPECT_EQ(info.FileSize, -1);

@@ -1,0 +1,75 @@
+#include "library/id3v1/GenreLists.h"
+
+#include "platform/FileError.h"
+#include "platform/TextCompare.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+QStringList ID3GenreNames;
+QStringList UserGenreNames;
+
+namespace {
+
+QStringList ReadListIfThere(const QString& path, bool* found) {
+    *found = false;
+    if (!QFileInfo(path).isFile())
+        return {};
+    try {
+        QStringList lines = ReadTextLines(path);
+        *found = true;
+        return lines;
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+bool LoadID3GenreList(const QString& program_folder, const QString& user_folder) {
+    bool id3_found = false;
+    ID3GenreNames = ReadListIfThere(QDir(program_folder).filePath("ID3V1GenreList.txt"), &id3_found);
+    bool user_found = false;
+    const QString user_path = QDir(user_folder).filePath("UserGenreList.txt");
+    UserGenreNames = ReadListIfThere(user_path, &user_found);
+
+    for (const QString& name : std::as_const(ID3GenreNames)) {
+        if (!UserGenreNames.contains(name, Qt::CaseInsensitive))
+            UserGenreNames.append(name);
+    }
+    UserGenreNames.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+    if (!UserGenreNames.contains(QStringLiteral("Unknown"), Qt::CaseInsensitive))
+        UserGenreNames.append(QStringLiteral("Unknown"));
+    std::stable_sort(UserGenreNames.begin(), UserGenreNames.end(),
+                     [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+    try {
+        WriteTextLines(user_path, UserGenreNames);
+    } catch (const FileError&) {
+        // The list in memory still serves this run.
+    }
+    return id3_found;
+}
+
+QString MapID3ToVLGenre(const QString& name, const QStringList& category_names) {
+    QString bits(32, QLatin1Char('0'));
+    const QString wanted = name.toUpper();
+    const qsizetype count = std::min<qsizetype>(32, category_names.size());
+    auto category = [&](qsizetype c) { return category_names[c].chopped(std::min<qsizetype>(3, category_names[c].size())).toUpper(); };
+    for (qsizetype c = 0; c < count; ++c) {
+        if (category(c) == wanted) {
+            bits[c] = QLatin1Char('1');
+            return bits;
+        }
+    }
+    // An empty text is contained in nothing.
+    for (qsizetype c = 0; c < count; ++c) {
+        const QString cat = category(c);
+        if ((!wanted.isEmpty() && cat.contains(wanted)) || (!cat.isEmpty() && wanted.contains(cat))) {
+            bits[c] = QLatin1Char('1');
+            return bits;
+        }
+    }
+    return bits;
+}
