@@ -1,5 +1,6 @@
 #include "library/id3v1/GenreLists.h"
 
+#include "library/EventLog.h"
 #include "platform/FileError.h"
 #include "platform/TextCompare.h"
 #include "platform/TextFile.h"
@@ -46,8 +47,9 @@ bool LoadID3GenreList(const QString& program_folder, const QString& user_folder)
                      [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
     try {
         WriteTextLines(user_path, UserGenreNames);
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
         // The list in memory still serves this run.
+        WriteEventLog(QString::fromStdString(error.what()));
     }
     return id3_found;
 }

@@ -1,8 +1,14 @@
 #include "library/id3v1/TrackTag.h"
 
+#include "library/TextHelpers.h"
+#include "library/id3v1/GenreLists.h"
+#include "library/id3v2/Tid3v2tag.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -102,4 +108,115 @@ QString UnderscoresToBlanks(const QString& text) {
     QString blanks = text;
     blanks.replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
     return blanks.trimmed();
+}
+
+namespace {
+
+// The genre name for a genre number text ("17" or "(17)").
+QString GenreFromNumber(const QString& genre) {
+    QString text = genre;
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    if (open >= 0)
+        text.remove(open, 1);
+    const qsizetype close = text.indexOf(QLatin1Char(')'));
+    if (close >= 0)
+        text.remove(close, 1);
+    if (!IsNumber(text))
+        return genre;
+    const std::optional<qint64> number = ParseInt64(text);
+    if (number && *number >= 0 && *number < ID3GenreNames.size())
+        return ID3GenreNames[*number];
+    // A number past the list falls back to "Other", and to the number itself
+    // when the list is too short to hold that.
+    constexpr int kOther = 12;
+    if (kOther < ID3GenreNames.size())
+        return ID3GenreNames[kOther];
+    return text;
+}
+
+void ClearTagFields(TMyMpegInfo& info) {
+    info.Title.clear();
+    info.TrackNo.clear();
+    info.Artist.clear();
+    info.AlbumArtist.clear();
+    info.Album.clear();
+    info.Year.clear();
+    info.Genre.clear();
+    info.Comment.clear();
+}
+
+QString TextFrame(Tid3v2tag& tag, const char* frame_id) {
+    QString text;
+    if (tag.GetTextFrame(QString::fromLatin1(frame_id), text) != Tid3v2tag::kFound)
+        return {};
+    return text;
+}
+
+} // namespace
+
+bool ReadTrackTag(const QString& path, TMyMpegInfo& info) {
+    info.TagRead = false;
+    info.HasID3v1 = false;
+    info.TagKind = 0;
+    bool result = ReadID3v1Tag(path, info);
+    try {
+        Tid3v2tag& tag = ID3v2TagObject();
+        if (tag.LoadFromFile(path, 0) <= 255) {
+            info.Title = TextFrame(tag, "TIT2");
+            info.Artist = TextFrame(tag, "TPE1");
+            info.Album = TextFrame(tag, "TALB");
+            info.Year = TextFrame(tag, "TYER");
+            info.Genre = TextFrame(tag, "TCON");
+            info.TrackNo = TextFrame(tag, "TRCK");
+            COMM comment;
+            // "None" is no language, so a comment of any language matches.
+            info.Comment = tag.GetComment(comment, QString(), QStringLiteral("None")) == Tid3v2tag::kFound
+                               ? comment.Text : QString();
+            if (!info.Title.isEmpty() || !info.Artist.isEmpty() || !info.Album.isEmpty()) {
+                info.TagKind = 2;
+                result = true;
+            }
+        }
+    } catch (const std::exception&) {
+        result = false;
+    }
+
+    if (!result) {
+        ClearTagFields(info);
+        info.TagRead = false;
+        return false;
+    }
+    if (info.TrackNo.isEmpty() || !IsNumber(info.TrackNo))
+        info.TrackNo = TrackNoFromFileName(QFileInfo(path).fileName());
+    if (info.Comment.startsWith(QLatin1Char('@')))
+        info.AlbumArtist = info.Comment.mid(1, 999);
+    else
+        info.AlbumArtist = info.Artist;
+    info.Genre = GenreFromNumber(info.Genre);
+    for (QString* field : {&info.Title, &info.TrackNo, &info.Artist, &info.AlbumArtist, &info.Album,
+                           &info.Year, &info.Genre, &info.Comment})
+        *field = TidyTagText(*field);
+    info.TagRead = true;
+    return true;
+}
+
+namespace {
+
+// Fits n code points of Windows-1252, one byte each.
+bool FitsWindows1252(const QString& text, qsizetype n) {
+    const QByteArray bytes = EncodeWindows1252(text);
+    return bytes.size() <= n && DecodeWindows1252(bytes) == text;
+}
+
+} // namespace
+
+bool TagFitsID3v1(const TMyMpegInfo& info) {
+    if (!FitsWindows1252(info.Artist, 30) || !FitsWindows1252(info.Title, 30) ||
+        !FitsWindows1252(info.Album, 30) || !FitsWindows1252(info.Comment, 28))
+        return false;
+    if (IsNumber(info.Genre)) {
+        const std::optional<qint64> number = ParseInt64(info.Genre);
+        return number && *number >= 0 && *number < ID3GenreNames.size();
+    }
+    return ID3GenreNames.contains(info.Genre, Qt::CaseInsensitive);
 }

@@ -11,6 +11,20 @@
 // A file that cannot be opened or read gives false and no message.
 bool ReadID3v1Tag(const QString& path, TMyMpegInfo& info);
 
+// ID3v1 first, then the ID3v2 tag at the start of the file (loaded into
+// ID3v2TagObject), whose values replace the ID3v1 ones. With tag values found: a
+// track number that is not a number is taken from the file name, AlbumArtist is
+// the comment behind a leading "@" (else the artist), a genre number becomes its
+// name in ID3GenreNames, and every text is tidied (TidyTagText). Without: the tag
+// fields are cleared. Sets TagKind, TagRead and HasID3v1; true when values were found.
+// Never throws.
+bool ReadTrackTag(const QString& path, TMyMpegInfo& info);
+
+// Whether an ID3v1 block holds the values whole: title, artist and album of at most
+// 30 characters, a comment of at most 28, all of them in Windows-1252, and a genre
+// that is a number of ID3GenreNames or one of its names (ignoring case).
+bool TagFitsID3v1(const TMyMpegInfo& info);
+
 // Each character with a code from 0 to 31 becomes a blank; then blanks are trimmed off
 // both ends.
 QString TidyTagText(const QString& text);

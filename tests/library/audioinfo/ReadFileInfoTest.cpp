@@ -1,0 +1,260 @@
+#include "library/audioinfo/ReadFileInfo.h"
+
+#include "MpegFixtures.h"
+#include "library/EventLog.h"
+#include "library/QtPrinters.h"
+#include "library/id3v1/ID3v1Fixtures.h"
+#include "library/id3v1/ID3v2Builder.h"
+#include "library/id3v1/ShippedGenres.h"
+#include "platform/FakeDriveTable.h"
+#include "platform/ShellLink.h"
+#include "support/ScratchDir.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+
+namespace {
+
+const char kMpegError[] = "Error occurred reading MPx header, or invalid MPx header";
+
+// A scratch folder on a fixed drive, the shipped genres, and an event log of its own.
+struct Scene {
+    ScratchDir dir;
+    FakeDriveTable drives;
+    ScopedDriveTable scoped{drives};
+    ShippedGenres genres;
+    QString saved_log_path = EventLogPath;
+
+    Scene() {
+        drives.Add(dir.path(), DriveType::Fixed);
+        EventLogPath = dir.file("EventLog.txt");
+    }
+    ~Scene() { EventLogPath = saved_log_path; }
+    QString Log() const { return QString::fromUtf8(dir.read("EventLog.txt")); }
+};
+
+// MPEG-1 Layer III frames at 128 kbit/s, 44100 Hz: size bytes of audio.
+QByteArray Cbr(qsizetype size) {
+    QByteArray data(size, '\0');
+    Put(data, 0, Mpeg1Layer3Header());
+    Put(data, kMpeg1Layer3FrameLength, Mpeg1Layer3Header());
+    data.resize(size);
+    return data;
+}
+
+QByteArray Vbr(qsizetype size, const QByteArray& xing) {
+    QByteArray data = Cbr(size);
+    Put(data, 36, xing);
+    return data;
+}
+
+QByteArray Wav(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t data_bytes) {
+    return WavHeader(channels, rate, bits, data_bytes) + QByteArray(data_bytes, '\0');
+}
+
+QString Digits(const QString& text) {
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit())
+            digits += c;
+    return digits;
+}
+
+TEST(ReadFileInfo, ReadsAudioValuesByFileKind) {
+    struct Case {
+        const char* name;
+        const char* file_name;
+        QByteArray file;
+        bool result;
+        const char *play_time, *bit_rate, *vbr, *sample_rate, *channel_mode, *file_type;
+        int tag_kind;
+        const char* title;
+        bool logged;
+    };
+    const QByteArray v1 = ID3v1Block({"Song", "Artist", "Album", "2001", "", 0, 0, 7, 17});
+    const Case cases[] = {
+        {"CBR with ID3v1", "a.mp3", Cbr(4'000'000) + v1, true, "250000", "128", "CBR", "44100", "Stereo", "MPEG", 1, "Song", false},
+        {"VBR: bit rate averaged over the file", "a.mp3", Vbr(418'000, XingHeader(1000)), true, "26122", "128", "VBR", "44100", "Stereo", "MPEG", 0, "", false},
+        {"VBR without a frame count keeps the frame's bit rate", "a.mp3", Vbr(5000, XingHeader(0, false)), true, "0", "128", "VBR", "44100", "Stereo", "MPEG", 0, "", false},
+        {"MPEG without an extension", "noext", Cbr(1600), true, "100", "128", "CBR", "44100", "Stereo", "MPEG", 0, "", false},
+        {"not MPEG audio", "bad.mp3", QByteArray(5000, 'x'), false, "0", "0", "", "0", "???", "", 0, "", true},
+        {"WAV stereo", "a.wav", Wav(2, 44100, 16, 1'764'000), true, "10000", "1411", "", "44100", "Stereo", "WAVE", 0, "", false},
+        {"WAV mono", "a.WAV", Wav(1, 22050, 8, 220'500), true, "10000", "176", "", "22050", "Mono", "WAVE", 0, "", false},
+        {"WAV of 9.9 seconds", "short.wav", Wav(2, 44100, 16, 1'746'360), false, "0", "0", "", "0", "???", "", 0, "", false},
+        {"WAV at 11025 Hz", "low.wav", Wav(1, 11025, 16, 220'500), false, "0", "0", "", "0", "???", "", 0, "", false},
+        {"WAV claiming more than the file holds", "cut.wav", WavHeader(2, 44100, 16, 1'764'000) + QByteArray(1000, '\0'), false, "0", "0", "", "0", "???", "", 0, "", false},
+        {"another kind", "a.ogg", QByteArray("OggS") + QByteArray(5000, '\0'), false, "0", "0", "", "0", "???", "", 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        const QString path = scene.dir.write(c.file_name, c.file);
+        TMyMpegInfo info;
+        info.VbrMode = "VBR"; // left from another file
+        info.Title = "stale";
+        EXPECT_EQ(ReadFileInfo(path, info), c.result);
+        EXPECT_EQ(info.PlayTime, c.play_time);
+        EXPECT_EQ(info.BitRate, c.bit_rate);
+        EXPECT_EQ(info.VbrMode, c.vbr);
+        EXPECT_EQ(info.SampleRate, c.sample_rate);
+        EXPECT_EQ(info.ChannelMode, c.channel_mode);
+        EXPECT_EQ(info.FileType, c.file_type);
+        EXPECT_EQ(info.TagKind, c.tag_kind);
+        EXPECT_EQ(info.Title, c.title);
+        EXPECT_FALSE(info.IsLink);
+        EXPECT_EQ(info.RealPath, path);
+        EXPECT_EQ(Digits(info.SizeText), QString::number(c.file.size()));
+        EXPECT_FALSE(info.DateText.isEmpty());
+        EXPECT_EQ(scene.Log().contains(kMpegError), c.logged);
+    }
+}
+
+TEST(ReadFileInfo, NormalisesTrackNumbers) {
+    struct Case {
+        const char* name;
+        QByteArray tag_front, tag_back;
+        const char* expected;
+    };
+    auto v2 = [](const char* track) { return ID3v2Builder().Text("TIT2", "T").Text("TRCK", track).Build(); };
+    const Case cases[] = {
+        {"7", v2("7"), {}, "07"},
+        {"512 is track 2 in the high byte", v2("512"), {}, "02"},
+        {"100 is none", v2("100"), {}, ""},
+        {"0 is none", v2("0"), {}, ""},
+        {"three blanks in ID3v1", {}, ID3v1Block({"T", "", "", "", "", ' ', ' ', ' ', 1}), ""},
+        {"ID3v1.1 track 12", {}, ID3v1Block({"T", "", "", "", "", 0, 0, 12, 1}), "12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        TMyMpegInfo info;
+        ASSERT_TRUE(ReadFileInfo(scene.dir.write("t.mp3", c.tag_front + Cbr(1600) + c.tag_back), info));
+        EXPECT_TRUE(info.TagRead);
+        EXPECT_EQ(info.TrackNo, c.expected);
+    }
+}
+
+TEST(ReadFileInfo, FollowsShortcuts) {
+    Scene scene;
+    const QString target = scene.dir.write("Music/a.mp3", Cbr(1600) + ID3v1Block({"Song", "", "", "", "", 0, 0, 3, 1}));
+    const QString link_path = scene.dir.file("Links/a.mp3.lnk");
+    QDir().mkpath(scene.dir.file("Links"));
+    ShellLink link;
+    link.SetTarget(link_path, target);
+    link.Save(link_path);
+
+    TMyMpegInfo info;
+    ASSERT_TRUE(ReadFileInfo(link_path, info));
+    EXPECT_TRUE(info.IsLink);
+    EXPECT_EQ(info.RealPath, target);
+    EXPECT_EQ(info.PlayTime, "100");
+    EXPECT_EQ(info.Title, "Song");
+    EXPECT_EQ(Digits(info.SizeText), QString::number(1600 + 128));
+}
+
+TEST(ReadFileInfo, UnreachableFileKeepsTheFileFacts) {
+    Scene scene;
+    TMyMpegInfo info;
+    info.SizeText = "kept size";
+    info.DateText = "kept date";
+    info.Title = "stale";
+    EXPECT_FALSE(ReadFileInfo(scene.dir.file("missing.mp3"), info));
+    EXPECT_EQ(info.SizeText, "kept size");
+    EXPECT_EQ(info.DateText, "kept date");
+    EXPECT_EQ(info.Title, "");
+    EXPECT_EQ(info.RealPath, scene.dir.file("missing.mp3"));
+    EXPECT_FALSE(scene.Log().contains(kMpegError));
+
+    // A drive that went offline is unreachable too.
+    const QString path = scene.dir.write("a.mp3", Cbr(1600));
+    scene.drives.SetReady(scene.dir.path(), false);
+    EXPECT_FALSE(ReadFileInfo(path, info));
+}
+
+TEST(ReadFileInfo, DateAndTimeOfTheFile) {
+    Scene scene;
+    const QString path = scene.dir.write("a.mp3", Cbr(1600));
+    const QDateTime stamp(QDate(2004, 5, 6), QTime(7, 8, 10));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append) && file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+    TMyMpegInfo info;
+    ASSERT_TRUE(ReadFileInfo(path, info));
+    EXPECT_EQ(info.DateText, QLocale().toString(stamp.date(), QLocale::ShortFormat));
+    EXPECT_TRUE(info.TimeText.contains("08") && info.TimeText.contains("10")) << info.TimeText.toStdString();
+}
+
+TEST(ReadFileInfo, LibMpg123ReadsWhatTheFrameReaderCannot) {
+    if (QStandardPaths::findExecutable("lame").isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    Scene scene;
+    // Three seconds of silence, encoded at 96 kbit/s mono.
+    const QString wav = scene.dir.write("in.wav", Wav(1, 44100, 16, 3 * 88200));
+    const QString encoded = scene.dir.file("encoded.mp3");
+    QProcess lame;
+    lame.start(QStandardPaths::findExecutable("lame"), {"--quiet", "-b", "96", "-m", "m", wav, encoded});
+    ASSERT_TRUE(lame.waitForFinished(60000) && lame.exitCode() == 0);
+    QFile encoded_file(encoded);
+    ASSERT_TRUE(encoded_file.open(QIODevice::ReadOnly));
+
+    // An ID3v2 tag padded past the frame reader's scan limit.
+    const QByteArray tag = ID3v2Builder().Text("TIT2", "Quiet").Text("TPE1", "Nobody").Build(12000);
+    const QString path = scene.dir.write("tagged.mp3", tag + encoded_file.readAll());
+    TMyMpegInfo info;
+    ASSERT_TRUE(ReadFileInfo(path, info));
+    EXPECT_EQ(AudioInfoReader().FirstFrameOffset, -1);
+    EXPECT_NEAR(info.PlayTime.toInt(), 3000, 60);
+    EXPECT_EQ(info.BitRate, "96");
+    EXPECT_EQ(info.SampleRate, "44100");
+    EXPECT_EQ(info.ChannelMode, "Mono");
+    EXPECT_EQ(info.FileType, "MPEG");
+    EXPECT_EQ(info.VbrMode, "");
+    EXPECT_EQ(info.Title, "Quiet");
+    EXPECT_EQ(info.TagKind, 2);
+    EXPECT_FALSE(scene.Log().contains(kMpegError));
+}
+
+TEST(SameFileInfo, ComparesTagValuesAndPlayTime) {
+    TMyMpegInfo base;
+    base.AlbumArtist = "AA";
+    base.Artist = "A";
+    base.Album = "Al";
+    base.Title = "T";
+    base.TrackNo = "07";
+    base.Comment = "C";
+    base.Genre = "Rock";
+    base.Year = "2001";
+    base.PlayTime = "1000";
+    using Change = void (*)(TMyMpegInfo&);
+    struct Case {
+        const char* name;
+        Change change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"unchanged", [](TMyMpegInfo&) {}, true},
+        {"track as another number text", [](TMyMpegInfo& i) { i.TrackNo = "7"; }, true},
+        {"audio values and file facts do not count", [](TMyMpegInfo& i) { i.BitRate = "1"; i.SizeText = "x"; i.HasID3v1 = true; }, true},
+        {"title", [](TMyMpegInfo& i) { i.Title = "t"; }, false},
+        {"album artist", [](TMyMpegInfo& i) { i.AlbumArtist = ""; }, false},
+        {"genre", [](TMyMpegInfo& i) { i.Genre = "Pop"; }, false},
+        {"year", [](TMyMpegInfo& i) { i.Year = "2002"; }, false},
+        {"comment", [](TMyMpegInfo& i) { i.Comment = ""; }, false},
+        {"play time", [](TMyMpegInfo& i) { i.PlayTime = "1001"; }, false},
+        {"track", [](TMyMpegInfo& i) { i.TrackNo = "08"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMyMpegInfo other = base;
+        c.change(other);
+        EXPECT_EQ(SameFileInfo(base, other), c.same);
+    }
+}
+
+} // namespace
