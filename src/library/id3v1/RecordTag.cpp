@@ -2,6 +2,8 @@
 
 #include "library/RecordFields.h"
 #include "library/TextHelpers.h"
+#include "library/audioinfo/ReadFileInfo.h"
+#include "library/id3v1/TrackTag.h"
 #include "library/id3v1/GenreLists.h"
 
 #include <algorithm>
@@ -21,4 +23,32 @@ QString RecordGenreName(const LibraryRecords& records, int row, const QStringLis
         }
     }
     return {};
+}
+
+bool WriteRecordToTag(LibraryDatabase& database, int index, const QStringList& category_names) {
+    LibraryRecords& records = database.Records();
+    if (index < 0 || index >= records.Count())
+        return false;
+    TMyMpegInfo info;
+    if (!ReadFileInfo(records.GetField(index, 18), info) || info.FileType != QLatin1String("MPEG") || info.IsLink)
+        return false;
+    info.Artist = records.GetField(index, 16);
+    info.AlbumArtist = records.GetField(index, 1);
+    info.Album = records.GetField(index, 2);
+    info.Title = records.GetField(index, 4);
+    info.TrackNo = records.GetField(index, 3);
+    info.Comment = records.GetField(index, 33);
+    info.Year = records.GetField(index, 31);
+    const QString genre = RecordGenreName(records, index, category_names);
+    if (!genre.isEmpty())
+        info.Genre = genre;
+    database.SetRecordField(index, info.Genre, 32);
+    if (info.Artist.isEmpty()) {
+        info.Artist = info.AlbumArtist;
+    } else if ((info.AlbumArtist != info.Artist && info.Comment.isEmpty()) ||
+               info.Comment.startsWith(QLatin1Char('@'))) {
+        // The album artist travels in the comment behind "@".
+        info.Comment = QLatin1Char('@') + info.AlbumArtist;
+    }
+    return WriteTrackTag(info.RealPath, info);
 }

@@ -1,11 +1,16 @@
 #include "library/id3v1/TrackTag.h"
 
+#include "library/BusySlot.h"
+#include "library/EventLog.h"
 #include "library/TextHelpers.h"
+#include "library/audioinfo/ReadFileInfo.h"
 #include "library/id3v1/GenreLists.h"
 #include "library/id3v2/Tid3v2tag.h"
+#include "platform/FileAvailable.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <exception>
 #include <optional>
@@ -219,4 +224,135 @@ bool TagFitsID3v1(const TMyMpegInfo& info) {
         return number && *number >= 0 && *number < ID3GenreNames.size();
     }
     return ID3GenreNames.contains(info.Genre, Qt::CaseInsensitive);
+}
+
+namespace {
+
+// The first n code points of the text, so that no cut splits a character.
+QString LeftCodePoints(const QString& text, qsizetype n) {
+    qsizetype end = 0;
+    for (qsizetype count = 0; end < text.size() && count < n; ++count)
+        end += (text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate()) ? 2 : 1;
+    return text.left(end);
+}
+
+void PutField(QByteArray& block, qsizetype offset, const QString& text, qsizetype length) {
+    const QByteArray bytes = EncodeWindows1252(text).left(length);
+    block.replace(offset, bytes.size(), bytes);
+}
+
+uint8_t GenreByte(const QString& genre) {
+    if (IsNumber(genre))
+        return uint8_t(ParseInt64(genre).value_or(0) & 0xFF);
+    for (qsizetype i = 0; i < ID3GenreNames.size(); ++i) {
+        if (ID3GenreNames[i].compare(genre, Qt::CaseInsensitive) == 0)
+            return uint8_t(i & 0xFF);
+    }
+    return 12; // "Other"
+}
+
+QByteArray BuildID3v1Block(const TMyMpegInfo& info) {
+    QByteArray block(kBlockSize, '\0');
+    block.replace(0, 3, "TAG");
+    PutField(block, 3, info.Title, 30);
+    PutField(block, 33, info.Artist.isEmpty() ? info.AlbumArtist : info.Artist, 30);
+    PutField(block, 63, info.Album, 30);
+    PutField(block, 93, info.Year, 4);
+    PutField(block, 97, info.Comment, 28);
+    block[126] = IsNumber(info.TrackNo) ? char(ParseInt64(info.TrackNo).value_or(0) & 0xFF) : '\0';
+    block[127] = char(GenreByte(info.Genre));
+    return block;
+}
+
+// Replaces the ID3v1 block at the end of the file (blanking an EXT block in front of
+// it, whose texts would otherwise be appended to the new ones) or appends one.
+bool WriteID3v1Block(const QString& path, const QByteArray& block) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 size = file.size();
+    QByteArray old;
+    qint64 position = size;
+    if (ReadBlock(file, size - kBlockSize, &old) && old.startsWith("TAG")) {
+        position = size - kBlockSize;
+        QByteArray ext;
+        if (ReadBlock(file, size - 2 * kBlockSize, &ext) && ext.startsWith("EXT")) {
+            if (!file.seek(size - 2 * kBlockSize) || file.write(QByteArray(kBlockSize, '\0')) != kBlockSize)
+                return false;
+        }
+    }
+    if (!file.seek(position) || file.write(block) != kBlockSize)
+        return false;
+    return file.flush();
+}
+
+// Title, artist, album and year written as one blank when empty, so the frame
+// replaces the old value.
+QString FrameText(const QString& text, qsizetype n = 120) {
+    const QString cut = LeftCodePoints(text, n);
+    return cut.isEmpty() ? QStringLiteral(" ") : cut;
+}
+
+bool WriteID3v2Frames(const QString& path, const TMyMpegInfo& info) {
+    try {
+        Tid3v2tag& tag = ID3v2TagObject();
+        tag.SetTextFrame(QStringLiteral("TIT2"), FrameText(info.Title));
+        tag.SetTextFrame(QStringLiteral("TPE1"), FrameText(info.Artist.isEmpty() ? info.AlbumArtist : info.Artist));
+        tag.SetTextFrame(QStringLiteral("TALB"), FrameText(info.Album));
+        tag.SetTextFrame(QStringLiteral("TYER"), info.Year.isEmpty() ? QStringLiteral(" ") : info.Year);
+        tag.SetTextFrame(QStringLiteral("TCON"), info.Genre);
+        tag.SetTextFrame(QStringLiteral("TRCK"), info.TrackNo);
+        COMM comment;
+        comment.Encoding = 0;
+        comment.Language = QStringLiteral("ENG");
+        comment.Text = FrameText(info.Comment);
+        tag.SetComment(comment, QString(), QStringLiteral("None"));
+        const uint16_t result = tag.SaveToFile(path, 255, -1, 255);
+        if (result >= 256) {
+            WriteEventLog(QString::asprintf("Error #%d! - Could not save ID3V2 Tag", int(result)), true);
+            return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        WriteEventLog(QStringLiteral("Error saving ID3V2 Tag"), true);
+        return false;
+    }
+}
+
+bool RestoreModificationTime(const QString& path, const QDateTime& time) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+bool WriteTrackTag(const QString& path, const TMyMpegInfo& info) {
+    BusySlot busy;
+    WriteEventLog(QStringLiteral("Updating ID3 Tag for file ") + path, true);
+    if (!FileAvailable(path)) {
+        WriteEventLog(QStringLiteral("File not available - ") + path, true);
+        return false;
+    }
+    if (IsReadOnlyFile(path)) {
+        WriteEventLog(QStringLiteral("File read-only - ") + path, true);
+        return false;
+    }
+    TMyMpegInfo current;
+    if (!ReadFileInfo(path, current))
+        return false;
+    const bool same = SameFileInfo(info, current);
+    if (same && info.HasID3v1)
+        return true;
+
+    // Loaded again, so the frames set below surely go into this file's own tag.
+    const bool has_id3v2 = ID3v2TagObject().LoadFromFile(path, 0) <= 255;
+
+    const QDateTime modified = QFileInfo(path).lastModified();
+    bool result = WriteID3v1Block(path, BuildID3v1Block(info));
+    // A file with an ID3v2 tag reads its values from there, so they are updated too.
+    if (result && !same && (!TagFitsID3v1(info) || has_id3v2))
+        result = WriteID3v2Frames(path, info);
+    if (!RestoreModificationTime(path, modified))
+        result = false;
+    return result;
 }

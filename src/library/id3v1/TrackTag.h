@@ -25,6 +25,14 @@ bool ReadTrackTag(const QString& path, TMyMpegInfo& info);
 // that is a number of ID3GenreNames or one of its names (ignoring case).
 bool TagFitsID3v1(const TMyMpegInfo& info);
 
+// Writes the values into an MPEG audio file: an ID3v1 block always (replacing the one
+// at the end, and blanking an EXT block in front of it, else appended), and ID3v2
+// frames when ID3v1 cannot hold the values or the file has an ID3v2 tag. Nothing is
+// written when the values equal the file's and info.HasID3v1 is set. The file's
+// modification time is kept. False, logged, for an unreachable or read-only file and
+// when any write fails. Uses ID3v2TagObject and the shared readers; never throws.
+bool WriteTrackTag(const QString& path, const TMyMpegInfo& info);
+
 // Each character with a code from 0 to 31 becomes a blank; then blanks are trimmed off
 // both ends.
 QString TidyTagText(const QString& text);
