@@ -1,0 +1,390 @@
+#include "library/LibraryDatabase.h"
+#include "library/LibraryStatusView.h"
+#include "library/RecordFields.h"
+#include "library/TempMessages.h"
+#include "player/PlayList.h"
+#include "platform/TextFile.h"
+#include "support/ScratchDir.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+// A record line: artist, album, track number, title, key, view flag (17) and
+// the played length (20, and 23 when trimmed).
+QString Record(const QString& artist, const QString& title, const QString& key, bool in_view = true,
+               int track_no = 1, qint64 length_ms = 200000) {
+    return QStringLiteral("%1\t%2\t%3\t%4\t\t\t\t\t\t%5\t\t\t\t\t\t\t%6\t\t\t%7\t")
+               .arg(artist, "Album of " + artist, QString::number(track_no), title, key,
+                    in_view ? QStringLiteral("1") : QStringLiteral("0"), QString::number(length_ms)) +
+           QString(33, '\t');
+}
+
+// Record facts from the fields alone: status by key from a table (default 1),
+// trimmed when field 23 holds an end.
+class FakeTracks : public PlayListTracks {
+public:
+    explicit FakeTracks(const LibraryDatabase& db) : db_(db) {}
+    std::map<QString, int> status;
+    QStringList precache_checks;
+
+    QString Artist(int row) const override { return Field(row, 1); }
+    QString TrackNoAndTitle(int row) const override {
+        return Field(row, 3).rightJustified(2, '0') + "  " + Field(row, 4);
+    }
+    qint64 TrimmedTime(int row) const override {
+        const QString end = Field(row, 23);
+        return end.isEmpty() ? Field(row, 20).toLongLong() : -end.toLongLong();
+    }
+    int AvailabilityStatus(int row) const override {
+        const auto it = status.find(Field(row, 10));
+        return it == status.end() ? 1 : it->second;
+    }
+    void CheckPreCache(int row) override { precache_checks.append(Field(row, 10)); }
+
+private:
+    QString Field(int row, int n) const { return GetField(db_.Records().At(row), n); }
+    const LibraryDatabase& db_;
+};
+
+class FakePlayer : public PlayListPlayer {
+public:
+    bool repeat = false;
+    bool shuffle = false;
+    int stops = 0;
+    QString loaded_key;
+
+    bool RepeatOn() const override { return repeat; }
+    bool ShuffleOn() const override { return shuffle; }
+    void RepeatBtnClick() override { repeat = !repeat; }
+    void ShuffleBtnClick() override { shuffle = !shuffle; }
+    void StopPlayingCurrentTrack() override { ++stops; }
+    QString LoadedTrackKey() const override { return loaded_key; }
+};
+
+class PlayListTest : public ::testing::Test {
+protected:
+    PlayListTest() : db(status_view), tracks(db), list(db, tracks, player, scratch.path()) {
+        db.State().DatabaseOpen = true;
+        list.FixRandomSeed(7);
+    }
+
+    void SetRecords(const QStringList& lines) {
+        db.ClearTable();
+        for (const QString& line : lines)
+            db.Records().Append(line);
+        db.RebuildKeyIndex();
+    }
+    // n records "K00000".. with artist "Artist i" and title "Title i".
+    void SetNumberedRecords(int n, int every_out_of_view = 0) {
+        QStringList lines;
+        for (int i = 0; i < n; ++i) {
+            const bool in_view = every_out_of_view == 0 || i % every_out_of_view != 0;
+            lines.append(Record(QString("Artist %1").arg(i), QString("Title %1").arg(i), Key(i), in_view));
+        }
+        SetRecords(lines);
+    }
+    static QString Key(int i) { return QString("K%1").arg(i, 5, 10, QChar('0')); }
+
+    QStringList Keys() const {
+        QStringList keys;
+        for (const PlayListEntry& entry : list.Entries())
+            keys.append(entry.key);
+        return keys;
+    }
+    QList<int> States() const {
+        QList<int> states;
+        for (const PlayListEntry& entry : list.Entries())
+            states.append(entry.state);
+        return states;
+    }
+    void ExpectNumberedFromOne() const {
+        for (int i = 0; i < list.Count(); ++i)
+            ASSERT_EQ(list.Entries()[i].seq_no, QString::number(i + 1)) << "line " << i;
+    }
+
+    ScratchDir scratch;
+    TempMessageStatusView status_view;
+    LibraryDatabase db;
+    FakeTracks tracks;
+    FakePlayer player;
+    PlayList list;
+};
+
+TEST_F(PlayListTest, WholeViewStopsAtTheLimitInRecordOrderSkippingRecordsOutOfView) {
+    SetNumberedRecords(PlayListLimit + 500, 50);  // every 50th record out of view
+    EXPECT_EQ(list.AddItemsToPlayList("View", 0, db.Records().Count() - 1, 0), PlayListLimit);
+
+    ASSERT_EQ(list.Count(), PlayListLimit);
+    QStringList expected;
+    for (int i = 0; expected.size() < PlayListLimit; ++i)
+        if (i % 50 != 0) expected.append(Key(i));
+    EXPECT_EQ(Keys(), expected);
+    ExpectNumberedFromOne();
+    EXPECT_EQ(list.CurrentEntry, -1);
+    EXPECT_FALSE(list.EndOfPlayList);
+    EXPECT_EQ(TheTempMessages().Text(), "\"View\"  added to playlist.");
+    EXPECT_EQ(list.TrackCountText(), "20000");
+    EXPECT_EQ(list.TotalTimeSecs(), qint64(PlayListLimit) * 200);
+
+    // A full list takes nothing more.
+    EXPECT_EQ(list.AddItemsToPlayList("More", 0, 5, 1), 0);
+    EXPECT_EQ(list.Count(), PlayListLimit);
+    EXPECT_EQ(TheTempMessages().Text(), "Playlist is full - nothing added");
+}
+
+TEST_F(PlayListTest, RandomFillCompletesTheListFromRecordsInViewOnly) {
+    // Rows 0..19949 fill the list; rows 19950..19954 are an album, one row out of view.
+    SetNumberedRecords(PlayListLimit - 50 + 5);
+    db.SetRecordField(PlayListLimit - 50 + 2, "0", 17);
+    ASSERT_EQ(list.AddItemsToPlayList("View", 0, PlayListLimit - 51, 0), PlayListLimit - 50);
+    list.CurrentEntry = 10;
+
+    EXPECT_EQ(list.AddItemsToPlayList("Album", PlayListLimit - 50, PlayListLimit - 46, 100), 50);
+    ASSERT_EQ(list.Count(), PlayListLimit);
+    const QSet<QString> album{Key(PlayListLimit - 50), Key(PlayListLimit - 49), Key(PlayListLimit - 47),
+                              Key(PlayListLimit - 46)};
+    QSet<QString> drawn;
+    for (int i = PlayListLimit - 50; i < PlayListLimit; ++i) {
+        ASSERT_TRUE(album.contains(list.Entries()[i].key)) << list.Entries()[i].key.toStdString();
+        drawn.insert(list.Entries()[i].key);
+    }
+    EXPECT_GT(drawn.size(), 1);
+    ExpectNumberedFromOne();
+    EXPECT_EQ(list.CurrentEntry, 10);  // not at the end: the current line stays
+
+    // A source with nothing in view adds nothing and ends.
+    list.DeleteTrackBtnClick({0, 1, 2});
+    for (int row = PlayListLimit - 50; row < PlayListLimit - 45; ++row)
+        db.SetRecordField(row, "0", 17);
+    EXPECT_EQ(list.AddItemsToPlayList("Album", PlayListLimit - 50, PlayListLimit - 46, 100), 0);
+    EXPECT_EQ(list.Count(), PlayListLimit - 3);
+}
+
+TEST_F(PlayListTest, LinesShowTheRecordAndTheStatusLedSumsUpTheIcons) {
+    QStringList records{Record("Ann", "Song", "A"), Record("Bob", "Tune", "B", true, 7, 125000)};
+    records[1] = ReplaceField(records[1], "90500", 23);  // trimmed
+    SetRecords(records);
+    list.AddItemsToPlayList("Two", 0, 1, 0);
+    const PlayListEntry& first = list.Entries()[0];
+    EXPECT_EQ(first.artist, "Ann");
+    EXPECT_EQ(first.album, "Album of Ann");
+    EXPECT_EQ(first.title, "01  Song");
+    EXPECT_EQ(first.time, "3:20");
+    EXPECT_EQ(list.Entries()[1].time, "~1:30");
+    EXPECT_EQ(list.TotalTimeText(), "00:04:50");
+    EXPECT_EQ(list.ShortMessageText(), "Playlist  00:04:50");
+    EXPECT_EQ(tracks.precache_checks, (QStringList{"A", "B"}));
+
+    list.AlbumColumnShown = false;
+    list.RefreshPlayListLine(0);
+    EXPECT_EQ(list.Entries()[0].title, "Song");
+
+    struct Case {
+        int a, b;  // availability of the two records
+        int icon_a;
+        QRgb led;
+    };
+    const Case cases[] = {
+        {1, 3, FixedDriveIcon, PLLedAllLocal},   {4, 4, CachedOnlyIcon, PLLedAllLocal},
+        {2, 1, OnlineIcon, PLLedAvailable},      {0, 3, OfflineIcon, PLLedSomeOffline},
+        {0, 0, OfflineIcon, PLLedAllOffline},    {7, 0, OfflineIcon, PLLedAllOffline},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << "/" << c.b);
+        tracks.status = {{"A", c.a}, {"B", c.b}};
+        list.RefreshPlayListOnlineStatus();
+        EXPECT_EQ(list.Entries()[0].image, c.icon_a);
+        EXPECT_EQ(list.StatusLED(), c.led);
+    }
+    // A key gone from the library shows offline.
+    SetRecords({Record("Ann", "Song", "A")});
+    tracks.status.clear();
+    list.RefreshPlayListOnlineStatus();
+    EXPECT_EQ(list.Entries()[1].image, OfflineIcon);
+    EXPECT_EQ(list.StatusLED(), PLLedSomeOffline);
+    list.ClearPlayListBtnClick();
+    EXPECT_EQ(list.StatusLED(), PLLedEmpty);
+}
+
+TEST_F(PlayListTest, RemovingDuplicatesKeepsTheFirstOfEqualArtistAndTitle) {
+    SetRecords({Record("Ann", "Love Me", "A1"), Record("Bob", "Love Me", "B1"),
+                Record("Ann", "Love Me", "A2", true, 5), Record("ANN", "love me", "A3"),
+                Record("Ann", "Hold Me", "A4"), Record("Ann", "Love", "A5"),
+                Record("Ann Love", "", "A6")});
+    // Shown without the album column, so the title cell holds the plain title.
+    list.AlbumColumnShown = false;
+    for (const char* key : {"A2", "B1", "A4", "A1", "A3", "A5", "A6", "A2"}) {
+        const int row = db.FindRecordByKey(key);
+        list.AddItemsToPlayList(key, row, row, 1);
+    }
+    list.TogglePlayedStatus(1);
+    player.loaded_key = "A4";
+
+    list.NoDupsButtonClick();
+    EXPECT_EQ(Keys(), (QStringList{"A2", "B1", "A4", "A5", "A6"}));
+    EXPECT_EQ(States(), (QList<int>{-1, 1, 2, -1, -1}));
+    ExpectNumberedFromOne();
+    EXPECT_EQ(list.CurrentEntry, 2);
+
+    player.loaded_key.clear();
+    list.NoDupsButtonClick();
+    EXPECT_EQ(list.CurrentEntry, -1);
+}
+
+TEST_F(PlayListTest, MovingAndDeletingLinesKeepTheCurrentLine) {
+    SetNumberedRecords(6);
+    list.AddItemsToPlayList("View", 0, 5, 0);
+    list.CurrentEntry = 2;
+
+    EXPECT_EQ(list.PromoteLine(0), 0);
+    EXPECT_EQ(list.DemoteLine(5), 5);
+    EXPECT_EQ(list.PromoteLine(2), 1);
+    EXPECT_EQ(list.CurrentEntry, 1);
+    EXPECT_EQ(list.DemoteLine(0), 1);
+    EXPECT_EQ(list.CurrentEntry, 0);
+    EXPECT_EQ(list.DemoteLine(3), 4);
+    EXPECT_EQ(Keys(), (QStringList{Key(2), Key(0), Key(1), Key(4), Key(3), Key(5)}));
+    ExpectNumberedFromOne();
+
+    struct Case {
+        QList<int> selected;
+        int current_before, current_after, select;
+        QStringList keys_after;
+    };
+    const Case cases[] = {
+        {{2}, 2, 1, 2, {Key(2), Key(0), Key(4), Key(3), Key(5)}},
+        {{0, 4}, 3, 2, 3, {Key(0), Key(1), Key(4), Key(5)}},
+        {{5}, 1, 1, 4, {Key(2), Key(0), Key(1), Key(4), Key(3)}},
+        {{}, 3, 3, -1, {Key(2), Key(0), Key(1), Key(4), Key(3), Key(5)}},
+        {{0, 1, 2, 3, 4, 5}, 0, -1, -1, {}},
+    };
+    const QList<PlayListEntry> moved = list.Entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "current " << c.current_before);
+        list.ClearPlayList();
+        for (const PlayListEntry& entry : moved)
+            list.AddItemToPlayList(db.FindRecordByKey(entry.key));
+        list.InsertPlayListNumbers(0, -1);
+        list.CurrentEntry = c.current_before;
+        EXPECT_EQ(list.DeleteTrackBtnClick(c.selected), c.select);
+        EXPECT_EQ(list.CurrentEntry, c.current_after);
+        EXPECT_EQ(Keys(), c.keys_after);
+        ExpectNumberedFromOne();
+    }
+}
+
+TEST_F(PlayListTest, RestartListResumesTheSavedLineAfterSkippedKeys) {
+    SetNumberedRecords(6);
+    list.AddItemsToPlayList("View", 0, 5, 0);
+    for (int line = 0; line < 4; ++line)
+        list.TogglePlayedStatus(line);
+    list.CurrentEntry = 4;  // playing the fifth line
+    list.SetState(4, PlayingState);
+    player.repeat = true;
+    list.SaveCurrentPlayList();
+
+    const QString path = scratch.file(RestartPlayListName);
+    EXPECT_EQ(ReadTextLines(path), (QStringList{"4\t00:20:00\t6\t1\t0\t", Key(0) + "\t1\t",
+                                                Key(1) + "\t1\t", Key(2) + "\t1\t", Key(3) + "\t1\t",
+                                                Key(4) + "\t2\t", Key(5) + "\t-1\t"}));
+
+    // An empty play list leaves the file as it was.
+    const QByteArray saved = scratch.read(RestartPlayListName);
+    list.ClearPlayListBtnClick();
+    list.SaveCurrentPlayList();
+    EXPECT_EQ(scratch.read(RestartPlayListName), saved);
+
+    // Two keys before the playing line are gone from the library.
+    QStringList records = db.Records().Lines();
+    records.removeAt(3);
+    records.removeAt(1);
+    SetRecords(records);
+    player.repeat = false;
+    player.shuffle = true;
+    ASSERT_TRUE(list.ResumePlaying());
+    EXPECT_EQ(player.stops, 1);
+    EXPECT_EQ(Keys(), (QStringList{Key(0), Key(2), Key(4), Key(5)}));
+    EXPECT_EQ(States(), (QList<int>{1, 1, 2, -1}));
+    EXPECT_EQ(list.PendingEntry, 2);
+    EXPECT_FALSE(list.EndOfPlayList);
+    EXPECT_TRUE(list.ResetCurrentEntry);
+    EXPECT_TRUE(player.repeat);
+    EXPECT_FALSE(player.shuffle);
+    ExpectNumberedFromOne();
+
+    // Appending the same file to a filled list keeps the switches and maps the
+    // position onto the appended lines.
+    player.repeat = false;
+    EXPECT_EQ(list.LoadPlayList(path), 4);
+    EXPECT_FALSE(player.repeat);
+    EXPECT_EQ(list.PendingEntry, 6);
+    EXPECT_EQ(States().mid(4), (QList<int>{1, 1, 2, -1}));
+    ExpectNumberedFromOne();
+}
+
+TEST_F(PlayListTest, ReadingPlayListFilesCopesWithOddContents) {
+    SetNumberedRecords(3);
+    struct Case {
+        const char* name;
+        QStringList file;
+        int added, pending;
+        QList<int> states;
+    };
+    const Case cases[] = {
+        {"position past the end", {"9\t\t\t0\t0\t", Key(0) + "\t2\t", Key(1) + "\t1\t"}, 2, 0, {1, 1}},
+        {"stored line skipped", {"1\t", Key(0) + "\t1\t", "GONE\t2\t", Key(2) + "\t-1\t"}, 2, 1, {1, -1}},
+        {"no known key", {"0\t", "GONE\t2\t"}, 0, -1, {}},
+        {"header only", {"0\t"}, 0, -1, {}},
+        {"bad numbers", {"x\t", Key(1) + "\tz\t", Key(2) + "\t"}, 2, 0, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.ClearPlayList();
+        WriteTextLines(scratch.file("list.vrl"), c.file);
+        EXPECT_EQ(list.LoadPlayList(scratch.file("list.vrl")), c.added);
+        EXPECT_EQ(list.PendingEntry, c.pending);
+        EXPECT_EQ(States(), c.states);
+    }
+    list.PendingEntry = 5;
+    EXPECT_EQ(list.LoadPlayList(scratch.file("missing.vrl")), 0);
+    EXPECT_EQ(list.PendingEntry, 5);
+    EXPECT_FALSE(list.ResumePlaying());
+}
+
+TEST_F(PlayListTest, SavingAtTheEndMarksEveryLineUnplayedAndResetHandlesTheEmptyList) {
+    SetNumberedRecords(2);
+    list.ResetPlayList();
+    EXPECT_TRUE(list.EndOfPlayList);
+    list.AddItemsToPlayList("View", 0, 1, 0);
+    list.TogglePlayedStatus(0);
+    list.TogglePlayedStatus(1);
+    list.TogglePlayedStatus(1);
+    EXPECT_EQ(States(), (QList<int>{1, -1}));
+    list.TogglePlayedStatus(1);
+    list.EndOfPlayList = true;
+    list.CurrentEntry = -1;
+    list.SaveCurrentPlayList();
+    EXPECT_EQ(ReadTextLines(list.RestartPlayListPath()),
+              (QStringList{"0\t00:06:40\t2\t0\t0\t", Key(0) + "\t-1\t", Key(1) + "\t-1\t"}));
+    EXPECT_FALSE(list.EndOfPlayList);
+}
+
+TEST_F(PlayListTest, RemovingARangeTakesTheLastLineOfEachRecordInView) {
+    SetNumberedRecords(4);
+    db.SetRecordField(2, "0", 17);
+    list.AddItemsToPlayList("View", 0, 3, 0);  // K0 K1 K3
+    db.SetRecordField(2, "1", 17);
+    list.AddItemsToPlayList("View", 0, 3, 0);  // K0 K1 K2 K3
+    db.SetRecordField(1, "0", 17);
+    list.CurrentEntry = 5;
+    list.RemoveItemsFromPlayList("View", 0, 3);
+    EXPECT_EQ(Keys(), (QStringList{Key(0), Key(1), Key(3), Key(1)}));
+    EXPECT_EQ(list.CurrentEntry, 3);  // its line went: the line before it
+    ExpectNumberedFromOne();
+}
+
+}  // namespace
