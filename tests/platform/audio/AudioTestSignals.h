@@ -3,6 +3,7 @@
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/AudioProducer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -69,3 +70,21 @@ inline double AmplitudeAt(const std::vector<double>& x, double hz) {
 }
 
 inline double Db(double ratio) { return 20 * std::log10(ratio); }
+
+// Plays a fixed block of samples once, then ends.
+class BufferProducer : public AudioProducer {
+public:
+    explicit BufferProducer(std::vector<float> samples) : samples_(std::move(samples)) {}
+    size_t Read(std::span<float> out) noexcept override {
+        const size_t n = std::min(out.size() / kChannels * kChannels, samples_.size() - pos_);
+        std::copy_n(samples_.begin() + std::ptrdiff_t(pos_), n, out.begin());
+        pos_ += n;
+        return n / kChannels;
+    }
+    bool AtEnd() const noexcept override { return pos_ >= samples_.size(); }
+    size_t FramesRead() const { return pos_ / kChannels; }
+
+private:
+    std::vector<float> samples_;
+    size_t pos_ = 0;
+};

@@ -1,0 +1,77 @@
+#include "platform/audio/WaveMixer.h"
+
+#include "platform/audio/AudioFormat.h"
+
+#include <algorithm>
+#include <cassert>
+
+WaveMixer::WaveMixer(QObject* parent)
+    : QObject(parent), closed_events_([this](unsigned bits) {
+          for (int port = 0; port < kPorts; ++port)
+              if (bits & (1u << port))
+                  emit PortClosed(port);
+      }) {}
+
+void WaveMixer::SetInput(int port, AudioProducer* input) {
+    assert(port >= 0 && port < kPorts);
+    std::lock_guard lock(mutex_);
+    ports_[size_t(port)].input = input;
+    ports_[size_t(port)].closed_reported = true;
+}
+
+void WaveMixer::HoldPort(int port) {
+    assert(port >= 0 && port < kPorts);
+    std::lock_guard lock(mutex_);
+    ports_[size_t(port)].held = true;
+}
+
+void WaveMixer::ReleasePort(int port) {
+    assert(port >= 0 && port < kPorts);
+    std::lock_guard lock(mutex_);
+    ports_[size_t(port)].held = false;
+    ports_[size_t(port)].closed_reported = false;
+}
+
+bool WaveMixer::IsPortHeld(int port) const {
+    assert(port >= 0 && port < kPorts);
+    std::lock_guard lock(mutex_);
+    return ports_[size_t(port)].held;
+}
+
+bool WaveMixer::IsPortActive(int port) const {
+    assert(port >= 0 && port < kPorts);
+    std::lock_guard lock(mutex_);
+    const Port& p = ports_[size_t(port)];
+    return !p.held && p.input && !p.input->AtEnd();
+}
+
+size_t WaveMixer::Read(std::span<float> out) noexcept {
+    std::lock_guard lock(mutex_);
+    const size_t samples = out.size() / kChannels * kChannels;
+    std::fill_n(out.begin(), samples, 0.0f);
+    scratch_.resize(samples);
+    size_t frames = 0;
+    unsigned closed = 0;
+    for (int i = 0; i < kPorts; ++i) {
+        Port& p = ports_[size_t(i)];
+        if (p.held || !p.input)
+            continue;
+        const size_t got = p.input->Read(std::span<float>(scratch_.data(), samples));
+        for (size_t s = 0; s < got * kChannels; ++s)
+            out[s] += scratch_[s];
+        frames = std::max(frames, got);
+        if (!p.closed_reported && p.input->AtEnd()) {
+            p.closed_reported = true;
+            closed |= 1u << i;
+        }
+    }
+    if (closed)
+        closed_events_.Set(closed);
+    return frames;
+}
+
+bool WaveMixer::AtEnd() const noexcept {
+    std::lock_guard lock(mutex_);
+    return std::none_of(ports_.begin(), ports_.end(),
+                        [](const Port& p) { return p.input && !p.input->AtEnd(); });
+}
