@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/audio/AudioStage.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// One band of the graphic equaliser: its edges and the frequency shown for it, in Hz.
+struct EqualizerBand {
+    int lower_hz;
+    int upper_hz;
+    int shown_hz;
+};
+
+// The ten bands, lowest first.
+inline constexpr std::array<EqualizerBand, 10> kEqualizerBands{{
+    {0, 100, 32},        {100, 200, 63},     {200, 360, 125},     {360, 600, 250},     {600, 1000, 500},
+    {1000, 1800, 1000}, {1800, 3300, 2000}, {3300, 6000, 4000}, {6000, 11000, 8000}, {11000, 22100, 16000},
+}};
+
+// Ten-band graphic equaliser: one peaking filter of an octave's width per band, centred on
+// the band's shown frequency, so a band's gain holds exactly there. A band at 0 dB costs
+// nothing. Setters: any thread; the audio thread picks the new gains up at its next block.
+class Equalizer : public AudioStage {
+public:
+    static constexpr int kBands = int(kEqualizerBands.size());
+    static constexpr double kMaxGainDb = 16;
+
+    Equalizer();
+
+    // Band 0..9; the gain is clipped to -16..+16 dB.
+    void SetBandGain(int band, double db) noexcept;
+    double BandGain(int band) const noexcept;
+    // Off: blocks pass unchanged.
+    void SetEnabled(bool on) noexcept { enabled_.store(on, std::memory_order_relaxed); }
+    bool Enabled() const noexcept { return enabled_.load(std::memory_order_relaxed); }
+
+    // AudioStage overrides
+    std::span<const float> Process(std::span<const float> input) noexcept override;
+    void Reset() noexcept override;
+
+private:
+    struct Biquad {
+        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        double z1[2] = {0, 0};
+        double z2[2] = {0, 0};
+        bool active = false;
+    };
+    void UpdateFilters() noexcept;
+
+    std::array<std::atomic<double>, kBands> gains_db_;
+    std::atomic<unsigned> version_{1};
+    unsigned applied_version_ = 0;
+    std::atomic<bool> enabled_{true};
+    std::array<Biquad, kBands> filters_;
+    std::vector<float> out_;
+};
