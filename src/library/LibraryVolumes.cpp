@@ -1,0 +1,235 @@
+#include "library/LibraryVolumes.h"
+
+#include "library/RecordFields.h"
+#include "platform/DriveTable.h"
+#include "platform/TextCompare.h"
+#include "platform/VolumeName.h"
+
+#include <QHash>
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+// A mount point a record may lie on, as the table is built.
+struct Candidate {
+    QString mount_point;
+    // The volume of a ready fixed drive mounted there now; only such a drive
+    // can prove that a record does not lie on it.
+    std::optional<QString> fixed_volume;
+};
+
+QList<Candidate> Candidates(const QStringList& polled) {
+    QList<Candidate> candidates;
+    const auto add = [&](const QString& mount_point, const std::optional<QString>& fixed_volume) {
+        const QString clean = NormalMountPoint(mount_point);
+        if (!clean.startsWith('/'))
+            return;
+        for (Candidate& c : candidates)
+            if (c.mount_point == clean) {
+                if (fixed_volume)
+                    c.fixed_volume = fixed_volume;
+                return;
+            }
+        candidates.append({clean, fixed_volume});
+    };
+    for (const QString& mount_point : polled)
+        add(mount_point, std::nullopt);
+    for (const DriveInfo& drive : CurrentDriveTable().Drives()) {
+        std::optional<QString> fixed_volume;
+        if (drive.ready && drive.type == DriveType::Fixed)
+            fixed_volume = VolumeNameOf(drive, drive.mount_point);
+        add(drive.mount_point, fixed_volume);
+    }
+    return candidates;
+}
+
+QString RecordDrive(const QString& path, QStringView volume, const QList<Candidate>& candidates) {
+    QString best;
+    for (const Candidate& c : candidates)
+        if (c.mount_point.size() > best.size() && PathIsOnDrive(path, c.mount_point)
+            && !(c.fixed_volume && *c.fixed_volume != volume))
+            best = c.mount_point;
+    return best;
+}
+
+QString HexEscape(QChar c) {
+    return QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+int HexValue(QChar c) {
+    if (c >= '0' && c <= '9')
+        return c.unicode() - '0';
+    const QChar lower = c.toLower();
+    if (lower >= 'a' && lower <= 'f')
+        return lower.unicode() - 'a' + 10;
+    return -1;
+}
+
+// What a changed volume does to its records.
+struct VolumeChange {
+    QString online;
+    QString new_drive;
+    QStringList old_drives; // every mount point the volume was known on
+};
+
+class UpdateGuard {
+public:
+    explicit UpdateGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~UpdateGuard() { flag_ = false; }
+    UpdateGuard(const UpdateGuard&) = delete;
+    UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+QString MyGetDriveType(const QString& mount_point) {
+    const std::optional<DriveInfo> drive = CurrentDriveTable().Drive(mount_point);
+    return QString::number(drive ? int(drive->type) : int(DriveType::NoRoot));
+}
+
+QString VolumeLine(const QString& name, const QString& online, const QString& type,
+                   const QString& drive) {
+    return name + '\t' + online + '\t' + type + '\t' + drive + '\t';
+}
+
+QString DriveListText(const QStringList& mount_points) {
+    QStringList escaped;
+    for (const QString& mount_point : mount_points) {
+        QString text;
+        for (qsizetype i = 0; i < mount_point.size(); ++i) {
+            const QChar c = mount_point[i];
+            const bool control = c.unicode() < 0x20 || c.unicode() == 0x7f;
+            const bool trailing_blank = c == ' ' && i == mount_point.size() - 1;
+            if (c == '%' || c == ';' || control || trailing_blank)
+                text += HexEscape(c);
+            else
+                text += c;
+        }
+        escaped.append(text);
+    }
+    return escaped.join(';');
+}
+
+QStringList ParseDriveList(const QString& text) {
+    QStringList mount_points;
+    for (const QString& entry : text.split(';')) {
+        QString mount_point;
+        for (qsizetype i = 0; i < entry.size(); ++i) {
+            if (entry[i] == '%' && i + 2 < entry.size() && HexValue(entry[i + 1]) >= 0
+                && HexValue(entry[i + 2]) >= 0) {
+                mount_point += QChar(HexValue(entry[i + 1]) * 16 + HexValue(entry[i + 2]));
+                i += 2;
+            } else {
+                mount_point += entry[i];
+            }
+        }
+        if (mount_point.startsWith('/') && !mount_points.contains(mount_point))
+            mount_points.append(mount_point);
+    }
+    return mount_points;
+}
+
+void LibraryVolumes::MakeVolumeList() {
+    const QList<Candidate> candidates = Candidates(PolledDrives);
+    const LibraryRecords& records = db_.Records();
+    QStringList lines;
+    lines.reserve(records.Count());
+    for (int row = 0; row < records.Count(); ++row) {
+        const QString& record = records.At(row);
+        const QString volume = GetField(record, 36);
+        lines.append(VolumeLine(volume, GetField(record, 21), GetField(record, 27),
+                                RecordDrive(GetField(record, 18), volume, candidates)));
+    }
+    // A stable sort keeps the lines that differ in case only in record order,
+    // so the first met stays.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+    const auto last = std::unique(lines.begin(), lines.end(),
+                                  [](const QString& a, const QString& b) { return CompareText(a, b) == 0; });
+    lines.erase(last, lines.end());
+    VolumeList = lines;
+
+    for (const QString& line : VolumeList) {
+        const QString drive = GetField(line, 4);
+        if (drive.isEmpty())
+            continue;
+        const bool polled = std::any_of(PolledDrives.begin(), PolledDrives.end(), [&](const QString& p) {
+            return NormalMountPoint(p) == drive;
+        });
+        if (!polled)
+            PolledDrives.append(drive);
+    }
+}
+
+bool LibraryVolumes::GetVolumeOnlineStatus(const QString& name) const {
+    if (!db_.State().DatabaseOpen)
+        return false;
+    for (const QString& line : VolumeList)
+        if (GetField(line, 1) == name)
+            return GetField(line, 2) == QLatin1String("1");
+    return false;
+}
+
+bool LibraryVolumes::UpdateDBVolumeStatus() {
+    if (updating_ || !db_.State().DatabaseOpen)
+        return false;
+    UpdateGuard guard(updating_);
+    bool installed = false;
+    try {
+        QStringList updated = VolumeList;
+        for (QString& line : updated)
+            line = ReplaceField(line, QString(), 2);
+        QList<bool> found(updated.size(), false);
+        for (const QString& drive : PolledDrives) {
+            const QString name = GetVolumeName(drive);
+            // A drive that is not ready holds no volume, whatever a record may call one.
+            if (name == QLatin1String(NotReadyVolume))
+                continue;
+            for (qsizetype i = 0; i < updated.size(); ++i)
+                if (!found[i] && GetField(updated[i], 1) == name) {
+                    updated[i] = ReplaceField(ReplaceField(updated[i], "1", 2), NormalMountPoint(drive), 4);
+                    found[i] = true;
+                    break;
+                }
+        }
+        if (updated == VolumeList)
+            return false;
+
+        QHash<QString, VolumeChange> changes;
+        for (qsizetype i = 0; i < updated.size(); ++i) {
+            const QString name = GetField(updated[i], 1);
+            if (updated[i] == VolumeList[i] || changes.contains(name))
+                continue;
+            VolumeChange change{GetField(updated[i], 2), GetField(updated[i], 4), {}};
+            for (const QString& old_line : VolumeList)
+                if (GetField(old_line, 1) == name && !GetField(old_line, 4).isEmpty())
+                    change.old_drives.append(GetField(old_line, 4));
+            changes.insert(name, change);
+        }
+
+        for (int row = 0; row < db_.Records().Count(); ++row) {
+            const auto it = changes.constFind(GetField(db_.Records().At(row), 36));
+            if (it == changes.constEnd())
+                continue;
+            if (record_update_hook_)
+                record_update_hook_(row);
+            db_.SetRecordField(row, it->online, 21);
+            const QString path = GetField(db_.Records().At(row), 18);
+            const QString old_drive = DriveOfPath(path, it->old_drives);
+            if (!old_drive.isEmpty() && !it->new_drive.isEmpty())
+                db_.SetRecordField(row, ReplaceDriveOfPath(path, old_drive, it->new_drive), 18);
+        }
+        VolumeList = updated;
+        installed = true;
+        if (availability_changed_)
+            availability_changed_();
+    } catch (const std::exception&) {
+        return installed;
+    }
+    return true;
+}

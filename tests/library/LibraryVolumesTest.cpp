@@ -1,0 +1,287 @@
+#include "DatabaseFixture.h"
+#include "QtPrinters.h"
+#include "library/LibraryVolumes.h"
+#include "library/RecordFields.h"
+#include "platform/FakeDriveTable.h"
+#include "platform/IniFile.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+TEST(MyGetDriveType, EveryDriveTypeAndNoDrive) {
+    FakeDriveTable table;
+    const std::pair<DriveType, QString> types[] = {
+        {DriveType::Unknown, "0"}, {DriveType::Removable, "2"}, {DriveType::Fixed, "3"},
+        {DriveType::Network, "4"}, {DriveType::CdRom, "5"},     {DriveType::RamDisk, "6"},
+    };
+    for (const auto& [type, code] : types)
+        table.Add("/drives/" + code, type, "Label");
+    table.Add("/drives/3x", DriveType::CdRom); // an empty tray: mounted but not ready
+    table.SetReady("/drives/3x", false);
+    ScopedDriveTable scoped(table);
+    for (const auto& [type, code] : types) {
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(MyGetDriveType("/drives/" + code), code);
+    }
+    EXPECT_EQ(MyGetDriveType("/drives/3x"), "5");
+    EXPECT_EQ(MyGetDriveType("/drives/none"), "1");
+    EXPECT_EQ(MyGetDriveType("/drives"), "1"); // a folder on no mount point of its own
+}
+
+TEST(DriveList, MountPointsComeBackWholeThroughTheIniFile) {
+    const QStringList mount_points = {"/media/My Music", "/mnt/a,b", "/mnt/semi;colon", "/mnt/100%",
+                                      "/mnt/trailing ", "/mnt/tab\there", "/mnt/line\nbreak", "/"};
+    ScratchDir scratch;
+    IniFile ini(scratch.file("Velorand.ini"));
+    ini.WriteString("OfflineTracks", "DriveList", DriveListText(mount_points));
+    EXPECT_EQ(ParseDriveList(IniFile(scratch.file("Velorand.ini")).ReadString("OfflineTracks", "DriveList", "")),
+              mount_points);
+    EXPECT_EQ(DriveListText({"/media/a;b "}), "/media/a%3Bb%20");
+    EXPECT_EQ(DriveListText({"/media/a", "/media/b c"}), "/media/a;/media/b c");
+}
+
+TEST(DriveList, ParsingToleratesHandEditsAndOldLetters) {
+    const std::pair<QString, QStringList> cases[] = {
+        {"", {}},
+        {"DE", {}}, // drive letters of an old setting name no mount point
+        {"/a;;/b;", {"/a", "/b"}},
+        {"/a;/b;/a", {"/a", "/b"}},
+        {"/50%;/x%4", {"/50%", "/x%4"}},
+        {"/x%zz%41", {"/x%zzA"}},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(ParseDriveList(text), expected);
+    }
+}
+
+// A record on the volume, with its path, online flag and drive type.
+QString VolumeRecord(const QString& key, const QString& volume, const QString& path, const QString& online,
+                     const QString& type) {
+    return RecordLine({{10, key}, {18, path}, {21, online}, {27, type}, {36, volume}});
+}
+
+// Volume names as the scan stores them: labels under lower-case mount points are lower case.
+class LibraryVolumesTest : public ::testing::Test {
+protected:
+    LibraryVolumesTest() : scoped_(table_), db_(view_), volumes_(db_) {
+        db_.State().DatabaseOpen = true;
+        volumes_.SetAvailabilityChangedHandler([this] { ++refreshes_; });
+    }
+
+    void AddRecord(const QString& volume, const QString& path, const QString& online = "1",
+                   const QString& type = "5") {
+        db_.Records().Append(VolumeRecord(QString::number(db_.Records().Count()), volume, path, online, type));
+    }
+    QString Field(int row, int n) const { return db_.Records().GetField(row, n); }
+
+    FakeDriveTable table_;
+    ScopedDriveTable scoped_;
+    RecordingStatusView view_;
+    LibraryDatabase db_;
+    LibraryVolumes volumes_;
+    int refreshes_ = 0;
+};
+
+TEST_F(LibraryVolumesTest, VolumeListHasOneLinePerCombinationSortedIgnoringCase) {
+    table_.Add("/", DriveType::Fixed, "System");
+    table_.Add("/media/cd0", DriveType::CdRom, "jazz");
+    table_.Add("/mnt/nas", DriveType::Network, "Share");
+    AddRecord("jazz", "/media/cd0/a.mp3");
+    AddRecord("System", "/home/u/b.mp3", "1", "3");
+    AddRecord("JAZZ", "/media/cd0/c.mp3"); // differs in case only: the first met stays
+    AddRecord("Share", "/mnt/nas/d.mp3", "1", "4");
+    AddRecord("jazz", "/media/cd0/e.mp3", "", "5");
+    AddRecord("Blues", "/media/cd1/f.mp3", "", "5"); // not mounted: its fixed parent "/" holds another volume
+    volumes_.PolledDrives = {"/media/cd0"};
+    volumes_.MakeVolumeList();
+    EXPECT_EQ(volumes_.VolumeList, (QStringList{
+                                       VolumeLine("Blues", "", "5", ""),
+                                       VolumeLine("jazz", "", "5", "/media/cd0"),
+                                       VolumeLine("jazz", "1", "5", "/media/cd0"),
+                                       VolumeLine("Share", "1", "4", "/mnt/nas"),
+                                       VolumeLine("System", "1", "3", "/"),
+                                   }));
+    EXPECT_EQ(volumes_.PolledDrives, (QStringList{"/media/cd0", "/mnt/nas", "/"}));
+}
+
+TEST_F(LibraryVolumesTest, RecordDriveComesFromPolledDrivesWhenNotMounted) {
+    table_.Add("/", DriveType::Fixed, "System");
+    table_.Add("/media", DriveType::Removable, "Other"); // not fixed: may hold the volume another time
+    AddRecord("Disc", "/media/cd/x/a.mp3", "");
+    AddRecord("Disc", "/media/cd2/b.mp3", "");
+    volumes_.PolledDrives = {"/media/cd", "/media/cd/x/"};
+    volumes_.MakeVolumeList();
+    EXPECT_EQ(volumes_.VolumeList,
+              (QStringList{VolumeLine("Disc", "", "5", "/media"), VolumeLine("Disc", "", "5", "/media/cd/x")}));
+}
+
+TEST_F(LibraryVolumesTest, VolumeInAnotherDriveMovesItsRecords) {
+    table_.Add("/media/cd0", DriveType::CdRom, "jazz");
+    table_.Add("/media/cd1", DriveType::CdRom, "rock");
+    AddRecord("jazz", "/media/cd0/Jazz/a.mp3");
+    AddRecord("rock", "/media/cd1/b.mp3");
+    AddRecord("jazz", "/media/cd0/c.mp3");
+    volumes_.MakeVolumeList();
+    EXPECT_FALSE(volumes_.UpdateDBVolumeStatus()) << "nothing changed since the table was made";
+    EXPECT_EQ(refreshes_, 0);
+
+    // The discs change trays.
+    table_.TakeOffline("/media/cd0");
+    table_.TakeOffline("/media/cd1");
+    table_.BringBack("/media/cd0", "/media/cd1");
+    db_.State().SaveCountdown = 0;
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(Field(0, 18), "/media/cd1/Jazz/a.mp3");
+    EXPECT_EQ(Field(0, 21), "1");
+    EXPECT_EQ(Field(1, 18), "/media/cd1/b.mp3");
+    EXPECT_EQ(Field(1, 21), "");
+    EXPECT_EQ(Field(2, 18), "/media/cd1/c.mp3");
+    EXPECT_EQ(volumes_.VolumeList,
+              (QStringList{VolumeLine("jazz", "1", "5", "/media/cd1"), VolumeLine("rock", "", "5", "/media/cd1")}));
+    EXPECT_EQ(db_.State().SaveCountdown, SaveDelaySeconds);
+    EXPECT_EQ(refreshes_, 1);
+    EXPECT_TRUE(volumes_.GetVolumeOnlineStatus("jazz"));
+    EXPECT_FALSE(volumes_.GetVolumeOnlineStatus("rock"));
+
+    // No change: records and play list stay untouched.
+    const QStringList lines = db_.Records().Lines();
+    db_.State().SaveCountdown = 0;
+    EXPECT_FALSE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(db_.Records().Lines(), lines);
+    EXPECT_EQ(db_.State().SaveCountdown, 0);
+    EXPECT_EQ(refreshes_, 1);
+
+    // Rock comes back in the other tray.
+    table_.BringBack("/media/cd1", "/media/cd0");
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(Field(1, 18), "/media/cd0/b.mp3");
+    EXPECT_EQ(Field(1, 21), "1");
+    EXPECT_EQ(Field(0, 18), "/media/cd1/Jazz/a.mp3");
+}
+
+TEST_F(LibraryVolumesTest, OfflineShareComesBackUnderAnotherMountPoint) {
+    table_.Add("/", DriveType::Fixed, "System");
+    table_.Add("/mnt/nas", DriveType::Network, "", 0x1a2b3c4d);
+    AddRecord("1A2B-3C4D", "/mnt/nas/Music/a b, c.mp3", "1", "4");
+    AddRecord("System", "/home/u/d.mp3", "1", "3");
+    volumes_.PolledDrives = {"/media/share"};
+    volumes_.MakeVolumeList();
+    ASSERT_EQ(volumes_.PolledDrives, (QStringList{"/media/share", "/mnt/nas", "/"}));
+
+    table_.TakeOffline("/mnt/nas");
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(Field(0, 21), "");
+    EXPECT_EQ(Field(0, 18), "/mnt/nas/Music/a b, c.mp3");
+    EXPECT_EQ(Field(1, 21), "1");
+    EXPECT_FALSE(volumes_.GetVolumeOnlineStatus("1A2B-3C4D"));
+
+    table_.BringBack("/mnt/nas", "/media/share");
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(Field(0, 21), "1");
+    EXPECT_EQ(Field(0, 18), "/media/share/Music/a b, c.mp3");
+    EXPECT_EQ(Field(1, 18), "/home/u/d.mp3");
+    EXPECT_TRUE(volumes_.GetVolumeOnlineStatus("1A2B-3C4D"));
+}
+
+TEST_F(LibraryVolumesTest, RecordOfUnknownDriveGoesOnlineWithoutMoving) {
+    table_.Add("/", DriveType::Fixed, "System");
+    AddRecord("stick", "/media/stick/a.mp3", "", "2");
+    volumes_.MakeVolumeList();
+    ASSERT_EQ(volumes_.VolumeList, QStringList{VolumeLine("stick", "", "2", "")});
+    volumes_.PolledDrives = {"/", "/run/media/stick"};
+    table_.Add("/run/media/stick", DriveType::Removable, "stick");
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(Field(0, 21), "1");
+    EXPECT_EQ(Field(0, 18), "/media/stick/a.mp3") << "a path is never moved from a guessed drive";
+}
+
+TEST_F(LibraryVolumesTest, DrivesThatAreNotReadyHoldNoVolume) {
+    table_.Add("/media/cd0", DriveType::CdRom, "jazz");
+    AddRecord("jazz", "/media/cd0/a.mp3");
+    AddRecord("NR", "/media/cd0/b.mp3", "");
+    volumes_.MakeVolumeList();
+    table_.SetReady("/media/cd0", false);
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(Field(0, 21), "");
+    EXPECT_EQ(Field(1, 21), "") << "a drive that is not ready is no volume called NR";
+    EXPECT_EQ(Field(0, 18), "/media/cd0/a.mp3");
+}
+
+TEST_F(LibraryVolumesTest, SameVolumeNameInTwoDrivesFillsLinesInOrder) {
+    table_.Add("/media/cd0", DriveType::CdRom, "copy");
+    table_.Add("/media/cd1", DriveType::CdRom, "copy");
+    AddRecord("copy", "/media/cd0/a.mp3", "1", "5");
+    AddRecord("copy", "/media/cd1/b.mp3", "1", "2");
+    volumes_.PolledDrives = {"/media/cd0", "/media/cd1"};
+    volumes_.MakeVolumeList();
+    ASSERT_EQ(volumes_.VolumeList,
+              (QStringList{VolumeLine("copy", "1", "2", "/media/cd1"), VolumeLine("copy", "1", "5", "/media/cd0")}));
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(volumes_.VolumeList,
+              (QStringList{VolumeLine("copy", "1", "2", "/media/cd0"), VolumeLine("copy", "1", "5", "/media/cd1")}));
+}
+
+TEST_F(LibraryVolumesTest, ClosedDatabaseAndReentryDoNothing) {
+    table_.Add("/media/cd0", DriveType::CdRom, "jazz");
+    AddRecord("jazz", "/media/cd1/a.mp3", "");
+    volumes_.PolledDrives = {"/media/cd1", "/media/cd0"};
+    volumes_.MakeVolumeList();
+    const QStringList list = volumes_.VolumeList;
+
+    db_.State().DatabaseOpen = false;
+    EXPECT_FALSE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_FALSE(volumes_.GetVolumeOnlineStatus("jazz"));
+    EXPECT_EQ(volumes_.VolumeList, list);
+
+    db_.State().DatabaseOpen = true;
+    bool inner = true;
+    volumes_.SetAvailabilityChangedHandler([&] { inner = volumes_.UpdateDBVolumeStatus(); });
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_FALSE(inner);
+    EXPECT_EQ(Field(0, 18), "/media/cd0/a.mp3");
+}
+
+TEST_F(LibraryVolumesTest, FailureMidwayKeepsTheOldListSoTheNextUpdateRedoesTheRecords) {
+    table_.Add("/media/cd0", DriveType::CdRom, "jazz");
+    for (int i = 0; i < 3; ++i)
+        AddRecord("jazz", QStringLiteral("/media/cd0/%1.mp3").arg(i));
+    volumes_.PolledDrives = {"/media/cd0", "/media/cd1"};
+    volumes_.MakeVolumeList();
+    const QStringList list = volumes_.VolumeList;
+    table_.TakeOffline("/media/cd0");
+    table_.BringBack("/media/cd0", "/media/cd1");
+
+    volumes_.SetRecordUpdateHook([](int row) {
+        if (row == 1)
+            throw std::runtime_error("midway");
+    });
+    EXPECT_FALSE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(volumes_.VolumeList, list);
+    EXPECT_EQ(refreshes_, 0);
+    EXPECT_EQ(Field(0, 18), "/media/cd1/0.mp3");
+    EXPECT_EQ(Field(1, 18), "/media/cd0/1.mp3");
+
+    volumes_.SetRecordUpdateHook({});
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus()) << "the guard was released and the change is seen again";
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Field(row, 18), QStringLiteral("/media/cd1/%1.mp3").arg(row));
+        EXPECT_EQ(Field(row, 21), "1");
+    }
+    EXPECT_EQ(volumes_.VolumeList, QStringList{VolumeLine("jazz", "1", "5", "/media/cd1")});
+}
+
+TEST_F(LibraryVolumesTest, OnlineStatusReadsTheFirstLineOfExactlyThatName) {
+    volumes_.VolumeList = {VolumeLine("jazz", "", "5", "/a"), VolumeLine("jazz", "1", "5", "/b"),
+                           VolumeLine("rock", "1", "5", "/c")};
+    EXPECT_FALSE(volumes_.GetVolumeOnlineStatus("jazz"));
+    EXPECT_TRUE(volumes_.GetVolumeOnlineStatus("rock"));
+    EXPECT_FALSE(volumes_.GetVolumeOnlineStatus("ROCK"));
+    EXPECT_FALSE(volumes_.GetVolumeOnlineStatus("Pop"));
+}
+
+} // namespace
