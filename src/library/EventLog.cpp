@@ -1,4 +1,5 @@
 #include "library/EventLog.h"
+#include "library/TextHelpers.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
@@ -18,27 +19,11 @@ namespace {
 std::function<QString()> focus_provider;
 bool writing = false;
 
-// The locale's long time format without its time-zone fields: a log line
-// carries the wall-clock time only.
-QString LongTimeFormat() {
-    const QString format = QLocale().timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        result.append(c);
-    }
-    return result.simplified();
-}
-
 QString HeaderPrefix() {
     const QDateTime now = CurrentClock().Now();
     const QLocale locale = QLocale();
     return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1String("  ") +
-           locale.toString(now.time(), LongTimeFormat()) + QLatin1String("  ") + VersionText +
+           locale.toString(now.time(), LongTimeFormat(locale)) + QLatin1String("  ") + VersionText +
            QLatin1Char(' ');
 }
 

@@ -3,17 +3,12 @@
 #include "library/EventLog.h"
 #include "library/RecordFields.h"
 #include "library/TextHelpers.h"
+#include "library/id3v1/TrackTag.h"
 #include "platform/ShellLink.h"
 
 #include <QStringList>
 
 namespace {
-
-// "_" and TAB as blanks, trimmed (the tag layer's rule for names).
-QString UnderscoresToBlanks(QString text) {
-    text.replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return text.trimmed();
-}
 
 QString LastComponent(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);

@@ -243,3 +243,16 @@ bool LaunchFile(const QString& file, const QString& parameters, const QString& f
         return CurrentLauncher().OpenDocument(file);
     return CurrentLauncher().Start(file, QProcess::splitCommand(parameters), folder, show == ShowMode::Hidden);
 }
+
+QString LongTimeFormat(const QLocale& locale) {
+    QString result;
+    bool quoted = false;
+    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        result.append(c);
+    }
+    return result.simplified();
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLocale>
 // Small text and file helpers used throughout the program. Characters are
 // QString characters; "letters" are the ASCII letters; "punctuation" is a
 // printable ASCII character that is neither a letter, a digit nor the blank.
@@ -88,3 +89,7 @@ enum class ShowMode { Normal, Hidden };
 // parameters are not used. Texts of any length are passed whole, never cut.
 // Returns whether it started; the caller may ignore a failure.
 bool LaunchFile(const QString& file, const QString& parameters, const QString& folder, ShowMode show);
+
+// The locale's long time format without its time-zone fields: logs and
+// file facts carry the wall-clock time only.
+QString LongTimeFormat(const QLocale& locale);

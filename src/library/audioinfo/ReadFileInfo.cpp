@@ -39,20 +39,6 @@ QString FileKind(const QString& path) {
     return name.mid(dot + 1, 2).toUpper();
 }
 
-// The locale's long time format without its time-zone fields.
-QString LongTimeFormat(const QLocale& locale) {
-    QString result;
-    bool quoted = false;
-    for (const QChar c : locale.timeFormat(QLocale::LongFormat)) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        result.append(c);
-    }
-    return result.simplified();
-}
-
 int64_t DivideRoundHalfEven(int64_t numerator, int64_t denominator) {
     int64_t quotient = numerator / denominator;
     const int64_t remainder = numerator % denominator;
