@@ -5,7 +5,7 @@
 #include "library/QtPrinters.h"
 #include "library/id3v1/ID3v1Fixtures.h"
 #include "library/id3v1/ID3v2Builder.h"
-#include "library/id3v1/ShippedGenres.h"
+#include "library/id3v1/FileScene.h"
 #include "platform/FakeDriveTable.h"
 #include "platform/ShellLink.h"
 #include "support/ScratchDir.h"
@@ -23,21 +23,7 @@ namespace {
 
 const char kMpegError[] = "Error occurred reading MPx header, or invalid MPx header";
 
-// A scratch folder on a fixed drive, the shipped genres, and an event log of its own.
-struct Scene {
-    ScratchDir dir;
-    FakeDriveTable drives;
-    ScopedDriveTable scoped{drives};
-    ShippedGenres genres;
-    QString saved_log_path = EventLogPath;
-
-    Scene() {
-        drives.Add(dir.path(), DriveType::Fixed);
-        EventLogPath = dir.file("EventLog.txt");
-    }
-    ~Scene() { EventLogPath = saved_log_path; }
-    QString Log() const { return QString::fromUtf8(dir.read("EventLog.txt")); }
-};
+using Scene = FileScene;
 
 // MPEG-1 Layer III frames at 128 kbit/s, 44100 Hz: size bytes of audio.
 QByteArray Cbr(qsizetype size) {

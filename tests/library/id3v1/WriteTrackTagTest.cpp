@@ -12,6 +12,7 @@
 #include "library/id3v2/Tid3v2tag.h"
 #include "platform/FakeDriveTable.h"
 #include "platform/ShellLink.h"
+#include "FileScene.h"
 #include "support/ScratchDir.h"
 
 #include <QDateTime>
@@ -26,21 +27,8 @@ namespace {
 
 const QDateTime kStamp(QDate(2003, 4, 5), QTime(6, 7, 8, 500));
 
-// A scratch folder on a fixed drive, the shipped genres and an event log of its own.
-struct Scene {
-    ScratchDir dir;
-    FakeDriveTable drives;
-    ScopedDriveTable scoped{drives};
-    ShippedGenres genres;
-    QString saved_log_path = EventLogPath;
-
-    Scene() {
-        drives.Add(dir.path(), DriveType::Fixed);
-        EventLogPath = dir.file("EventLog.txt");
-    }
-    ~Scene() { EventLogPath = saved_log_path; }
-    QString Log() const { return QString::fromUtf8(dir.read("EventLog.txt")); }
-
+// The file scene, with files written under an old modification time.
+struct Scene : FileScene {
     // Writes the file with an old modification time.
     QString Write(const QString& name, const QByteArray& bytes) const {
         const QString path = dir.write(name, bytes);
