@@ -1,0 +1,306 @@
+#include "mainwindow/ProgramLife.h"
+
+#include "library/BusyCursor.h"
+#include "library/CategoryList.h"
+#include "library/EventLog.h"
+#include "library/MessageDialog.h"
+#include "library/MusicScan.h"
+#include "library/TempMessages.h"
+#include "library/id3v1/GenreLists.h"
+#include "mainwindow/AppEvents.h"
+#include "mainwindow/AudioCDAutoRun.h"
+#include "mainwindow/MarkerFiles.h"
+#include "mainwindow/RunFolders.h"
+#include "platform/DriveTable.h"
+#include "platform/FileError.h"
+#include "platform/IniFile.h"
+#include "platform/Launcher.h"
+#include "platform/SystemParameters.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+ProgramHost::~ProgramHost() = default;
+
+QString NoSoundCardMessage() {
+    return QStringLiteral(
+        "Velorand could not locate a suitable Sound Card.\r"
+        "\r"
+        "Ensure that the correct driver for the Sound Card is\r"
+        "installed and that \"Preferred Playback Device\" in\r"
+        "Control Panel > Multimedia > Properties > Audio\r"
+        "is correct for the Sound Card.");
+}
+
+namespace {
+
+// Runs the busy cursor for a scope.
+class BusyScope {
+public:
+    BusyScope() : slot_(BeginBusy()) {}
+    ~BusyScope() { EndBusy(slot_); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    int slot_;
+};
+
+QString ReasonOf(const std::exception& error) { return QString::fromLocal8Bit(error.what()); }
+
+}  // namespace
+
+ProgramLife::ProgramLife(ProgramHost& host, MessageDialog& dialog, RegistryValues& registry, SystemParameters& system,
+                         Launcher& launcher)
+    : host_(host), dialog_(dialog), registry_(registry), system_(system), launcher_(launcher) {}
+
+ProgramLife::~ProgramLife() = default;
+
+bool ProgramLife::PrepareFolders(const ProgramEnvironment& environment) {
+    environment_ = environment;
+    ProgramFolder = QDir::cleanPath(environment.program_folder);
+    UserFolder = UserFilesFolder(ProgramFolder);
+    if (!QDir().mkpath(UserFolder) || !QFileInfo(UserFolder).isDir() || !QFileInfo(UserFolder).isWritable()) {
+        dialog_.ShowMessageDialog(QStringLiteral("Velorand cannot write to the folder\r") + UserFolder +
+                                      QStringLiteral("\rThe program ends."),
+                                  MsgAlign::Centre, DialogError, ButtonOk, NoDialogSlot, false);
+        stage_ = RunStage::Ended;
+        return false;
+    }
+    EventLogPath = QDir(UserFolder).filePath(QStringLiteral("EventLog.txt"));
+    WriteEventLog(QString(150, u'-'), false);
+    return true;
+}
+
+void ProgramLife::SettingsFileFailed(const QString& reason) {
+    WriteEventLog(QStringLiteral("Settings file not written: ") + reason);
+    dialog_.ShowMessageDialog(QStringLiteral("Velorand cannot write its settings in the folder\r") + UserFolder +
+                                  QStringLiteral("\rThe program ends."),
+                              MsgAlign::Centre, DialogError, ButtonOk, NoDialogSlot, false);
+    ProgramTerminate();
+}
+
+void ProgramLife::LogIniFile(const QString& path) {
+    QStringList lines;
+    try {
+        lines = ReadTextLines(path);
+    } catch (const FileError& error) {
+        WriteEventLog(ReasonOf(error));
+        return;
+    }
+    WriteEventLog(QString());
+    WriteEventLog(QStringLiteral("Velorand.ini :"), false);
+    for (const QString& line : lines) {
+        if (line.isEmpty())
+            continue;
+        WriteEventLog((line.startsWith(u'[') ? QString(9, u' ') : QStringLiteral("\t")) + line, false);
+    }
+}
+
+void ProgramLife::FormCreate() {
+    stage_ = RunStage::Starting;
+    BusyScope busy;
+
+    DesktopFolder = environment_.desktop_folder;
+    if (IsNetworkStart(ProgramFolder, CurrentDriveTable())) {
+        UserFolder = NetworkUserFolder(ProgramFolder, environment_.host_name);
+        if (!QDir().mkpath(UserFolder)) {
+            SettingsFileFailed(QStringLiteral("the folder cannot be made"));
+            return;
+        }
+    }
+    const QDir user(UserFolder);
+    QFile::remove(user.filePath(QStringLiteral("EventLog2.txt")));
+    QFile::remove(user.filePath(QStringLiteral("EventLog1.txt")));
+
+    const QString ini_path = user.filePath(QLatin1String(MainIniName));
+    if (QFileInfo::exists(ini_path)) {
+        LogIniFile(ini_path);
+    } else {
+        QFile empty(ini_path);
+        if (!empty.open(QIODevice::WriteOnly)) {
+            SettingsFileFailed(empty.errorString());
+            return;
+        }
+    }
+    main_ini_ = std::make_unique<IniFile>(ini_path);
+    try {
+        ReadProgramSection(*main_ini_, VersionText, settings_);
+    } catch (const FileError& error) {
+        SettingsFileFailed(ReasonOf(error));
+        return;
+    }
+
+    HandleMarkerFilesAtStart(UserFolder);
+    host_.LoadPlayHistory();
+
+    try {
+        CategoryNames = SetDefaultGenre(UserFolder);
+    } catch (const FileError& error) {
+        WriteEventLog(ReasonOf(error));
+        CategoryNames = DefaultCategoryNames();
+    }
+    LoadID3GenreList(ProgramFolder, UserFolder);
+    // The lock-down strings in force until the stored ones are read: nothing disabled,
+    // only the help and mute buttons hidden.
+    host_.ApplyDisableHide(settings_);
+
+    system_parameters_.GetSystemParameters(system_);
+    const MainSettingsContext context{system_parameters_.WorkArea(), ProgramFolder, DriveOfPath(ProgramFolder),
+                                      DesktopFolder, UserFolder};
+    LoadMainSettingsPhase1(*main_ini_, context, settings_);
+    host_.ApplyDisableHide(settings_);
+    host_.ApplyPhase1Settings(settings_);
+    system_parameters_.SetSystemParameters(system_, settings_.Screen);
+
+    host_.SetHousekeepingTimer(true);
+    // StartEverything.
+    host_.ClearMarquees();
+    host_.SetPlayerTimer(true);
+
+    WriteEventLog(QStringLiteral("Velorand started"));
+    WriteEventLog(QStringLiteral("Program Path = ") + ProgramFolder);
+    const std::optional<DriveInfo> drive = CurrentDriveTable().DriveOf(ProgramFolder);
+    WriteEventLog(QStringLiteral("Drive ") + (drive ? drive->mount_point : QString()) +
+                  QStringLiteral(": free space = ") + QString::number(drive ? drive->free_bytes : 0));
+    SetAudioCDAutoRun(registry_, false);
+    WriteEventLog(QString(), false);
+}
+
+void ProgramLife::ProgramInit() {
+    if (stage_ != RunStage::Starting)
+        return;
+    BusyScope busy;
+    WriteEventLog(QString(), false);
+    LoadMainSettingsPhase2(*main_ini_, settings_);
+    host_.ApplyPhase2Settings(settings_);
+
+    RunStartupBatch(UserFolder, launcher_);
+
+    host_.LoadView();
+    if (stage_ == RunStage::Ended)
+        return;  // a fatal stop while the database opened
+    // The filter comes on at start only when there is something offline to filter out.
+    if (settings_.Buttons.TurnFilterOn && host_.AnyRecordOffline())
+        host_.SwitchFilterOn();
+    else
+        settings_.Buttons.TurnFilterOn = false;
+
+    if (!host_.SelectSoundCard()) {
+        dialog_.ShowMessageDialog(NoSoundCardMessage(), MsgAlign::Left, DialogWarning, ButtonOk, NoDialogSlot,
+                                  false);
+        ProgramTerminate();
+        return;
+    }
+    host_.SetMixerLevelsAtStart(settings_);
+
+    ClearTempMessage();
+    host_.SetPanelsEnabled(true);
+    stage_ = RunStage::Running;
+    if (!environment_.arguments.isEmpty())
+        host_.PlaySavedPlayList(environment_.arguments.first());
+}
+
+void ProgramLife::PowerBtnClick() {
+    if (stage_ == RunStage::NotStarted || stage_ == RunStage::Ended)
+        return;
+    if (host_.CDCopyWindowOpen()) {
+        host_.CloseCDCopyWindow();
+        return;
+    }
+    if (!power_down_requested_)
+        PowerDown();
+}
+
+void ProgramLife::PowerDown() {
+    if (stage_ == RunStage::PoweringDown || stage_ == RunStage::Ended || stage_ == RunStage::NotStarted)
+        return;
+    stage_ = RunStage::PoweringDown;
+    host_.StopPlayer();
+    host_.SetPanelsEnabled(false);
+    host_.SaveCurrentPlayList();
+    host_.ClearLists();
+    host_.EndBackgroundWork();
+    ClearTempMessage();
+    host_.CloseDatabase();
+
+    host_.SaveColors();
+    host_.CollectSettings(settings_);
+    try {
+        if (main_ini_)
+            SaveMainSettings(*main_ini_, settings_);
+    } catch (const FileError& error) {
+        WriteEventLog(QStringLiteral("Settings not saved: ") + ReasonOf(error));
+    }
+    // Saved, not freed: the timers may still tick until CloseProgram.
+    try {
+        SaveCategoryNames(UserFolder, CategoryNames);
+    } catch (const FileError& error) {
+        WriteEventLog(ReasonOf(error));
+    }
+    host_.SavePlayHistory();
+    system_parameters_.RestoreSystemParameters(system_);
+
+    if (host_.PlayerTimerOn())
+        power_down_requested_ = true;
+    else
+        CloseProgram();
+}
+
+void ProgramLife::CloseProgram() {
+    if (stage_ == RunStage::Ended)
+        return;
+    host_.SetPlayerTimer(false);
+    host_.SetHousekeepingTimer(false);
+    host_.RestoreMixerLevels(settings_);
+    host_.CloseOutput();
+    host_.CloseRemoteControl();
+    ProgramTerminate();
+}
+
+void ProgramLife::ProgramTerminate() {
+    if (stage_ == RunStage::Ended)
+        return;
+    stage_ = RunStage::Ended;
+    // Nothing of a timer runs after the end, also after a fatal stop.
+    host_.SetPlayerTimer(false);
+    host_.SetHousekeepingTimer(false);
+    if (main_ini_) {
+        try {
+            main_ini_->WriteBool(QStringLiteral("DAE_CDReader"), QStringLiteral("IgnoreSpeed"), true);
+            WriteShutDownOk(*main_ini_);
+        } catch (const FileError& error) {
+            WriteEventLog(QStringLiteral("Settings file not written: ") + ReasonOf(error));
+        }
+    }
+    WriteEventLog(QStringLiteral("Freeing resources"));
+    main_ini_.reset();
+    SetAudioCDAutoRun(registry_, true);
+    WriteEventLog(QStringLiteral("Velorand ended"));
+    WriteEventLog(QString(), false);
+    host_.Quit();
+}
+
+bool ProgramLife::FormClose() {
+    if (stage_ == RunStage::Ended)
+        return true;
+    if (!power_down_requested_)
+        PowerDown();
+    return false;
+}
+
+void ProgramLife::OneSecondTick() {
+    if (stage_ == RunStage::Ended || ScanRunning)
+        return;
+    if (ErrorCount > 0)
+        --ErrorCount;
+    if (CheckMarkerFiles(UserFolder))
+        PowerBtnClick();
+}
+
+void ProgramLife::PlayerTick() {
+    if (power_down_requested_ && stage_ != RunStage::Ended)
+        CloseProgram();
+}

@@ -1,0 +1,164 @@
+#pragma once
+// The life of a run: the entry's folders and log, the first start-up phase (while the main
+// window is made), the second phase (once every window exists), the power-down with its
+// last steps, and the fatal stop. The steps that belong to the window and the player go
+// through a ProgramHost, so the order is tested without a window.
+// User-interface thread only.
+#include "mainwindow/RunSystemParameters.h"
+#include "player/MainSettings.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class IniFile;
+class Launcher;
+class MessageDialog;
+class RegistryValues;
+class SystemParameters;
+
+// What the run asks of the main window and the player. Every step has a default that does
+// nothing, so a window provides only what exists.
+class ProgramHost {
+public:
+    virtual ~ProgramHost();
+
+    // First phase.
+    virtual void LoadPlayHistory() {}
+    virtual void ApplyDisableHide(const MainSettings&) {}
+    // After phase 1 of the settings: track-list width, equaliser sliders, marquee cases,
+    // gauges, spectrum, visual slots, full-screen or normal size, colours and skin.
+    virtual void ApplyPhase1Settings(const MainSettings&) {}
+    virtual void SetHousekeepingTimer(bool on) { (void)on; }
+    virtual void SetPlayerTimer(bool on) { (void)on; }
+    virtual bool PlayerTimerOn() const { return false; }
+    virtual void ClearMarquees() {}
+
+    // Second phase.
+    virtual void ApplyPhase2Settings(const MainSettings&) {}
+    // LoadView: opens the library database and builds the first view.
+    virtual void LoadView() {}
+    virtual bool AnyRecordOffline() const { return false; }
+    virtual void SwitchFilterOn() {}
+    // SelectSoundCard: false when no sound card qualifies.
+    virtual bool SelectSoundCard() { return true; }
+    // The mixer levels at start (remembered, then set from the settings).
+    virtual void SetMixerLevelsAtStart(const MainSettings&) {}
+    virtual void SetPanelsEnabled(bool on) { (void)on; }
+    // The saved play list whose caption is name (any case) replaces the play list and plays.
+    virtual void PlaySavedPlayList(const QString& name) { (void)name; }
+
+    // Power-down.
+    virtual bool CDCopyWindowOpen() const { return false; }
+    virtual void CloseCDCopyWindow() {}
+    // Power LED off, caching off, an offline-track wait abandoned, output stopped, edits dropped.
+    virtual void StopPlayer() {}
+    virtual void SaveCurrentPlayList() {}
+    virtual void ClearLists() {}
+    // Waits (processing messages) for a running cache copy to end; stops a normalisation scan.
+    virtual void EndBackgroundWork() {}
+    // CloseDatabase: saves pending changes and closes the library database.
+    virtual void CloseDatabase() {}
+    // The window's live state into the settings before they are saved.
+    virtual void CollectSettings(MainSettings&) {}
+    virtual void SaveColors() {}
+    // The play history after the settings (the category list is saved by the run itself).
+    virtual void SavePlayHistory() {}
+    // Master and wave-out levels back, the output and its mixer closed.
+    virtual void RestoreMixerLevels(const MainSettings&) {}
+    virtual void CloseOutput() {}
+    virtual void CloseRemoteControl() {}
+
+    // The application is to end: the message loop stops.
+    virtual void Quit() {}
+};
+
+// The outside facts a run starts from.
+struct ProgramEnvironment {
+    QString program_folder;  // the program file's folder, no trailing "/"
+    QString host_name;       // the computer's name, for a network start
+    QString desktop_folder;
+    QStringList arguments;   // the command line without the program itself
+};
+
+enum class RunStage { NotStarted, Starting, Running, PoweringDown, Ended };
+
+// The no-sound-card message, lines separated by a carriage return.
+QString NoSoundCardMessage();
+
+class ProgramLife {
+public:
+    // host, dialog, registry, system and launcher must outlive this object.
+    ProgramLife(ProgramHost& host, MessageDialog& dialog, RegistryValues& registry, SystemParameters& system,
+                Launcher& launcher);
+    ~ProgramLife();
+    ProgramLife(const ProgramLife&) = delete;
+    ProgramLife& operator=(const ProgramLife&) = delete;
+
+    // Entry steps: ProgramFolder, UserFolder ("User Files", made with its parents) and
+    // EventLogPath there, then a plain line of 150 "-". False, after a message that names
+    // the folder, when the folder cannot be made or written: the program ends.
+    bool PrepareFolders(const ProgramEnvironment& environment);
+
+    // FormCreate: the first start-up phase, under the busy cursor. Ends with the timers on
+    // and "Velorand started" logged. After a fatal stop (the settings file cannot be
+    // written) it ends early and the stage is Ended.
+    void FormCreate();
+
+    // ProgramInit: the second phase. Without a sound card it shows NoSoundCardMessage and
+    // ends the run (ProgramTerminate); a fatal stop while the view loads ends it too.
+    void ProgramInit();
+
+    // PowerBtnClick: closes the CD copy window while it is open; else starts PowerDown
+    // unless a power-down already runs.
+    void PowerBtnClick();
+    // The power-down: the player stopped, the lists saved and cleared, the database closed,
+    // the settings saved, the system parameters restored; the rest (CloseProgram) now, or at
+    // the next player tick when the player timer runs (PowerDownRequested).
+    void PowerDown();
+    // Timers off, mixer levels back, devices and remote closed, then ProgramTerminate.
+    void CloseProgram();
+    // The last step: [DAE_CDReader] IgnoreSpeed and [Program] ShutDownOk true,
+    // "Freeing resources", the settings file closed, the Audio CD verb "play", "Velorand
+    // ended" and a plain empty line, and the application told to end. Runs once.
+    void ProgramTerminate();
+    // The fatal stop of the database file, the output and the list icons: the last step
+    // alone; nothing of the database, play list or settings is saved.
+    void FatalStop() { ProgramTerminate(); }
+    // FormClose: a close request from the desktop starts the power-down unless one runs;
+    // the window never closes by it (false: refuse the close) until the run has ended.
+    bool FormClose();
+
+    // The housekeeping timer's part of this run, once a second: the decay of ErrorCount and
+    // the marker files ("Started" deleted; "Stop" renamed and the power button pressed).
+    void OneSecondTick();
+    // The player timer's part: finishes a requested power-down.
+    void PlayerTick();
+
+    RunStage Stage() const { return stage_; }
+    bool PowerDownRequested() const { return power_down_requested_; }
+    // The clean-shutdown flag of the previous run, as read at start.
+    bool PreviousRunEndedCleanly() const { return settings_.Program.ShutDownOk; }
+    MainSettings& Settings() { return settings_; }
+    // The open settings file; null before the first phase opens it and after the end.
+    IniFile* MainIni() { return main_ini_.get(); }
+    QRect WorkArea() const { return system_parameters_.WorkArea(); }
+
+private:
+    // The settings file could not be written: shown, logged, the run ends.
+    void SettingsFileFailed(const QString& reason);
+    void LogIniFile(const QString& path);
+
+    ProgramHost& host_;
+    MessageDialog& dialog_;
+    RegistryValues& registry_;
+    SystemParameters& system_;
+    Launcher& launcher_;
+    ProgramEnvironment environment_;
+    MainSettings settings_;
+    std::unique_ptr<IniFile> main_ini_;
+    RunSystemParameters system_parameters_;
+    RunStage stage_ = RunStage::NotStarted;
+    bool power_down_requested_ = false;
+};
