@@ -1,0 +1,21 @@
+#pragma once
+// DeckOutput straight on one wave-out device, without play to WAV: what the main
+// window uses until the output layer takes over, and what the tests drive the null
+// device with.
+#include "player/DeckOutput.h"
+#include "platform/audio/WaveOutDevice.h"
+
+class WaveOutDeckOutput : public DeckOutput {
+public:
+    // The device must outlive this object.
+    explicit WaveOutDeckOutput(WaveOutDevice& device) : device_(device) {}
+
+    // DeckOutput overrides
+    bool IsInWaveDev(int state) const override;
+    // Throws AudioError when the device cannot be started.
+    bool WaveDevDo(int action) override;
+    qint64 PositionMs() const override { return device_.PositionMs(); }
+
+private:
+    WaveOutDevice& device_;
+};
