@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,30 @@ PlayList::PlayList(LibraryDatabase& db, PlayListTracks& tracks, PlayListPlayer& 
                    QString user_folder)
     : db_(db), tracks_(tracks), player_(player), user_folder_(std::move(user_folder)) {}
 
+PlayList::Hold::~Hold() {
+    if (--list_.hold_ > 0) return;
+    const bool moved = std::exchange(list_.lines_moved_, false);
+    const int first = std::exchange(list_.changed_first_, -1);
+    const int last = std::exchange(list_.changed_last_, -1);
+    if (moved) {
+        if (list_.lines_changed_) list_.lines_changed_();
+    } else if (first >= 0 && list_.line_changed_) {
+        list_.line_changed_(first, last);
+    }
+}
+
+void PlayList::MarkLine(int line) {
+    if (line < 0 || line >= Count()) return;
+    changed_first_ = changed_first_ < 0 ? line : std::min(changed_first_, line);
+    changed_last_ = std::max(changed_last_, line);
+}
+
+void PlayList::SetChangeHandlers(std::function<void()> lines_changed,
+                                 std::function<void(int first, int last)> line_changed) {
+    lines_changed_ = std::move(lines_changed);
+    line_changed_ = std::move(line_changed);
+}
+
 void PlayList::FixRandomSeed(quint32 seed) {
     random_.seed(seed);
     seed_fixed_ = true;
@@ -59,11 +84,15 @@ void PlayList::AppendLine(const QString& key, int state) {
 }
 
 int PlayList::AddItemToPlayList(int row) {
+    Hold hold(*this);
+    MarkLines();
     AppendLine(GetField(db_.Records().At(row), 10), NotPlayedState);
     return 1;
 }
 
 int PlayList::AddItemsToPlayList(const QString& name, int first, int last, int count) {
+    Hold hold(*this);
+    MarkLines();
     if (Count() >= PlayListLimit) {
         ShowTempMessage(QStringLiteral("Playlist is full - nothing added"), 3, 0, MsgAlign::Centre,
                         ErrorMsg);
@@ -116,6 +145,8 @@ int PlayList::AddItemsToPlayList(const QString& name, int first, int last, int c
 }
 
 void PlayList::RemoveItemsFromPlayList(const QString& name, int first, int last) {
+    Hold hold(*this);
+    MarkLines();
     BusySlot busy;
     first = std::max(first, 0);
     last = std::min(last, db_.Records().Count() - 1);
@@ -157,6 +188,8 @@ int PlayList::TrackStatusToIcon(int row) const {
 }
 
 void PlayList::RefreshPlayListLine(int line) {
+    Hold hold(*this);
+    MarkLine(line);
     if (line < 0 || line >= Count()) return;
     PlayListEntry& entry = lines_[line];
     const int row = db_.FindRecordByKey(entry.key);
@@ -175,12 +208,18 @@ void PlayList::RefreshPlayListLine(int line) {
 }
 
 void PlayList::RefreshPlayListDisplay() {
+    Hold hold(*this);
+    MarkLine(0);
+    MarkLine(Count() - 1);
     for (int line = 0; line < Count(); ++line)
         RefreshPlayListLine(line);
     GetPlayListStats();
 }
 
 void PlayList::RefreshPlayListOnlineStatus() {
+    Hold hold(*this);
+    MarkLine(0);
+    MarkLine(Count() - 1);
     for (PlayListEntry& entry : lines_)
         entry.image = TrackStatusToIcon(db_.FindRecordByKey(entry.key));
     SetPLStatusLED();
@@ -213,6 +252,9 @@ QRgb PlayList::SetPLStatusLED() {
 void PlayList::InsertPlayListNumbers(int first, int count) {
     first = std::max(first, 0);
     const int end = count < 0 ? Count() : std::min(Count(), first + count);
+    Hold hold(*this);
+    MarkLine(first);
+    MarkLine(end - 1);
     for (int line = first; line < end; ++line)
         lines_[line].seq_no = QString::number(line + 1);
 }
@@ -241,11 +283,15 @@ int PlayList::LocateItemInPlayList(int start, const QString& key) const {
 }
 
 void PlayList::SortBySeqNo() {
+    Hold hold(*this);
+    MarkLines();
     std::stable_sort(lines_.begin(), lines_.end(),
                      [](const PlayListEntry& a, const PlayListEntry& b) { return SeqNo(a) < SeqNo(b); });
 }
 
 int PlayList::DeleteTrackBtnClick(QList<int> selected) {
+    Hold hold(*this);
+    MarkLines();
     selected.erase(std::remove_if(selected.begin(), selected.end(),
                                   [this](int line) { return line < 0 || line >= Count(); }),
                    selected.end());
@@ -284,10 +330,14 @@ int PlayList::DeleteTrackBtnClick(QList<int> selected) {
 }
 
 void PlayList::ClearPlayList() {
+    Hold hold(*this);
+    MarkLines();
     lines_.clear();
 }
 
 void PlayList::ClearPlayListBtnClick() {
+    Hold hold(*this);
+    MarkLines();
     ClearPlayList();
     ResetCurrentEntry = true;
     ShowMessage(QStringLiteral("Playlist cleared"), 2);
@@ -295,6 +345,8 @@ void PlayList::ClearPlayListBtnClick() {
 }
 
 void PlayList::NoDupsButtonClick() {
+    Hold hold(*this);
+    MarkLines();
     if (Count() < 2) return;
     BusySlot busy;
     SortBySeqNo();
@@ -329,6 +381,9 @@ void PlayList::NoDupsButtonClick() {
 }
 
 int PlayList::PromoteLine(int line) {
+    Hold hold(*this);
+    MarkLine(line - 1);
+    MarkLine(line);
     if (line <= 0 || line >= Count()) return line;
     lines_.swapItemsAt(line, line - 1);
     if (CurrentEntry == line)
@@ -346,16 +401,23 @@ int PlayList::DemoteLine(int line) {
 }
 
 void PlayList::TogglePlayedStatus(int line) {
+    Hold hold(*this);
+    MarkLine(line);
     if (line < 0 || line >= Count()) return;
     int& state = lines_[line].state;
     state = state == PlayedState ? NotPlayedState : PlayedState;
 }
 
 void PlayList::SetState(int line, int state) {
+    Hold hold(*this);
+    MarkLine(line);
     if (line >= 0 && line < Count()) lines_[line].state = state;
 }
 
 void PlayList::ResetPlayList() {
+    Hold hold(*this);
+    MarkLine(0);
+    MarkLine(Count() - 1);
     if (lines_.isEmpty()) {
         EndOfPlayList = true;
         return;
@@ -370,6 +432,8 @@ QString PlayList::RestartPlayListPath() const {
 }
 
 void PlayList::SaveCurrentPlayList() {
+    Hold hold(*this);
+    MarkLines();
     if (lines_.isEmpty()) return;
     SortBySeqNo();
     if (EndOfPlayList) ResetPlayList();
@@ -385,6 +449,8 @@ void PlayList::SaveCurrentPlayList() {
 }
 
 int PlayList::LoadPlayList(const QString& path) {
+    Hold hold(*this);
+    MarkLines();
     BusySlot busy;
     if (!QFileInfo(path).isFile()) return 0;
     QStringList file;
@@ -436,6 +502,8 @@ int PlayList::LoadPlayList(const QString& path) {
 }
 
 bool PlayList::ResumePlaying() {
+    Hold hold(*this);
+    MarkLines();
     const QString path = RestartPlayListPath();
     if (!QFileInfo(path).isFile()) return false;
     BusySlot busy;

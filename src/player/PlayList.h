@@ -75,6 +75,9 @@ public:
     virtual void RepeatBtnClick() = 0;
     virtual void ShuffleBtnClick() = 0;
     virtual void StopPlayingCurrentTrack() = 0;
+    // Cross-fading is switched on; StartXFade hands over to the other deck.
+    virtual bool CrossFadeOn() const = 0;
+    virtual void StartXFade() = 0;
     // Key of the track loaded on the current deck; empty when none.
     virtual QString LoadedTrackKey() const = 0;
 };
@@ -105,6 +108,12 @@ public:
     const QString& TrackCountText() const { return track_count_text_; }  // PLTotalTracksPnl
     const QString& ShortMessageText() const { return short_msg_text_; }  // ShortMsgPLPnl
     QRgb StatusLED() const { return led_; }
+
+    // Change notices for a view, sent once a change (and any change it is part
+    // of) is done: lines_changed when lines came, went or moved, line_changed
+    // when only the texts or marks of lines first..last changed.
+    void SetChangeHandlers(std::function<void()> lines_changed,
+                           std::function<void(int first, int last)> line_changed);
 
     // The random fill draws from this generator; seeded from the clock at each
     // fill unless a seed was fixed here.
@@ -157,6 +166,20 @@ public:
     bool ResumePlaying();
 
 private:
+    // Holds the change notices until the outermost hold ends.
+    class Hold {
+    public:
+        explicit Hold(PlayList& list) : list_(list) { ++list_.hold_; }
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        PlayList& list_;
+    };
+    void MarkLines() { lines_moved_ = true; }
+    void MarkLine(int line);
+
     bool InView(int row) const;
     void AppendLine(const QString& key, int state);
     void ShowMessage(const QString& text, int seconds);
@@ -173,4 +196,10 @@ private:
     QRgb led_ = PLLedEmpty;
     std::mt19937 random_;
     bool seed_fixed_ = false;
+    std::function<void()> lines_changed_;
+    std::function<void(int first, int last)> line_changed_;
+    int hold_ = 0;
+    bool lines_moved_ = false;
+    int changed_first_ = -1;
+    int changed_last_ = -1;
 };

@@ -3,13 +3,13 @@
 #include "library/RecordFields.h"
 #include "library/TempMessages.h"
 #include "player/PlayList.h"
+#include "PlayListFakes.h"
 #include "platform/TextFile.h"
 #include "support/ScratchDir.h"
 
 #include <QSet>
 
 #include <gtest/gtest.h>
-#include <map>
 
 namespace {
 
@@ -22,48 +22,6 @@ QString Record(const QString& artist, const QString& title, const QString& key, 
                     in_view ? QStringLiteral("1") : QStringLiteral("0"), QString::number(length_ms)) +
            QString(33, '\t');
 }
-
-// Record facts from the fields alone: status by key from a table (default 1),
-// trimmed when field 23 holds an end.
-class FakeTracks : public PlayListTracks {
-public:
-    explicit FakeTracks(const LibraryDatabase& db) : db_(db) {}
-    std::map<QString, int> status;
-    QStringList precache_checks;
-
-    QString Artist(int row) const override { return Field(row, 1); }
-    QString TrackNoAndTitle(int row) const override {
-        return Field(row, 3).rightJustified(2, '0') + "  " + Field(row, 4);
-    }
-    qint64 TrimmedTime(int row) const override {
-        const QString end = Field(row, 23);
-        return end.isEmpty() ? Field(row, 20).toLongLong() : -end.toLongLong();
-    }
-    int AvailabilityStatus(int row) const override {
-        const auto it = status.find(Field(row, 10));
-        return it == status.end() ? 1 : it->second;
-    }
-    void CheckPreCache(int row) override { precache_checks.append(Field(row, 10)); }
-
-private:
-    QString Field(int row, int n) const { return GetField(db_.Records().At(row), n); }
-    const LibraryDatabase& db_;
-};
-
-class FakePlayer : public PlayListPlayer {
-public:
-    bool repeat = false;
-    bool shuffle = false;
-    int stops = 0;
-    QString loaded_key;
-
-    bool RepeatOn() const override { return repeat; }
-    bool ShuffleOn() const override { return shuffle; }
-    void RepeatBtnClick() override { repeat = !repeat; }
-    void ShuffleBtnClick() override { shuffle = !shuffle; }
-    void StopPlayingCurrentTrack() override { ++stops; }
-    QString LoadedTrackKey() const override { return loaded_key; }
-};
 
 class PlayListTest : public ::testing::Test {
 protected:
@@ -385,6 +343,21 @@ TEST_F(PlayListTest, RemovingARangeTakesTheLastLineOfEachRecordInView) {
     EXPECT_EQ(Keys(), (QStringList{Key(0), Key(1), Key(3), Key(1)}));
     EXPECT_EQ(list.CurrentEntry, 3);  // its line went: the line before it
     ExpectNumberedFromOne();
+}
+
+TEST_F(PlayListTest, AViewHearsOfEachOperationOnceAndOfMarksByLine) {
+    SetNumberedRecords(3);
+    int whole = 0;
+    QList<std::pair<int, int>> lines;
+    list.SetChangeHandlers([&] { ++whole; }, [&](int first, int last) { lines.append({first, last}); });
+    list.AddItemsToPlayList("View", 0, 2, 0);
+    EXPECT_EQ(whole, 1);
+    list.TogglePlayedStatus(1);
+    list.PromoteLine(2);
+    list.ResetPlayList();
+    EXPECT_EQ(lines, (QList<std::pair<int, int>>{{1, 1}, {1, 2}, {0, 2}}));
+    list.NoDupsButtonClick();
+    EXPECT_EQ(whole, 2);
 }
 
 }  // namespace

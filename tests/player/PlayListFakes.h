@@ -1,0 +1,68 @@
+#pragma once
+// Fakes of what the play list and the next-track choice ask of the library
+// views, the player and the window.
+#include "library/LibraryDatabase.h"
+#include "library/RecordFields.h"
+#include "player/PlayList.h"
+
+#include <QStringList>
+#include <initializer_list>
+#include <map>
+#include <utility>
+
+// A record line of 53 TAB-ended fields, empty but for the given ones.
+inline QString FieldsLine(std::initializer_list<std::pair<int, QString>> fields) {
+    QString line;
+    for (int n = 1; n <= RecordFieldCount; ++n) {
+        for (const auto& [field, value] : fields)
+            if (field == n) line += value;
+        line += '\t';
+    }
+    return line;
+}
+
+// Record facts from the fields alone: status by key from a table (default 1),
+// trimmed when field 23 holds an end.
+class FakeTracks : public PlayListTracks {
+public:
+    explicit FakeTracks(const LibraryDatabase& db) : db_(db) {}
+    std::map<QString, int> status;
+    QStringList precache_checks;
+
+    QString Artist(int row) const override { return Field(row, 1); }
+    QString TrackNoAndTitle(int row) const override {
+        return Field(row, 3).rightJustified(2, '0') + "  " + Field(row, 4);
+    }
+    qint64 TrimmedTime(int row) const override {
+        const QString end = Field(row, 23);
+        return end.isEmpty() ? Field(row, 20).toLongLong() : -end.toLongLong();
+    }
+    int AvailabilityStatus(int row) const override {
+        const auto it = status.find(Field(row, 10));
+        return it == status.end() ? 1 : it->second;
+    }
+    void CheckPreCache(int row) override { precache_checks.append(Field(row, 10)); }
+
+private:
+    QString Field(int row, int n) const { return GetField(db_.Records().At(row), n); }
+    const LibraryDatabase& db_;
+};
+
+class FakePlayer : public PlayListPlayer {
+public:
+    bool repeat = false;
+    bool shuffle = false;
+    bool cross_fade = false;
+    int stops = 0;
+    int cross_fades = 0;
+    QString loaded_key;
+
+    bool RepeatOn() const override { return repeat; }
+    bool ShuffleOn() const override { return shuffle; }
+    void RepeatBtnClick() override { repeat = !repeat; }
+    void ShuffleBtnClick() override { shuffle = !shuffle; }
+    void StopPlayingCurrentTrack() override { ++stops; }
+    bool CrossFadeOn() const override { return cross_fade; }
+    void StartXFade() override { ++cross_fades; }
+    QString LoadedTrackKey() const override { return loaded_key; }
+};
