@@ -1,0 +1,364 @@
+#include "mainwindow/PlayerTimers.h"
+
+#include "library/LibraryDatabase.h"
+#include "library/LibraryStatusView.h"
+#include "library/LibraryVolumes.h"
+#include "library/MusicScan.h"
+#include "library/TempMessages.h"
+#include "platform/Clock.h"
+#include "player/MainSettings.h"
+#include "player/NextTrack.h"
+#include "player/PlayList.h"
+#include "player/PlayerState.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int MaintCoverHoldSeconds = 15;
+constexpr int MinutesPerDay = 1440;
+
+// Sets a flag for a scope and clears it on every way out.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Counts a countdown down; true on the step from 1 to 0.
+bool CountDown(int& seconds) {
+    return seconds > 0 && --seconds == 0;
+}
+
+QString ClockText(int minutes) {
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QChar('0'))
+        .arg(minutes % 60, 2, 10, QChar('0'));
+}
+
+int MinuteOfDay(const QDateTime& now) {
+    const QTime time = now.time();
+    return time.hour() * 60 + time.minute();
+}
+
+}  // namespace
+
+PlayerTimers::PlayerTimers(PlayerState& state, LibraryDatabase& db, LibraryVolumes& volumes,
+                           PlayList& play_list, PlayListPlayer& player, NextTrackChoice& choice,
+                           const MainSettings& settings, TimerDeck& deck, TimerOutput& output,
+                           PlayerTimersHost& host)
+    : state_(state), db_(db), volumes_(volumes), play_list_(play_list), player_(player),
+      choice_(choice), settings_(settings), deck_(deck), output_(output), host_(host) {
+    hi_timer_.setInterval(HiTimerMs);
+    one_second_timer_.setInterval(OneSecondTimerMs);
+    QObject::connect(&hi_timer_, &QTimer::timeout, [this] { HiTimerTimer(); });
+    QObject::connect(&one_second_timer_, &QTimer::timeout, [this] { OneSecondTimerTimer(); });
+}
+
+void PlayerTimers::TrackStarted() {
+    hi_timer_.setInterval(HiTimerAfterStartMs);
+}
+
+void PlayerTimers::HiTimerTimer() {
+    if (ScanRunning) return;
+    if (hi_timer_.interval() != HiTimerMs) hi_timer_.setInterval(HiTimerMs);
+    DoEveryTSec();
+    if (HousekeepingBusy || PlayerTickBusy) return;
+    BusyFlag busy(PlayerTickBusy);
+    PlayerTickMain();
+}
+
+void PlayerTimers::PlayerTickMain() {
+    ++tick_count_;
+    const int interval = std::clamp(settings_.Remote.CmdCheckInterval, 1, 50);
+    if (settings_.Remote.EnableCmdCheck && tick_count_ % interval == 0 && host_.CheckCmdIn())
+        host_.ExecuteCmd();
+    host_.SyncListScrollBars();
+    if (state_.TestPlayJumpPending) {
+        const qint64 played = output_.Position() + qint64(state_.SeekOffset) - state_.OutputLatency;
+        if (played > qint64(state_.TrackStart) + state_.FadeInLength + 3000) {
+            state_.TestPlayJumpPending = false;
+            host_.StartAudioPlayer(qint64(state_.TrackEnd) - 6000);
+        }
+    }
+    UpdateClock();
+    AutoRepeat();
+    if (state_.TrackActive)
+        TrackTick();
+    else if (state_.PowerDownRequested)
+        host_.CloseProgram();
+    else
+        IdleTick();
+}
+
+void PlayerTimers::TrackTick() {
+    host_.RecordTrackEnds();
+    const qint64 p = deck_.Position();
+    if (p < deck_.FileLength() - 500)
+        state_.EndOvershoot = 0;
+    else if (output_.Started() && !output_.Paused())
+        state_.EndOvershoot += 100;
+    if (!host_.PositionSliderDragged() && output_.Started())
+        host_.ShowTrackPosition(p - state_.OutputLatency + state_.EndOvershoot);
+    if (p > deck_.FadeOutStart()) host_.BringPanelToFront(TimerPanel::FadeOut);
+    const bool cross_fade = player_.CrossFadeOn();
+    if (cross_fade && p > qint64(state_.StopPosition) - settings_.CrossFade.BeforeEnd &&
+        !deck_.OtherPortActive())
+        host_.StartXFade();
+    if (p < state_.StopPosition && deck_.PortActive() && output_.Started()) return;
+
+    if (!cross_fade && p >= state_.StopPosition && output_.Started()) {
+        const int rest = std::min(1500, state_.OutputLatency / 2);
+        if (rest > 0) host_.SleepMs(rest);
+    }
+    // Once per track end, however many ticks the end takes.
+    if (!cached_copy_touched_ && host_.PlayingFromCache()) {
+        host_.TouchCachedCopy();
+        cached_copy_touched_ = true;
+    }
+    if (!state_.TrackEndsUnsaved && !state_.PresetsUnsaved) {
+        host_.SendFadeOutPanelBack();
+        state_.TrackActive = false;
+        cached_copy_touched_ = false;
+        host_.ShowTrackEnded();
+        if (state_.PowerDownRequested) host_.CloseProgram();
+        return;
+    }
+    if (!state_.UserTrackChange) return;
+    if (host_.AskSaveTrackSettings()) {
+        if (state_.PresetsUnsaved) host_.SaveTrackAudioSettingsBtnClick();
+        if (state_.TrackEndsUnsaved) host_.TSSaveClick();
+    }
+    host_.ResetTrackSettingsButtons();
+    state_.TrackEndsUnsaved = false;
+    state_.PresetsUnsaved = false;
+}
+
+void PlayerTimers::IdleTick() {
+    DoInterTrackTasks();
+    int row = -1;
+    if (!state_.StoppedByUser) {
+        if (state_.TrackEndsEditing && !state_.UserTrackChange)
+            row = host_.LoadedTrackRecord();
+        else
+            row = choice_.GetNextTrackToPlay();
+    }
+    host_.LoadPlayerTitles(row);
+    if (row >= 0) {
+        state_.VolumeCheckDue = true;
+        cached_copy_touched_ = false;
+        host_.LoadPlayer(row);
+        if (state_.TrackEndsEditing && !output_.Paused()) host_.PauseBtnClick();
+        return;
+    }
+    host_.UnloadPlayer();
+    if (state_.TimeSwitchAllows) {
+        if (state_.StoppedByUser) {
+            host_.SetArtistMarquee(QStringLiteral("  Player Stopped"));
+        } else {
+            host_.SetArtistMarquee(play_list_.Count() == 0 ? QStringLiteral("  Playlist Empty")
+                                                           : QStringLiteral("  End of Playlist"));
+            host_.BringPanelToFront(TimerPanel::Ready);
+            host_.SelectWaveOutDev();
+        }
+        deck_.ClearFileName();
+        host_.ClearPositionSliderMax();
+        host_.LoadPlayerTitles(-1);
+    } else {
+        host_.SetArtistMarquee("Velorand set to play from  " + ClockText(settings_.Clock.ClockStartTime) +
+                               "  to  " + ClockText(settings_.Clock.ClockStopTime));
+        host_.SetTimeSwitchModeLED(true);
+    }
+}
+
+void PlayerTimers::DoEveryTSec() {
+    for (int i = 0; i < int(MarqueeScrollDelay.size()); ++i)
+        if (CountDown(MarqueeScrollDelay[i])) host_.StartMarqueeScrolling(i);
+    if (AlbumHighlightPending) {
+        if (AlbumHighlightDelay > 0) --AlbumHighlightDelay;
+        if (AlbumHighlightDelay == 0) {
+            host_.HiLiteTracksAlbum();
+            AlbumHighlightPending = false;
+        }
+    }
+}
+
+void PlayerTimers::DoInterTrackTasks() {
+    if (!state_.VolumeCheckDue) return;
+    state_.VolumeCheckDue = false;
+    if (volumes_.UpdateDBVolumeStatus()) {
+        host_.LoadView();
+        state_.CacheIdleCountdown = 0;
+    }
+}
+
+void PlayerTimers::UpdateClock() {
+    if (!host_.ClockPanelVisible() || host_.ClockBeingSet()) return;
+    const int minute = MinuteOfDay(CurrentClock().Now());
+    if (minute == shown_minute_) return;
+    shown_minute_ = minute;
+    host_.ShowTime(minute);
+}
+
+void PlayerTimers::HeldButtonDown(int code, int delay, bool page) {
+    repeat_code_ = code;
+    repeat_delay_ = delay;
+    repeat_page_ = page;
+    if (code == RepeatPromote || code == RepeatDemote)
+        repeat_interval_ = page ? 4 : 2;
+    else
+        repeat_interval_ = page ? 4 : 1;
+    repeat_phase_ = repeat_interval_;
+}
+
+void PlayerTimers::HeldButtonUp() {
+    if (repeat_code_ != RepeatNone && repeat_delay_ > 0) RunRepeatAction();
+    repeat_code_ = RepeatNone;
+}
+
+void PlayerTimers::AutoRepeat() {
+    if (repeat_code_ == RepeatNone) return;
+    if (repeat_delay_ > 0) {
+        --repeat_delay_;
+        repeat_phase_ = repeat_interval_;
+        return;
+    }
+    if (repeat_phase_ == repeat_interval_) RunRepeatAction();
+    if (--repeat_phase_ <= 0) repeat_phase_ = repeat_interval_;
+}
+
+void PlayerTimers::RunRepeatAction() {
+    switch (repeat_code_) {
+    case RepeatViewsBack: host_.ScrollViewsRightBtnClick(); break;
+    case RepeatViewsOn: host_.ScrollViewsLeftBtnClick(); break;
+    case RepeatPromote: host_.PromoteBtnClick(); break;
+    case RepeatDemote: host_.DemoteBtnClick(); break;
+    case RepeatSaverListDown: host_.ScreenSaverListScroll(false); break;
+    case RepeatSaverListUp: host_.ScreenSaverListScroll(true); break;
+    default:
+        if (repeat_code_ >= RepeatTreeUp && repeat_code_ <= RepeatSavedListsDown)
+            ScrollList(repeat_code_, repeat_page_);
+        break;
+    }
+}
+
+void PlayerTimers::ScrollList(int code, bool page) {
+    if (code < RepeatTreeUp || code > RepeatSavedListsDown) return;
+    repeat_interval_ = page ? 4 : 1;
+    host_.ScrollListStep(ScrolledList((code - RepeatTreeUp) / 2), code % 2 == 1, page);
+}
+
+void PlayerTimers::ResetIdleSeconds() {
+    BringToFrontIdle = 0;
+    saver_idle_ = 0;
+}
+
+void PlayerTimers::OneSecondTimerTimer() {
+    if (ScanRunning) return;
+    DoEverySec();
+    if (HousekeepingBusy) return;
+    BusyFlag busy(HousekeepingBusy);
+    HousekeepingMain();
+}
+
+void PlayerTimers::HousekeepingMain() {
+    if (volume_seconds_ < 6) {
+        ++volume_seconds_;
+    } else if (!output_.Started() || output_.Paused() || settings_.OfflineTracks.PollCDRoms ||
+               settings_.OfflineTracks.PollNetworkDrives) {
+        if (volumes_.UpdateDBVolumeStatus()) {
+            host_.LoadView();
+            state_.CacheIdleCountdown = 0;
+        }
+        volume_seconds_ = 0;
+    }
+    if (PlayerTickBusy) return;
+    if (std::exchange(state_.PlayListStatsDue, false)) play_list_.GetPlayListStats();
+    if (state_.CacheIdleCountdown > 0) --state_.CacheIdleCountdown;
+    if (state_.CacheIdleCountdown == 0 && settings_.Cache.CachingOn()) {
+        host_.RecordFinishedCacheCopy();
+        if (settings_.Cache.PreCache && host_.PreCacheAllowed()) host_.CacheNextPlaylistTrack();
+    }
+    if (db_.State().ViewReloadPending && !host_.ViewEditMode() && !host_.EditorShowing()) host_.LoadView();
+}
+
+void PlayerTimers::DoEverySec() {
+    choice_.CountInsertMessage();
+    const ActivitySnapshot activity = host_.Activity();
+    const bool active_user = activity != last_activity_;
+    last_activity_ = activity;
+    host_.DecayErrorCount();
+
+    if (CountDown(OverloadCountdown)) host_.ClearODIs();
+    if (CountDown(RemoteDigitCountdown)) host_.ClearRemoteDigits();
+    if (CountDown(CoverCountdown)) host_.ShowCDCover();
+    TempMessageTick();
+    if (CountDown(TimePanelCountdown)) host_.CloseTimePanel();
+    if (host_.AnyMaintPanelsOpen())
+        MaintCoverCountdown = MaintCoverHoldSeconds;
+    else if (CountDown(MaintCoverCountdown))
+        host_.CloseMaintCover();
+    if (!state_.PresetsUnsaved && CountDown(PresetCoverCountdown)) host_.ClosePresetCover();
+    choice_.CountWaitLimit();
+    if (CountDown(NormPanelCountdown)) host_.HideNormPanel();
+
+    TimeSwitch();
+    if (host_.CheckMarkerFiles()) host_.PowerBtnClick();
+
+    if (db_.State().ViewReloadPending) {
+        led_yellow_ = !led_yellow_;
+        db_.StatusView().SetLibraryStatusLED(led_yellow_ ? LibraryLedYellow : LibraryLedRed);
+    }
+
+    const auto& screen = settings_.Screen;
+    if (screen.BringToFrontEnabled && !host_.ApplicationActive()) {
+        if (active_user) {
+            BringToFrontIdle = 0;
+        } else if (++BringToFrontIdle > screen.BringToFrontDelay) {
+            host_.BringToFront();
+            BringToFrontIdle = 0;
+        }
+    }
+    if (screen.ScreenSaveEnabled) {
+        if (active_user) {
+            saver_idle_ = 0;
+            host_.ClearVisSaverFlag();
+        } else if (saver_idle_ > screen.ScreenSaveDelay && host_.ApplicationActive()) {
+            saver_idle_ = -1;
+            host_.StartScreenSaver(screen.SSType);
+        } else if (saver_idle_ != -1) {
+            ++saver_idle_;
+        }
+    }
+
+    if (CountDown(db_.State().SaveCountdown)) host_.SaveDatabase();
+}
+
+// The switch acts when its start or stop minute was passed since the last
+// second, so a slow tick or a clock that is not shown misses neither.
+void PlayerTimers::TimeSwitch() {
+    const int now = MinuteOfDay(CurrentClock().Now());
+    const int last = std::exchange(switch_minute_, now);
+    if (!host_.TimeSwitchOn()) return;
+    const int from = last < 0 ? (now + MinutesPerDay - 1) % MinutesPerDay : last;
+    const auto since = [from](int minute) { return (minute - from + MinutesPerDay) % MinutesPerDay; };
+    const int span = since(now);
+    // Nothing passed, or the clock went back (no day is skipped by a one-second tick).
+    if (span == 0 || span > MinutesPerDay / 2) return;
+    const int start = since(settings_.Clock.ClockStartTime);
+    const int stop = since(settings_.Clock.ClockStopTime);
+    const bool start_passed = start >= 1 && start <= span;
+    const bool stop_passed = stop >= 1 && stop <= span;
+    if (start_passed && stop_passed)
+        state_.TimeSwitchAllows = start > stop;
+    else if (start_passed)
+        state_.TimeSwitchAllows = true;
+    else if (stop_passed)
+        state_.TimeSwitchAllows = false;
+}

@@ -1,0 +1,76 @@
+#include "player/ui/PlayListModel.h"
+
+#include "player/PlayList.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPalette>
+
+PlayListModel::PlayListModel(PlayList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {
+    list_.SetChangeHandlers(
+        [this] {
+            beginResetModel();
+            endResetModel();
+        },
+        [this](int first, int last) {
+            emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
+        });
+}
+
+PlayListModel::~PlayListModel() {
+    list_.SetChangeHandlers({}, {});
+}
+
+int PlayListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : list_.Count();
+}
+
+int PlayListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PlayListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= list_.Count()) return {};
+    const PlayListEntry& entry = list_.Entries()[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case SeqNoColumn: return entry.seq_no;
+        case ArtistColumn: return entry.artist;
+        case AlbumColumn: return entry.album;
+        case TitleColumn: return entry.title;
+        case TimeColumn: return entry.time;
+        default: return {};
+        }
+    case Qt::TextAlignmentRole:
+        if (index.column() == SeqNoColumn || index.column() == TimeColumn)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::FontRole:
+        if (entry.state == PlayingState) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::ForegroundRole:
+        if (entry.state == PlayedState) return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
+        return {};
+    case IconRole: return entry.image;
+    case StateRole: return entry.state;
+    case KeyRole: return entry.key;
+    default: return {};
+    }
+}
+
+QVariant PlayListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+    case SeqNoColumn: return QStringLiteral("#");
+    case ArtistColumn: return QStringLiteral("Artist");
+    case AlbumColumn: return QStringLiteral("Album");
+    case TitleColumn: return QStringLiteral("Title");
+    case TimeColumn: return QStringLiteral("Time");
+    default: return {};
+    }
+}

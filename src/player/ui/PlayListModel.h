@@ -1,0 +1,31 @@
+#pragma once
+// The play list as a table for a view: one row per line, the columns of the
+// list (sequence number, artist, album, title, time). Follows the play list's
+// change notices. User-interface thread only.
+#include <QAbstractTableModel>
+
+class PlayList;
+
+class PlayListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { SeqNoColumn, ArtistColumn, AlbumColumn, TitleColumn, TimeColumn, ColumnCount };
+    // The line's availability icon number and its state image (-1, 1 or 2).
+    static constexpr int IconRole = Qt::UserRole + 1;
+    static constexpr int StateRole = Qt::UserRole + 2;
+    static constexpr int KeyRole = Qt::UserRole + 3;
+
+    // Takes over the play list's change notices; list must outlive the model.
+    explicit PlayListModel(PlayList& list, QObject* parent = nullptr);
+    ~PlayListModel() override;
+
+    PlayList& List() { return list_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    PlayList& list_;
+};

@@ -1,0 +1,88 @@
+#include "library/LibraryDatabase.h"
+#include "library/LibraryStatusView.h"
+#include "player/PlayList.h"
+#include "player/ui/PlayListModel.h"
+#include "player/ui/PlayListView.h"
+#include "PlayListFakes.h"
+#include "support/ScratchDir.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PlayListViewTest : public ::testing::Test {
+protected:
+    PlayListViewTest() : db(status_view), tracks(db), list(db, tracks, player, scratch.path()), model(list), view(model) {
+        db.State().DatabaseOpen = true;
+        for (const char* key : {"A", "B", "C", "D"})
+            db.Records().Append(FieldsLine({{1, QString("Artist ") + key}, {2, "Album"}, {3, "2"},
+                                            {4, QString("Title ") + key}, {10, key}, {17, "1"}, {20, "65000"}}));
+        db.RebuildKeyIndex();
+        list.AddItemsToPlayList("View", 0, 3, 0);
+        view.SetPlaySelected([this](int line) { played.append(line); });
+    }
+    QString Keys() const {
+        QString keys;
+        for (const PlayListEntry& entry : list.Entries())
+            keys += entry.key;
+        return keys;
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&view, Qt::Key(key), mods); }
+
+    ScratchDir scratch;
+    TempMessageStatusView status_view;
+    LibraryDatabase db;
+    FakeTracks tracks;
+    FakePlayer player;
+    PlayList list;
+    PlayListModel model;
+    PlayListView view;
+    QList<int> played;
+};
+
+TEST_F(PlayListViewTest, RowsShowTheLinesAndFollowTheirChanges) {
+    ASSERT_EQ(model.rowCount(), 4);
+    const QStringList row{"2", "Artist B", "Album", "02  Title B", "1:05"};
+    for (int column = 0; column < PlayListModel::ColumnCount; ++column)
+        EXPECT_EQ(model.index(1, column).data().toString(), row[column]) << column;
+    EXPECT_EQ(model.index(1, 0).data(PlayListModel::KeyRole).toString(), "B");
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    list.SetState(2, PlayingState);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 2);
+    EXPECT_TRUE(model.index(2, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(model.index(2, 0).data(PlayListModel::StateRole).toInt(), PlayingState);
+    list.RemoveItemsFromPlayList("A", 0, 0);
+    EXPECT_EQ(reset.size(), 1);
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
+TEST_F(PlayListViewTest, KeysActOnTheSelectedLinesOnly) {
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Keys(), "ABCD") << "no selection, nothing happens";
+
+    view.SelectLine(1);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(list.Entries()[1].state, PlayedState);
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(Keys(), "BACD");
+    EXPECT_EQ(view.CurrentLine(), 0);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Keys(), "ACBD");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(played, QList<int>{2});
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Keys(), "ACD");
+    EXPECT_EQ(view.CurrentLine(), 2) << "the line now at the deleted place is selected";
+    Key(Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace
