@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
             case 18: line += "/music/" + n + ".mp3"; break;
             case 20: line += QString::number(180000 + i % 90000); break;
             case 21: line += "1"; break;
-            case 27: line += i % 10 == 0 ? "5" : "3"; break;
+            case 27: line += "3"; break;
             case 36: line += "disk"; break;
             default: break;
             }

@@ -11,7 +11,6 @@
 #include "player/PlayerState.h"
 #include "player/RandomSource.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
 #include <vector>
 
@@ -127,9 +126,10 @@ int NextTrackChoice::NextTrackFromPlaylist() {
 // drive or cached), else the first online one, else the first offline one;
 // lines whose key left the library count as played. -1 when none is left.
 // The order is drawn lazily, so a long list with local tracks costs a few
-// draws: while unplayed lines are dense, random lines are drawn and redrawn
-// when played or already seen; after ShuffleDraws draws the rest are
-// collected and drawn from one by one.
+// draws: first random lines are drawn, a played one drawn in vain; then the
+// unplayed lines are collected and drawn from one by one. A line met twice
+// cannot change the outcome (it was not local the first time), so the drawn
+// lines are not kept apart from the collected ones.
 int NextTrackChoice::ShuffledLine(int n) {
     const QList<PlayListEntry>& lines = play_list_.Entries();
     int online = -1, offline = -1;
@@ -148,16 +148,13 @@ int NextTrackChoice::ShuffledLine(int n) {
             return false;
         }
     };
-    QVarLengthArray<int, ShuffleDraws> seen;
     for (int draw = 0; draw < ShuffleDraws; ++draw) {
         const int line = random_.Below(n);
-        if (lines[line].state != NotPlayedState || seen.contains(line)) continue;
-        seen.append(line);
-        if (local(line)) return line;
+        if (lines[line].state == NotPlayedState && local(line)) return line;
     }
     std::vector<int> rest;
     for (int line = 0; line < n; ++line)
-        if (lines[line].state == NotPlayedState && !seen.contains(line)) rest.push_back(line);
+        if (lines[line].state == NotPlayedState) rest.push_back(line);
     for (int left = int(rest.size()); left > 0; --left) {
         const int i = random_.Below(left);
         const int line = rest[i];
