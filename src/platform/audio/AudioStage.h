@@ -15,4 +15,9 @@ public:
     // Audio thread, or any thread while nothing processes. Forgets the history
     // (filter state, resampler memory), as after a seek.
     virtual void Reset() noexcept {}
+
+    // Audio thread. The input has ended: gives what the stage still holds back (a
+    // resampler's last frames) and starts afresh for the next input. The span stays valid
+    // as Process()'s does.
+    virtual std::span<const float> Drain() noexcept { return {}; }
 };

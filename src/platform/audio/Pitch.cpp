@@ -61,3 +61,28 @@ std::span<const float> Pitch::Process(std::span<const float> input) noexcept {
     last_ratio_ = ratio;
     return std::span<const float>(out_.data(), size_t(produced) * kChannels);
 }
+
+std::span<const float> Pitch::Drain() noexcept {
+    if (!enabled_.load(std::memory_order_relaxed)) {
+        Reset();
+        return {};
+    }
+    static const float nothing[kChannels] = {};
+    SRC_DATA data{};
+    data.data_in = nothing; // libsamplerate refuses a null input even with no frames
+    data.end_of_input = 1;
+    data.src_ratio = last_ratio_;
+    long produced = 0;
+    out_.resize(4096 * kChannels);
+    for (;;) {
+        if (long(out_.size() / kChannels) - produced < 256)
+            out_.resize(out_.size() + 4096 * kChannels);
+        data.data_out = out_.data() + produced * kChannels;
+        data.output_frames = long(out_.size() / kChannels) - produced;
+        if (src_process(state_, &data) != 0 || data.output_frames_gen == 0)
+            break;
+        produced += data.output_frames_gen;
+    }
+    Reset();
+    return std::span<const float>(out_.data(), size_t(produced) * kChannels);
+}

@@ -29,6 +29,7 @@ public:
     // AudioStage overrides
     std::span<const float> Process(std::span<const float> input) noexcept override;
     void Reset() noexcept override;
+    std::span<const float> Drain() noexcept override;
 
 private:
     SRC_STATE_tag* state_ = nullptr;

@@ -25,7 +25,19 @@ public:
         for (AudioStage* stage : stages_)
             stage->Reset();
     }
+    // Each stage's held frames pass through the stages after it.
+    std::span<const float> Drain() noexcept override {
+        drained_.clear();
+        for (size_t i = 0; i < stages_.size(); ++i) {
+            std::span<const float> held = stages_[i]->Drain();
+            for (size_t j = i + 1; j < stages_.size() && !held.empty(); ++j)
+                held = stages_[j]->Process(held);
+            drained_.insert(drained_.end(), held.begin(), held.end());
+        }
+        return drained_;
+    }
 
 private:
     std::vector<AudioStage*> stages_;
+    std::vector<float> drained_;
 };

@@ -11,6 +11,7 @@ void StageReader::Discard() noexcept {
     pending_.clear();
     pending_pos_ = 0;
     pending_left_ = 0;
+    fed_ = false;
     stage_.Reset();
 }
 
@@ -27,9 +28,18 @@ size_t StageReader::Read(std::span<float> out) noexcept {
         }
         const size_t ask = std::min(block_.size(), std::max<size_t>(wanted - done, kChannels));
         const size_t got = upstream_.Read(std::span<float>(block_.data(), ask));
-        if (got == 0)
+        std::span<const float> processed;
+        if (got > 0) {
+            fed_.store(true, std::memory_order_relaxed);
+            processed = stage_.Process(std::span<const float>(block_.data(), got * kChannels));
+        } else if (fed_.load(std::memory_order_relaxed) && upstream_.AtEnd()) {
+            fed_.store(false, std::memory_order_relaxed);
+            processed = stage_.Drain();
+            if (processed.empty())
+                break;
+        } else {
             break;
-        const std::span<const float> processed = stage_.Process(std::span<const float>(block_.data(), got * kChannels));
+        }
         const size_t direct = std::min(wanted - done, processed.size());
         std::copy_n(processed.data(), direct, out.data() + done);
         done += direct;
@@ -41,5 +51,6 @@ size_t StageReader::Read(std::span<float> out) noexcept {
 }
 
 bool StageReader::AtEnd() const noexcept {
-    return pending_left_.load(std::memory_order_relaxed) == 0 && upstream_.AtEnd();
+    return pending_left_.load(std::memory_order_relaxed) == 0 && !fed_.load(std::memory_order_relaxed) &&
+           upstream_.AtEnd();
 }

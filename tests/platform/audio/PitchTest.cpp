@@ -1,6 +1,8 @@
 // Speed change by resampling, measured on the output tone.
 #include "AudioTestSignals.h"
 #include "platform/audio/Pitch.h"
+#include "platform/audio/StageChain.h"
+#include "platform/audio/StageReader.h"
 
 #include <gmock/gmock.h>
 
@@ -35,6 +37,27 @@ TEST(Pitch, ToneAndLengthFollowThePercentage) {
         const std::vector<double> steady(left.begin() + 2000, left.end() - 2000);
         EXPECT_NEAR(ZeroCrossingHz(steady), 1000 * factor, 0.5);
         EXPECT_NEAR(AmplitudeAt(steady, 1000 * factor), 0.5, 0.01);
+    }
+}
+
+// A track read through the pitch stage ends with all of it: the resampler's held frames
+// come out at the end, and none of them spill into the next track.
+TEST(Pitch, InputEndDrainsTheHeldFrames) {
+    for (double percent : {0.0, 3.0, -20.0}) {
+        SCOPED_TRACE(percent);
+        Pitch pitch;
+        pitch.SetPitch(percent);
+        StageChain chain{&pitch};
+        const size_t frames[] = {30000, 44100 + 123};
+        for (size_t track : frames) {
+            SCOPED_TRACE(track);
+            BufferProducer source(std::vector<float>(track * kChannels, 0.25f));
+            StageReader reader(source, chain, kOdd);
+            const std::vector<float> out = ReadAll(reader, 1000);
+            EXPECT_TRUE(reader.AtEnd());
+            const double expected = double(track) / (1 + percent / 100);
+            EXPECT_NEAR(double(out.size() / kChannels), expected, percent == 0 ? 0 : 2);
+        }
     }
 }
 
