@@ -68,7 +68,11 @@ double BareDecode(const QString& mp3) {
     mpg123_open(h, QFile::encodeName(mp3).constData());
     std::vector<unsigned char> buffer(8192 * 2);
     size_t done = 0;
-    while (mpg123_read(h, buffer.data(), buffer.size(), &done) == MPG123_OK) {
+    // The first read reports the stream's format; the decoding goes on after it.
+    for (;;) {
+        const int result = mpg123_read(h, buffer.data(), buffer.size(), &done);
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+            break;
     }
     const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
     mpg123_close(h);
