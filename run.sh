@@ -14,4 +14,8 @@ for exe in velorand VelRemote velinstall; do
   if [ -x "$build/apps/$exe/$exe" ]; then cp -f "$build/apps/$exe/$exe" "$program/"; fi
 done
 cp -rf data/. "$program/"
+# Without sound devices the program would end at its sound-card check: play on the null device.
+if [ -z "${VELORAND_AUDIO:-}" ] && ! compgen -G '/dev/snd/pcmC*p' >/dev/null; then
+  export VELORAND_AUDIO=null
+fi
 exec "$program/velorand" "$@"

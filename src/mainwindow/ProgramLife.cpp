@@ -17,22 +17,13 @@
 #include "platform/Launcher.h"
 #include "platform/SystemParameters.h"
 #include "platform/TextFile.h"
+#include "player/SoundCardChoice.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 ProgramHost::~ProgramHost() = default;
-
-QString NoSoundCardMessage() {
-    return QStringLiteral(
-        "Velorand could not locate a suitable Sound Card.\r"
-        "\r"
-        "Ensure that the correct driver for the Sound Card is\r"
-        "installed and that \"Preferred Playback Device\" in\r"
-        "Control Panel > Multimedia > Properties > Audio\r"
-        "is correct for the Sound Card.");
-}
 
 namespace {
 
@@ -189,7 +180,8 @@ void ProgramLife::ProgramInit() {
         settings_.Buttons.TurnFilterOn = false;
 
     if (!host_.SelectSoundCard()) {
-        dialog_.ShowMessageDialog(NoSoundCardMessage(), MsgAlign::Left, DialogWarning, ButtonOk, NoDialogSlot,
+        // The dialog breaks lines at carriage returns.
+        dialog_.ShowMessageDialog(NoSoundCardMessage().replace(u'\n', u'\r'), MsgAlign::Left, DialogWarning, ButtonOk, NoDialogSlot,
                                   false);
         ProgramTerminate();
         return;

@@ -84,9 +84,6 @@ struct ProgramEnvironment {
 
 enum class RunStage { NotStarted, Starting, Running, PoweringDown, Ended };
 
-// The no-sound-card message, lines separated by a carriage return.
-QString NoSoundCardMessage();
-
 class ProgramLife {
 public:
     // host, dialog, registry, system and launcher must outlive this object.
@@ -106,7 +103,7 @@ public:
     // written) it ends early and the stage is Ended.
     void FormCreate();
 
-    // ProgramInit: the second phase. Without a sound card it shows NoSoundCardMessage and
+    // ProgramInit: the second phase. Without a sound card it shows the no-card message and
     // ends the run (ProgramTerminate); a fatal stop while the view loads ends it too.
     void ProgramInit();
 

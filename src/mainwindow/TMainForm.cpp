@@ -3,15 +3,16 @@
 #include "library/TempMessages.h"
 #include "library/ui/TempMessagePanel.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QVBoxLayout>
 
-TMainForm::TMainForm(const QString& program_folder, QWidget* parent)
+TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QString& user_folder)
     : QMainWindow(parent),
       program_folder_(program_folder),
-      user_folder_(program_folder + QStringLiteral("/User Files")),
+      user_folder_(user_folder.isEmpty() ? program_folder + QStringLiteral("/User Files") : user_folder),
       db_(*this),
       dialog_(dialog_users_, this) {
     setObjectName(QStringLiteral("MainForm"));
@@ -71,6 +72,13 @@ TMainForm::TMainForm(const QString& program_folder, QWidget* parent)
 
 TMainForm::~TMainForm() {
     if (TheTempMessages().View() == temp_msg_pnl_) TheTempMessages().SetView(nullptr);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (CloseRequested && !CloseRequested())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
 }
 
 bool TMainForm::OpenDatabase() { return db_file_->OpenDatabase(); }

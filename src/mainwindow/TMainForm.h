@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -23,8 +24,9 @@ class TMainForm : public QMainWindow, public LibraryStatusView {
     Q_OBJECT
 public:
     // program_folder: the folder of the program; its "User Files" folder is
-    // the user folder (made when missing).
-    explicit TMainForm(const QString& program_folder, QWidget* parent = nullptr);
+    // the user folder (made when missing) unless user_folder names another.
+    explicit TMainForm(const QString& program_folder, QWidget* parent = nullptr,
+                       const QString& user_folder = {});
     ~TMainForm() override;
 
     const QString& ProgramFolder() const { return program_folder_; }
@@ -42,6 +44,10 @@ public:
     // OpenDatabase. Empty hooks do nothing.
     DatabaseFileHooks& DatabaseHooks() { return db_hooks_; }
 
+    // Asked when the desktop asks the window to close; false refuses the
+    // close. Empty: the window closes.
+    std::function<bool()> CloseRequested;
+
     TempMessagePanel* TempMsgPnl() const { return temp_msg_pnl_; }
     QWidget* AAPanel() const { return aa_panel_; }
     QWidget* TrackListPanel() const { return track_list_panel_; }
@@ -54,6 +60,9 @@ public:
     void ClearTempMessage() override;
     void ShowViewNames() override;
     void ShowArtistMode() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString program_folder_;

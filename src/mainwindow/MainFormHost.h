@@ -1,0 +1,45 @@
+#pragma once
+// The run's steps on the real main window: the two timers (the one-second housekeeping
+// tick and the 100 ms player tick), the library database, the sound card and the end of
+// the application. User-interface thread only.
+#include "mainwindow/ProgramLife.h"
+#include "player/SoundCardChoice.h"
+
+#include <QTimer>
+#include <memory>
+
+class TMainForm;
+class WaveOutDevice;
+
+class MainFormHost : public ProgramHost {
+public:
+    MainFormHost();
+    ~MainFormHost() override;
+
+    // Connects the window and the run: the timers tick the run, the window's close request
+    // and the database's fatal stop go to it. Both must outlive this object.
+    void Attach(TMainForm& window, ProgramLife& life);
+
+    // The output of the chosen sound card; null before the choice.
+    WaveOutDevice* WaveOut() const { return wave_out_.get(); }
+
+    // ProgramHost overrides
+    void ApplyPhase1Settings(const MainSettings& settings) override;
+    void SetHousekeepingTimer(bool on) override;
+    void SetPlayerTimer(bool on) override;
+    bool PlayerTimerOn() const override;
+    void LoadView() override;
+    bool AnyRecordOffline() const override;
+    bool SelectSoundCard() override;
+    void CloseDatabase() override;
+    void CollectSettings(MainSettings& settings) override;
+    void CloseOutput() override;
+    void Quit() override;
+
+private:
+    TMainForm* window_ = nullptr;
+    ProgramLife* life_ = nullptr;
+    QTimer housekeeping_timer_;  // OneSecondTimer
+    QTimer player_timer_;        // HiTimer
+    std::unique_ptr<WaveOutDevice> wave_out_;
+};
