@@ -89,7 +89,7 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
     if (context.progress)
         context.progress->ShowProcessing(path);
 
-    ScanFileFacts info;
+    TMyMpegInfo info;
     if (!context.services->ReadFileInfo(path, info)) {
         WriteEventLog(QStringLiteral("File \"%1\" ignored.").arg(path));
         return {};

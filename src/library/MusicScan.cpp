@@ -10,7 +10,11 @@
 #include "library/TempMessages.h"
 #include "platform/DriveTable.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 bool ScanRunning = false;
 
@@ -43,6 +47,15 @@ QString MergeMasks(const QString& a, const QString& b) {
 
 bool FileExists(const QString& path) {
     return QFileInfo::exists(path);
+}
+
+// The file is surely gone: its name or a folder on its way is missing. A file
+// that cannot be looked at (a folder without access, an I/O error) is not.
+bool FileGone(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return false;
+    return errno == ENOENT || errno == ENOTDIR;
 }
 
 } // namespace
@@ -114,7 +127,10 @@ bool MusicScan::SearchPath(const QString& search_path, QStringList& found) {
             if (file.toUpper().contains(QLatin1String("/RECYCLED/")))
                 continue;
             if (!FileExists(file)) {
-                WriteEventLog(QStringLiteral("File \"%1\" vanished during the search - skipped").arg(file));
+                if (QFileInfo(file).isSymLink())
+                    WriteEventLog(QStringLiteral("File \"%1\" is a link that points nowhere - skipped").arg(file));
+                else
+                    WriteEventLog(QStringLiteral("File \"%1\" vanished during the search - skipped").arg(file));
                 continue;
             }
             found.append(FoundFileLine(file, MakeRecordKey(file, file), volume, drive_type));
@@ -291,9 +307,13 @@ bool MusicScan::CleanUpVolume(const QString& volume, bool refresh_names) {
         const QString path = records.GetField(row, 18);
         if (DriveOfPath(path, mounts).isEmpty())
             continue;
-        if (!FileExists(path)) {
+        if (FileGone(path)) {
             MarkRecordRemoved(row);
             changed = true;
+            continue;
+        }
+        if (!FileExists(path)) {
+            WriteEventLog(QStringLiteral("File \"%1\" cannot be looked at - its record is kept").arg(path));
             continue;
         }
         const QString key = MakeRecordKey(path, path);
@@ -302,7 +322,7 @@ bool MusicScan::CleanUpVolume(const QString& volume, bool refresh_names) {
         const int other = RowOfKey(key);
         if (other < 0 || other == row) {
             db_.SetRecordField(row, key, 10);
-            ScanFileFacts info;
+            TMyMpegInfo info;
             if (services_.ReadFileInfo(path, info)) {
                 db_.SetRecordField(row, info.PlayTime, 20);
                 db_.SetRecordField(row, info.Year, 31);
@@ -357,10 +377,12 @@ bool MusicScan::RecheckAlbumArtist(const QString& album_artist) {
         if (!readable(row))
             continue;
         const QString path = records.GetField(row, 18);
-        if (!FileExists(path)) {
+        if (FileGone(path)) {
             changed |= db_.SetRecordField(row, DeleteMark, 17);
             continue;
         }
+        if (!FileExists(path))
+            continue;
         const QString key = MakeRecordKey(path, path);
         if (key == records.GetField(row, 10))
             continue;

@@ -62,7 +62,9 @@ public:
     // settings to the record the scan made for it. The volumes' online state and
     // paths are brought up to date first, and only a volume that the last
     // FindFiles searched and that is mounted now is cleaned, and of it only the
-    // records whose paths lie on a drive holding it. True when records changed.
+    // records whose paths lie on a drive holding it. A file that cannot be
+    // looked at (in a folder without access) keeps its record. True when
+    // records changed.
     bool CleanUpVolume(const QString& volume, bool refresh_names);
 
     // Re-checks the records of one album artist (after a CD copy): one spelling

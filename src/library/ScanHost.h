@@ -1,26 +1,9 @@
 #pragma once
 // What the music scan needs from around it, as two interfaces, so that it runs
 // in tests without a window, real drives or real music files.
-#include <QString>
-#include <cstdint>
+#include "library/audioinfo/MyMpegInfo.h"
 
-// The values of a music file the scan uses, as the file-information reader
-// gives them (its ScanFileFacts, until that reader is wired in here).
-struct ScanFileFacts {
-    QString Artist;
-    QString Album;
-    QString Title;
-    QString TrackNo;
-    QString Comment;
-    QString Genre;
-    QString Year;
-    QString PlayTime = QStringLiteral("0");
-    QString BitRate = QStringLiteral("0");
-    QString VbrMode;
-    QString SampleRate = QStringLiteral("0");
-    QString ChannelMode = QStringLiteral("???");
-    int32_t TagKind = 0;
-};
+#include <QString>
 
 // The search window's side: progress and the stop request. User-interface thread.
 class ScanProgress {
@@ -50,7 +33,7 @@ public:
     // Brings the records' online state and paths up to date; true on a change.
     virtual bool UpdateDBVolumeStatus() = 0;
     // Audio values, tag values and file facts; false when the file is no music.
-    virtual bool ReadFileInfo(const QString& path, ScanFileFacts& info) = 0;
+    virtual bool ReadFileInfo(const QString& path, TMyMpegInfo& info) = 0;
     // The 32 category characters of a genre name (record field 12).
     virtual QString MapID3ToVLGenre(const QString& genre) = 0;
 };

@@ -24,7 +24,7 @@ const QString kRockCategory = "01" + QString(30, '0');
 // tag is what the test put in tags (none otherwise).
 class FakeServices : public ScanServices {
 public:
-    QHash<QString, ScanFileFacts> tags;
+    QHash<QString, TMyMpegInfo> tags;
     int info_reads = 0;
     int status_updates = 0;
     std::function<void()> on_status_update;
@@ -43,9 +43,9 @@ public:
             on_status_update();
         return false;
     }
-    bool ReadFileInfo(const QString& path, ScanFileFacts& info) override {
+    bool ReadFileInfo(const QString& path, TMyMpegInfo& info) override {
         ++info_reads;
-        info = ScanFileFacts();
+        info = TMyMpegInfo();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
             return false;
@@ -84,9 +84,9 @@ public:
     void ShowProcessing(const QString& path) override { processing.append(path); }
 };
 
-ScanFileFacts Tag(const QString& artist, const QString& album, const QString& title, const QString& track_no,
-                const QString& comment = {}, const QString& genre = {}) {
-    ScanFileFacts info;
+TMyMpegInfo Tag(const QString& artist, const QString& album, const QString& title, const QString& track_no,
+              const QString& comment = {}, const QString& genre = {}) {
+    TMyMpegInfo info;
     info.Artist = artist;
     info.Album = album;
     info.Title = title;
@@ -176,7 +176,7 @@ TEST(ScanFormatRec, TitlesComeFromTheChosenSources) {
         const char* name;
         QString file;
         TitleSources sources;
-        std::optional<ScanFileFacts> tag;
+        std::optional<TMyMpegInfo> tag;
         bool track_artist_mode;
         // fields 1, 16, 2, 3, 4, 33, 15
         QStringList expected;

@@ -1,0 +1,31 @@
+#include "library/LibraryScanServices.h"
+
+#include "library/audioinfo/ReadFileInfo.h"
+#include "library/id3v1/GenreLists.h"
+#include "platform/VolumeName.h"
+
+LibraryScanServices::LibraryScanServices(LibraryVolumes& volumes, const QStringList& category_names)
+    : volumes_(volumes), category_names_(category_names) {}
+
+QString LibraryScanServices::GetVolumeName(const QString& mount_point) {
+    return ::GetVolumeName(mount_point);
+}
+
+QString LibraryScanServices::MyGetDriveType(const QString& mount_point) {
+    return ::MyGetDriveType(mount_point);
+}
+
+bool LibraryScanServices::UpdateDBVolumeStatus() {
+    // The volume list first learns the scan's records and their mount points,
+    // so a volume found under a new mount point takes all its records along.
+    volumes_.MakeVolumeList();
+    return volumes_.UpdateDBVolumeStatus();
+}
+
+bool LibraryScanServices::ReadFileInfo(const QString& path, TMyMpegInfo& info) {
+    return ::ReadFileInfo(path, info);
+}
+
+QString LibraryScanServices::MapID3ToVLGenre(const QString& genre) {
+    return ::MapID3ToVLGenre(genre, category_names_);
+}

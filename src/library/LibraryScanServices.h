@@ -1,0 +1,27 @@
+#pragma once
+// The program's ScanServices: the library's own volume, file-information and
+// genre functions. User-interface thread only (the readers are shared).
+#include "library/LibraryVolumes.h"
+#include "library/ScanHost.h"
+
+#include <QStringList>
+
+class LibraryScanServices : public ScanServices {
+public:
+    // Both must outlive this object; category_names is read at each call, so
+    // a category renamed during the program's run counts.
+    explicit LibraryScanServices(LibraryVolumes& volumes, const QStringList& category_names);
+
+    QString GetVolumeName(const QString& mount_point) override;
+    QString MyGetDriveType(const QString& mount_point) override;
+    // Rebuilds the volume list from the records (the scan's ones included),
+    // then updates the online state and moves the paths of volumes found
+    // under another mount point.
+    bool UpdateDBVolumeStatus() override;
+    bool ReadFileInfo(const QString& path, TMyMpegInfo& info) override;
+    QString MapID3ToVLGenre(const QString& genre) override;
+
+private:
+    LibraryVolumes& volumes_;
+    const QStringList& category_names_;
+};
