@@ -33,6 +33,11 @@ QString Demangle(const char* name) {
 
 }  // namespace
 
+void DecayErrorCount() {
+    if (ErrorCount > 0)
+        --ErrorCount;
+}
+
 void SetExcessiveErrorsEnd(std::function<void()> end) { ExcessiveEnd() = std::move(end); }
 
 void AppException(const QObject* sender, const QString& class_name, const QString& message) {

@@ -15,6 +15,9 @@ extern int ErrorCount;
 // Set while the application is minimised.
 extern bool ApplicationMinimised;
 
+// One second of decay: ErrorCount above 0 falls by one.
+void DecayErrorCount();
+
 // More errors than this, before the count has decayed, end the process.
 inline constexpr int ExcessiveErrorCount = 5;
 

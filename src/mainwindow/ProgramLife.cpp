@@ -202,7 +202,7 @@ void ProgramLife::PowerBtnClick() {
         host_.CloseCDCopyWindow();
         return;
     }
-    if (!power_down_requested_)
+    if (!*power_down_requested_)
         PowerDown();
 }
 
@@ -236,7 +236,7 @@ void ProgramLife::PowerDown() {
     system_parameters_.RestoreSystemParameters(system_);
 
     if (host_.PlayerTimerOn())
-        power_down_requested_ = true;
+        *power_down_requested_ = true;
     else
         CloseProgram();
 }
@@ -278,7 +278,7 @@ void ProgramLife::ProgramTerminate() {
 bool ProgramLife::FormClose() {
     if (stage_ == RunStage::Ended)
         return true;
-    if (!power_down_requested_)
+    if (!*power_down_requested_)
         PowerDown();
     return false;
 }
@@ -286,13 +286,12 @@ bool ProgramLife::FormClose() {
 void ProgramLife::OneSecondTick() {
     if (stage_ == RunStage::Ended || ScanRunning)
         return;
-    if (ErrorCount > 0)
-        --ErrorCount;
+    DecayErrorCount();
     if (CheckMarkerFiles(UserFolder))
         PowerBtnClick();
 }
 
 void ProgramLife::PlayerTick() {
-    if (power_down_requested_ && stage_ != RunStage::Ended)
+    if (*power_down_requested_ && stage_ != RunStage::Ended)
         CloseProgram();
 }

@@ -127,14 +127,21 @@ public:
     // the window never closes by it (false: refuse the close) until the run has ended.
     bool FormClose();
 
-    // The housekeeping timer's part of this run, once a second: the decay of ErrorCount and
-    // the marker files ("Started" deleted; "Stop" renamed and the power button pressed).
+    // The housekeeping timer's part of this run, once a second, until the full timers take
+    // over (they call DecayErrorCount, CheckMarkerFiles and PowerBtnClick themselves): the
+    // decay of ErrorCount and the marker files ("Started" deleted; "Stop" renamed and the
+    // power button pressed).
     void OneSecondTick();
-    // The player timer's part: finishes a requested power-down.
+    // The player timer's part: finishes a requested power-down (CloseProgram).
     void PlayerTick();
 
     RunStage Stage() const { return stage_; }
-    bool PowerDownRequested() const { return power_down_requested_; }
+    bool PowerDownRequested() const { return *power_down_requested_; }
+    // Keeps PowerDownRequested in flag (the player state the player timer reads) from now on.
+    void SharePowerDownRequested(bool& flag) {
+        flag = *power_down_requested_;
+        power_down_requested_ = &flag;
+    }
     // The clean-shutdown flag of the previous run, as read at start.
     bool PreviousRunEndedCleanly() const { return settings_.Program.ShutDownOk; }
     MainSettings& Settings() { return settings_; }
@@ -157,5 +164,6 @@ private:
     std::unique_ptr<IniFile> main_ini_;
     RunSystemParameters system_parameters_;
     RunStage stage_ = RunStage::NotStarted;
-    bool power_down_requested_ = false;
+    bool own_power_down_requested_ = false;
+    bool* power_down_requested_ = &own_power_down_requested_;
 };

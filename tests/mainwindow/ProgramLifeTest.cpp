@@ -152,9 +152,12 @@ TEST_F(ProgramLifeTest, ARunStartsAndPowersDownInItsOrder) {
     EXPECT_TRUE(QFileInfo::exists(UserFile("CategoryList.txt")));
 
     host_.calls.clear();
+    bool player_state_flag = false;  // the player timer's copy
+    life_.SharePowerDownRequested(player_state_flag);
     life_.PowerBtnClick();
     // The player timer runs, so it finishes the power-down at its next tick.
     EXPECT_TRUE(life_.PowerDownRequested());
+    EXPECT_TRUE(player_state_flag);
     EXPECT_EQ(life_.Stage(), RunStage::PoweringDown);
     EXPECT_EQ(host_.calls, (QStringList{"StopPlayer", "PanelsOff", "SaveCurrentPlayList", "ClearLists",
                                         "EndBackgroundWork", "CloseDatabase", "SaveColors", "CollectSettings",
