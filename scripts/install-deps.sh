@@ -15,6 +15,7 @@ packages=(
   libblkid-dev
   lame
   python3-mutagen
+  xvfb
   clang libclang-rt-14-dev
 )
 

@@ -1,20 +1,48 @@
 #include "mainwindow/TMainForm.h"
 
+#include "library/EventLog.h"
 #include "library/TempMessages.h"
+#include "library/ui/AATreeView.h"
+#include "library/ui/ListIcons.h"
 #include "library/ui/TempMessagePanel.h"
+#include "library/ui/TrackList.h"
+#include "library/ui/ViewBarWidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+namespace {
+
+QLabel* HeaderLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    label->setFont(font);
+    label->setMinimumWidth(1);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return label;
+}
+
+}  // namespace
 
 TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QString& user_folder)
     : QMainWindow(parent),
       program_folder_(program_folder),
       user_folder_(user_folder.isEmpty() ? program_folder + QStringLiteral("/User Files") : user_folder),
       db_(*this),
-      dialog_(dialog_users_, this) {
+      dialog_(dialog_users_, this),
+      view_bar_(db_),
+      pane_(db_, dialog_) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Velorand"));
     QDir().mkpath(user_folder_);
@@ -37,6 +65,7 @@ TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QStri
 
     resize(800, 600);
     auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("LibraryMasterPanel"));
     setCentralWidget(central);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -51,23 +80,107 @@ TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QStri
     TheTempMessages().SetView(temp_msg_pnl_);
     column->addWidget(player_pnl);
 
-    view_btn_pnl_ = new QWidget(central);
-    view_btn_pnl_->setObjectName(QStringLiteral("ViewBtnPnl"));
-    view_btn_pnl_->setFixedHeight(24);
-    column->addWidget(view_btn_pnl_);
-
-    auto* splitter = new QSplitter(Qt::Horizontal, central);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    aa_panel_ = new QWidget(splitter);
-    aa_panel_->setObjectName(QStringLiteral("AAPanel"));
-    track_list_panel_ = new QWidget(splitter);
-    track_list_panel_->setObjectName(QStringLiteral("TrackListPanel"));
-    splitter->addWidget(aa_panel_);
-    splitter->addWidget(track_list_panel_);
-    column->addWidget(splitter, 1);
+    BuildLibraryPane(central);
+    LoadListIcons(1);
 
     connect(&temp_msg_timer_, &QTimer::timeout, this, [] { TempMessageTick(); });
     temp_msg_timer_.start(1000);
+    connect(&highlight_timer_, &QTimer::timeout, this, [this] { HighlightTick(); });
+    highlight_timer_.start(100);
+}
+
+void TMainForm::BuildLibraryPane(QWidget* central) {
+    auto* column = static_cast<QVBoxLayout*>(central->layout());
+
+    view_btn_pnl_ = new QWidget(central);
+    view_btn_pnl_->setObjectName(QStringLiteral("ViewBtnPnl"));
+    view_btn_pnl_->setFixedHeight(24);
+    auto* bar_row = new QHBoxLayout(view_btn_pnl_);
+    bar_row->setContentsMargins(0, 0, 0, 0);
+    bar_row->setSpacing(2);
+    current_view_btn_ = new QPushButton(view_btn_pnl_);
+    current_view_btn_->setObjectName(QStringLiteral("CurrentViewBtn"));
+    current_view_btn_->setFixedWidth(140);
+    current_view_btn_->installEventFilter(this);
+    bar_row->addWidget(current_view_btn_);
+    view_bar_widget_ = new ViewBarWidget(view_bar_, view_btn_pnl_);
+    view_bar_widget_->setObjectName(QStringLiteral("ViewBar"));
+    bar_row->addWidget(view_bar_widget_, 1);
+    column->addWidget(view_btn_pnl_);
+
+    library_view_panel_ = new QWidget(central);
+    library_view_panel_->setObjectName(QStringLiteral("LibraryViewPanel"));
+    auto* view_column = new QVBoxLayout(library_view_panel_);
+    view_column->setContentsMargins(0, 0, 0, 0);
+    view_column->setSpacing(0);
+    auto* splitter = new QSplitter(Qt::Horizontal, library_view_panel_);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+
+    aa_panel_ = new QWidget(splitter);
+    aa_panel_->setObjectName(QStringLiteral("AAPanel"));
+    auto* aa_column = new QVBoxLayout(aa_panel_);
+    aa_column->setContentsMargins(0, 0, 0, 0);
+    aa_column->setSpacing(0);
+    auto* artist_heading = new QPushButton(QStringLiteral("Artist / Album"), aa_panel_);
+    artist_heading->setObjectName(QStringLiteral("ArtistHeading"));
+    artist_heading->setFlat(true);
+    aa_column->addWidget(artist_heading);
+    aa_tree_view_ = new AATreeView(pane_, aa_panel_);
+    aa_column->addWidget(aa_tree_view_, 1);
+
+    track_list_panel_ = new QWidget(splitter);
+    track_list_panel_->setObjectName(QStringLiteral("TrackListPanel"));
+    auto* tl_column = new QVBoxLayout(track_list_panel_);
+    tl_column->setContentsMargins(0, 0, 0, 0);
+    tl_column->setSpacing(0);
+    auto* header_row = new QHBoxLayout;
+    track_list_header_ = HeaderLabel(QStringLiteral("TrackListHeader"), track_list_panel_);
+    header_row->addWidget(track_list_header_, 1);
+    auto* sort_btn = new QPushButton(QStringLiteral("A-Z"), track_list_panel_);
+    sort_btn->setObjectName(QStringLiteral("TrackSortBtn"));
+    sort_btn->setFixedWidth(40);
+    header_row->addWidget(sort_btn);
+    tl_column->addLayout(header_row);
+    track_list_ = new TrackList(pane_, track_list_panel_);
+    tl_column->addWidget(track_list_, 1);
+
+    splitter->addWidget(aa_panel_);
+    splitter->addWidget(track_list_panel_);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    view_column->addWidget(splitter, 1);
+    library_stats_ = HeaderLabel(QStringLiteral("LibraryStats"), library_view_panel_);
+    view_column->addWidget(library_stats_);
+    column->addWidget(library_view_panel_, 1);
+
+    pane_.SetHooks(LibraryPane::Hooks{
+        {}, {}, {}, {}, [this] { return view_bar_.CurrentViewCaption(); }});
+    view_bar_widget_->SetViewSelected([this] {
+        pane_.CurrentView = view_bar_.CurrentView();
+        LoadView();
+    });
+    view_bar_widget_->SetFocusTree([this] { aa_tree_view_->setFocus(); });
+
+    const auto drag_started = [this] { library_view_panel_->setEnabled(false); };
+    const auto drag_ended = [this] { library_view_panel_->setEnabled(true); };
+    aa_tree_view_->SetDragHooks(drag_started, drag_ended);
+    track_list_->SetDragHooks(drag_started, drag_ended);
+
+    connect(aa_tree_view_, &AATreeView::TrackListChanged, this, [this] {
+        track_list_->Redraw();
+        WriteTrackListHeader();
+    });
+    connect(track_list_, &TrackList::TreeChanged, this, [this] { RedrawAATreeView(); });
+    connect(artist_heading, &QPushButton::clicked, this, [this] {
+        pane_.ArtistHeadingClick();
+        aa_tree_view_->Reload();
+        aa_tree_view_->MakeSelectionVisible();
+    });
+    connect(sort_btn, &QPushButton::clicked, this, [this] {
+        pane_.TrackListHeaderClick();
+        RedrawTrackList();
+    });
+    connect(splitter, &QSplitter::splitterMoved, this, [this] { ShowLibraryStats(); });
 }
 
 TMainForm::~TMainForm() {
@@ -83,6 +196,79 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::OpenDatabase() { return db_file_->OpenDatabase(); }
 
+bool TMainForm::LoadView() {
+    aa_tree_view_->SetDrawingEnabled(false);
+    track_list_->SetDrawingEnabled(false);
+    OpenDatabase();
+    if (view_bar_.FirstView() < 0) {
+        view_bar_widget_->SetupViewBtnPnl();
+        view_bar_.LoadViewButtonBar(0);
+        view_bar_widget_->Recaption();
+    }
+    pane_.CurrentView = view_bar_.CurrentView();
+    ShowCurrentViewCaption();
+    const bool loaded = pane_.LoadView();
+    aa_tree_view_->Reload();
+    aa_tree_view_->MakeSelectionVisible();
+    track_list_->Redraw();
+    track_list_->MakeSelectionVisible();
+    aa_tree_view_->SetDrawingEnabled(db_.State().DatabaseOpen);
+    track_list_->SetDrawingEnabled(db_.State().DatabaseOpen);
+    WriteTrackListHeader();
+    ShowLibraryStats();
+    return loaded;
+}
+
+bool TMainForm::LoadListIcons(int icon_size_setting) {
+    const int size = ListIconPixels(icon_size_setting);
+    const QString path = program_folder_ + QLatin1Char('/') + ListIconFileName(icon_size_setting);
+    const QList<QPixmap> icons = LoadIconStrip(path, size);
+    if (icons.isEmpty()) {
+        WriteEventLog(QStringLiteral("Unable to load icons from file ") + path);
+        return false;
+    }
+    aa_tree_view_->SetIcons(icons);
+    track_list_->SetIcons(icons);
+    return true;
+}
+
+void TMainForm::RedrawAATreeView() { aa_tree_view_->viewport()->update(); }
+
+void TMainForm::RedrawTrackList() { track_list_->Redraw(); }
+
+void TMainForm::WriteTrackListHeader() {
+    const QFontMetrics metrics(track_list_header_->font());
+    const int width = track_list_header_->width();
+    track_list_header_->setText(ClipWithDots(pane_.Tracks().Header(), width, width - 10,
+                                             [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }));
+}
+
+void TMainForm::ShowLibraryStats() {
+    const QString text = pane_.ShowLibraryStats();
+    const QFontMetrics metrics(library_stats_->font());
+    // Hidden rather than cut when it does not fit.
+    library_stats_->setText(metrics.horizontalAdvance(text) > library_stats_->width() - 10 ? QString()
+                                                                                          : text);
+}
+
+void TMainForm::HighlightTick() {
+    if (!pane_.HighlightTick())
+        return;
+    aa_tree_view_->Reload();
+    aa_tree_view_->MakeSelectionVisible();
+}
+
+void TMainForm::ShowCurrentViewCaption() { current_view_btn_->setText(view_bar_.CurrentViewCaption()); }
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == current_view_btn_ && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            pane_.CurrentViewBtnMouseUp(mouse->modifiers() & Qt::ShiftModifier);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TMainForm::SetLibraryStatusLED(QRgb colour) { library_led_ = colour; }
 
 void TMainForm::ShowTempMessage(const QString& text, int seconds, int step, MsgAlign align,
@@ -92,6 +278,9 @@ void TMainForm::ShowTempMessage(const QString& text, int seconds, int step, MsgA
 
 void TMainForm::ClearTempMessage() { ::ClearTempMessage(); }
 
-void TMainForm::ShowViewNames() {}
+void TMainForm::ShowViewNames() {
+    view_bar_widget_->Recaption();
+    ShowCurrentViewCaption();
+}
 
 void TMainForm::ShowArtistMode() {}

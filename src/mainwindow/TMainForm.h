@@ -1,13 +1,15 @@
 #pragma once
 // The main window "Velorand": the library pane (view bar, artist/album tree,
-// track list) and the temporary message panel over the place of the player
-// display. It owns the library database of the run and opens it from the
-// "User Files" folder below the program folder.
-// User-interface thread only.
+// track list with its header, the statistics line) and the temporary message
+// panel over the place of the player display. It owns the library database
+// of the run and opens it from the "User Files" folder below the program
+// folder. User-interface thread only.
 #include "library/DatabaseFile.h"
 #include "library/DialogUsers.h"
 #include "library/LibraryDatabase.h"
+#include "library/LibraryPane.h"
 #include "library/LibraryStatusView.h"
+#include "library/ViewBar.h"
 #include "library/ui/MyMessageDialog.h"
 
 #include <QMainWindow>
@@ -16,15 +18,20 @@
 #include <functional>
 #include <memory>
 
+class AATreeView;
 class QLabel;
+class QPushButton;
 class QWidget;
 class TempMessagePanel;
+class TrackList;
+class ViewBarWidget;
 
 class TMainForm : public QMainWindow, public LibraryStatusView {
     Q_OBJECT
 public:
     // program_folder: the folder of the program; its "User Files" folder is
     // the user folder (made when missing) unless user_folder names another.
+    // The list icons of size setting 1 are loaded from the program folder.
     explicit TMainForm(const QString& program_folder, QWidget* parent = nullptr,
                        const QString& user_folder = {});
     ~TMainForm() override;
@@ -36,22 +43,52 @@ public:
     // the table then holds a record (DatabaseFile::OpenDatabase).
     bool OpenDatabase();
 
+    // Rebuilds the library pane for the current view and filter: opens the
+    // database first; false, with empty lists, when the library is empty.
+    bool LoadView();
+
+    // Loads the list icons of an icon size setting (1..3) from the program
+    // folder. False, logged as "Unable to load icons from file <path>", when
+    // a strip is missing; the lists then draw without icons.
+    bool LoadListIcons(int icon_size_setting);
+
     LibraryDatabase& Database() { return db_; }
     DatabaseFile& DbFile() { return *db_file_; }
     MessageDialog& Dialog() { return dialog_; }
     DialogUsers& Users() { return dialog_users_; }
+    ViewBar& Views() { return view_bar_; }
+    LibraryPane& Pane() { return pane_; }
     // What the database file asks of the rest of the program; set before
     // OpenDatabase. Empty hooks do nothing.
     DatabaseFileHooks& DatabaseHooks() { return db_hooks_; }
+    // The play list the library pane fills; may be null.
+    void SetPlayList(PlayListTarget* play_list) { pane_.SetPlayList(play_list); }
+
+    // Redraw the visible nodes or rows without reloading.
+    void RedrawAATreeView();
+    void RedrawTrackList();
+    // Shows the pane's header line and statistics line again.
+    void WriteTrackListHeader();
+    void ShowLibraryStats();
+    // One tenth-second tick of the player timer for the delayed album highlight.
+    void HighlightTick();
 
     // Asked when the desktop asks the window to close; false refuses the
     // close. Empty: the window closes.
     std::function<bool()> CloseRequested;
 
     TempMessagePanel* TempMsgPnl() const { return temp_msg_pnl_; }
+    QWidget* ViewBtnPnl() const { return view_btn_pnl_; }
+    ViewBarWidget* ViewBarControl() const { return view_bar_widget_; }
     QWidget* AAPanel() const { return aa_panel_; }
     QWidget* TrackListPanel() const { return track_list_panel_; }
-    QWidget* ViewBtnPnl() const { return view_btn_pnl_; }
+    QWidget* LibraryViewPanel() const { return library_view_panel_; }
+    AATreeView* AATree() const { return aa_tree_view_; }
+    TrackList* Tracks() const { return track_list_; }
+    QLabel* TrackListHeader() const { return track_list_header_; }
+    QLabel* LibraryStatsLabel() const { return library_stats_; }
+    QPushButton* CurrentViewBtn() const { return current_view_btn_; }
+    QRgb LibraryStatusLED() const { return library_led_; }
 
     // LibraryStatusView
     void SetLibraryStatusLED(QRgb colour) override;
@@ -62,9 +99,13 @@ public:
     void ShowArtistMode() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildLibraryPane(QWidget* central);
+    void ShowCurrentViewCaption();
+
     QString program_folder_;
     QString user_folder_;
     LibraryDatabase db_;
@@ -72,12 +113,23 @@ private:
     MyMessageDialog dialog_;
     DatabaseFileHooks db_hooks_;
     std::unique_ptr<DatabaseFile> db_file_;
+    ViewBar view_bar_;
+    LibraryPane pane_;
 
     TempMessagePanel* temp_msg_pnl_ = nullptr;
     QWidget* view_btn_pnl_ = nullptr;
+    ViewBarWidget* view_bar_widget_ = nullptr;
+    QWidget* library_view_panel_ = nullptr;
     QWidget* aa_panel_ = nullptr;
     QWidget* track_list_panel_ = nullptr;
+    AATreeView* aa_tree_view_ = nullptr;
+    TrackList* track_list_ = nullptr;
+    QLabel* track_list_header_ = nullptr;
+    QLabel* library_stats_ = nullptr;
+    QPushButton* current_view_btn_ = nullptr;
     QRgb library_led_ = LibraryLedRed;
     // Counts the temporary message down once a second.
     QTimer temp_msg_timer_;
+    // Tenth-second ticks for the delayed album highlight.
+    QTimer highlight_timer_;
 };
