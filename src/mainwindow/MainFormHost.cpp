@@ -47,7 +47,7 @@ void MainFormHost::SetPlayerTimer(bool on) {
 
 bool MainFormHost::PlayerTimerOn() const { return player_timer_.isActive(); }
 
-void MainFormHost::LoadView() { window_->OpenDatabase(); }
+void MainFormHost::LoadView() { window_->LoadView(); }
 
 bool MainFormHost::AnyRecordOffline() const {
     const LibraryRecords& records = window_->Database().Records();
