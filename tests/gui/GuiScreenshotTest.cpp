@@ -1,0 +1,169 @@
+// Starts the built program under Xvfb on a small library in a program folder
+// of its own and takes a picture of its window.
+#include "support/ScratchDir.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <array>
+#include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+QString Record(const QStringList& values) {
+    QStringList fields(53);
+    for (int i = 0; i < values.size() && i < 53; ++i)
+        fields[i] = values[i];
+    return fields.join('\t') + '\t';
+}
+
+// Artist, album, track, title, online, the group ranges (first and last row
+// of the artist and of the album), key.
+QString Track(const QString& artist, const QString& album, const QString& no, const QString& title,
+              bool online, int art_first, int art_last, int alb_first, int alb_last, const QString& key) {
+    QStringList v(53);
+    v[0] = artist;
+    v[1] = album;
+    v[2] = no;
+    v[3] = title;
+    v[4] = "1";
+    v[5] = QString::number(art_first);
+    v[6] = QString::number(art_last);
+    v[7] = QString::number(alb_first);
+    v[8] = QString::number(alb_last);
+    v[9] = key;
+    v[10] = "1" + QString(31, '0');
+    v[11] = QString(32, '0');
+    v[12] = "m";
+    v[13] = "m";
+    v[16] = "1";
+    v[17] = "/music/" + key + ".mp3";
+    v[19] = "215000";
+    v[20] = online ? "1" : "";
+    v[22] = "-1";
+    v[26] = "3";
+    return Record(v);
+}
+
+QByteArray LibraryFile() {
+    QStringList names = {"~ New ~"};
+    for (int i = 2; i <= 30; ++i)
+        names.append("View " + QString::number(i));
+    names += {"No Catg.", "Defects"};
+    const QStringList lines = {
+        "DBV021\ta\tView Names\t" + names.join('\t') + "\tEnd\t",
+        Track("Ana Lux", "Morning", "01", "First Light", true, 0, 2, 0, 1, "k0"),
+        Track("Ana Lux", "Morning", "02", "Dew", true, 0, 2, 0, 1, "k1"),
+        Track("Ana Lux", "Night", "01", "Stars", true, 0, 2, 2, 2, "k2"),
+        Track("Bram Oak", "Roots", "01", "Bark", true, 3, 4, 3, 4, "k3"),
+        Track("Bram Oak", "Roots", "02", "Sap", true, 3, 4, 3, 4, "k4"),
+        Track("Cleo Vane", "Tides", "01", "Undertow", false, 5, 5, 5, 5, "k5"),
+    };
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+class GuiScreenshotTest : public ::testing::Test {
+protected:
+    ~GuiScreenshotTest() override {
+        for (QProcess* process : {&program_, &xvfb_}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    // Starts Xvfb on a free display; the display number, or empty.
+    QString StartXvfb(const QString& xvfb) {
+        xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
+        xvfb_.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"});
+        if (!xvfb_.waitForStarted(10000))
+            return {};
+        const QDeadlineTimer deadline(20000);
+        QByteArray out;
+        while (!out.contains('\n') && !deadline.hasExpired() && xvfb_.state() == QProcess::Running) {
+            xvfb_.waitForReadyRead(200);
+            out += xvfb_.readAllStandardOutput();
+        }
+        return QString::fromLatin1(out).trimmed();
+    }
+
+    // One picture: width, height and colours, or nothing when the grab failed.
+    std::optional<std::array<int, 3>> Grab(const QProcessEnvironment& env, const QString& png) {
+        QProcess grab;
+        grab.setProcessEnvironment(env);
+        grab.start(VELORAND_GRAB, {png});
+        if (!grab.waitForFinished(20000) || grab.exitCode() != 0)
+            return std::nullopt;
+        const QStringList parts = QString::fromLatin1(grab.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+        if (parts.size() != 3)
+            return std::nullopt;
+        return std::array<int, 3>{parts[0].toInt(), parts[1].toInt(), parts[2].toInt()};
+    }
+
+    ScratchDir scratch_;
+    QProcess xvfb_;
+    QProcess program_;
+};
+
+TEST_F(GuiScreenshotTest, MainWindowShowsTheLibrary) {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const QString display = StartXvfb(xvfb);
+    if (display.isEmpty())
+        GTEST_SKIP() << "Xvfb did not start";
+
+    // The program folder: the program, the shipped data files and the library.
+    const QString folder = scratch_.file("program");
+    ASSERT_TRUE(QDir().mkpath(folder + "/User Files"));
+    const QString program = folder + "/velorand";
+    if (::link(VELORAND_BINARY, QFile::encodeName(program).constData()) != 0) {
+        ASSERT_TRUE(QFile::copy(VELORAND_BINARY, program));
+    }
+    for (const QString& name : QDir(VELORAND_DATA).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QString(VELORAND_DATA) + "/" + name, folder + "/" + name)) << name.toStdString();
+    scratch_.write("program/User Files/Velorand.db", LibraryFile());
+    QDir().mkpath(scratch_.file("run"));
+    QFile::setPermissions(scratch_.file("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":" + display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("VELORAND_AUDIO", "null");
+    env.insert("XDG_RUNTIME_DIR", scratch_.file("run"));
+    env.insert("XDG_CONFIG_HOME", scratch_.file("config"));
+    env.insert("HOME", scratch_.file("home"));
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program_.setStandardOutputFile(QProcess::nullDevice());
+    program_.start(program, {});
+    ASSERT_TRUE(program_.waitForStarted(10000)) << program_.errorString().toStdString();
+
+    // Grab until the window shows with more than one colour, bounded.
+    const QString png = VELORAND_SHOT;
+    std::optional<std::array<int, 3>> shot;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && program_.state() == QProcess::Running) {
+        shot = Grab(env, png);
+        if (shot && (*shot)[0] >= 400 && (*shot)[1] >= 300 && (*shot)[2] > 1)
+            break;
+        program_.waitForFinished(200);
+    }
+    ASSERT_EQ(program_.state(), QProcess::Running) << "the program ended early";
+    ASSERT_TRUE(shot.has_value()) << "no picture";
+    EXPECT_GE((*shot)[0], 400);
+    EXPECT_GE((*shot)[1], 300);
+    EXPECT_GT((*shot)[2], 1) << "the window is blank";
+    EXPECT_TRUE(QFile::exists(png));
+}
+
+}  // namespace
