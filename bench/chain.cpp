@@ -129,6 +129,17 @@ double FullChain(const QString& mp3, double* decoded_seconds) {
     return Seconds(std::chrono::steady_clock::now() - start);
 }
 
+// One stage alone on kSeconds of a steady block, to show where the chain's time goes.
+double StageAlone(AudioStage& stage) {
+    std::vector<float> block(2048 * kChannels);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = 0.3f * float(std::sin(double(i / 2) * 0.031));
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t done = 0; done < int64_t(kSeconds) * kSampleRate; done += 2048)
+        stage.Process(block);
+    return Seconds(std::chrono::steady_clock::now() - start);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +165,15 @@ int main(int argc, char** argv) {
         std::printf("full two-deck chain:     %8.1f x real time (%.3f s; %.0f s of audio decoded)\n", kSeconds / chain,
                     chain, decoded);
         std::printf("chain cost / bare decoding: %.2f (target at most 1.5; above 100x real time)\n", chain / bare);
+        Pitch pitch;
+        pitch.SetPitch(3);
+        Pitch level_pitch;
+        Equalizer eq;
+        const double gains[] = {4, 2, 0, -2, 1, 3, -1, 0, 2, 5};
+        for (int b = 0; b < Equalizer::kBands; ++b)
+            eq.SetBandGain(b, gains[b]);
+        std::printf("stages alone on %d s: pitch +3 %% %.3f s, pitch 0 %% %.3f s, equaliser %.3f s\n", kSeconds,
+                    StageAlone(pitch), StageAlone(level_pitch), StageAlone(eq));
     } catch (const std::exception& e) {
         std::printf("chain: %s\n", e.what());
     }

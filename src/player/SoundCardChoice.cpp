@@ -103,3 +103,10 @@ std::unique_ptr<WaveOutDevice> MakeWaveOut(const SoundCard& card, int buffer_byt
     out->SetBufferSize(buffer_bytes);
     return out;
 }
+
+void ApplySoundCard(WaveOutDevice& out, const SoundCard& card, int buffer_bytes) {
+    out.Close();
+    if (auto* alsa = dynamic_cast<AlsaWaveOut*>(&out))
+        alsa->SetDevice(card.device);
+    out.SetBufferSize(buffer_bytes);
+}

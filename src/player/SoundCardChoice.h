@@ -54,3 +54,7 @@ QString NoSoundCardMessage();
 // A closed output for the chosen card (AlsaWaveOut, or NullWaveOut for the null device)
 // with its buffer size set to buffer_bytes ([Performance] WaveOutBufferSize).
 std::unique_ptr<WaveOutDevice> MakeWaveOut(const SoundCard& card, int buffer_bytes, QObject* parent = nullptr);
+
+// Another card chosen while the program runs (the settings window): closes the output and
+// points it at the card with the buffer size. The kind of device stays as made.
+void ApplySoundCard(WaveOutDevice& out, const SoundCard& card, int buffer_bytes);

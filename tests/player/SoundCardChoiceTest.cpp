@@ -133,6 +133,10 @@ TEST_F(SoundCardChoiceTest, NullDeviceOnlyWhenTheEnvironmentSelectsIt) {
     EXPECT_NE(dynamic_cast<NullWaveOut*>(out.get()), nullptr);
     EXPECT_EQ(out->BufferSize(), 8192);
     EXPECT_FALSE(out->IsOpen());
+    out->Start();
+    ApplySoundCard(*out, *choice.card, 4096);
+    EXPECT_FALSE(out->IsOpen());
+    EXPECT_EQ(out->BufferSize(), 4096);
 }
 
 } // namespace
