@@ -13,8 +13,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -73,6 +82,107 @@ const QString ConversionText = QStringLiteral(
     "\r"
     "Press Ok to continue, or Abort to exit now.");
 
+// An uninitialised buffer for a whole table file. The first touch of every
+// page of a fresh buffer of tens of megabytes costs more than the encoding or
+// decoding itself; on Linux the buffer asks for huge pages to cut that cost.
+QByteArray TableBuffer(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr quintptr huge_page = quintptr(2) << 20;
+    const quintptr begin = (quintptr(bytes.data()) + huge_page - 1) & ~(huge_page - 1);
+    const quintptr end = (quintptr(bytes.data()) + quintptr(size)) & ~(huge_page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
+#endif
+    return bytes;
+}
+
+bool IsAscii(QByteArrayView bytes) {
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+// The first CR or LF from it on, or end.
+const char* FindLineEnd(const char* it, const char* const end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; end - it >= 16; it += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (mask != 0)
+            return it + std::countr_zero(unsigned(mask));
+    }
+#endif
+    while (it != end && *it != '\r' && *it != '\n')
+        ++it;
+    return it;
+}
+
+// ReadTextLines, line by line: the same lines without the whole file decoded
+// into one text first (the table is tens of megabytes).
+QStringList ReadDatabaseLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, "Cannot open the file for reading (" + file.errorString() + ")");
+    QByteArray bytes = TableBuffer(std::max<qint64>(file.size(), 0));
+    const qint64 read = bytes.isEmpty() ? 0 : file.read(bytes.data(), bytes.size());
+    if (read >= 0) {
+        bytes.truncate(read);
+        bytes += file.readAll();  // a file that grew meanwhile
+    }
+    if (read < 0 || file.error() != QFileDevice::NoError)
+        throw FileError(path, "Cannot read the file (" + file.errorString() + ")");
+
+    QByteArrayView rest(bytes);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    // CR and LF never occur inside a UTF-8 sequence, so the file is valid
+    // UTF-8 exactly when every line is, and decoding it line by line gives
+    // the lines of the whole. The decoder's flags are DecodeText's.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringList lines;
+    lines.reserve(bytes.count('\n') + 1);
+    const char* const begin = rest.data();
+    const char* const end = begin + rest.size();
+    const char* start = begin;
+    for (const char* it = FindLineEnd(begin, end); it != end; it = FindLineEnd(it + 1, end)) {
+        const QByteArrayView line(start, it - start);
+        lines.append(IsAscii(line) ? QString::fromLatin1(line) : decoder.decode(line));
+        if (*it == '\r' && it + 1 != end && it[1] == '\n')
+            ++it;
+        start = it + 1;
+    }
+    if (start != end) {
+        const QByteArrayView line(start, end - start);
+        lines.append(IsAscii(line) ? QString::fromLatin1(line) : decoder.decode(line));
+    }
+    if (decoder.hasError())
+        return SplitTextLines(DecodeWindows1252(bytes));
+    return lines;
+}
+
+// Appends the text as EncodeText gives it. Most record lines are ASCII: they
+// are narrowed straight into the buffer.
+void AppendEncoded(QByteArray& bytes, const QString& text) {
+    const char16_t* const data = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    char16_t any = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        any |= data[i];
+    if (any >= 0x80) {
+        bytes += EncodeText(text);
+        return;
+    }
+    const qsizetype at = bytes.size();
+    bytes.resize(at + size);
+    char* const out = bytes.data() + at;
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = char(data[i]);
+}
+
 }  // namespace
 
 DatabaseFile::DatabaseFile(LibraryDatabase& db, const QString& user_folder, MessageDialog& dialog,
@@ -109,7 +219,7 @@ bool DatabaseFile::OpenDatabase() {
     if (QFileInfo::exists(path)) {
         QStringList lines;
         try {
-            lines = ReadTextLines(path);
+            lines = ReadDatabaseLines(path);
         } catch (const FileError& error) {
             Refuse(error.reason());
             return false;
@@ -132,7 +242,7 @@ bool DatabaseFile::OpenDatabase() {
                        QStringLiteral(" is unknown"));
                 return false;
             }
-            records.Lines() = lines;
+            records.Lines() = std::move(lines);
             if (version < 21 && !Convertdb()) {
                 db_.ClearTable();
                 return false;
@@ -189,18 +299,18 @@ QString DatabaseFile::DBHeader() const {
 
 void DatabaseFile::SaveDatabase(const QString& path) const {
     // As WriteTextLines, but encoded line by line into one buffer sized up
-    // front: the table is tens of megabytes.
+    // front (exactly, for ASCII): the table is tens of megabytes.
     const QStringList& lines = db_.Records().Lines();
     const QString header = DBHeader();
     qsizetype size = header.size() + 2;
     for (const QString& line : lines)
         size += line.size() + 2;
-    QByteArray bytes;
-    bytes.reserve(size);
-    bytes += EncodeText(header);
+    QByteArray bytes = TableBuffer(size);
+    bytes.truncate(0);
+    AppendEncoded(bytes, header);
     bytes += "\r\n";
     for (const QString& line : lines) {
-        bytes += EncodeText(line);
+        AppendEncoded(bytes, line);
         bytes += "\r\n";
     }
     WriteFileAtomically(path, bytes);

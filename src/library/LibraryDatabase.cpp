@@ -5,12 +5,32 @@
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
 
+#include <iterator>
+#include <optional>
+
 namespace {
 
 // Whether two rows belong to one group by a field (1 artist, 2 album): the
 // sort's comparison, so that a group is always one run of rows.
 bool SameGroup(const QString& a, const QString& b, int n) {
     return CompareRecordText(FieldView(a, n), FieldView(b, n)) == 0;
+}
+
+// Whether field n of the line holds exactly the decimal text of value, as
+// StoreField would find it unchanged; saves making the text for every row.
+bool FieldHolds(const QString& line, int n, int value) {
+    char16_t digits[12];
+    char16_t* const end = digits + std::size(digits);
+    char16_t* first = end;
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        *--first = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--first = u'-';
+    const std::optional<QStringView> field = RawFieldView(line, n);
+    return field && *field == QStringView(first, end - first);
 }
 
 }  // namespace
@@ -120,6 +140,10 @@ void LibraryDatabase::SortDatabase() {
 
 void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
     const int count = records_.Count();
+    const auto store = [this](int row, int value, int n) {
+        if (!FieldHolds(records_.At(row), n, value))
+            StoreField(row, QString::number(value), n);
+    };
     int first_artist = 0, first_album = 0;
     for (int row = 0; row < count; ++row) {
         if (row == 0 || !SameGroup(records_.At(row), records_.At(row - 1), 1)) {
@@ -128,8 +152,8 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
         } else if (!SameGroup(records_.At(row), records_.At(row - 1), 2)) {
             first_album = row;
         }
-        StoreField(row, QString::number(first_artist), 6);
-        StoreField(row, QString::number(first_album), 8);
+        store(row, first_artist, 6);
+        store(row, first_album, 8);
     }
     if (show_progress)
         view_.SetLibraryStatusLED(LibraryLedLime);
@@ -141,7 +165,7 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
         } else if (!SameGroup(records_.At(row), records_.At(row + 1), 2)) {
             last_album = row;
         }
-        StoreField(row, QString::number(last_artist), 7);
-        StoreField(row, QString::number(last_album), 9);
+        store(row, last_artist, 7);
+        store(row, last_album, 9);
     }
 }

@@ -1,6 +1,11 @@
 #include "library/RecordFields.h"
 
+#include <bit>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,18 +21,45 @@ QStringView TrimView(QStringView v) {
     return v.mid(begin, end - begin);
 }
 
+// Position of the k-th TAB (k >= 1) at or after from, or -1. Record lines
+// are long and every field access looks for TABs, so eight characters are
+// tested at a time where the machine allows.
+qsizetype NthTab(const QString& line, qsizetype from, int k) {
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(line.constData());
+    const char16_t* const end = begin + line.size();
+    const char16_t* p = begin + from;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    for (; end - p >= 8; p += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i equal = _mm_cmpeq_epi16(chunk, tab);
+        // One mask bit for each character.
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(equal, equal))) & 0xFFu;
+        for (; mask != 0; mask &= mask - 1) {
+            if (--k == 0)
+                return (p - begin) + std::countr_zero(mask);
+        }
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == u'\t' && --k == 0)
+            return p - begin;
+    }
+    return -1;
+}
+
 // Start and end (the TAB) of field n, or false when the line has fewer fields.
 bool LocateField(const QString& line, int n, qsizetype& start, qsizetype& end) {
     if (n < 1)
         return false;
     start = 0;
-    for (int i = 1; i < n; ++i) {
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'), start);
+    if (n > 1) {
+        const qsizetype tab = NthTab(line, 0, n - 1);
         if (tab < 0)
             return false;
         start = tab + 1;
     }
-    end = line.indexOf(QLatin1Char('\t'), start);
+    end = NthTab(line, start, 1);
     return end >= 0;
 }
 
@@ -97,7 +129,30 @@ QString ReplaceField(const QString& line, const QString& value, int n) {
     return result;
 }
 
-int CountFields(const QString& line) { return int(line.count(QLatin1Char('\t'))); }
+int CountFields(const QString& line) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(line.constData());
+    const char16_t* const end = p + line.size();
+    int count = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    for (; end - p >= 8; p += 8) {
+        const __m128i equal = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), tab);
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(equal, equal))) & 0xFFu; mask != 0;
+             mask &= mask - 1)
+            ++count;
+    }
+#endif
+    for (; p != end; ++p)
+        count += *p == u'\t';
+    return count;
+}
+
+std::optional<QStringView> RawFieldView(const QString& line, int n) {
+    qsizetype start = 0, end = 0;
+    if (!LocateField(line, n, start, end))
+        return std::nullopt;
+    return QStringView(line).mid(start, end - start);
+}
 
 bool WithinRecordLimit(const QString& line) {
     const qsizetype first_tab = line.indexOf(QLatin1Char('\t'));

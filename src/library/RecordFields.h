@@ -27,6 +27,10 @@ QString GetField(const QString& line, int n);
 // is unchanged.
 QStringView FieldView(const QString& line, int n);
 
+// The untrimmed text of field n, as ReplaceField replaces it; nothing for n
+// below 1 and past the last TAB.
+std::optional<QStringView> RawFieldView(const QString& line, int n);
+
 // GetField cut to its first 20 characters as an integer: empty is 0, an
 // optional sign and decimal digits are the number. Throws FieldConversionError
 // for anything else, or for a number outside 64 bits.

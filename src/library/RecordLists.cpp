@@ -4,8 +4,13 @@
 #include "platform/TextCompare.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -14,7 +19,23 @@ namespace {
 // order is decided by what follows.
 qsizetype CommonStart(QStringView a, QStringView b) {
     const qsizetype n = std::min(a.size(), b.size());
-    qsizetype i = std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin();
+    const char16_t* const pa = a.utf16();
+    const char16_t* const pb = b.utf16();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Record lines share long beginnings: eight characters at a time.
+    for (; n - i >= 8; i += 8) {
+        const __m128i equal = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + i)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + i)));
+        const unsigned mask = unsigned(_mm_movemask_epi8(equal));
+        if (mask != 0xFFFFu) {
+            i += std::countr_zero(~mask) / 2;
+            break;
+        }
+    }
+#endif
+    // The rest, or nothing when the loop above stopped at a difference.
+    i = std::mismatch(pa + i, pa + n, pb + i).first - pa;
     if (i > 0 && a[i - 1].isHighSurrogate())
         --i;
     return i;

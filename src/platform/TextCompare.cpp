@@ -96,3 +96,27 @@ int Compare(const QString& a, const QString& b) {
 int CompareText(const QString& a, const QString& b) { return Compare<false>(a, b); }
 
 int CompareTextCase(const QString& a, const QString& b) { return Compare<true>(a, b); }
+
+quint64 FoldedTextHash(QStringView text) {
+    // FNV-1a over the folded code points, walked as Compare walks them.
+    quint64 hash = 0xcbf29ce484222325ULL;
+    const char16_t* it = text.utf16();
+    const char16_t* const end = it + text.size();
+    while (it != end) {
+        char32_t code = *it++;
+        if (code < 0x80) {
+            if (code >= 'A' && code <= 'Z')
+                code += 'a' - 'A';
+        } else {
+            if (QChar::isHighSurrogate(code) && it != end && QChar::isLowSurrogate(*it))
+                code = QChar::surrogateToUcs4(char16_t(code), *it++);
+            code = QChar::toCaseFolded(code);
+        }
+        hash = (hash ^ code) * 0x100000001b3ULL;
+    }
+    // Mix the high bits down: tables use the low ones.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    return hash;
+}

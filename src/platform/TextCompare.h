@@ -16,6 +16,11 @@
 //   - a list sorted with CompareText passes an order check with CompareTextCase except
 //     where two neighbours differ in case only; sort with CompareTextCase to never see that.
 #include <QString>
+#include <QStringView>
 
 int CompareText(const QString& a, const QString& b);
 int CompareTextCase(const QString& a, const QString& b);
+
+// A hash of the text's folded characters: texts CompareText finds equal hash
+// equal, so a hash table with CompareText as its equality finds them.
+quint64 FoldedTextHash(QStringView text);

@@ -6,6 +6,7 @@
 #include "library/RecordFields.h"
 #include "library/ScriptedMessageDialog.h"
 #include "platform/Clock.h"
+#include "platform/TextFile.h"
 #include "support/ScratchDir.h"
 
 #include <gmock/gmock.h>
@@ -123,6 +124,43 @@ TEST_F(DatabaseFileTest, AWindows1252FileOpens) {
     scratch.write("Velorand.db", bytes);
     EXPECT_TRUE(file.OpenDatabase());
     EXPECT_EQ(db.Records().GetField(0, 1), QString("Caf") + QChar(0xE9));
+}
+
+TEST_F(DatabaseFileTest, LinesDecodeAsTheWholeFileDecodes) {
+    // Three sorted records whose titles are raw bytes, with the given line ends;
+    // the table must hold what ReadTextLines makes of the same file.
+    const struct {
+        const char* name;
+        QByteArray start;     // before the header
+        QByteArray titles[3];
+        QByteArray ends[3];   // after the header, record 1 and record 2; record 3 has none
+        QByteArray third_start;
+    } cases[] = {
+        {"UTF-8 with a mark, mixed line ends", "\xEF\xBB\xBF",
+         {"Caf\xC3\xA9", "\xF0\x90\x90\x80 \xE2\x82\xAC", "plain"}, {"\r\n", "\n", "\r"}, ""},
+        {"a bad byte in a middle line makes every line Windows-1252", "",
+         {"\xC3\xA9t\xC3\xA9", "Caf\xE9", "\xE2\x82\xAC"}, {"\r\n", "\r\n", "\r\n"}, ""},
+        {"a sequence cut by a line end", "", {"ok", "Caf\xC3", "\xA9"}, {"\r\n", "\r\n", "\r\n"}, ""},
+        {"a second mark at a line start stays text", "\xEF\xBB\xBF", {"a", "b", "c"},
+         {"\r\n", "\r\n", "\r\n"}, "\xEF\xBB\xBF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.start + HeaderLine().toUtf8() + c.ends[0];
+        for (int i = 0; i < 3; ++i) {
+            const QString record = TrackRecord("Artist", "Album", QString("0%1").arg(i + 1), "@", "K" + QString::number(i), 0, 2, 0, 2);
+            QByteArray line = record.toUtf8().replace("@", c.titles[i]);
+            bytes += (i == 2 ? c.third_start : QByteArray()) + line + (i < 2 ? c.ends[i + 1] : QByteArray());
+        }
+        scratch.write("Velorand.db", bytes);
+        const QStringList expected = ReadTextLines(DbPath()).mid(1);
+
+        ASSERT_TRUE(file.OpenDatabase());
+        EXPECT_FALSE(view.events.contains("show Sorting Database"));
+        EXPECT_EQ(db.Records().Lines(), expected);
+        ASSERT_TRUE(file.CloseDatabase());
+        view.events.clear();
+    }
 }
 
 TEST_F(DatabaseFileTest, TheFormerFileNameIsTakenOver) {

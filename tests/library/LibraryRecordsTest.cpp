@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 
 #include "library/EventLog.h"
+#include "library/KeyIndex.h"
 #include "library/LibraryDatabase.h"
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
@@ -359,6 +360,55 @@ TEST_F(LibraryDatabaseTest, DuplicateKeyDropsTheRecordWhoseRowSortsLaterAsText) 
     EXPECT_TRUE(db.CheckDatabaseOrder());
     EXPECT_EQ(Groups().last(), "9-9/9-9");
     EXPECT_EQ(db.Index().Count(), 10);
+}
+
+TEST(KeyIndexTest, FindsAndDropsAsTheComparisonDecides) {
+    // Keys equal only ignoring case, also through case folding beyond ASCII
+    // (Kelvin sign and "k", long s and "s", capital sharp s and "ß", Deseret
+    // letters outside the BMP), and keys equal exactly, in several rows.
+    const QString deseret_capital = QString::fromUcs4(U"\U00010400x");
+    const QString deseret_small = QString::fromUcs4(U"\U00010428x");
+    const QStringList keys = {
+        "1A", "1a", QString(QChar(0x212A)) + "9", "k9", "K9", QString(QChar(0x017F)) + "s",
+        "SS", "1A", QString(QChar(0x1E9E)), QString(QChar(0xDF)), deseret_capital,
+        deseret_small, QString(QChar(0xD801)) + "x", "É", "é", "e", "", "", "1a",
+        "1A",
+    };
+    QStringList records;
+    for (const QString& key : keys)
+        records.append(RecordLine({{10, key}}));
+    KeyIndex index;
+    const QList<int> dropped = index.Rebuild(records);
+    EXPECT_EQ(index.Count(), keys.size());
+
+    // The sorted key list, as the index names its order.
+    const QStringList lines = index.Lines();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_LT(CompareTextCase(lines[i - 1], lines[i]), 0);
+    QList<int> expected_dropped;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (GetField(lines[i], 1) == GetField(lines[i - 1], 1))
+            expected_dropped.append(int(GetIntField(lines[i], 2)));
+    }
+    std::sort(expected_dropped.begin(), expected_dropped.end());
+    EXPECT_EQ(dropped, expected_dropped);
+
+    QStringList queries = keys;
+    queries << "1b" << "k" << "S" << "ss " << QString::fromUcs4(U"\U00010401x") << "x";
+    for (const QString& query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        int expected = -1;  // the first equal row in the sorted key list
+        for (const QString& line : lines) {
+            if (CompareText(GetField(line, 1), query) == 0) {
+                expected = int(GetIntField(line, 2));
+                break;
+            }
+        }
+        EXPECT_EQ(index.Find(query), expected);
+    }
+    index.Clear();
+    EXPECT_EQ(index.Find("1A"), -1);
+    EXPECT_EQ(index.Count(), 0);
 }
 
 TEST_F(LibraryDatabaseTest, FindRecordByKeyNeedsAnOpenDatabase) {
