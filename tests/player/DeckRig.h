@@ -1,9 +1,8 @@
 #pragma once
 // The main window's chain on the null device and a test clock: two decks, the output
-// and a recorder behind the equaliser, so tests check what the player rendered.
+// and a recorder of what it played, so tests check what the player rendered.
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFormat.h"
-#include "platform/audio/AudioStage.h"
 #include "platform/audio/NullWaveOut.h"
 #include "platform/audio/WaveFileWriter.h"
 #include "player/DeckOutput.h"
@@ -14,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <cmath>
@@ -21,13 +21,18 @@
 #include <span>
 #include <vector>
 
-// Keeps every sample the output pulls through the chain.
-class Recorder : public AudioStage {
+// Sits between the output and the chain and keeps every sample the output plays, with
+// the silence it plays where the chain gives nothing, so recorded time is output time.
+class Recorder : public AudioProducer {
 public:
-    std::span<const float> Process(std::span<const float> input) noexcept override {
-        samples.insert(samples.end(), input.begin(), input.end());
-        return input;
+    explicit Recorder(AudioProducer& inner) : inner_(inner) {}
+    size_t Read(std::span<float> out) noexcept override {
+        const size_t got = inner_.Read(out);
+        std::fill(out.begin() + std::ptrdiff_t(got * kChannels), out.end(), 0.0f);
+        samples.insert(samples.end(), out.begin(), out.end());
+        return out.size() / kChannels;
     }
+    bool AtEnd() const noexcept override { return inner_.AtEnd(); }
     std::vector<float> samples;
 
     qint64 FramesMs() const { return FramesToMs(qint64(samples.size() / kChannels)); }
@@ -46,6 +51,9 @@ public:
         }
         return 2 * std::hypot(re, im) / double(count);
     }
+
+private:
+    AudioProducer& inner_;
 };
 
 // Records the level fades asked for.
@@ -84,10 +92,7 @@ struct RigDecks : Decks {
 };
 
 struct DeckRig {
-    DeckRig() : device(clock), output(device) {
-        decks.AppendStage(&recorder);
-        device.SetInput(&decks.ChainEnd());
-    }
+    DeckRig() : device(clock), output(device) { device.SetInput(&recorder); }
     // Lets the output play ms of sound in steps of step_ms, delivering the chain's
     // queued events after each step; each_step runs after every step (a timer tick).
     template <typename F>
@@ -107,5 +112,5 @@ struct DeckRig {
     NullWaveOut device;
     WaveOutDeckOutput output;
     RigDecks decks;
-    Recorder recorder;
+    Recorder recorder{decks.ChainEnd()};
 };
