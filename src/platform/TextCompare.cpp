@@ -95,6 +95,8 @@ int Compare(const QString& a, const QString& b) {
 
 int CompareText(const QString& a, const QString& b) { return Compare<false>(a, b); }
 
+int FoldedAsciiRank(char16_t c) { return kAsciiFolded[c & 0x7F]; }
+
 int CompareTextCase(const QString& a, const QString& b) { return Compare<true>(a, b); }
 
 quint64 FoldedTextHash(QStringView text) {

@@ -21,6 +21,11 @@
 int CompareText(const QString& a, const QString& b);
 int CompareTextCase(const QString& a, const QString& b);
 
+// The place of an ASCII character (below 0x80) in CompareText's order, 0 to 127:
+// characters of different places compare as their places do, characters of one
+// place are equal ignoring case. For sort keys.
+int FoldedAsciiRank(char16_t c);
+
 // A hash of the text's folded characters: texts CompareText finds equal hash
 // equal, so a hash table with CompareText as its equality finds them.
 quint64 FoldedTextHash(QStringView text);

@@ -4,6 +4,7 @@
 #include "library/EventLog.h"
 #include "library/KeyIndex.h"
 #include "library/LibraryDatabase.h"
+#include "library/LibraryRecords.h"
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
 #include "platform/TextCompare.h"
@@ -115,6 +116,27 @@ TEST(RecordListsTest, RecordComparisonsAgreeWithTheTextOrder) {
         ASSERT_EQ(sign(CompareRecordTextCase(a, b)), sign(CompareTextCase(a, b)));
         ASSERT_EQ(sign(CompareRecordTextCase(b, a)), sign(CompareTextCase(b, a)));
     }
+}
+
+TEST(LibraryRecordsTest, SortLinesGivesTheOrderOfTheWholeLines) {
+    // Short pieces so that lines differ within and beyond their first eight
+    // characters, by case, controls, ends and characters beyond ASCII.
+    const QString pieces[] = {"Ab", "aB", "A", "\t", "\x01", "\x7f", "~", " ", "0",
+                              "\u00e9", "\u212a", "k", "\U0001F600", ""};
+    QRandomGenerator random(5);
+    LibraryRecords records;
+    for (int i = 0; i < 3000; ++i) {
+        QString line;
+        const int count = int(random.bounded(10));
+        for (int j = 0; j < count; ++j)
+            line += pieces[random.bounded(int(std::size(pieces)))];
+        records.Append(line);
+    }
+    QStringList expected = records.Lines();
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return CompareTextCase(a, b) < 0; });
+    records.SortLines();
+    EXPECT_EQ(records.Lines(), expected);
 }
 
 TEST(RecordListsTest, FindByFieldFindsTheFirstOfEqualRowsIgnoringCase) {
