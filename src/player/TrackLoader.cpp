@@ -53,11 +53,6 @@ void SavePlayHistory(const QString& path, const PlayHistory& history) {
     WriteTextLines(path, lines);
 }
 
-QString TrackNoAndTitle(const QString& line) {
-    const QString no = GetField(line, 3);
-    return (no.isEmpty() ? QStringLiteral(" -- ") : no.rightJustified(2, u'0')) + "  " + GetField(line, 4);
-}
-
 int RoundBarWidth(double x) {
     if (x > 0 && x < 1)
         return 1;

@@ -44,9 +44,6 @@ struct TrackPresets {
     std::array<int, 10> Bands{}; // dB
 };
 
-// Two-digit track number (" -- " when empty), two blanks and the title.
-QString TrackNoAndTitle(const QString& line);
-
 // Rounds to the nearest pixel (halves to even), but 1 for a width strictly between 0 and 1.
 int RoundBarWidth(double x);
 

@@ -313,9 +313,4 @@ TEST_F(TrackLoaderTest, TrackBarAndPlayTime) {
     }
 }
 
-TEST(TrackNoAndTitle, PadsTheNumber) {
-    EXPECT_EQ(TrackNoAndTitle(RecordLine({{3, "4"}, {4, "Song"}})), "04  Song");
-    EXPECT_EQ(TrackNoAndTitle(RecordLine({{4, "Song"}})), " --   Song");
-}
-
 } // namespace
