@@ -1,0 +1,55 @@
+#include "mainwindow/PlayerSession.h"
+
+#include "player/DeckOutput.h"
+#include "player/MainSettings.h"
+
+PlayerSession::PlayerSession(LibraryDatabase& db, LibraryVolumes& volumes, MainSettings& settings,
+                             PlayListTracks& tracks, NextTrackHost& choice_host, RandomSource& random, Decks& decks,
+                             DeckOutput& output, DeckVolume& volume, PlayerDisplay& display, TrackCacheHooks& cache,
+                             const QString& user_folder)
+    : settings_(settings), decks_(decks), output_(output), display_(display), output_view_(*this),
+      List(db, tracks, *this, user_folder), Choice(db, volumes, List, *this, State, settings, choice_host, random),
+      XFade(decks, output, volume, settings), Loader(db, settings, State, Choice.History, decks, output, display, cache),
+      Player(State, settings, db, List, Choice, decks, XFade, Loader, output, volume, display),
+      Timers(State, db, volumes, List, *this, Choice, settings, *this, output_view_, *this) {
+    Loader.OnTrackStarted = [this] { Timers.TrackStarted(); };
+    Loader.OnClearPLPlayingIcon = [this] { Choice.ClearPLPlayingIcon(); };
+}
+
+bool PlayerSession::RepeatOn() const { return settings_.Buttons.RepeatOn; }
+bool PlayerSession::ShuffleOn() const { return settings_.Buttons.ShuffleOn; }
+bool PlayerSession::CrossFadeOn() const { return settings_.Buttons.CrossFade; }
+
+qint64 PlayerSession::Position() const { return decks_.CurrentDeck.Source->PositionMs(); }
+qint64 PlayerSession::FileLength() const { return decks_.CurrentDeck.Source->LengthMs(); }
+
+qint64 PlayerSession::FadeOutStart() const {
+    const qint64 mark = decks_.CurrentDeck.Source->EndMark();
+    return mark < 0 ? FileLength() : mark;
+}
+
+bool PlayerSession::PortActive() const { return decks_.PortActive(decks_.CurrentDeck); }
+bool PlayerSession::OtherPortActive() const { return decks_.PortActive(decks_.OtherDeck); }
+void PlayerSession::ClearFileName() { Decks::ClearDeck(decks_.CurrentDeck); }
+
+bool PlayerSession::OutputView::Started() const { return s_.output_.IsInWaveDev(DeckOutput::Started); }
+bool PlayerSession::OutputView::Paused() const { return s_.output_.IsInWaveDev(DeckOutput::Paused); }
+qint64 PlayerSession::OutputView::Position() const { return s_.output_.PositionMs(); }
+
+void PlayerSession::ShowTrackPosition(qint64 ms) {
+    display_.SetPosition(ms);
+    Loader.ShowPlayTime(settings_.Display.TimeCountUp ? ms - State.TrackStart : State.StopPosition - ms,
+                        settings_.Display.TimeCountUp);
+}
+
+void PlayerSession::ShowTrackEnded() {
+    display_.SetPosition(0);
+    display_.SetPositionRange(0, 0);
+    display_.ShowFileFormat(QStringLiteral("0"), QStringLiteral("Mode"), QStringLiteral("0"));
+    Loader.ShowPlayTime(0, settings_.Display.TimeCountUp);
+    for (Marquee m : {Marquee::Artist, Marquee::Album, Marquee::Track})
+        Loader.ClearMarquee(m);
+    Loader.ClearTrackBar();
+}
+
+void PlayerSession::ClearPositionSliderMax() { display_.SetPositionRange(0, 0); }
