@@ -1,5 +1,9 @@
 #include "mainwindow/PlayerTimers.h"
 
+#include "mainwindow/AppEvents.h"
+#include "mainwindow/MarkerFiles.h"
+#include "mainwindow/RunFolders.h"
+
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
 #include "library/LibraryVolumes.h"
@@ -91,7 +95,7 @@ void PlayerTimers::PlayerTickMain() {
     AutoRepeat();
     if (state_.TrackActive)
         TrackTick();
-    else if (state_.PowerDownRequested)
+    else if (host_.PowerDownRequested())
         host_.CloseProgram();
     else
         IdleTick();
@@ -127,7 +131,7 @@ void PlayerTimers::TrackTick() {
         state_.TrackActive = false;
         cached_copy_touched_ = false;
         host_.ShowTrackEnded();
-        if (state_.PowerDownRequested) host_.CloseProgram();
+        if (host_.PowerDownRequested()) host_.CloseProgram();
         return;
     }
     if (!state_.UserTrackChange) return;
@@ -293,7 +297,7 @@ void PlayerTimers::DoEverySec() {
     const ActivitySnapshot activity = host_.Activity();
     const bool active_user = activity != last_activity_;
     last_activity_ = activity;
-    host_.DecayErrorCount();
+    if (ErrorCount > 0) --ErrorCount;
 
     if (CountDown(OverloadCountdown)) host_.ClearODIs();
     if (CountDown(RemoteDigitCountdown)) host_.ClearRemoteDigits();
@@ -309,7 +313,7 @@ void PlayerTimers::DoEverySec() {
     if (CountDown(NormPanelCountdown)) host_.HideNormPanel();
 
     TimeSwitch();
-    if (host_.CheckMarkerFiles()) host_.PowerBtnClick();
+    if (CheckMarkerFiles(UserFolder)) host_.PowerBtnClick();
 
     if (db_.State().ViewReloadPending) {
         led_yellow_ = !led_yellow_;

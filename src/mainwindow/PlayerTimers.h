@@ -90,6 +90,8 @@ public:
     virtual void SaveTrackAudioSettingsBtnClick() {}
     virtual void TSSaveClick() {}
     virtual void ResetTrackSettingsButtons() {}
+    // A power-down waits for the player timer to close the program.
+    virtual bool PowerDownRequested() const { return false; }
     virtual void CloseProgram() {}
     virtual void LoadView() {}
     virtual int LoadedTrackRecord() const { return -1; }
@@ -106,7 +108,6 @@ public:
 
     // Housekeeping timer.
     virtual ActivitySnapshot Activity() const { return {}; }
-    virtual void DecayErrorCount() {}
     virtual void ClearODIs() {}
     virtual void ClearRemoteDigits() {}
     virtual void ShowCDCover() {}
@@ -116,8 +117,6 @@ public:
     virtual void ClosePresetCover() {}
     virtual void HideNormPanel() {}
     virtual bool TimeSwitchOn() const { return false; }
-    // The marker files: true when a "Stop" was found (the power button is then pressed).
-    virtual bool CheckMarkerFiles() { return false; }
     virtual void PowerBtnClick() {}
     virtual bool ApplicationActive() const { return true; }
     virtual void BringToFront() {}
@@ -150,7 +149,8 @@ enum RepeatCode : int {
 
 class PlayerTimers {
 public:
-    // Everything must outlive the timers. Both timers are made disabled.
+    // Everything must outlive the timers. Both timers are made disabled. The
+    // marker files are looked for in UserFolder.
     PlayerTimers(PlayerState& state, LibraryDatabase& db, LibraryVolumes& volumes, PlayList& play_list,
                  PlayListPlayer& player, NextTrackChoice& choice, const MainSettings& settings,
                  TimerDeck& deck, TimerOutput& output, PlayerTimersHost& host);

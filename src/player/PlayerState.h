@@ -21,7 +21,6 @@ struct PlayerState {
     bool PresetsUnsaved = false;
     // The time switch lets the player start tracks.
     bool TimeSwitchAllows = true;
-    bool PowerDownRequested = false;
     // Refresh the volumes' online state once between tracks (set when a track is loaded).
     bool VolumeCheckDue = false;
     // The play-list statistics are to be recomputed.

@@ -3,7 +3,9 @@
 #include "library/LibraryVolumes.h"
 #include "library/MusicScan.h"
 #include "library/TempMessages.h"
+#include "mainwindow/AppEvents.h"
 #include "mainwindow/PlayerTimers.h"
+#include "mainwindow/RunFolders.h"
 #include "platform/Clock.h"
 #include "platform/FakeDriveTable.h"
 #include "player/MainSettings.h"
@@ -46,7 +48,7 @@ public:
     QStringList calls;
     QString marquee;
     bool cmd_waiting = false, playing_from_cache = false, answer_yes = false, maint_open = false;
-    bool time_switch_on = false, active = true, stop_marker = false;
+    bool time_switch_on = false, active = true, power_down = false;
     ActivitySnapshot activity;
     std::function<void(int row)> on_load;
 
@@ -73,6 +75,7 @@ public:
     bool AskSaveTrackSettings() override { Add("Ask"); return answer_yes; }
     void SaveTrackAudioSettingsBtnClick() override { Add("SavePresets"); }
     void TSSaveClick() override { Add("SaveTrackEnds"); }
+    bool PowerDownRequested() const override { return power_down; }
     void CloseProgram() override { Add("CloseProgram"); }
     void LoadView() override { Add("LoadView"); }
     void LoadPlayer(int row) override {
@@ -84,7 +87,6 @@ public:
     void StartMarqueeScrolling(int marquee_index) override { Add(QString("Scroll marquee %1").arg(marquee_index)); }
 
     ActivitySnapshot Activity() const override { return activity; }
-    void DecayErrorCount() override { Add("DecayErrorCount"); }
     void ClearODIs() override { Add("ClearODIs"); }
     void ClearRemoteDigits() override { Add("ClearRemoteDigits"); }
     void ShowCDCover() override { Add("ShowCDCover"); }
@@ -94,7 +96,6 @@ public:
     void ClosePresetCover() override { Add("ClosePresetCover"); }
     void HideNormPanel() override { Add("HideNormPanel"); }
     bool TimeSwitchOn() const override { return time_switch_on; }
-    bool CheckMarkerFiles() override { return std::exchange(stop_marker, false); }
     void PowerBtnClick() override { Add("PowerBtnClick"); }
     bool ApplicationActive() const override { return active; }
     void BringToFront() override { Add("BringToFront"); }
@@ -111,7 +112,10 @@ protected:
           timers(state, db, volumes, list, player, choice, settings, deck, output, host) {
         SetCurrentClock(&clock);
         db.State().DatabaseOpen = true;
+        drives.Add(scratch.file("user"), DriveType::Fixed, "home");
         drives.Add(scratch.file("hd"), DriveType::Fixed, "disk");
+        UserFolder = scratch.file("user");
+        ErrorCount = 0;
         drives.Add(scratch.file("cd"), DriveType::CdRom, "jazz");
         volumes.PolledDrives = {scratch.file("cd")};
         // A loaded track plays until the test ends it.
@@ -125,6 +129,8 @@ protected:
     ~PlayerTimersTest() override {
         SetCurrentClock(nullptr);
         ScanRunning = false;
+        UserFolder.clear();
+        ErrorCount = 0;
     }
 
     // The wait for a volume goes on with the housekeeping timer ticking each second.
@@ -187,10 +193,12 @@ TEST_F(PlayerTimersTest, NothingAtAllWhileALibraryScanRuns) {
     list.AddItemsToPlayList("A", 0, 0, 1);
     db.State().SaveCountdown = 2;
     timers.MarqueeScrollDelay[0] = 1;
+    ErrorCount = 3;
     ScanRunning = true;
     Ticks(10);
     Seconds(5);
     EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(", ").toStdString();
+    EXPECT_EQ(ErrorCount, 3);
     EXPECT_EQ(timers.TickCount(), 0);
     EXPECT_EQ(db.State().SaveCountdown, 2);
     ScanRunning = false;
@@ -344,7 +352,7 @@ TEST_F(PlayerTimersTest, PowerDownWaitsForThePlayingTrack) {
     AddTracks({"A", "B"});
     list.AddItemsToPlayList("View", 0, 1, 0);
     Ticks(1);
-    state.PowerDownRequested = true;
+    host.power_down = true;
     Ticks(5);
     EXPECT_EQ(host.Count("CloseProgram"), 0);
     deck.position = 180000;
@@ -371,11 +379,12 @@ TEST_F(PlayerTimersTest, GuardsKeepTheTicksOutOfEachOther) {
     state.PlayListStatsDue = true;
     db.State().ViewReloadPending = true;
     db.State().SaveCountdown = 1;
+    ErrorCount = 10;
     Seconds(7);
     EXPECT_TRUE(state.PlayListStatsDue);
     EXPECT_EQ(host.Count("LoadView"), 0);
     EXPECT_EQ(host.Count("SaveDatabase"), 1);
-    EXPECT_EQ(host.Count("DecayErrorCount"), 7);
+    EXPECT_EQ(ErrorCount, 3);
     timers.PlayerTickBusy = false;
     Seconds(1);
     EXPECT_FALSE(state.PlayListStatsDue);
@@ -506,7 +515,12 @@ TEST_F(PlayerTimersTest, TimeSwitchActsOnTheMinutesPassedWhateverTheClockShows) 
 }
 
 TEST_F(PlayerTimersTest, MarkerFileAndIdleWatchers) {
-    host.stop_marker = true;
+    scratch.write("user/Started", "");
+    scratch.write("user/Stop", "");
+    Seconds(1);
+    EXPECT_EQ(host.Count("PowerBtnClick"), 1);
+    EXPECT_FALSE(QFile::exists(scratch.file("user/Started")));
+    EXPECT_TRUE(QFile::exists(scratch.file("user/Stopped")));
     Seconds(1);
     EXPECT_EQ(host.Count("PowerBtnClick"), 1);
 
