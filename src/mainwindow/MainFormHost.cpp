@@ -1,23 +1,21 @@
 #include "mainwindow/MainFormHost.h"
 
 #include "library/LibraryDatabase.h"
+#include "mainwindow/MainPlayer.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/audio/WaveOutDevice.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
-MainFormHost::MainFormHost() {
-    housekeeping_timer_.setInterval(1000);
-    player_timer_.setInterval(100);
-}
+MainFormHost::MainFormHost() = default;
 
 MainFormHost::~MainFormHost() = default;
 
 void MainFormHost::Attach(TMainForm& window, ProgramLife& life) {
     window_ = &window;
     life_ = &life;
-    QObject::connect(&housekeeping_timer_, &QTimer::timeout, &window, [&life] { life.OneSecondTick(); });
-    QObject::connect(&player_timer_, &QTimer::timeout, &window, [&life] { life.PlayerTick(); });
+    player_ = std::make_unique<MainPlayer>(window, life);
     window.CloseRequested = [&life] { return life.FormClose(); };
     window.DatabaseHooks().FatalStop = [&life, &window] {
         window.move(-10000, -10000);
@@ -32,20 +30,26 @@ void MainFormHost::ApplyPhase1Settings(const MainSettings& settings) {
 }
 
 void MainFormHost::SetHousekeepingTimer(bool on) {
+    if (!player_)
+        return;
+    QTimer& timer = player_->Timers().OneSecondTimer();
     if (on)
-        housekeeping_timer_.start();
+        timer.start();
     else
-        housekeeping_timer_.stop();
+        timer.stop();
 }
 
 void MainFormHost::SetPlayerTimer(bool on) {
+    if (!player_)
+        return;
+    QTimer& timer = player_->Timers().HiTimer();
     if (on)
-        player_timer_.start();
+        timer.start();
     else
-        player_timer_.stop();
+        timer.stop();
 }
 
-bool MainFormHost::PlayerTimerOn() const { return player_timer_.isActive(); }
+bool MainFormHost::PlayerTimerOn() const { return player_ && player_->Timers().HiTimer().isActive(); }
 
 void MainFormHost::LoadView() { window_->LoadView(); }
 

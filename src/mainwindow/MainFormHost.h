@@ -5,9 +5,9 @@
 #include "mainwindow/ProgramLife.h"
 #include "player/SoundCardChoice.h"
 
-#include <QTimer>
 #include <memory>
 
+class MainPlayer;
 class TMainForm;
 class WaveOutDevice;
 
@@ -16,9 +16,13 @@ public:
     MainFormHost();
     ~MainFormHost() override;
 
-    // Connects the window and the run: the timers tick the run, the window's close request
-    // and the database's fatal stop go to it. Both must outlive this object.
+    // Connects the window and the run: the player with its timers is made on them, the
+    // window's close request and the database's fatal stop go to the run. Both must
+    // outlive this object.
     void Attach(TMainForm& window, ProgramLife& life);
+
+    // The player of the run; null before Attach.
+    MainPlayer* Player() const { return player_.get(); }
 
     // The output of the chosen sound card; null before the choice.
     WaveOutDevice* WaveOut() const { return wave_out_.get(); }
@@ -39,7 +43,6 @@ public:
 private:
     TMainForm* window_ = nullptr;
     ProgramLife* life_ = nullptr;
-    QTimer housekeeping_timer_;  // OneSecondTimer
-    QTimer player_timer_;        // HiTimer
+    std::unique_ptr<MainPlayer> player_;
     std::unique_ptr<WaveOutDevice> wave_out_;
 };

@@ -83,8 +83,6 @@ TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QStri
     BuildLibraryPane(central);
     LoadListIcons(1);
 
-    connect(&temp_msg_timer_, &QTimer::timeout, this, [] { TempMessageTick(); });
-    temp_msg_timer_.start(1000);
     connect(&highlight_timer_, &QTimer::timeout, this, [this] { HighlightTick(); });
     highlight_timer_.start(100);
 }

@@ -128,8 +128,6 @@ private:
     QLabel* library_stats_ = nullptr;
     QPushButton* current_view_btn_ = nullptr;
     QRgb library_led_ = LibraryLedRed;
-    // Counts the temporary message down once a second.
-    QTimer temp_msg_timer_;
     // Tenth-second ticks for the delayed album highlight.
     QTimer highlight_timer_;
 };

@@ -1,0 +1,41 @@
+#include "mainwindow/MainPlayer.h"
+
+#include "library/ui/WidgetHelpers.h"
+#include "mainwindow/ProgramLife.h"
+#include "mainwindow/TMainForm.h"
+
+#include <QApplication>
+
+MainPlayer::MainPlayer(TMainForm& window, ProgramLife& life)
+    : window_(window), life_(life), volumes_(window.Database()), tracks_(window.Database()),
+      list_(window.Database(), tracks_, *this, window.UserFolder()),
+      choice_(window.Database(), volumes_, list_, *this, state_, life.Settings(), *this, random_),
+      timers_(state_, window.Database(), volumes_, list_, *this, choice_, life.Settings(), *this, *this, *this),
+      repeat_(life.Settings().Buttons.RepeatOn), shuffle_(life.Settings().Buttons.ShuffleOn) {}
+
+bool MainPlayer::PowerDownRequested() const {
+    return life_.PowerDownRequested() && life_.Stage() != RunStage::Ended;
+}
+
+void MainPlayer::CloseProgram() {
+    if (life_.Stage() != RunStage::Ended) life_.CloseProgram();
+}
+
+void MainPlayer::PowerBtnClick() {
+    life_.PowerBtnClick();
+}
+
+void MainPlayer::SaveDatabase() {
+    // The timer has counted to 0; the file's own last step saves and, when
+    // the save fails, starts the countdown again.
+    window_.Database().State().SaveCountdown = 1;
+    window_.DbFile().CountDownSave();
+}
+
+bool MainPlayer::ApplicationActive() const {
+    return QApplication::activeWindow() != nullptr;
+}
+
+void MainPlayer::WaitWithMessages(int milliseconds) {
+    ::WaitWithMessages(milliseconds);
+}

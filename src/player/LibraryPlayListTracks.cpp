@@ -1,0 +1,32 @@
+#include "player/LibraryPlayListTracks.h"
+
+#include "library/LibraryDatabase.h"
+#include "library/RecordFields.h"
+#include "library/RecordText.h"
+#include "library/TrackAvailability.h"
+
+QString TrackNoAndTitle(const QString& record) {
+    const QString number = GetField(record, 3);
+    return (number.isEmpty() ? QStringLiteral(" -- ") : number.rightJustified(2, u'0')) + "  " +
+           GetField(record, 4);
+}
+
+QString LibraryPlayListTracks::Artist(int row) const {
+    return GetArtist(db_.Records().At(row), ListArtist, db_.State().TrackArtistMode);
+}
+
+QString LibraryPlayListTracks::TrackNoAndTitle(int row) const {
+    return ::TrackNoAndTitle(db_.Records().At(row));
+}
+
+qint64 LibraryPlayListTracks::TrimmedTime(int row) const {
+    return GetTrimmedTime(db_.Records().At(row));
+}
+
+int LibraryPlayListTracks::AvailabilityStatus(int row) const {
+    return TrackAvailabilityStatus(db_.Records(), row);
+}
+
+void LibraryPlayListTracks::CheckPreCache(int row) {
+    if (pre_cache_check_) pre_cache_check_(row);
+}
