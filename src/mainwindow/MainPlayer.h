@@ -12,6 +12,12 @@
 #include "player/PlayerState.h"
 #include "player/RandomSource.h"
 
+#include <QPointer>
+
+#include <memory>
+
+class PlayListModel;
+class PlayListView;
 class ProgramLife;
 class TMainForm;
 
@@ -21,14 +27,17 @@ class MainPlayer : public PlayerTimersHost,
                    public TimerDeck,
                    public TimerOutput {
 public:
-    // window and life must outlive the player.
+    // window and life must outlive the player. The play list's view goes into
+    // the window's play-list panel; the window owns it.
     MainPlayer(TMainForm& window, ProgramLife& life);
+    ~MainPlayer() override;
 
     PlayerTimers& Timers() { return timers_; }
     PlayList& List() { return list_; }
     NextTrackChoice& Choice() { return choice_; }
     PlayerState& State() { return state_; }
     LibraryVolumes& Volumes() { return volumes_; }
+    PlayListView* View() const;
 
     // PlayerTimersHost
     bool PowerDownRequested() const override;
@@ -72,6 +81,8 @@ private:
     TwisterRandom random_;
     NextTrackChoice choice_;
     PlayerTimers timers_;
+    std::unique_ptr<PlayListModel> model_;
+    QPointer<PlayListView> view_;
     bool repeat_ = false;
     bool shuffle_ = false;
 };

@@ -297,7 +297,7 @@ void PlayerTimers::DoEverySec() {
     const ActivitySnapshot activity = host_.Activity();
     const bool active_user = activity != last_activity_;
     last_activity_ = activity;
-    if (ErrorCount > 0) --ErrorCount;
+    DecayErrorCount();
 
     if (CountDown(OverloadCountdown)) host_.ClearODIs();
     if (CountDown(RemoteDigitCountdown)) host_.ClearRemoteDigits();

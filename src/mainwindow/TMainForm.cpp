@@ -142,10 +142,17 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
     track_list_ = new TrackList(pane_, track_list_panel_);
     tl_column->addWidget(track_list_, 1);
 
+    play_list_panel_ = new QWidget(splitter);
+    play_list_panel_->setObjectName(QStringLiteral("PlayListPanel"));
+    auto* pl_column = new QVBoxLayout(play_list_panel_);
+    pl_column->setContentsMargins(0, 0, 0, 0);
+
     splitter->addWidget(aa_panel_);
     splitter->addWidget(track_list_panel_);
+    splitter->addWidget(play_list_panel_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(2, 1);
     view_column->addWidget(splitter, 1);
     library_stats_ = HeaderLabel(QStringLiteral("LibraryStats"), library_view_panel_);
     view_column->addWidget(library_stats_);

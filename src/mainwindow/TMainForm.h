@@ -82,6 +82,8 @@ public:
     ViewBarWidget* ViewBarControl() const { return view_bar_widget_; }
     QWidget* AAPanel() const { return aa_panel_; }
     QWidget* TrackListPanel() const { return track_list_panel_; }
+    // Holds the play list's view (in a vertical layout).
+    QWidget* PlayListPanel() const { return play_list_panel_; }
     QWidget* LibraryViewPanel() const { return library_view_panel_; }
     AATreeView* AATree() const { return aa_tree_view_; }
     TrackList* Tracks() const { return track_list_; }
@@ -122,6 +124,7 @@ private:
     QWidget* library_view_panel_ = nullptr;
     QWidget* aa_panel_ = nullptr;
     QWidget* track_list_panel_ = nullptr;
+    QWidget* play_list_panel_ = nullptr;
     AATreeView* aa_tree_view_ = nullptr;
     TrackList* track_list_ = nullptr;
     QLabel* track_list_header_ = nullptr;
