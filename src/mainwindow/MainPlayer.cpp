@@ -51,6 +51,10 @@ void MainPlayer::SaveDatabase() {
     window_.DbFile().CountDownSave();
 }
 
+void MainPlayer::LoadView() {
+    window_.LoadView();
+}
+
 bool MainPlayer::ApplicationActive() const {
     return QApplication::activeWindow() != nullptr;
 }

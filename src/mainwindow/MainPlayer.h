@@ -44,6 +44,7 @@ public:
     void CloseProgram() override;
     void PowerBtnClick() override;
     void SaveDatabase() override;
+    void LoadView() override;
     bool ApplicationActive() const override;
 
     // NextTrackHost
