@@ -4,12 +4,7 @@
 #include "library/RecordFields.h"
 #include "library/RecordText.h"
 #include "library/TrackAvailability.h"
-
-QString TrackNoAndTitle(const QString& record) {
-    const QString number = GetField(record, 3);
-    return (number.isEmpty() ? QStringLiteral(" -- ") : number.rightJustified(2, u'0')) + "  " +
-           GetField(record, 4);
-}
+#include "library/TrackListModel.h"
 
 QString LibraryPlayListTracks::Artist(int row) const {
     return GetArtist(db_.Records().At(row), ListArtist, db_.State().TrackArtistMode);

@@ -8,9 +8,6 @@
 
 class LibraryDatabase;
 
-// Two-digit track number (" -- " when field 3 is empty), two blanks and the title.
-QString TrackNoAndTitle(const QString& record);
-
 class LibraryPlayListTracks : public PlayListTracks {
 public:
     // db must outlive this object.
