@@ -4,14 +4,16 @@
 #include "library/RecordFields.h"
 #include "library/RecordText.h"
 #include "library/TrackAvailability.h"
-#include "library/TrackListModel.h"
 
 QString LibraryPlayListTracks::Artist(int row) const {
     return GetArtist(db_.Records().At(row), ListArtist, db_.State().TrackArtistMode);
 }
 
 QString LibraryPlayListTracks::TrackNoAndTitle(int row) const {
-    return ::TrackNoAndTitle(db_.Records().At(row));
+    const QString& record = db_.Records().At(row);
+    const QString number = GetField(record, 3);
+    return (number.isEmpty() ? QStringLiteral(" -- ") : number.rightJustified(2, u'0')) + "  " +
+           GetField(record, 4);
 }
 
 qint64 LibraryPlayListTracks::TrimmedTime(int row) const {
