@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/FileError.h"
+#include "platform/LargeBuffer.h"
 #include "platform/TextCompare.h"
 #include "platform/TextFile.h"
 
@@ -20,9 +21,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__linux__)
-#include <sys/mman.h>
 #endif
 
 namespace {
@@ -82,21 +80,6 @@ const QString ConversionText = QStringLiteral(
     "\r"
     "Press Ok to continue, or Abort to exit now.");
 
-// An uninitialised buffer for a whole table file. The first touch of every
-// page of a fresh buffer of tens of megabytes costs more than the encoding or
-// decoding itself; on Linux the buffer asks for huge pages to cut that cost.
-QByteArray TableBuffer(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr quintptr huge_page = quintptr(2) << 20;
-    const quintptr begin = (quintptr(bytes.data()) + huge_page - 1) & ~(huge_page - 1);
-    const quintptr end = (quintptr(bytes.data()) + quintptr(size)) & ~(huge_page - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // only advice
-#endif
-    return bytes;
-}
-
 bool IsAscii(QByteArrayView bytes) {
     unsigned char any = 0;
     for (const char c : bytes)
@@ -126,7 +109,7 @@ QStringList ReadDatabaseLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(path, "Cannot open the file for reading (" + file.errorString() + ")");
-    QByteArray bytes = TableBuffer(std::max<qint64>(file.size(), 0));
+    QByteArray bytes = MakeLargeBuffer(std::max<qint64>(file.size(), 0));
     const qint64 read = bytes.isEmpty() ? 0 : file.read(bytes.data(), bytes.size());
     if (read >= 0) {
         bytes.truncate(read);
@@ -305,7 +288,7 @@ void DatabaseFile::SaveDatabase(const QString& path) const {
     qsizetype size = header.size() + 2;
     for (const QString& line : lines)
         size += line.size() + 2;
-    QByteArray bytes = TableBuffer(size);
+    QByteArray bytes = MakeLargeBuffer(size);
     bytes.truncate(0);
     AppendEncoded(bytes, header);
     bytes += "\r\n";
