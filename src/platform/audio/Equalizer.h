@@ -40,18 +40,23 @@ public:
     void Reset() noexcept override;
 
 private:
+    // Left and right in the two lanes of one vector, so both channels share each operation.
+    using Pair = double __attribute__((vector_size(16)));
     struct Biquad {
-        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-        double z1[2] = {0, 0};
-        double z2[2] = {0, 0};
+        Pair b0{1, 1}, b1{0, 0}, b2{0, 0}, a1{0, 0}, a2{0, 0};
+        Pair z1{0, 0}, z2{0, 0};
         bool active = false;
     };
     void UpdateFilters() noexcept;
+    template <int N> void Run(float* samples, size_t frames) noexcept;
 
     std::array<std::atomic<double>, kBands> gains_db_;
     std::atomic<unsigned> version_{1};
     unsigned applied_version_ = 0;
     std::atomic<bool> enabled_{true};
     std::array<Biquad, kBands> filters_;
+    // The active bands, lowest first, copied together for the sample loop.
+    std::array<Biquad, kBands> running_;
+    int running_count_ = 0;
     std::vector<float> out_;
 };
