@@ -31,32 +31,30 @@ double Equalizer::BandGain(int band) const noexcept {
 }
 
 void Equalizer::Reset() noexcept {
-    for (Biquad& f : filters_)
-        f.z1 = f.z2 = Pair{0, 0};
-    for (int i = 0; i < running_count_; ++i)
-        running_[size_t(i)].z1 = running_[size_t(i)].z2 = Pair{0, 0};
+    for (FilterSet* set : {&current_, &fading_out_})
+        for (Biquad& f : set->filters)
+            f.z1 = f.z2 = Pair{0, 0};
+    fade_pos_ = kFadeFrames;
 }
 
 void Equalizer::UpdateFilters() noexcept {
-    // The running filters' state goes back to its band before the set is rebuilt.
-    for (int i = 0, k = 0; i < kBands && k < running_count_; ++i) {
-        if (filters_[size_t(i)].active) {
-            filters_[size_t(i)].z1 = running_[size_t(k)].z1;
-            filters_[size_t(i)].z2 = running_[size_t(k)].z2;
-            ++k;
-        }
-    }
-    running_count_ = 0;
+    fading_out_ = current_;
+    current_.count = 0;
     // Peaking filter of the audio EQ cookbook (R. Bristow-Johnson).
     for (int i = 0; i < kBands; ++i) {
-        Biquad& f = filters_[size_t(i)];
         const double db = gains_db_[size_t(i)].load(std::memory_order_relaxed);
-        const bool was_active = f.active;
-        f.active = db != 0;
-        if (!f.active)
+        if (db == 0)
             continue;
-        if (!was_active)
-            f.z1 = f.z2 = Pair{0, 0};
+        Biquad& f = current_.filters[size_t(current_.count++)];
+        f = Biquad{};
+        f.band = i;
+        // A band that keeps running keeps its state; the fade hides the coefficients' step.
+        for (int k = 0; k < fading_out_.count; ++k) {
+            if (fading_out_.filters[size_t(k)].band == i) {
+                f.z1 = fading_out_.filters[size_t(k)].z1;
+                f.z2 = fading_out_.filters[size_t(k)].z2;
+            }
+        }
         const double a = std::pow(10.0, db / 40);
         const double w0 = 2 * std::numbers::pi * kEqualizerBands[size_t(i)].shown_hz / kSampleRate;
         const double alpha = std::sin(w0) / (2 * kQ);
@@ -69,16 +67,17 @@ void Equalizer::UpdateFilters() noexcept {
         f.b1 = f.a1 = Pair{b1, b1};
         f.b2 = Pair{b2, b2};
         f.a2 = Pair{a2, a2};
-        running_[size_t(running_count_++)] = f;
     }
+    if (current_.count > 0 || fading_out_.count > 0)
+        fade_pos_ = 0;
 }
 
-// All active bands in one pass over the block, one frame at a time: the bands of one frame
+// All bands of a set in one pass over the block, one frame at a time: the bands of one frame
 // depend on each other only through the sample, so their recursions overlap in the CPU.
-template <int N> void Equalizer::Run(float* p, size_t frames) noexcept {
+template <int N> void Equalizer::Run(Biquad* filters, float* p, size_t frames) noexcept {
     Biquad f[N];
     for (int k = 0; k < N; ++k)
-        f[k] = running_[size_t(k)];
+        f[k] = filters[k];
     for (size_t i = 0; i < frames; ++i, p += 2) {
         Pair x{p[0], p[1]};
         for (int k = 0; k < N; ++k) {
@@ -96,36 +95,53 @@ template <int N> void Equalizer::Run(float* p, size_t frames) noexcept {
         return Pair{std::abs(z[0]) < 1e-20 ? 0.0 : z[0], std::abs(z[1]) < 1e-20 ? 0.0 : z[1]};
     };
     for (int k = 0; k < N; ++k) {
-        running_[size_t(k)].z1 = flush(f[k].z1);
-        running_[size_t(k)].z2 = flush(f[k].z2);
+        filters[k].z1 = flush(f[k].z1);
+        filters[k].z2 = flush(f[k].z2);
+    }
+}
+
+void Equalizer::RunSet(FilterSet& set, float* p, size_t frames) noexcept {
+    // The band count fixed at compile time keeps the filters in registers.
+    Biquad* f = set.filters.data();
+    switch (set.count) {
+    case 0: break;
+    case 1: Run<1>(f, p, frames); break;
+    case 2: Run<2>(f, p, frames); break;
+    case 3: Run<3>(f, p, frames); break;
+    case 4: Run<4>(f, p, frames); break;
+    case 5: Run<5>(f, p, frames); break;
+    case 6: Run<6>(f, p, frames); break;
+    case 7: Run<7>(f, p, frames); break;
+    case 8: Run<8>(f, p, frames); break;
+    case 9: Run<9>(f, p, frames); break;
+    default: Run<10>(f, p, frames); break;
     }
 }
 
 std::span<const float> Equalizer::Process(std::span<const float> input) noexcept {
     if (!enabled_.load(std::memory_order_relaxed))
         return input;
+    // A new setting waits for the fade in progress, so every change fades in whole.
     const unsigned version = version_.load(std::memory_order_acquire);
-    if (version != applied_version_) {
+    if (version != applied_version_ && fade_pos_ >= kFadeFrames) {
         applied_version_ = version;
         UpdateFilters();
     }
-    if (running_count_ == 0)
+    if (current_.count == 0 && fade_pos_ >= kFadeFrames)
         return input;
     out_.assign(input.begin(), input.end());
-    float* p = out_.data();
     const size_t frames = out_.size() / kChannels;
-    // The band count fixed at compile time keeps the filters in registers.
-    switch (running_count_) {
-    case 1: Run<1>(p, frames); break;
-    case 2: Run<2>(p, frames); break;
-    case 3: Run<3>(p, frames); break;
-    case 4: Run<4>(p, frames); break;
-    case 5: Run<5>(p, frames); break;
-    case 6: Run<6>(p, frames); break;
-    case 7: Run<7>(p, frames); break;
-    case 8: Run<8>(p, frames); break;
-    case 9: Run<9>(p, frames); break;
-    default: Run<10>(p, frames); break;
+    RunSet(current_, out_.data(), frames);
+    if (fade_pos_ < kFadeFrames) {
+        faded_.assign(input.begin(), input.end());
+        RunSet(fading_out_, faded_.data(), frames);
+        const size_t n = std::min(frames, kFadeFrames - fade_pos_);
+        for (size_t i = 0; i < n; ++i) {
+            const float w = float(fade_pos_ + i + 1) / float(kFadeFrames);
+            out_[2 * i] = faded_[2 * i] + w * (out_[2 * i] - faded_[2 * i]);
+            out_[2 * i + 1] = faded_[2 * i + 1] + w * (out_[2 * i + 1] - faded_[2 * i + 1]);
+        }
+        fade_pos_ += n;
     }
     return out_;
 }

@@ -20,7 +20,8 @@ inline constexpr std::array<EqualizerBand, 10> kEqualizerBands{{
 
 // Ten-band graphic equaliser: one peaking filter of an octave's width per band, centred on
 // the band's shown frequency, so a band's gain holds exactly there. A band at 0 dB costs
-// nothing. Setters: any thread; the audio thread picks the new gains up at its next block.
+// nothing. Setters: any thread; the audio thread picks the new gains up at its next block and
+// fades them in over a few milliseconds, so a change never clicks.
 class Equalizer : public AudioStage {
 public:
     static constexpr int kBands = int(kEqualizerBands.size());
@@ -45,18 +46,27 @@ private:
     struct Biquad {
         Pair b0{1, 1}, b1{0, 0}, b2{0, 0}, a1{0, 0}, a2{0, 0};
         Pair z1{0, 0}, z2{0, 0};
-        bool active = false;
+        int band = 0;
     };
+    // The bands not at 0 dB, lowest first.
+    struct FilterSet {
+        std::array<Biquad, kBands> filters;
+        int count = 0;
+    };
+    // A new setting fades in over this many frames, from the old filters' output to the new.
+    static constexpr size_t kFadeFrames = 256;
+
     void UpdateFilters() noexcept;
-    template <int N> void Run(float* samples, size_t frames) noexcept;
+    static void RunSet(FilterSet& set, float* samples, size_t frames) noexcept;
+    template <int N> static void Run(Biquad* filters, float* samples, size_t frames) noexcept;
 
     std::array<std::atomic<double>, kBands> gains_db_;
     std::atomic<unsigned> version_{1};
     unsigned applied_version_ = 0;
     std::atomic<bool> enabled_{true};
-    std::array<Biquad, kBands> filters_;
-    // The active bands, lowest first, copied together for the sample loop.
-    std::array<Biquad, kBands> running_;
-    int running_count_ = 0;
+    FilterSet current_;
+    FilterSet fading_out_;
+    size_t fade_pos_ = kFadeFrames;
+    std::vector<float> faded_;
     std::vector<float> out_;
 };
