@@ -2,6 +2,7 @@
 // sort, key-index rebuild, 10,000 key lookups and save, each beside the time
 // of "sort -f" on the same file, measured in the same run.
 #include "library/DatabaseFile.h"
+#include "library/LibraryStatusView.h"
 #include "library/RecordFields.h"
 #include "library/ScriptedMessageDialog.h"
 
@@ -21,15 +22,6 @@ namespace {
 
 constexpr int RecordCount = 100000;
 constexpr int LookupCount = 10000;
-
-class SilentStatusView : public LibraryStatusView {
-public:
-    void SetLibraryStatusLED(QRgb) override {}
-    void ShowTempMessage(const QString&, int, int, MsgAlign, QRgb) override {}
-    void ClearTempMessage() override {}
-    void ShowViewNames() override {}
-    void ShowArtistMode() override {}
-};
 
 QString Word(QRandomGenerator& random) {
     static const char* const syllables[] = {"ka", "lo", "mi", "ra", "ven", "dor", "sil", "ta",
@@ -124,7 +116,7 @@ double SortMinusF(const QString& path) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    SilentStatusView view;
+    TempMessageStatusView view;
     ScriptedMessageDialog dialog;
 
     // The stored table: generated, sorted and saved once, untimed.

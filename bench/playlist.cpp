@@ -22,15 +22,6 @@ namespace {
 
 constexpr int RecordCount = 20000;
 
-class SilentStatusView : public LibraryStatusView {
-public:
-    void SetLibraryStatusLED(QRgb) override {}
-    void ShowTempMessage(const QString&, int, int, MsgAlign, QRgb) override {}
-    void ClearTempMessage() override {}
-    void ShowViewNames() override {}
-    void ShowArtistMode() override {}
-};
-
 class Tracks : public PlayListTracks {
 public:
     explicit Tracks(const LibraryDatabase& db) : db_(db) {}
@@ -68,7 +59,7 @@ public:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    SilentStatusView view;
+    TempMessageStatusView view;
     LibraryDatabase db(view);
     db.State().DatabaseOpen = true;
     for (int i = 0; i < RecordCount; ++i) {

@@ -5,6 +5,7 @@
 #include "library/CategoryList.h"
 #include "library/EventLog.h"
 #include "library/LibraryScanServices.h"
+#include "library/LibraryStatusView.h"
 #include "library/MusicScan.h"
 #include "platform/FakeDriveTable.h"
 
@@ -25,15 +26,6 @@ constexpr int TracksPerAlbum = 10;
 constexpr int FileCount = ArtistCount * AlbumsPerArtist * TracksPerAlbum;
 constexpr int FrameLength = 417; // MPEG-1 Layer III, 128 kbit/s, 44100 Hz, no padding
 constexpr int FramesPerFile = 3;
-
-class SilentStatusView : public LibraryStatusView {
-public:
-    void SetLibraryStatusLED(QRgb) override {}
-    void ShowTempMessage(const QString&, int, int, MsgAlign, QRgb) override {}
-    void ClearTempMessage() override {}
-    void ShowViewNames() override {}
-    void ShowArtistMode() override {}
-};
 
 class QuietProgress : public ScanProgress {
 public:
@@ -153,7 +145,7 @@ int main(int argc, char** argv) {
     }
     paths.close();
 
-    SilentStatusView view;
+    TempMessageStatusView view;
     LibraryDatabase db(view);
     db.State().DatabaseOpen = true;
     LibraryVolumes volumes(db);

@@ -2,6 +2,7 @@
 // Feeds arbitrary bytes as "Velorand.db" to the opening (with conversions and
 // the integrity check), then sorts, looks up and saves what was loaded.
 #include "library/DatabaseFile.h"
+#include "library/LibraryStatusView.h"
 #include "library/ScriptedMessageDialog.h"
 
 #include <QDir>
@@ -12,15 +13,6 @@
 #include <cstdint>
 
 namespace {
-
-class SilentStatusView : public LibraryStatusView {
-public:
-    void SetLibraryStatusLED(QRgb) override {}
-    void ShowTempMessage(const QString&, int, int, MsgAlign, QRgb) override {}
-    void ClearTempMessage() override {}
-    void ShowViewNames() override {}
-    void ShowArtistMode() override {}
-};
 
 }  // namespace
 
@@ -33,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    SilentStatusView view;
+    TempMessageStatusView view;
     LibraryDatabase db(view);
     ScriptedMessageDialog dialog(DialogOk);
     DatabaseFile database(db, folder.path(), dialog);
