@@ -81,7 +81,7 @@ public:
     }
 };
 
-// A scratch folder that is the fixed drive "MUSIC" holding a small music tree.
+// A scratch folder whose "Music" is the fixed drive "MUSIC" holding a small music tree.
 struct RealScene {
     ScratchDir scratch;
     FakeDriveTable drives;
@@ -99,7 +99,8 @@ struct RealScene {
     QString tagged, disc, wav;
 
     RealScene() {
-        drives.Add(scratch.path(), DriveType::Fixed, "MUSIC");
+        // Mixed-case mount point: the label keeps its own case whatever the scratch name is.
+        drives.Add(scratch.file("Music"), DriveType::Fixed, "MUSIC");
         EventLogPath = scratch.file("EventLog.txt");
         db.State().DatabaseOpen = true;
         const QByteArray v2 = ID3v2Builder()
