@@ -1,8 +1,8 @@
 #include "mainwindow/MainFormHost.h"
 
 #include "library/LibraryDatabase.h"
-#include "mainwindow/MainPlayer.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/WindowPlayer.h"
 #include "platform/audio/WaveOutDevice.h"
 
 #include <QCoreApplication>
@@ -15,7 +15,14 @@ MainFormHost::~MainFormHost() = default;
 void MainFormHost::Attach(TMainForm& window, ProgramLife& life) {
     window_ = &window;
     life_ = &life;
-    player_ = std::make_unique<MainPlayer>(window, life);
+    WindowPlayerHooks hooks;
+    hooks.PowerDownRequested = [&life] { return life.PowerDownRequested() && life.Stage() != RunStage::Ended; };
+    hooks.CloseProgram = [&life] {
+        if (life.Stage() != RunStage::Ended) life.CloseProgram();
+    };
+    hooks.PowerBtnClick = [&life] { life.PowerBtnClick(); };
+    hooks.FatalStop = [&life] { life.FatalStop(); };
+    player_ = std::make_unique<WindowPlayer>(window, life.Settings(), std::move(hooks));
     window.CloseRequested = [&life] { return life.FormClose(); };
     window.DatabaseHooks().FatalStop = [&life, &window] {
         window.move(-10000, -10000);
@@ -32,7 +39,7 @@ void MainFormHost::ApplyPhase1Settings(const MainSettings& settings) {
 void MainFormHost::SetHousekeepingTimer(bool on) {
     if (!player_)
         return;
-    QTimer& timer = player_->Timers().OneSecondTimer();
+    QTimer& timer = player_->Timers.OneSecondTimer();
     if (on)
         timer.start();
     else
@@ -42,16 +49,23 @@ void MainFormHost::SetHousekeepingTimer(bool on) {
 void MainFormHost::SetPlayerTimer(bool on) {
     if (!player_)
         return;
-    QTimer& timer = player_->Timers().HiTimer();
+    QTimer& timer = player_->Timers.HiTimer();
     if (on)
         timer.start();
     else
         timer.stop();
 }
 
-bool MainFormHost::PlayerTimerOn() const { return player_ && player_->Timers().HiTimer().isActive(); }
+bool MainFormHost::PlayerTimerOn() const { return player_ && player_->Timers.HiTimer().isActive(); }
 
-void MainFormHost::LoadView() { window_->LoadView(); }
+void MainFormHost::LoadView() {
+    window_->LoadView();
+    // The volume check of the housekeeping timer compares against this table.
+    if (player_ && !volume_list_made_ && window_->Database().State().DatabaseOpen) {
+        player_->Volumes().MakeVolumeList();
+        volume_list_made_ = true;
+    }
+}
 
 bool MainFormHost::AnyRecordOffline() const {
     const LibraryRecords& records = window_->Database().Records();
@@ -68,7 +82,11 @@ bool MainFormHost::SelectSoundCard() {
     if (!choice.card)
         return false;
     settings.SoundCards.SoundCardName = choice.card->product_name;
+    if (player_)
+        player_->AttachOutput(nullptr);
     wave_out_ = MakeWaveOut(*choice.card, settings.Performance.WaveOutBufferSize);
+    if (player_)
+        player_->AttachOutput(wave_out_.get());
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class MainPlayer;
+class WindowPlayer;
 class TMainForm;
 class WaveOutDevice;
 
@@ -16,13 +16,13 @@ public:
     MainFormHost();
     ~MainFormHost() override;
 
-    // Connects the window and the run: the player with its timers is made on them, the
+    // Connects the window and the run: the player with its timers and transport buttons is made on them, the
     // window's close request and the database's fatal stop go to the run. Both must
     // outlive this object.
     void Attach(TMainForm& window, ProgramLife& life);
 
     // The player of the run; null before Attach.
-    MainPlayer* Player() const { return player_.get(); }
+    WindowPlayer* Player() const { return player_.get(); }
 
     // The output of the chosen sound card; null before the choice.
     WaveOutDevice* WaveOut() const { return wave_out_.get(); }
@@ -43,6 +43,8 @@ public:
 private:
     TMainForm* window_ = nullptr;
     ProgramLife* life_ = nullptr;
-    std::unique_ptr<MainPlayer> player_;
+    // The output goes after the player, which plays through it.
     std::unique_ptr<WaveOutDevice> wave_out_;
+    std::unique_ptr<WindowPlayer> player_;
+    bool volume_list_made_ = false;
 };

@@ -1,0 +1,161 @@
+#include "mainwindow/WindowPlayer.h"
+
+#include "library/EventLog.h"
+#include "library/ui/WidgetHelpers.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/audio/WaveOutDevice.h"
+#include "player/MainSettings.h"
+#include "player/ui/PlayListModel.h"
+#include "player/ui/PlayListView.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Object names and captions of the transport buttons, in buttons_ order.
+constexpr const char* kButtonNames[] = {"Play", "Pause", "Stop", "Next", "Previous", "Repeat", "Shuffle"};
+enum ButtonIndex { kPlay, kPause, kStop, kNext, kPrevious, kRepeat, kShuffle };
+
+}  // namespace
+
+void WindowPlayerDisplay::SetMarquee(Marquee m, const QString& text) {
+    texts_[size_t(m)] = text;
+    if (!label_)
+        return;
+    QStringList shown;
+    for (const QString& t : texts_)
+        if (!t.trimmed().isEmpty())
+            shown << t.trimmed();
+    label_->setText(shown.join(QStringLiteral("  -  ")));
+}
+
+void WindowPlayerDisplay::HandleException(const std::exception& error) {
+    WriteEventLog(QString::fromLocal8Bit(error.what()));
+}
+
+WindowPlayerParts::WindowPlayerParts(TMainForm& window, std::function<bool()> paused, std::function<void()> pause_key)
+    : volumes_(window.Database()), tracks_(window.Database()), volume_fade_(std::move(paused), std::move(pause_key)) {}
+
+void WindowPlayerParts::WaitWithMessages(int milliseconds) { ::WaitWithMessages(milliseconds); }
+
+WindowPlayer::WindowPlayer(TMainForm& window, MainSettings& settings, WindowPlayerHooks hooks)
+    : WindowPlayerParts(
+          window, [this] { return deck_output_.IsInWaveDev(DeckOutput::Paused); }, [this] { Player.PauseBtnClick(); }),
+      PlayerSession(window.Database(), volumes_, settings, tracks_, *this, random_, deck_pair_, deck_output_, volume_fade_,
+                    window_display_, cache_, window.UserFolder()),
+      window_(window), window_alive_(&window), hooks_(std::move(hooks)), model_(std::make_unique<PlayListModel>(List)) {
+    BuildControls();
+    window.SetPlayList(this);
+}
+
+WindowPlayer::~WindowPlayer() {
+    if (window_alive_)
+        window_.SetPlayList(nullptr);
+    // The window may outlive the player: its widgets must not reach a freed player.
+    delete view_.data();
+    delete controls_.data();
+    if (deck_output_.Control())
+        deck_output_.Control()->WaveOut().SetInput(nullptr);
+}
+
+void WindowPlayer::BuildControls() {
+    QWidget* panel = window_.PlayListPanel();
+    controls_ = new QWidget(panel);
+    controls_->setObjectName(QStringLiteral("TransportPnl"));
+    auto* column = new QVBoxLayout(controls_);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* marquee = new QLabel(controls_);
+    marquee->setObjectName(QStringLiteral("MarqueeLbl"));
+    marquee->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(marquee);
+    window_display_.SetLabel(marquee);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(kButtonNames[i]), controls_);
+        button->setObjectName(QString::fromLatin1(kButtonNames[i]) + QStringLiteral("Btn"));
+        button->setCheckable(i == kRepeat || i == kShuffle);
+        row->addWidget(button);
+        buttons_[i] = button;
+    }
+    column->addLayout(row);
+    panel->layout()->addWidget(controls_);
+
+    QObject::connect(buttons_[kPlay], &QPushButton::clicked, [this] { Player.PlayBtnClick(); });
+    QObject::connect(buttons_[kPause], &QPushButton::clicked, [this] { Player.PauseBtnClick(); });
+    QObject::connect(buttons_[kStop], &QPushButton::clicked, [this] { Player.StopBtnClick(); });
+    QObject::connect(buttons_[kNext], &QPushButton::clicked, [this] { Player.NextBtnClick(); });
+    QObject::connect(buttons_[kPrevious], &QPushButton::clicked, [this] { Player.PrevBtnClick(); });
+    QObject::connect(buttons_[kRepeat], &QPushButton::clicked, [this] {
+        Player.RepeatBtnClick();
+        ShowSwitches();
+    });
+    QObject::connect(buttons_[kShuffle], &QPushButton::clicked, [this] {
+        Player.ShuffleBtnClick();
+        ShowSwitches();
+    });
+    ShowSwitches();
+
+    view_ = new PlayListView(*model_, panel);
+    view_->setObjectName(QStringLiteral("PlayList"));
+    panel->layout()->addWidget(view_);
+    view_->SetPlaySelected([this](int line) { Choice.PlaySelectedBtnClick(line); });
+}
+
+void WindowPlayer::ShowSwitches() {
+    buttons_[kRepeat]->setChecked(RepeatOn());
+    buttons_[kShuffle]->setChecked(ShuffleOn());
+}
+
+QPushButton* WindowPlayer::Button(const QString& object_name) const {
+    for (QPushButton* button : buttons_)
+        if (button->objectName() == object_name + QStringLiteral("Btn"))
+            return button;
+    return nullptr;
+}
+
+void WindowPlayer::AttachOutput(WaveOutDevice* wave_out) {
+    if (deck_output_.Control())
+        deck_output_.Control()->WaveOut().SetInput(nullptr);
+    if (!wave_out) {
+        deck_output_.SetControl(nullptr);
+        return;
+    }
+    deck_output_.SetControl(std::make_unique<OutputControl>(*wave_out, deck_pair_.ChainEnd(), deck_pair_.ChainEnd(), [this] {
+        if (hooks_.FatalStop) hooks_.FatalStop();
+    }));
+}
+
+bool WindowPlayer::PowerDownRequested() const { return hooks_.PowerDownRequested && hooks_.PowerDownRequested(); }
+
+void WindowPlayer::CloseProgram() {
+    if (hooks_.CloseProgram) hooks_.CloseProgram();
+}
+
+void WindowPlayer::PowerBtnClick() {
+    if (hooks_.PowerBtnClick) hooks_.PowerBtnClick();
+}
+
+void WindowPlayer::SaveDatabase() {
+    // The timer has counted to 0; the file's own last step saves and, when the save
+    // fails, starts the countdown again.
+    window_.Database().State().SaveCountdown = 1;
+    window_.DbFile().CountDownSave();
+}
+
+void WindowPlayer::LoadView() { window_.LoadView(); }
+
+bool WindowPlayer::ApplicationActive() const { return QApplication::activeWindow() != nullptr; }
+
+int WindowPlayer::AddItemsToPlayList(const QString& name, int first, int last, int count) {
+    return List.AddItemsToPlayList(name, first, last, count);
+}
+
+void WindowPlayer::RemoveItemsFromPlayList(const QString& name, int first, int last) {
+    List.RemoveItemsFromPlayList(name, first, last);
+}
