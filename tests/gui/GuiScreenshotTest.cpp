@@ -1,5 +1,6 @@
 // Starts the built program under Xvfb on a small library in a program folder
 // of its own and takes a picture of its window.
+#include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
 #include <QDeadlineTimer>
@@ -15,39 +16,30 @@
 
 namespace {
 
-QString Record(const QStringList& values) {
-    QStringList fields(53);
-    for (int i = 0; i < values.size() && i < 53; ++i)
-        fields[i] = values[i];
-    return fields.join('\t') + '\t';
-}
-
 // Artist, album, track, title, online, the group ranges (first and last row
 // of the artist and of the album), key.
 QString Track(const QString& artist, const QString& album, const QString& no, const QString& title,
               bool online, int art_first, int art_last, int alb_first, int alb_last, const QString& key) {
-    QStringList v(53);
-    v[0] = artist;
-    v[1] = album;
-    v[2] = no;
-    v[3] = title;
-    v[4] = "1";
-    v[5] = QString::number(art_first);
-    v[6] = QString::number(art_last);
-    v[7] = QString::number(alb_first);
-    v[8] = QString::number(alb_last);
-    v[9] = key;
-    v[10] = "1" + QString(31, '0');
-    v[11] = QString(32, '0');
-    v[12] = "m";
-    v[13] = "m";
-    v[16] = "1";
-    v[17] = "/music/" + key + ".mp3";
-    v[19] = "215000";
-    v[20] = online ? "1" : "";
-    v[22] = "-1";
-    v[26] = "3";
-    return Record(v);
+    return RecordLine({{1, artist},
+                       {2, album},
+                       {3, no},
+                       {4, title},
+                       {5, "1"},
+                       {6, QString::number(art_first)},
+                       {7, QString::number(art_last)},
+                       {8, QString::number(alb_first)},
+                       {9, QString::number(alb_last)},
+                       {10, key},
+                       {11, "1" + QString(31, '0')},
+                       {12, QString(32, '0')},
+                       {13, "m"},
+                       {14, "m"},
+                       {17, "1"},
+                       {18, "/music/" + key + ".mp3"},
+                       {20, "215000"},
+                       {21, online ? "1" : ""},
+                       {23, "-1"},
+                       {27, "3"}});
 }
 
 QByteArray LibraryFile() {

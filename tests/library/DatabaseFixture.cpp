@@ -6,13 +6,6 @@
 
 #include <QFile>
 
-QString RecordLine(std::initializer_list<std::pair<int, QString>> fields, int field_count) {
-    QStringList values(field_count);
-    for (const auto& [n, value] : fields)
-        values[n - 1] = value;
-    return values.join('\t') + '\t';
-}
-
 QString TrackRecord(const QString& artist, const QString& album, const QString& track_no,
                     const QString& title, const QString& key, int first_artist, int last_artist,
                     int first_album, int last_album) {

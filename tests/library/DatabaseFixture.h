@@ -2,15 +2,13 @@
 // Builders for record lines and database files, and a status view that
 // records what the library shows.
 #include "library/LibraryStatusView.h"
+#include "support/RecordLine.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
 #include <utility>
-
-// A line of field_count TAB-ended fields, empty but for the given ones.
-QString RecordLine(std::initializer_list<std::pair<int, QString>> fields, int field_count = 53);
 
 // A current record: album artist, album, track number, title and key, in
 // view 0 and field 17 "1"; group fields 6-9 as given.

@@ -3,6 +3,7 @@
 #include "library/ui/AATreeView.h"
 #include "library/ui/TrackList.h"
 #include "mainwindow/TMainForm.h"
+#include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
 #include <QDir>
@@ -16,24 +17,22 @@ namespace {
 
 QString Line(const QString& artist, const QString& album, const QString& no, const QString& title,
              const QString& key, int art_first, int art_last, int alb_first, int alb_last) {
-    QStringList v(53);
-    v[0] = artist;
-    v[1] = album;
-    v[2] = no;
-    v[3] = title;
-    v[4] = "1";
-    v[5] = QString::number(art_first);
-    v[6] = QString::number(art_last);
-    v[7] = QString::number(alb_first);
-    v[8] = QString::number(alb_last);
-    v[9] = key;
-    v[10] = "1" + QString(31, '0');
-    v[11] = QString(32, '0');
-    v[19] = "60000";
-    v[20] = "1";
-    v[22] = "-1";
-    v[26] = "3";
-    return v.join('\t') + '\t';
+    return RecordLine({{1, artist},
+                       {2, album},
+                       {3, no},
+                       {4, title},
+                       {5, "1"},
+                       {6, QString::number(art_first)},
+                       {7, QString::number(art_last)},
+                       {8, QString::number(alb_first)},
+                       {9, QString::number(alb_last)},
+                       {10, key},
+                       {11, "1" + QString(31, '0')},
+                       {12, QString(32, '0')},
+                       {20, "60000"},
+                       {21, "1"},
+                       {23, "-1"},
+                       {27, "3"}});
 }
 
 QByteArray Library() {

@@ -9,6 +9,7 @@
 #include "platform/audio/NullWaveOut.h"
 #include "platform/audio/WaveFileWriter.h"
 #include "player/MainSettings.h"
+#include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
 #include <QCoreApplication>
@@ -35,26 +36,24 @@ QString WriteTone(const QString& path, double seconds) {
 }
 
 QString Line(const QString& title, const QString& key, const QString& path) {
-    QStringList v(53);
-    v[0] = "Ana";
-    v[1] = "Morning";
-    v[2] = "01";
-    v[3] = title;
-    v[4] = "1";
-    v[5] = "0";
-    v[6] = "1";
-    v[7] = "0";
-    v[8] = "1";
-    v[9] = key;
-    v[10] = "1" + QString(31, '0');
-    v[11] = QString(32, '0');
-    v[16] = "1";
-    v[17] = path;
-    v[19] = "3000";
-    v[20] = "1";
-    v[22] = "-1";
-    v[26] = "3";
-    return v.join('\t') + '\t';
+    return RecordLine({{1, "Ana"},
+                       {2, "Morning"},
+                       {3, "01"},
+                       {4, title},
+                       {5, "1"},
+                       {6, "0"},
+                       {7, "1"},
+                       {8, "0"},
+                       {9, "1"},
+                       {10, key},
+                       {11, "1" + QString(31, '0')},
+                       {12, QString(32, '0')},
+                       {17, "1"},
+                       {18, path},
+                       {20, "3000"},
+                       {21, "1"},
+                       {23, "-1"},
+                       {27, "3"}});
 }
 
 class WindowPlayerTest : public ::testing::Test {

@@ -1,0 +1,9 @@
+#pragma once
+// Library record lines for tests.
+#include <QString>
+#include <initializer_list>
+#include <utility>
+
+// A line of field_count TAB-ended fields, empty but for the given ones
+// (numbered from 1, as the record's fields are).
+QString RecordLine(std::initializer_list<std::pair<int, QString>> fields, int field_count = 53);
