@@ -282,16 +282,3 @@ bool ProgramLife::FormClose() {
         PowerDown();
     return false;
 }
-
-void ProgramLife::OneSecondTick() {
-    if (stage_ == RunStage::Ended || ScanRunning)
-        return;
-    DecayErrorCount();
-    if (CheckMarkerFiles(UserFolder))
-        PowerBtnClick();
-}
-
-void ProgramLife::PlayerTick() {
-    if (*power_down_requested_ && stage_ != RunStage::Ended)
-        CloseProgram();
-}

@@ -127,14 +127,6 @@ public:
     // the window never closes by it (false: refuse the close) until the run has ended.
     bool FormClose();
 
-    // The housekeeping timer's part of this run, once a second, until the full timers take
-    // over (they call DecayErrorCount, CheckMarkerFiles and PowerBtnClick themselves): the
-    // decay of ErrorCount and the marker files ("Started" deleted; "Stop" renamed and the
-    // power button pressed).
-    void OneSecondTick();
-    // The player timer's part: finishes a requested power-down (CloseProgram).
-    void PlayerTick();
-
     RunStage Stage() const { return stage_; }
     bool PowerDownRequested() const { return *power_down_requested_; }
     // Keeps PowerDownRequested in flag (the player state the player timer reads) from now on.

@@ -3,6 +3,7 @@
 #include "library/ScriptedMessageDialog.h"
 #include "library/TempMessages.h"
 #include "mainwindow/AppEvents.h"
+#include "mainwindow/MarkerFiles.h"
 #include "mainwindow/ProgramLife.h"
 #include "mainwindow/RunFolders.h"
 #include "platform/FakeDriveTable.h"
@@ -110,6 +111,11 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // What the housekeeping timer does with the marker files each second.
+    void HousekeepingTick() {
+        if (CheckMarkerFiles(UserFolder))
+            life_.PowerBtnClick();
+    }
     QStringList LogLines() const {
         QFile file(UserFile("EventLog.txt"));
         if (!file.open(QIODevice::ReadOnly))
@@ -168,7 +174,7 @@ TEST_F(ProgramLifeTest, ARunStartsAndPowersDownInItsOrder) {
     EXPECT_FALSE(life_.FormClose()) << "the window never closes by itself";
 
     host_.calls.clear();
-    life_.PlayerTick();
+    life_.CloseProgram();  // the player timer finishes the power-down
     EXPECT_EQ(life_.Stage(), RunStage::Ended);
     EXPECT_EQ(host_.calls, (QStringList{"PlayerTimerOff", "HousekeepingTimerOff", "RestoreMixerLevels",
                                         "CloseOutput", "CloseRemoteControl", "Quit"}));
@@ -217,7 +223,7 @@ TEST_F(ProgramLifeTest, TheSettingsFileIsLoggedAtStartAndAnUncleanRunKeepsPlugin
                                                     "         [Plugin]", "\tLoadVIS=1", "\tLoadDSP=1"}));
 
     life_.PowerDown();
-    life_.PlayerTick();
+    life_.CloseProgram();  // the player timer finishes the power-down
     EXPECT_EQ(Ini("Plugin", "LoadVIS"), "0") << "the next save stores false";
 }
 
@@ -256,7 +262,6 @@ TEST_F(ProgramLifeTest, AFatalStopWhileTheViewLoadsEndsWithoutSaving) {
     EXPECT_EQ(Ini("Program", "ShutDownOk"), "1");
     EXPECT_EQ(registry_.ReadDefault(RegistryRoot::LocalMachine, kMachineKey), QString("play"));
     EXPECT_TRUE(LogLines().filter("Velorand ended").size() == 1);
-    life_.OneSecondTick();
     life_.PowerBtnClick();
     EXPECT_EQ(host_.calls.filter("Quit").size(), 1) << "nothing runs after the end";
 }
@@ -265,13 +270,13 @@ TEST_F(ProgramLifeTest, AStopMarkerPowersDownAndALeftoverOneDoesNot) {
     WriteUserFile("Stop", {});
     Start();
     EXPECT_TRUE(QFileInfo::exists(UserFile("Started")));
-    life_.OneSecondTick();
+    HousekeepingTick();
     EXPECT_EQ(life_.Stage(), RunStage::Running);
     EXPECT_FALSE(QFileInfo::exists(UserFile("Started"))) << "deleted within a second";
 
     WriteUserFile("Stop", {});
     host_.player_timer = false;  // no player timer: the power-down ends at once
-    life_.OneSecondTick();
+    HousekeepingTick();
     EXPECT_TRUE(QFileInfo::exists(UserFile("Stopped")));
     EXPECT_FALSE(QFileInfo::exists(UserFile("Stop")));
     EXPECT_EQ(life_.Stage(), RunStage::Ended);
@@ -364,7 +369,7 @@ TEST_F(ProgramLifeTest, ABadSettingsFileReadsAsDefaultsAndIsWrittenWholeAtPowerD
     EXPECT_EQ(life_.Settings().MainForm.PlayerTextSize, 3);
     EXPECT_EQ(life_.Settings().DsblHide.Disabled.size(), LockDownLength);
     life_.PowerDown();
-    life_.PlayerTick();
+    life_.CloseProgram();  // the player timer finishes the power-down
     EXPECT_EQ(Ini("Equalizer", "Slider01"), "-8");
     EXPECT_EQ(Ini("DsblHide", "Disabled").size(), LockDownLength);
     EXPECT_EQ(Ini("Accessories", "Accessory1"), "<missing>");
