@@ -1,7 +1,8 @@
-// The audio chain's cost: one generated 5-minute MP3 decoded three ways, each printed as a
-// multiple of real time: bare libmpg123 decoding, the file source alone, and the full
+// The audio chain's cost in processor time: one generated 5-minute MP3 decoded three ways, each
+// printed as a multiple of real time: bare libmpg123 decoding, the file source alone, and the full
 // two-deck chain (both decks, mixer, equaliser on, pitch at +3 %, meters, spectrum)
-// through the device-less driver.
+// through the device-less driver; then each stage alone, to show where the time goes.
+// An MP3 named on the command line is measured in place of the generated one.
 #include "platform/audio/AudioFileSource.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/ChainDriver.h"
@@ -16,25 +17,32 @@
 #include "platform/audio/WaveMixer.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <mpg123.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <numbers>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kSeconds = 300;
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// Processor time of the whole process, so that other work on the machine does not count
+// and every thread of the chain does.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 bool MakeMp3(const QString& wav, const QString& mp3) {
     WaveFileWriter writer;
@@ -64,7 +72,7 @@ double BareDecode(const QString& mp3) {
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_format_none(h);
     mpg123_format(h, kSampleRate, MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     mpg123_open(h, QFile::encodeName(mp3).constData());
     std::vector<unsigned char> buffer(8192 * 2);
     size_t done = 0;
@@ -74,24 +82,24 @@ double BareDecode(const QString& mp3) {
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
             break;
     }
-    const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
+    const double elapsed = CpuSeconds() - start;
     mpg123_close(h);
     mpg123_delete(h);
     return elapsed;
 }
 
 double SourceAlone(const QString& mp3) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     AudioFileSource source;
     source.Open(mp3);
     std::vector<float> block(2048 * kChannels);
     while (source.Read(block) == 2048) {
     }
-    return Seconds(std::chrono::steady_clock::now() - start);
+    return CpuSeconds() - start;
 }
 
 double FullChain(const QString& mp3, double* decoded_seconds) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     AudioFileSource af0, af1;
     Gain vol0, vol1;
     af0.Open(mp3);
@@ -118,15 +126,20 @@ double FullChain(const QString& mp3, double* decoded_seconds) {
     ChainDriver driver;
     driver.SetInput(&out);
     driver.SetBufferSize(8192);
-    driver.Start();
-    while (driver.IsBusy()) {
-        // The display reads the meters and the spectrum meanwhile.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The display reads the meters and the spectrum meanwhile.
+    QEventLoop loop;
+    QTimer display;
+    QObject::connect(&display, &QTimer::timeout, [&] {
         meter.TakePeaks();
         spectrum.Amplitudes();
-    }
+    });
+    QObject::connect(&driver, &ChainDriver::Stopped, &loop, &QEventLoop::quit);
+    display.start(10);
+    driver.Start();
+    loop.exec();
+    const double elapsed = CpuSeconds() - start;
     *decoded_seconds = double(af0.LengthMs() + 10000) / 1000;
-    return Seconds(std::chrono::steady_clock::now() - start);
+    return elapsed;
 }
 
 // One stage alone on kSeconds of a steady block, to show where the chain's time goes.
@@ -134,46 +147,70 @@ double StageAlone(AudioStage& stage) {
     std::vector<float> block(2048 * kChannels);
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = 0.3f * float(std::sin(double(i / 2) * 0.031));
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     for (int64_t done = 0; done < int64_t(kSeconds) * kSampleRate; done += 2048)
         stage.Process(block);
-    return Seconds(std::chrono::steady_clock::now() - start);
+    return CpuSeconds() - start;
+}
+
+double PcmConversionAlone() {
+    std::vector<float> block(2048 * kChannels);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = 0.3f * float(std::sin(double(i / 2) * 0.031));
+    std::vector<int16_t> pcm(block.size());
+    const double start = CpuSeconds();
+    for (int64_t done = 0; done < int64_t(kSeconds) * kSampleRate; done += 2048)
+        FloatToPcm16(block, pcm.data());
+    return CpuSeconds() - start;
+}
+
+void PrintStages() {
+    Pitch pitch;
+    pitch.SetPitch(3);
+    Pitch level_pitch;
+    Equalizer eq;
+    const double gains[] = {4, 2, 0, -2, 1, 3, -1, 0, 2, 5};
+    for (int b = 0; b < Equalizer::kBands; ++b)
+        eq.SetBandGain(b, gains[b]);
+    Gain gain;
+    gain.SetGain(14000);
+    LevelMeter meter;
+    Spectrum spectrum;
+    std::printf("stages alone on %d s: pitch +3 %% %.3f s, pitch 0 %% %.3f s, equaliser %.3f s, gain %.3f s, "
+                "meters %.3f s, spectrum %.3f s, 16-bit conversion %.3f s\n",
+                kSeconds, StageAlone(pitch), StageAlone(level_pitch), StageAlone(eq), StageAlone(gain),
+                StageAlone(meter), StageAlone(spectrum), PcmConversionAlone());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (QStandardPaths::findExecutable("lame").isEmpty()) {
-        std::printf("chain: lame is not installed; nothing measured\n");
-        return 0;
-    }
     QTemporaryDir dir;
-    const QString mp3 = dir.filePath("chain.mp3");
-    std::printf("chain: encoding a %d-second MP3...\n", kSeconds);
-    if (!MakeMp3(dir.filePath("chain.wav"), mp3)) {
-        std::printf("chain: lame failed; nothing measured\n");
-        return 0;
+    QString mp3 = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath("chain.mp3");
+    if (argc <= 1) {
+        if (QStandardPaths::findExecutable("lame").isEmpty()) {
+            std::printf("chain: lame is not installed; nothing measured\n");
+            return 0;
+        }
+        std::printf("chain: encoding a %d-second MP3...\n", kSeconds);
+        if (!MakeMp3(dir.filePath("chain.wav"), mp3)) {
+            std::printf("chain: lame failed; nothing measured\n");
+            return 0;
+        }
     }
     try {
         const double bare = BareDecode(mp3);
         const double source = SourceAlone(mp3);
         double decoded = 0;
         const double chain = FullChain(mp3, &decoded);
-        std::printf("bare libmpg123 decoding: %8.1f x real time (%.3f s)\n", kSeconds / bare, bare);
-        std::printf("file source alone:       %8.1f x real time (%.3f s)\n", kSeconds / source, source);
-        std::printf("full two-deck chain:     %8.1f x real time (%.3f s; %.0f s of audio decoded)\n", kSeconds / chain,
+        const double audio = decoded - 10;
+        std::printf("bare libmpg123 decoding: %8.1f x real time (%.3f s)\n", audio / bare, bare);
+        std::printf("file source alone:       %8.1f x real time (%.3f s)\n", audio / source, source);
+        std::printf("full two-deck chain:     %8.1f x real time (%.3f s; %.0f s of audio decoded)\n", audio / chain,
                     chain, decoded);
         std::printf("chain cost / bare decoding: %.2f (target at most 1.5; above 100x real time)\n", chain / bare);
-        Pitch pitch;
-        pitch.SetPitch(3);
-        Pitch level_pitch;
-        Equalizer eq;
-        const double gains[] = {4, 2, 0, -2, 1, 3, -1, 0, 2, 5};
-        for (int b = 0; b < Equalizer::kBands; ++b)
-            eq.SetBandGain(b, gains[b]);
-        std::printf("stages alone on %d s: pitch +3 %% %.3f s, pitch 0 %% %.3f s, equaliser %.3f s\n", kSeconds,
-                    StageAlone(pitch), StageAlone(level_pitch), StageAlone(eq));
+        PrintStages();
     } catch (const std::exception& e) {
         std::printf("chain: %s\n", e.what());
     }

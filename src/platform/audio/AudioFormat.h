@@ -14,7 +14,7 @@ inline constexpr int kPcmFrameBytes = 4;
 constexpr int64_t MsToFrames(int64_t ms) noexcept { return ms * kSampleRate / 1000; }
 constexpr int64_t FramesToMs(int64_t frames) noexcept { return frames * 1000 / kSampleRate; }
 
-// Rounds and clips one float sample to 16 bits.
+// Rounds (half to even) and clips one float sample to 16 bits; NaN gives 0.
 inline int16_t FloatToPcm16(float x) noexcept {
     const float scaled = std::nearbyint(x * 32768.0f);
     if (scaled != scaled) // NaN
@@ -28,7 +28,5 @@ inline int16_t FloatToPcm16(float x) noexcept {
 
 constexpr float Pcm16ToFloat(int16_t s) noexcept { return static_cast<float>(s) * (1.0f / 32768.0f); }
 
-inline void FloatToPcm16(std::span<const float> in, int16_t* out) noexcept {
-    for (size_t i = 0; i < in.size(); ++i)
-        out[i] = FloatToPcm16(in[i]);
-}
+// The same for a block, several samples at a time: every output end converts each sample.
+void FloatToPcm16(std::span<const float> in, int16_t* out) noexcept;
