@@ -6,7 +6,15 @@
 #include <QFile>
 #include <mpg123.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -15,6 +23,78 @@ namespace {
 }
 
 } // namespace
+
+// The file read in large pieces: the decoder asks for a few bytes at a time (a frame
+// header, then its body), and a system call for each would cost as much as the decoding.
+struct MpegDecoder::BufferedInput {
+    static constexpr size_t kSize = 64 * 1024;
+
+    int fd = -1;
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(kSize);
+    off_t buffer_start = 0; // the file offset of buffer[0]
+    size_t filled = 0;
+    size_t pos = 0;
+
+    ~BufferedInput() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    static mpg123_ssize_t Read(void* self, void* out, size_t count) {
+        auto& in = *static_cast<BufferedInput*>(self);
+        auto* dest = static_cast<unsigned char*>(out);
+        size_t done = 0;
+        while (done < count) {
+            if (in.pos == in.filled) {
+                in.buffer_start += off_t(in.filled);
+                in.filled = in.pos = 0;
+                ssize_t got;
+                do {
+                    got = ::read(in.fd, in.buffer.data(), in.buffer.size());
+                } while (got < 0 && errno == EINTR);
+                if (got < 0)
+                    return done > 0 ? mpg123_ssize_t(done) : -1;
+                if (got == 0)
+                    break;
+                in.filled = size_t(got);
+            }
+            const size_t n = std::min(count - done, in.filled - in.pos);
+            std::memcpy(dest + done, in.buffer.data() + in.pos, n);
+            in.pos += n;
+            done += n;
+        }
+        return mpg123_ssize_t(done);
+    }
+
+    static off_t Seek(void* self, off_t offset, int whence) {
+        auto& in = *static_cast<BufferedInput*>(self);
+        off_t target;
+        if (whence == SEEK_SET) {
+            target = offset;
+        } else if (whence == SEEK_CUR) {
+            target = in.buffer_start + off_t(in.pos) + offset;
+        } else if (whence == SEEK_END) {
+            struct stat st {};
+            if (::fstat(in.fd, &st) != 0)
+                return -1;
+            target = st.st_size + offset;
+        } else {
+            return -1;
+        }
+        if (target < 0)
+            return -1;
+        // A seek within what is read keeps the buffer.
+        if (target >= in.buffer_start && target <= in.buffer_start + off_t(in.filled)) {
+            in.pos = size_t(target - in.buffer_start);
+            return target;
+        }
+        if (::lseek(in.fd, target, SEEK_SET) < 0)
+            return -1;
+        in.buffer_start = target;
+        in.filled = in.pos = 0;
+        return target;
+    }
+};
 
 MpegDecoder::MpegDecoder() {
     static std::once_flag once;
@@ -37,8 +117,14 @@ MpegDecoder::~MpegDecoder() {
 void MpegDecoder::Open(const QString& path) {
     Close();
     path_ = path;
-    if (mpg123_open(handle_, QFile::encodeName(path).constData()) != MPG123_OK)
+    auto input = std::make_unique<BufferedInput>();
+    input->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (input->fd < 0)
+        Fail(path, std::strerror(errno));
+    if (mpg123_replace_reader_handle(handle_, &BufferedInput::Read, &BufferedInput::Seek, nullptr) != MPG123_OK ||
+        mpg123_open_handle(handle_, input.get()) != MPG123_OK)
         Fail(path, mpg123_strerror(handle_));
+    input_ = std::move(input);
     open_ = true;
     long rate = 0;
     int channels = 0;
@@ -61,6 +147,7 @@ void MpegDecoder::Open(const QString& path) {
 void MpegDecoder::Close() noexcept {
     if (open_)
         mpg123_close(handle_);
+    input_.reset();
     open_ = false;
     frames_ = 0;
 }

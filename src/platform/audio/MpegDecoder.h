@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 struct mpg123_handle_struct;
@@ -30,7 +31,10 @@ public:
     size_t ReadFrames(std::span<float> out);
 
 private:
+    struct BufferedInput;
+
     mpg123_handle_struct* handle_ = nullptr;
+    std::unique_ptr<BufferedInput> input_;
     bool open_ = false;
     int64_t frames_ = 0;
     QString path_;

@@ -146,4 +146,39 @@ TEST(AudioFileSource, DecodesAnMpegFileWithoutAnExtension) {
     EXPECT_TRUE(source.AtEnd());
 }
 
+// The file is read in large pieces; a seek back, within and far forward must still give
+// exactly the samples a straight decode gives there.
+TEST(AudioFileSource, SeeksGiveTheSamplesOfAStraightDecode) {
+    const QString lame = QStandardPaths::findExecutable("lame");
+    if (lame.isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    ScratchDir dir;
+    std::vector<float> sweep;
+    for (int second = 0; second < 12; ++second) {
+        const std::vector<float> tone = StereoSine(300 + 100 * second, size_t(kSampleRate), 0.4f);
+        sweep.insert(sweep.end(), tone.begin(), tone.end());
+    }
+    const QString wav = WriteWav(dir, "sweep.wav", sweep);
+    QProcess process;
+    process.start(lame, {"--quiet", "-b", "192", wav, dir.file("sweep.mp3")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0);
+
+    AudioFileSource source;
+    source.Open(dir.file("sweep.mp3"));
+    const std::vector<float> whole = ReadAll(source);
+    ASSERT_GT(whole.size(), size_t(MsToFrames(11000)) * kChannels);
+    for (int ms : {9000, 2000, 2100, 10500, 0}) {
+        SCOPED_TRACE(ms);
+        source.SetPositionMs(ms);
+        std::vector<float> part(4096 * kChannels);
+        ASSERT_EQ(source.Read(part), 4096u);
+        const size_t first = size_t(MsToFrames(ms)) * kChannels;
+        float worst = 0;
+        for (size_t i = 0; i < part.size(); ++i)
+            worst = std::max(worst, std::abs(part[i] - whole[first + i]));
+        EXPECT_LT(worst, 1e-4f);
+    }
+}
+
 } // namespace
