@@ -3,10 +3,17 @@
 #include "library/LibraryDatabase.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowPlayer.h"
+#include "platform/audio/AlsaSoundMixer.h"
 #include "platform/audio/WaveOutDevice.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+std::unique_ptr<SoundMixer> SystemSoundMixer(const SoundCard& card) {
+    if (card.null_device)
+        return nullptr;
+    return std::make_unique<AlsaSoundMixer>();
+}
 
 MainFormHost::MainFormHost() = default;
 
@@ -82,12 +89,41 @@ bool MainFormHost::SelectSoundCard() {
     if (!choice.card)
         return false;
     settings.SoundCards.SoundCardName = choice.card->product_name;
-    if (player_)
+    if (player_) {
         player_->AttachOutput(nullptr);
+        player_->SetMixer(nullptr);
+    }
     wave_out_ = MakeWaveOut(*choice.card, settings.Performance.WaveOutBufferSize);
-    if (player_)
+    wave_out_->setObjectName(QStringLiteral("WaveOut"));
+    mixer_ = mixer_maker_ ? mixer_maker_(*choice.card) : SystemSoundMixer(*choice.card);
+    mixer_found_ = false;
+    if (player_) {
         player_->AttachOutput(wave_out_.get());
+        player_->SetMixer(mixer_.get());
+    }
     return true;
+}
+
+void MainFormHost::SetMixerLevelsAtStart(const MainSettings&) {
+    if (!player_)
+        return;
+    MainSettings& settings = life_->Settings();
+    VolumeControl& volume = player_->Volume();
+    // The stored levels, also without a mixer, so power-down writes them back unchanged.
+    volume.WaveVolumeLevel = settings.Volume.WinWavVol;
+    volume.MasterVolumeSetting = settings.Volume.WinMasterVol;
+    levels_read_ = true;
+    const MixerChoice choice = volume.SelectMixer(settings.SoundCards.MixerName);
+    mixer_found_ = choice.mixer >= 0;
+    if (!mixer_found_)
+        return;
+    settings.SoundCards.MixerName = choice.mixer_name;
+    volume.SetLevelsAtStart(settings.Volume.WinMasterVol, settings.Volume.WinWavVol, settings.Volume.DisableMVSetup);
+}
+
+void MainFormHost::RestoreMixerLevels(const MainSettings& settings) {
+    if (player_ && mixer_found_)
+        player_->Volume().RestoreLevelsAtPowerDown(settings.Volume.DisableMVSetup);
 }
 
 void MainFormHost::CloseDatabase() { window_->DbFile().CloseDatabase(); }
@@ -101,9 +137,16 @@ void MainFormHost::CollectSettings(MainSettings& settings) {
         settings.MainForm.NormalWidth = frame.width();
         settings.MainForm.NormalHeight = frame.height();
     }
+    if (player_ && levels_read_) {
+        settings.Volume.WinWavVol = player_->Volume().WaveVolumeLevel;
+        settings.Volume.WinMasterVol = player_->Volume().MasterVolumeSetting;
+    }
 }
 
 void MainFormHost::CloseOutput() {
+    // A WAV file being written is completed, not dropped.
+    if (player_)
+        player_->SelectWaveOutDev();
     if (wave_out_)
         wave_out_->Close();
 }

@@ -4,6 +4,7 @@
 #include "player/DeckOutput.h"
 #include "player/OutputControl.h"
 
+#include <functional>
 #include <memory>
 
 class OutputDeckOutput : public DeckOutput {
@@ -17,6 +18,12 @@ public:
     bool WaveDevDo(int action) override { return control_ && control_->WaveDevDo(action); }
     qint64 PositionMs() const override;
     bool WavMode() const override { return control_ && control_->WavMode(); }
+    void SetWaveFileName(int record) override {
+        if (OnSetWaveFileName) OnSetWaveFileName(record);
+    }
+
+    // Names the WAV file of a record about to play in play-to-WAV mode.
+    std::function<void(int record)> OnSetWaveFileName;
 
 private:
     std::unique_ptr<OutputControl> control_;

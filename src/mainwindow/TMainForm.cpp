@@ -7,6 +7,7 @@
 #include "library/ui/TempMessagePanel.h"
 #include "library/ui/TrackList.h"
 #include "library/ui/ViewBarWidget.h"
+#include "mainwindow/MaintenancePanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Room for the maintenance panel's five rows of two-line buttons.
+constexpr int kPlayerPnlHeight = 132;
 
 QLabel* HeaderLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -72,13 +76,20 @@ TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QStri
     column->setSpacing(0);
 
     // The place of the player display; the temporary message covers it.
-    auto* player_pnl = new QWidget(central);
-    player_pnl->setObjectName(QStringLiteral("PlayerPnl"));
-    player_pnl->setFixedHeight(TempMessagePanel::DesignHeight + 20);
-    temp_msg_pnl_ = new TempMessagePanel(player_pnl);
+    player_pnl_ = new QWidget(central);
+    player_pnl_->setObjectName(QStringLiteral("PlayerPnl"));
+    player_pnl_->setFixedHeight(kPlayerPnlHeight);
+    temp_msg_pnl_ = new TempMessagePanel(player_pnl_);
     temp_msg_pnl_->setGeometry(10, 10, 400, TempMessagePanel::DesignHeight);
     TheTempMessages().SetView(temp_msg_pnl_);
-    column->addWidget(player_pnl);
+    auto* player_row = new QHBoxLayout(player_pnl_);
+    player_row->setContentsMargins(0, 2, 4, 2);
+    player_row->addSpacing(420);  // the temporary message's place
+    player_row->addStretch(1);
+    maint_btns_pnl_ = new MaintenancePanel(player_pnl_);
+    maint_btns_pnl_->setFixedSize(260, kPlayerPnlHeight - 4);
+    player_row->addWidget(maint_btns_pnl_);
+    column->addWidget(player_pnl_);
 
     BuildLibraryPane(central);
     LoadListIcons(1);

@@ -11,6 +11,7 @@
 #include "library/LibraryStatusView.h"
 #include "library/ViewBar.h"
 #include "library/ui/MyMessageDialog.h"
+#include "mainwindow/WindowLaunchers.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -19,6 +20,7 @@
 #include <memory>
 
 class AATreeView;
+class MaintenancePanel;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -77,7 +79,14 @@ public:
     // close. Empty: the window closes.
     std::function<bool()> CloseRequested;
 
+    // The secondary windows, each made on demand.
+    WindowLaunchers& Launchers() { return launchers_; }
+
     TempMessagePanel* TempMsgPnl() const { return temp_msg_pnl_; }
+    // The player panel: the temporary message at its left, then the maintenance panel;
+    // the player adds its controls at the right (a horizontal layout).
+    QWidget* PlayerPnl() const { return player_pnl_; }
+    MaintenancePanel* MaintBtnsPnl() const { return maint_btns_pnl_; }
     QWidget* ViewBtnPnl() const { return view_btn_pnl_; }
     ViewBarWidget* ViewBarControl() const { return view_bar_widget_; }
     QWidget* AAPanel() const { return aa_panel_; }
@@ -118,7 +127,10 @@ private:
     ViewBar view_bar_;
     LibraryPane pane_;
 
+    WindowLaunchers launchers_;
     TempMessagePanel* temp_msg_pnl_ = nullptr;
+    QWidget* player_pnl_ = nullptr;
+    MaintenancePanel* maint_btns_pnl_ = nullptr;
     QWidget* view_btn_pnl_ = nullptr;
     ViewBarWidget* view_bar_widget_ = nullptr;
     QWidget* library_view_panel_ = nullptr;

@@ -1,18 +1,25 @@
 #include "mainwindow/WindowPlayer.h"
 
 #include "library/EventLog.h"
+#include "library/RecordFields.h"
 #include "library/ui/WidgetHelpers.h"
+#include "mainwindow/AppEvents.h"
+#include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/TMainForm.h"
+#include "platform/audio/AudioError.h"
 #include "platform/audio/WaveOutDevice.h"
 #include "player/MainSettings.h"
 #include "player/ui/PlayListModel.h"
 #include "player/ui/PlayListView.h"
+#include "player/ui/TMp3ToWavForm.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QSlider>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,17 +55,25 @@ WindowPlayer::WindowPlayer(TMainForm& window, MainSettings& settings, WindowPlay
           window, [this] { return deck_output_.IsInWaveDev(DeckOutput::Paused); }, [this] { Player.PauseBtnClick(); }),
       PlayerSession(window.Database(), volumes_, settings, tracks_, *this, random_, deck_pair_, deck_output_, volume_fade_,
                     window_display_, cache_, window.UserFolder()),
-      window_(window), window_alive_(&window), hooks_(std::move(hooks)), model_(std::make_unique<PlayListModel>(List)) {
+      window_(window), window_alive_(&window), run_settings_(settings), hooks_(std::move(hooks)),
+      model_(std::make_unique<PlayListModel>(List)) {
     BuildControls();
     window.SetPlayList(this);
+    window.Launchers().SetMaker(ModalWindow::Mp3ToWav, [this]() -> QDialog* {
+        return new TMp3ToWavForm(run_settings_.MP3ToWave, [this] { return List.Count(); }, &window_);
+    });
+    deck_output_.OnSetWaveFileName = [this](int record) { SetWaveFileName(record); };
 }
 
 WindowPlayer::~WindowPlayer() {
-    if (window_alive_)
+    if (window_alive_) {
         window_.SetPlayList(nullptr);
+        window_.Launchers().SetMaker(ModalWindow::Mp3ToWav, {});
+    }
     // The window may outlive the player: its widgets must not reach a freed player.
     delete view_.data();
     delete controls_.data();
+    delete master_slider_.data();
     if (deck_output_.Control())
         deck_output_.Control()->WaveOut().SetInput(nullptr);
 }
@@ -88,7 +103,7 @@ void WindowPlayer::BuildControls() {
 
     QObject::connect(buttons_[kPlay], &QPushButton::clicked, [this] { Player.PlayBtnClick(); });
     QObject::connect(buttons_[kPause], &QPushButton::clicked, [this] { Player.PauseBtnClick(); });
-    QObject::connect(buttons_[kStop], &QPushButton::clicked, [this] { Player.StopBtnClick(); });
+    QObject::connect(buttons_[kStop], &QPushButton::clicked, [this] { StopBtnClick(); });
     QObject::connect(buttons_[kNext], &QPushButton::clicked, [this] { Player.NextBtnClick(); });
     QObject::connect(buttons_[kPrevious], &QPushButton::clicked, [this] { Player.PrevBtnClick(); });
     QObject::connect(buttons_[kRepeat], &QPushButton::clicked, [this] {
@@ -105,6 +120,12 @@ void WindowPlayer::BuildControls() {
     view_->setObjectName(QStringLiteral("PlayList"));
     panel->layout()->addWidget(view_);
     view_->SetPlaySelected([this](int line) { Choice.PlaySelectedBtnClick(line); });
+
+    QWidget* player_pnl = window_.PlayerPnl();
+    master_slider_ = volume_fade_.MakeMasterVolumeSldr(player_pnl);
+    player_pnl->layout()->addWidget(master_slider_);
+    QObject::connect(window_.MaintBtnsPnl()->Button("Mp3ToWavBtn"), &QPushButton::clicked, controls_,
+                     [this] { Mp3ToWavBtnClick(); });
 }
 
 void WindowPlayer::ShowSwitches() {
@@ -120,6 +141,7 @@ QPushButton* WindowPlayer::Button(const QString& object_name) const {
 }
 
 void WindowPlayer::AttachOutput(WaveOutDevice* wave_out) {
+    play_to_wav_.reset();
     if (deck_output_.Control())
         deck_output_.Control()->WaveOut().SetInput(nullptr);
     if (!wave_out) {
@@ -129,6 +151,76 @@ void WindowPlayer::AttachOutput(WaveOutDevice* wave_out) {
     deck_output_.SetControl(std::make_unique<OutputControl>(*wave_out, deck_pair_.ChainEnd(), deck_pair_.ChainEnd(), [this] {
         if (hooks_.FatalStop) hooks_.FatalStop();
     }));
+    OutputControl& control = *deck_output_.Control();
+    QObject::connect(&control, &OutputControl::WaveOutError, &control, [this](const QString& text) { WaveOutError(text); });
+    QObject::connect(&control, &OutputControl::WFWTrgStop, &control, [this] { WFWTrgStop(); });
+    play_to_wav_ = std::make_unique<PlayToWav>(control, wav_window_);
+}
+
+void WindowPlayer::StopBtnClick() {
+    Player.StopBtnClick();
+    SelectWaveOutDev();
+}
+
+void WindowPlayer::SelectWaveOutDev() {
+    if (play_to_wav_)
+        play_to_wav_->SelectWaveOutDev(run_settings_.Performance.Priority);
+}
+
+void WindowPlayer::Mp3ToWavBtnClick() {
+    window_.MaintBtnsPnl()->KeepOpen();
+    if (window_.Launchers().ShowMp3ToWavForm() != QDialog::Accepted || !play_to_wav_)
+        return;
+    play_to_wav_->Enter(run_settings_.MP3ToWave.WavePath, run_settings_.MP3ToWave.PrefixWave);
+}
+
+void WindowPlayer::SetWaveFileName(int record) {
+    if (!play_to_wav_ || record < 0 || record >= window_.Database().Records().Count())
+        return;
+    const QString title = GetField(window_.Database().Records().At(record), 4);
+    play_to_wav_->SetTrackFile(title, List.CurrentEntry + 1);
+}
+
+void WindowPlayer::WaveOutError(const QString& text) {
+    QObject* device = deck_output_.Control() ? &deck_output_.Control()->WaveOut() : nullptr;
+    DeliverReportingExceptions(device, [&text]() -> bool { throw AudioError(text.toLocal8Bit().toStdString()); });
+}
+
+void WindowPlayer::WFWTrgStop() {
+    if (!deck_output_.Control())
+        return;
+    try {
+        deck_output_.Control()->Writer().Close();
+    } catch (const AudioError& error) {
+        WriteEventLog(QString::fromStdString(error.what()));
+    }
+}
+
+bool WindowPlayer::WavWindow::CurrentPortBusy() const { return p_.deck_pair_.PortActive(p_.deck_pair_.CurrentDeck); }
+
+void WindowPlayer::WavWindow::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void WindowPlayer::WavWindow::Sleep(int ms) { QThread::msleep(ulong(ms)); }
+
+void WindowPlayer::WavWindow::ResetPlayListPlayed() {
+    p_.List.ResetPlayList();
+    p_.List.CurrentEntry = -1;
+}
+
+void WindowPlayer::WavWindow::SwitchOffShuffleRepeatCrossFade() {
+    if (p_.ShuffleOn())
+        p_.Player.ShuffleBtnClick();
+    if (p_.RepeatOn())
+        p_.Player.RepeatBtnClick();
+    if (p_.CrossFadeOn())
+        p_.Player.XFadeBtnClick();
+    p_.ShowSwitches();
+}
+
+void WindowPlayer::WavWindow::SetPlayerControlsEnabled(bool enabled) {
+    for (ButtonIndex b : {kPlay, kNext, kPrevious, kRepeat, kShuffle})
+        p_.buttons_[b]->setEnabled(enabled);
+    p_.window_.MaintBtnsPnl()->setEnabled(enabled);
 }
 
 bool WindowPlayer::PowerDownRequested() const { return hooks_.PowerDownRequested && hooks_.PowerDownRequested(); }

@@ -1,14 +1,16 @@
 #pragma once
 // The player of the main window: the player session on the window's library, the run's
 // settings and the output of the chosen sound card, with the play-list view and plain
-// transport buttons in the window's play-list panel. The library pane adds to its play
-// list. User-interface thread only.
+// transport buttons in the window's play-list panel, the master volume slider on the
+// player panel over the sound card's mixer, and play to WAV from the maintenance panel.
+// The library pane adds to its play list. User-interface thread only.
 #include "library/LibraryVolumes.h"
 #include "library/PlayListTarget.h"
 #include "mainwindow/OutputDeckOutput.h"
 #include "mainwindow/PlayerSession.h"
 #include "mainwindow/VolumeDeckVolume.h"
 #include "player/LibraryPlayListTracks.h"
+#include "player/PlayToWav.h"
 #include "player/PlayerDisplay.h"
 #include "player/RandomSource.h"
 
@@ -25,6 +27,8 @@
 class MainSettings;
 class PlayListModel;
 class QPushButton;
+class QSlider;
+class SoundMixer;
 class TMainForm;
 class WaveOutDevice;
 
@@ -68,6 +72,26 @@ struct WindowPlayerParts : NextTrackHost {
 };
 
 class WindowPlayer : private WindowPlayerParts, public PlayerSession, public PlayListTarget {
+    // Entering and leaving play to WAV as the window does it.
+    class WavWindow : public PlayToWavWindow {
+    public:
+        explicit WavWindow(WindowPlayer& p) : p_(p) {}
+        bool CurrentPortBusy() const override;
+        void StopKey() override { p_.StopBtnClick(); }
+        void PlayKey() override { p_.Player.PlayBtnClick(); }
+        void UnloadPlayer() override { p_.Loader.UnloadPlayer(); }
+        void ProcessEvents() override;
+        void Sleep(int ms) override;
+        void ResetPlayListPlayed() override;
+        void SwitchOffShuffleRepeatCrossFade() override;
+        void SetPlayerControlsEnabled(bool enabled) override;
+        // The output threads keep the priority they run at.
+        void SetOutputPriority(int) override {}
+
+    private:
+        WindowPlayer& p_;
+    };
+
 public:
     // window and settings must outlive the player. The view and the buttons go into the
     // window's play-list panel, and the window's library pane adds to this play list.
@@ -75,8 +99,26 @@ public:
     ~WindowPlayer() override;
 
     // The output of the chosen card plays the decks' chain from now on (it must outlive
-    // the player, or be detached with a null device first).
+    // the player, or be detached with a null device first). Its errors go to WaveOutError.
     void AttachOutput(WaveOutDevice* wave_out);
+    // The sound card's mixer that the volume drives (not owned; it must outlive the player
+    // or be replaced by null first); null: none.
+    void SetMixer(SoundMixer* mixer) { volume_fade_.SetMixer(mixer); }
+    VolumeDeckVolume& MasterVolume() { return volume_fade_; }
+    VolumeControl& Volume() { return volume_fade_.Control(); }
+    QSlider* MasterVolumeSldr() const { return volume_fade_.MasterVolumeSldr(); }
+
+    // The Stop button and key: the transport's stop, and play to WAV left.
+    void StopBtnClick();
+    // The maintenance panel's "m2w" button: the option window, and on its OK play to WAV
+    // entered and the play list played.
+    void Mp3ToWavBtnClick();
+    bool WavMode() const { return deck_output_.WavMode(); }
+    // The wave-out device's error, raised for the program's unexpected-error handling:
+    // logged and shown, the run goes on.
+    void WaveOutError(const QString& text);
+    // WFWTrg ran to the end of its track: the writer's file is closed.
+    void WFWTrgStop();
 
     LibraryVolumes& Volumes() { return volumes_; }
     Decks& PlayerDecks() { return deck_pair_; }
@@ -92,6 +134,8 @@ public:
     void SaveDatabase() override;
     void LoadView() override;
     bool ApplicationActive() const override;
+    // Leaves play to WAV (nothing when off): the end of the play list.
+    void SelectWaveOutDev() override;
 
     // PlayListTarget overrides
     int AddItemsToPlayList(const QString& name, int first, int last, int count) override;
@@ -108,9 +152,15 @@ private:
     void BuildControls();
     void ShowSwitches();
 
+    void SetWaveFileName(int record);
+
     TMainForm& window_;
     QPointer<TMainForm> window_alive_; // the window may go first at the end of the run
+    MainSettings& run_settings_;
     WindowPlayerHooks hooks_;
+    WavWindow wav_window_{*this};
+    std::unique_ptr<PlayToWav> play_to_wav_;  // once an output is attached
+    QPointer<QSlider> master_slider_;
     std::array<QPushButton*, 7> buttons_{};
     std::unique_ptr<PlayListModel> model_;
     QPointer<QWidget> controls_;

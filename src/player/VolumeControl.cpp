@@ -27,11 +27,18 @@ private:
 } // namespace
 
 VolumeControl::VolumeControl(VolumeWindow& window, SoundMixer* mixer, RemotePost post, QObject* parent)
-    : QObject(parent), window_(window), mixer_(mixer), post_(std::move(post)) {
+    : QObject(parent), window_(window), post_(std::move(post)) {
     if (!post_)
         post_ = [](const WindowHandle& target, quint32 wParam, qint32 lParam) {
             PostMessage(target, WM_COMMAND, wParam, lParam);
         };
+    SetMixer(mixer);
+}
+
+void VolumeControl::SetMixer(SoundMixer* mixer) {
+    if (mixer_)
+        disconnect(mixer_, nullptr, this, nullptr);
+    mixer_ = mixer;
     if (mixer_)
         connect(mixer_, &SoundMixer::ControlChanged, this, &VolumeControl::MixerControlChange);
 }

@@ -56,6 +56,10 @@ public:
     // operation does nothing and MyGetVolume gives kUnknownLevel.
     VolumeControl(VolumeWindow& window, SoundMixer* mixer, RemotePost post = {}, QObject* parent = nullptr);
 
+    // Drives another mixer from now on (not owned; null: none), whose change notices then
+    // reach MixerControlChange. The mixer, destination and line are chosen again after it.
+    void SetMixer(SoundMixer* mixer);
+
     // Selects the mixer named saved_name (the last equal one), else the first with more
     // than one destination, else mixer 0; logs each mixer and the choice, or "No mixers
     // found" when there is none.
@@ -117,7 +121,7 @@ private:
     void MoveSlider(int position); // with the slider's change handler ignored
 
     VolumeWindow& window_;
-    SoundMixer* mixer_;
+    SoundMixer* mixer_ = nullptr;
     RemotePost post_;
     bool slider_event_ = true;
     bool mixer_event_ = true;

@@ -96,6 +96,7 @@ TEST_F(ProgramRunTest, AStopMarkerEndsARunCleanlyAndASecondStartEndsAtOnce) {
     EXPECT_EQ(LogLines().filter(QString(150, '-')).size(), 1) << "the second start wrote nothing";
 
     ASSERT_TRUE(WaitForLog(first_, "Current Wave Out device = -1: No sound device", 60000));
+    ASSERT_TRUE(WaitForLog(first_, "No mixers found", 60000)) << "the null device has no mixer";
     QFile stop(UserFile("Stop"));
     ASSERT_TRUE(stop.open(QIODevice::WriteOnly));
     stop.close();

@@ -1,18 +1,26 @@
-// The main window's player on the null device: the library pane fills its play list and
-// the transport buttons drive it.
+// The main window's player on the null device: the library pane fills its play list,
+// the transport buttons drive it, and the maintenance panel plays it into WAV files.
 #include "library/EventLog.h"
+#include "library/ModalAnswer.h"
+#include "library/TempMessages.h"
 #include "library/ui/WidgetHelpers.h"
+#include "mainwindow/AppEvents.h"
+#include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowPlayer.h"
 #include "platform/audio/AudioClock.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/NullWaveOut.h"
+#include "platform/audio/WavReader.h"
 #include "platform/audio/WaveFileWriter.h"
 #include "player/MainSettings.h"
+#include "player/ui/TMp3ToWavForm.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -112,6 +120,90 @@ TEST_F(WindowPlayerTest, TreeNodeAddedThenPlayButtonStartsItsFirstTrack) {
     player.Button("Repeat")->click();
     EXPECT_EQ(player.Button("Repeat")->isChecked(), player.RepeatOn());
     EXPECT_TRUE(player.RepeatOn());
+}
+
+TEST_F(WindowPlayerTest, PlayToWavRendersThePlayListAndLeavesAtItsEnd) {
+    TMainForm form(scratch.path());
+    WindowPlayer player(form, settings, {});
+    player.AttachOutput(&device);
+    ASSERT_TRUE(form.LoadView());
+    form.Pane().AddAAItemToPlaylist(0, false);
+    ASSERT_EQ(player.List.Count(), 2);
+    settings.Buttons.ShuffleOn = true;
+    settings.Buttons.RepeatOn = true;
+    const QString out = scratch.file("Burn");
+    QDir().mkpath(out);
+    settings.MP3ToWave.WavePath = out;
+    settings.MP3ToWave.PrefixWave = true;
+
+    ModalAnswer make_files([](QWidget* window) {
+        auto* options = qobject_cast<TMp3ToWavForm*>(window);
+        ASSERT_NE(options, nullptr);
+        options->MakeWavBtn->click();
+    });
+    form.MaintBtnsPnl()->Button("Mp3ToWavBtn")->click();
+    ASSERT_TRUE(make_files.Seen());
+    ASSERT_TRUE(player.WavMode());
+    EXPECT_TRUE(scratch.read("EventLog.txt").contains("Creating Mp3ToWavForm"));
+    EXPECT_FALSE(player.ShuffleOn());
+    EXPECT_FALSE(player.RepeatOn());
+    const auto controls_enabled = [&] {
+        return std::vector<bool>{player.Button("Play")->isEnabled(), player.Button("Next")->isEnabled(),
+                                 player.Button("Previous")->isEnabled(), player.Button("Repeat")->isEnabled(),
+                                 player.Button("Shuffle")->isEnabled(), form.MaintBtnsPnl()->isEnabled()};
+    };
+    EXPECT_EQ(controls_enabled(), std::vector<bool>(6, false));
+    EXPECT_TRUE(player.Button("Stop")->isEnabled());
+
+    // The writer's driver runs as fast as it can; each end of a file reaches the window queued.
+    const QDeadlineTimer deadline(30000);
+    while (player.WavMode() && !deadline.hasExpired()) {
+        player.Timers.HiTimerTimer();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(player.WavMode()) << "the end of the play list leaves the mode";
+    EXPECT_EQ(controls_enabled(), std::vector<bool>(6, true));
+    EXPECT_FALSE(player.ShuffleOn()) << "switched off for the run, and left off";
+    EXPECT_FALSE(player.Button("Shuffle")->isChecked());
+
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"01 Dew.wav", "02 Sun.wav"}));
+    for (const QString& name : QDir(out).entryList(QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        WavReader reader;
+        reader.Open(QDir(out).filePath(name));
+        EXPECT_EQ(reader.FrameCount(), 3 * kSampleRate);
+    }
+    EXPECT_FALSE(device.IsStarted()) << "the sound device played nothing meanwhile";
+
+    // Again, left by the Stop key while the first track renders: never over the earlier files.
+    ModalAnswer again([](QWidget* window) { qobject_cast<TMp3ToWavForm*>(window)->MakeWavBtn->click(); });
+    form.MaintBtnsPnl()->Button("Mp3ToWavBtn")->click();
+    ASSERT_TRUE(player.WavMode());
+    player.Timers.HiTimerTimer();
+    EXPECT_EQ(player.LoadedTrackKey(), "k0");
+    player.Button("Stop")->click();
+    EXPECT_FALSE(player.WavMode());
+    EXPECT_EQ(controls_enabled(), std::vector<bool>(6, true));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"01 Dew (2).wav", "01 Dew.wav", "02 Sun.wav"}));
+}
+
+TEST_F(WindowPlayerTest, AWaveOutErrorIsReportedAsAnUnexpectedErrorAndTheRunGoesOn) {
+    TMainForm form(scratch.path());
+    int fatal_stops = 0;
+    WindowPlayerHooks hooks;
+    hooks.FatalStop = [&fatal_stops] { ++fatal_stops; };
+    WindowPlayer player(form, settings, std::move(hooks));
+    device.setObjectName("WaveOut");
+    player.AttachOutput(&device);
+
+    emit device.Error("underrun");
+    EXPECT_TRUE(scratch.read("EventLog.txt")
+                    .contains("WaveOut : AudioError : WaveOut device \"No sound device\" reported an error."));
+    EXPECT_EQ(ErrorCount, 1);
+    EXPECT_EQ(TheTempMessages().Text(), "Error recorded - check Event Log");
+    EXPECT_EQ(fatal_stops, 0);
+    ErrorCount = 0;
+    ClearTempMessage();
 }
 
 }  // namespace
