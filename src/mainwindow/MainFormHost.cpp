@@ -126,6 +126,19 @@ void MainFormHost::RestoreMixerLevels(const MainSettings& settings) {
         player_->Volume().RestoreLevelsAtPowerDown(settings.Volume.DisableMVSetup);
 }
 
+void MainFormHost::StopPlayer() {
+    if (!player_)
+        return;
+    // Nothing may hold the player at the end of its track now: the player timer ends the
+    // run at its next tick that finds no track playing.
+    if (player_->Choice.WaitingForVolume)
+        player_->Choice.SkipTrack = true;
+    player_->Output().WaveDevDo(DeckOutput::Stop);
+    player_->State.TrackEndsEditing = false;
+    player_->State.TrackEndsUnsaved = false;
+    player_->State.PresetsUnsaved = false;
+}
+
 void MainFormHost::CloseDatabase() { window_->DbFile().CloseDatabase(); }
 
 void MainFormHost::CollectSettings(MainSettings& settings) {

@@ -49,6 +49,7 @@ public:
     bool AnyRecordOffline() const override;
     bool SelectSoundCard() override;
     void SetMixerLevelsAtStart(const MainSettings& settings) override;
+    void StopPlayer() override;
     void CloseDatabase() override;
     void CollectSettings(MainSettings& settings) override;
     void RestoreMixerLevels(const MainSettings& settings) override;

@@ -101,7 +101,7 @@ TEST_F(WindowVolumeTest, TheSliderSetsTheWaveLineAndAMixerNoticeOnlyMovesTheSlid
 
 // The run's host on the real window: the sound card chosen on the null device, with a fake
 // mixer in place of the card's.
-class HostLevelsTest : public WindowVolumeTest {
+class MainFormHostTest : public WindowVolumeTest {
 protected:
     void SetUp() override {
         WindowVolumeTest::SetUp();
@@ -123,7 +123,7 @@ protected:
     FakeLauncher launcher;
 };
 
-TEST_F(HostLevelsTest, LevelsAreSetAtStartAndPutBackAtPowerDown) {
+TEST_F(MainFormHostTest, LevelsAreSetAtStartAndPutBackAtPowerDown) {
     const struct {
         const char* name;
         int master_at_start;
@@ -174,7 +174,7 @@ TEST_F(HostLevelsTest, LevelsAreSetAtStartAndPutBackAtPowerDown) {
     }
 }
 
-TEST_F(HostLevelsTest, OnTheNullDeviceThereIsNoMixerAndTheStoredLevelsStay) {
+TEST_F(MainFormHostTest, OnTheNullDeviceThereIsNoMixerAndTheStoredLevelsStay) {
     TMainForm form(scratch.path());
     MainFormHost host;
     ProgramLife life(host, dialog, registry, system, launcher);
@@ -190,6 +190,23 @@ TEST_F(HostLevelsTest, OnTheNullDeviceThereIsNoMixerAndTheStoredLevelsStay) {
     host.CollectSettings(saved);
     EXPECT_EQ(saved.Volume.WinWavVol, 45000);
     EXPECT_EQ(saved.Volume.WinMasterVol, 9000);
+}
+
+TEST_F(MainFormHostTest, PowerDownStopsTheOutputAndDropsUnsavedEdits) {
+    TMainForm form(scratch.path());
+    MainFormHost host;
+    ProgramLife life(host, dialog, registry, system, launcher);
+    host.Attach(form, life);
+    ASSERT_TRUE(host.SelectSoundCard());
+    WindowPlayer& player = *host.Player();
+    ASSERT_TRUE(player.Output().WaveDevDo(DeckOutput::Start));
+    player.State.TrackEndsEditing = true;
+    player.State.PresetsUnsaved = true;
+
+    host.StopPlayer();
+    EXPECT_FALSE(player.Output().IsInWaveDev(DeckOutput::Started));
+    EXPECT_FALSE(player.State.TrackEndsEditing || player.State.PresetsUnsaved)
+        << "the player timer would hold at the end of the track and never end the run";
 }
 
 }  // namespace
