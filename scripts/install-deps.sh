@@ -10,7 +10,6 @@ packages=(
   zlib1g-dev
   libmpg123-dev
   libasound2-dev
-  libsamplerate0-dev
   libcdio-dev libcdio-paranoia-dev
   libblkid-dev
   lame

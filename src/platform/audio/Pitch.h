@@ -2,9 +2,8 @@
 #include "platform/audio/AudioStage.h"
 
 #include <atomic>
+#include <cstddef>
 #include <vector>
-
-struct SRC_STATE_tag;
 
 // Speed change by resampling (the tempo and the pitch change together): +5 percent plays
 // 5 % faster, so a 1000 Hz tone comes out at 1050 Hz. A new setting is reached by a
@@ -14,8 +13,7 @@ public:
     static constexpr double kMinPercent = -50;
     static constexpr double kMaxPercent = 50;
 
-    Pitch();
-    ~Pitch() override;
+    Pitch() noexcept;
     Pitch(const Pitch&) = delete;
     Pitch& operator=(const Pitch&) = delete;
 
@@ -32,9 +30,28 @@ public:
     std::span<const float> Drain() noexcept override;
 
 private:
-    SRC_STATE_tag* state_ = nullptr;
+    // Input frames kept from one block to the next: the interpolator reads one frame
+    // before its position and two after it.
+    static constexpr size_t kHeld = 3;
+
+    // Renders, into out_ from frame produced_, every output whose read position (in
+    // frames of src) is below limit, advancing the position and the slide.
+    void Render(const float* src, size_t limit);
+    void Keep(std::span<const float> input) noexcept;
+    float* Room(size_t frames);
+
     std::atomic<double> percent_{0};
     std::atomic<bool> enabled_{true};
-    double last_ratio_ = 1.0;
+    // The last kHeld input frames (silence after a reset); the next block follows them.
+    float held_[kHeld * 2] = {};
+    // Read position in frames, counted from the first held frame; kHeld when the next
+    // output is the next block's first frame.
+    double pos_ = kHeld;
+    double step_ = 1;        // input frames per output frame now
+    double target_ = 1;      // the step of the present setting
+    double slide_ = 0;       // change of step per output frame while sliding
+    size_t slide_left_ = 0;  // output frames until the step reaches target_
+    bool started_ = false;   // a block came since the reset, so a change slides
     std::vector<float> out_;
+    size_t produced_ = 0;    // frames of out_ filled by this call
 };

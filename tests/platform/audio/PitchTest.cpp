@@ -24,9 +24,45 @@ std::vector<float> RunBlocks(Pitch& pitch, const std::vector<float>& in, size_t 
     return out;
 }
 
+struct Change {
+    size_t at; // input frame from whose block on the setting holds
+    double percent;
+};
+
+// A whole stream through the stage, in blocks whose sizes cycle through sizes, then the
+// held frames.
+std::vector<float> Stream(Pitch& pitch, const std::vector<float>& in, const std::vector<size_t>& sizes,
+                          const std::vector<Change>& changes = {}) {
+    std::vector<float> out;
+    const size_t frames = in.size() / kChannels;
+    size_t next = 0;
+    for (size_t pos = 0, b = 0; pos < frames; pos += sizes[b++ % sizes.size()]) {
+        const size_t n = std::min(sizes[b % sizes.size()], frames - pos);
+        for (; next < changes.size() && changes[next].at < pos + n; ++next)
+            pitch.SetPitch(changes[next].percent);
+        const std::span<const float> block = pitch.Process(std::span<const float>(in).subspan(pos * kChannels, n * kChannels));
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    const std::span<const float> held = pitch.Drain();
+    out.insert(out.end(), held.begin(), held.end());
+    return out;
+}
+
+// 1000 Hz on the left, 700 Hz on the right, so a mix-up of the channels shows.
+double TwoTonesAt(int channel, double frame) {
+    return 0.5 * std::sin(2 * std::numbers::pi * (channel == 0 ? 1000 : 700) * frame / kSampleRate);
+}
+
+std::vector<float> TwoTones(size_t frames) {
+    std::vector<float> out(frames * kChannels);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = float(TwoTonesAt(int(i % 2), double(i / 2)));
+    return out;
+}
+
 TEST(Pitch, ToneAndLengthFollowThePercentage) {
     const std::vector<float> tone = StereoSine(1000, 2 * kSampleRate);
-    for (double percent : {5.0, -5.0, 3.0, 50.0, -50.0, 0.0}) {
+    for (double percent : {5.0, -5.0, 3.0, -10.0, 50.0, -50.0, 0.0}) {
         SCOPED_TRACE(percent);
         Pitch pitch;
         pitch.SetPitch(percent);
@@ -59,6 +95,98 @@ TEST(Pitch, InputEndDrainsTheHeldFrames) {
             EXPECT_NEAR(double(out.size() / kChannels), expected, percent == 0 ? 0 : 2);
         }
     }
+}
+
+// Output k is the input read at k * (1 + percent / 100) frames (within what a cubic
+// curve can do, worst at -50 % on the right tone), the same whatever the block size, and
+// the output ends where the input does.
+TEST(Pitch, OutputIsTheInputReadAtTheStep) {
+    constexpr size_t kFrames = 20000;
+    const std::vector<float> tones = TwoTones(kFrames);
+    for (double percent : {0.0, 3.0, 5.0, -10.0, 50.0, -50.0}) {
+        std::vector<float> whole;
+        for (size_t block : {kFrames, size_t{1}, size_t{2}, size_t{3}, size_t{4}, kOdd}) {
+            SCOPED_TRACE(testing::Message() << percent << " %, blocks of " << block);
+            Pitch pitch;
+            pitch.SetPitch(percent);
+            const std::vector<float> out = Stream(pitch, tones, {block});
+            if (percent == 0) {
+                EXPECT_EQ(out, tones);
+                continue;
+            }
+            const double step = 1 + percent / 100;
+            ASSERT_EQ(out.size() / kChannels, size_t(std::ceil(kFrames / step)));
+            double worst = 0;
+            for (size_t k = 0; double(k) * step < kFrames - 3; ++k)
+                for (int c = 0; c < kChannels; ++c)
+                    worst = std::max(worst, std::abs(out[2 * k + size_t(c)] - TwoTonesAt(c, double(k) * step)));
+            EXPECT_LT(worst, 5e-3);
+            if (whole.empty())
+                whole = out;
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_NEAR(out[i], whole[i], 1e-5) << "sample " << i;
+        }
+    }
+}
+
+// Through a ramp the output gives back each read position, so it shows every step taken:
+// a frame lost or doubled at a block join, during a slide, or on the switch to or from
+// passing the input through would show as a step outside the setting's range.
+TEST(Pitch, ReadPositionAdvancesSteadilyThroughChanges) {
+    struct Case {
+        std::vector<size_t> sizes;
+        std::vector<Change> changes;
+    } const cases[] = {
+        {{kOdd}, {{0, 3}}},
+        {{1}, {{100, 3}, {200, 0}, {300, -50}, {301, 50}, {2000, -7}}},
+        // The slide back to 0 ends on a whole frame, so passing through resumes with
+        // frames still held.
+        {{4}, {{0, 50}, {4, 0}}},
+        {{1, 7, kOdd, 2, 3}, {{3000, -10}, {6000, 0}, {9000, 5}}},
+        {{7}, {}},
+    };
+    constexpr size_t kFrames = 12000;
+    constexpr double kSlope = 1.0 / kFrames;
+    std::vector<float> ramp(kFrames * kChannels);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(double(i / 2 + 1) * kSlope); // the silence before the start continues it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first block " << c.sizes[0] << ", " << c.changes.size() << " changes");
+        Pitch pitch;
+        const std::vector<double> left = Channel(Stream(pitch, ramp, c.sizes, c.changes), 0);
+        std::vector<double> position;
+        for (double y : left) {
+            const double p = y / kSlope - 1;
+            if (p >= kFrames - 3) // the last frames are read against the silence after the end
+                break;
+            position.push_back(p);
+        }
+        ASSERT_GT(position.size(), 1000u);
+        EXPECT_NEAR(position[0], 0, 1e-3);
+        for (size_t k = 1; k < position.size(); ++k) {
+            const double taken = position[k] - position[k - 1];
+            ASSERT_TRUE(taken > 0.49 && taken < 1.51) << "output " << k << " stepped " << taken;
+        }
+        const double step = 1 + (c.changes.empty() ? 0 : c.changes.back().percent) / 100;
+        EXPECT_NEAR(position.back() - position[position.size() - 2], step, 0.02);
+        const double last = position.back() + double(left.size() - position.size()) * step;
+        EXPECT_GE(last, kFrames - step - 0.02);
+        EXPECT_LT(last, kFrames + 0.02);
+    }
+}
+
+TEST(Pitch, ResetForgetsTheHistoryAndTheSlide) {
+    const std::vector<float> tones = TwoTones(3000);
+    Pitch fresh;
+    fresh.SetPitch(20);
+    const std::vector<float> expected = Stream(fresh, tones, {kOdd});
+    Pitch used;
+    used.SetPitch(-30);
+    used.Process(std::span<const float>(tones).first(1000 * kChannels));
+    used.SetPitch(20);
+    used.Process(std::span<const float>(tones).subspan(1000 * kChannels, 100 * kChannels)); // slides
+    used.Reset();
+    EXPECT_EQ(Stream(used, tones, {kOdd}), expected);
 }
 
 TEST(Pitch, SettingIsClippedToFiftyPercent) {
