@@ -105,21 +105,11 @@ std::span<const float> Pitch::Process(std::span<const float> input) noexcept {
         slide_ = (target - step_) / double(slide_left_);
     }
 
-    if (slide_left_ == 0 && step_ == 1 && pos_ == std::floor(pos_)) {
-        // At the setting 0 on a whole position the output is the input itself, after
-        // the held frames not given out yet (none once it passes through).
-        const size_t pending = kHeld - size_t(pos_);
-        if (pending == 0) {
-            Keep(input);
-            return input;
-        }
-        float* out = Room(pending + n);
-        std::memcpy(out, held_ + (kHeld - pending) * kChannels, pending * kChannels * sizeof(float));
-        std::memcpy(out + pending * kChannels, input.data(), input.size() * sizeof(float));
-        produced_ = pending + n;
-        pos_ = kHeld;
+    if (slide_left_ == 0 && step_ == 1 && pos_ == double(kHeld)) {
+        // At the setting 0 with nothing held back (from a reset on, and until the
+        // setting changes) the output is the input itself.
         Keep(input);
-        return std::span<const float>(out_.data(), produced_ * kChannels);
+        return input;
     }
 
     // The first outputs read across the held frames and the block's start; the rest

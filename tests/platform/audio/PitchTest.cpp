@@ -130,8 +130,9 @@ TEST(Pitch, OutputIsTheInputReadAtTheStep) {
 }
 
 // Through a ramp the output gives back each read position, so it shows every step taken:
-// a frame lost or doubled at a block join, during a slide, or on the switch to or from
-// passing the input through would show as a step outside the setting's range.
+// a frame lost or doubled at a block join, during a slide, or on the switch from passing
+// the input through (at 0 %) to reading it at a step would show as a step outside the
+// setting's range.
 TEST(Pitch, ReadPositionAdvancesSteadilyThroughChanges) {
     struct Case {
         std::vector<size_t> sizes;
@@ -139,8 +140,6 @@ TEST(Pitch, ReadPositionAdvancesSteadilyThroughChanges) {
     } const cases[] = {
         {{kOdd}, {{0, 3}}},
         {{1}, {{100, 3}, {200, 0}, {300, -50}, {301, 50}, {2000, -7}}},
-        // The slide back to 0 ends on a whole frame, so passing through resumes with
-        // frames still held.
         {{4}, {{0, 50}, {4, 0}}},
         {{1, 7, kOdd, 2, 3}, {{3000, -10}, {6000, 0}, {9000, 5}}},
         {{7}, {}},
