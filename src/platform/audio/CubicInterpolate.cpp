@@ -30,11 +30,14 @@ __attribute__((target_clones("arch=x86-64-v3", "default")))
 void CubicInterpolate(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
                       double slide) noexcept {
     const V4i last = V4i{} + int32_t(last_index);
-    const double half_slide = 0.5 * slide;
+    // Positions and steps of four outputs, each carried on by the four steps after it.
+    V4d p, s;
+    for (int j = 0; j < 4; ++j) {
+        p[j] = CubicPosition(size_t(j), pos, step, slide);
+        s[j] = step + slide * j;
+    }
     size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const V4d kk = V4d{0, 1, 2, 3} + double(k);
-        const V4d p = pos + kk * (step + half_slide * (kk - 1));
+    for (; k + 4 <= count; k += 4, p += 4 * s + 6 * slide, s += 4 * slide) {
         V4i i = __builtin_convertvector(p, V4i);
         i = i > last ? last : i;
         const V4f t4 = __builtin_convertvector(p - __builtin_convertvector(i, V4d), V4f);
@@ -60,9 +63,9 @@ void CubicInterpolate(const float* src, size_t last_index, float* out, size_t co
         std::memcpy(out + 2 * k, &v, sizeof v);
     }
     for (; k < count; ++k) {
-        const double p = CubicPosition(k, pos, step, slide);
-        const int32_t i = std::min(int32_t(p), int32_t(last_index));
-        const float t = float(p - double(i));
+        const double at = CubicPosition(k, pos, step, slide);
+        const int32_t i = std::min(int32_t(at), int32_t(last_index));
+        const float t = float(at - double(i));
         const float* x = src + 2 * (i - 1);
         for (size_t c = 0; c < 2; ++c)
             out[2 * k + c] = CatmullRom(x[c], x[2 + c], x[4 + c], x[6 + c], t);

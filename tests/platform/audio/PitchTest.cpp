@@ -132,13 +132,15 @@ TEST(Pitch, OutputIsTheInputReadAtTheStep) {
 // Through a ramp the output gives back each read position, so it shows every step taken:
 // a frame lost or doubled at a block join, during a slide, or on the switch from passing
 // the input through (at 0 %) to reading it at a step would show as a step outside the
-// setting's range.
+// setting's range; a setting taken at once, not slid to, as a jump between steps.
 TEST(Pitch, ReadPositionAdvancesSteadilyThroughChanges) {
     struct Case {
         std::vector<size_t> sizes;
         std::vector<Change> changes;
+        double jump = 1.01; // the largest change of step between neighbouring outputs
     } const cases[] = {
         {{kOdd}, {{0, 3}}},
+        {{kOdd}, {{3000, -50}, {6000, 50}, {9000, 0}}, 0.02},
         {{1}, {{100, 3}, {200, 0}, {300, -50}, {301, 50}, {2000, -7}}},
         {{4}, {{0, 50}, {4, 0}}},
         {{1, 7, kOdd, 2, 3}, {{3000, -10}, {6000, 0}, {9000, 5}}},
@@ -165,6 +167,8 @@ TEST(Pitch, ReadPositionAdvancesSteadilyThroughChanges) {
         for (size_t k = 1; k < position.size(); ++k) {
             const double taken = position[k] - position[k - 1];
             ASSERT_TRUE(taken > 0.49 && taken < 1.51) << "output " << k << " stepped " << taken;
+            if (k > 1)
+                ASSERT_LT(std::abs(taken - (position[k - 1] - position[k - 2])), c.jump) << "output " << k;
         }
         const double step = 1 + (c.changes.empty() ? 0 : c.changes.back().percent) / 100;
         EXPECT_NEAR(position.back() - position[position.size() - 2], step, 0.02);
