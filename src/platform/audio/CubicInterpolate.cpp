@@ -21,14 +21,14 @@ inline float CatmullRom(float xm1, float x0, float x1, float x2, float t) noexce
     return x0 + t * (a + t * (b + t * c));
 }
 
-} // namespace
-
 // Four output frames at a time: each needs the four input frames around its position,
 // which lie side by side (8 floats); a 4x4 transpose of those frames gives the four
-// taps of all four outputs as vectors, and the result comes out interleaved.
+// taps of all four outputs as vectors, and the result comes out interleaved. Built for
+// AVX2 and FMA as well, picked at load time; the wrapper below keeps the callers inside
+// this file, as some compilers name the clones only for callers beside them.
 __attribute__((target_clones("arch=x86-64-v3", "default")))
-void CubicInterpolate(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
-                      double slide) noexcept {
+void Interpolate(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
+                 double slide) noexcept {
     const V4i last = V4i{} + int32_t(last_index);
     // Positions and steps of four outputs, each carried on by the four steps after it.
     V4d p, s;
@@ -70,4 +70,11 @@ void CubicInterpolate(const float* src, size_t last_index, float* out, size_t co
         for (size_t c = 0; c < 2; ++c)
             out[2 * k + c] = CatmullRom(x[c], x[2 + c], x[4 + c], x[6 + c], t);
     }
+}
+
+} // namespace
+
+void CubicInterpolate(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
+                      double slide) noexcept {
+    Interpolate(src, last_index, out, count, pos, step, slide);
 }

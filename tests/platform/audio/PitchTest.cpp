@@ -167,8 +167,9 @@ TEST(Pitch, ReadPositionAdvancesSteadilyThroughChanges) {
         for (size_t k = 1; k < position.size(); ++k) {
             const double taken = position[k] - position[k - 1];
             ASSERT_TRUE(taken > 0.49 && taken < 1.51) << "output " << k << " stepped " << taken;
-            if (k > 1)
+            if (k > 1) {
                 ASSERT_LT(std::abs(taken - (position[k - 1] - position[k - 2])), c.jump) << "output " << k;
+            }
         }
         const double step = 1 + (c.changes.empty() ? 0 : c.changes.back().percent) / 100;
         EXPECT_NEAR(position.back() - position[position.size() - 2], step, 0.02);
