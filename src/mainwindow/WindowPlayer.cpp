@@ -196,7 +196,10 @@ void WindowPlayer::WFWTrgStop() {
     }
 }
 
-bool WindowPlayer::WavWindow::CurrentPortBusy() const { return p_.deck_pair_.PortActive(p_.deck_pair_.CurrentDeck); }
+bool WindowPlayer::WavWindow::CurrentPortBusy() const {
+    // The deck delivers sound only while an output pulls it; a stopped output pulls nothing.
+    return p_.deck_pair_.PortActive(p_.deck_pair_.CurrentDeck) && p_.deck_output_.IsInWaveDev(DeckOutput::Started);
+}
 
 void WindowPlayer::WavWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 

@@ -175,10 +175,16 @@ TEST_F(WindowPlayerTest, PlayToWavRendersThePlayListAndLeavesAtItsEnd) {
     }
     EXPECT_FALSE(device.IsStarted()) << "the sound device played nothing meanwhile";
 
-    // Again, left by the Stop key while the first track renders: never over the earlier files.
+    // Again from a playing player, which stops first; left by the Stop key while the first
+    // track renders, never over the earlier files.
+    player.Button("Play")->click();
+    Play(player, 300);
+    ASSERT_TRUE(device.IsStarted());
     ModalAnswer again([](QWidget* window) { qobject_cast<TMp3ToWavForm*>(window)->MakeWavBtn->click(); });
     form.MaintBtnsPnl()->Button("Mp3ToWavBtn")->click();
     ASSERT_TRUE(player.WavMode());
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_TRUE(player.LoadedTrackKey().isEmpty()) << "unloaded";
     player.Timers.HiTimerTimer();
     EXPECT_EQ(player.LoadedTrackKey(), "k0");
     player.Button("Stop")->click();
