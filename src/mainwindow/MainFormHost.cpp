@@ -89,18 +89,19 @@ bool MainFormHost::SelectSoundCard() {
     if (!choice.card)
         return false;
     settings.SoundCards.SoundCardName = choice.card->product_name;
-    if (player_) {
+    if (player_)
         player_->AttachOutput(nullptr);
-        player_->SetMixer(nullptr);
-    }
     wave_out_ = MakeWaveOut(*choice.card, settings.Performance.WaveOutBufferSize);
     wave_out_->setObjectName(QStringLiteral("WaveOut"));
-    mixer_ = mixer_maker_ ? mixer_maker_(*choice.card) : SystemSoundMixer(*choice.card);
-    mixer_found_ = false;
-    if (player_) {
-        player_->AttachOutput(wave_out_.get());
-        player_->SetMixer(mixer_.get());
+    // The mixer devices are the system's, whichever card plays: made once.
+    if (!mixer_made_) {
+        mixer_ = mixer_maker_ ? mixer_maker_(*choice.card) : SystemSoundMixer(*choice.card);
+        mixer_made_ = true;
+        if (player_)
+            player_->SetMixer(mixer_.get());
     }
+    if (player_)
+        player_->AttachOutput(wave_out_.get());
     return true;
 }
 

@@ -33,8 +33,8 @@ public:
     // The output of the chosen sound card; null before the choice.
     WaveOutDevice* WaveOut() const { return wave_out_.get(); }
 
-    // Makes the mixer once the sound card is chosen; SystemSoundMixer unless set (tests
-    // give their own). Null from it: no mixer.
+    // Makes the mixer when the sound card is first chosen; SystemSoundMixer unless set
+    // (tests give their own). Null from it: no mixer.
     using MixerMaker = std::function<std::unique_ptr<SoundMixer>(const SoundCard&)>;
     void SetMixerMaker(MixerMaker maker) { mixer_maker_ = std::move(maker); }
     // The mixer of the chosen card; null before the choice and without one.
@@ -63,6 +63,7 @@ private:
     // The output and the mixer go after the player, which plays through them.
     std::unique_ptr<WaveOutDevice> wave_out_;
     std::unique_ptr<SoundMixer> mixer_;
+    bool mixer_made_ = false;
     bool mixer_found_ = false;
     bool levels_read_ = false;  // the volume holds the stored levels
     std::unique_ptr<WindowPlayer> player_;
