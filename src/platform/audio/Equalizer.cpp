@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -72,8 +74,202 @@ void Equalizer::UpdateFilters() noexcept {
         fade_pos_ = 0;
 }
 
-// All bands of a set in one pass over the block, one frame at a time: the bands of one frame
-// depend on each other only through the sample, so their recursions overlap in the CPU.
+namespace {
+
+// Flushes what has decayed below hearing, so silence never runs on denormals.
+double Flushed(double z) noexcept { return std::abs(z) < 1e-20 ? 0.0 : z; }
+
+// The wavefront. The bands of a cascade each wait on the one before, so run frame by frame
+// they queue behind each other's multiply-adds. Here band b works on frame t - 3b at step t:
+// the bands of one step are independent and sit side by side in the lanes of vectors, left
+// and right of a band in neighbouring lanes. Band b takes band b-1's output of the step
+// before, two frames ahead of its use, so the recursions of neighbouring bands overlap. The
+// bands are dealt to the vectors in turn (band b in vector b % V), so a band's input comes
+// from the same lanes of the vector before, and only the first vector's needs a shuffle. In
+// the first and last steps of a block, where some bands have no frame, those bands' lanes
+// run on without effect; a block gives the serial cascade, frame for frame, without added
+// latency.
+constexpr int kSkew = 3;
+
+// Vectors of W doubles, W/2 bands each.
+template <int W> struct LaneTypes;
+template <> struct LaneTypes<4> {
+    using Lanes = double __attribute__((vector_size(32)));
+    using Mask = long long __attribute__((vector_size(32)));
+};
+template <> struct LaneTypes<8> {
+    using Lanes = double __attribute__((vector_size(64)));
+    using Mask = long long __attribute__((vector_size(64)));
+};
+
+// Ten bands padded to whole vectors of either width.
+constexpr int kMaxLanes = 24;
+
+// The bands of a set in lane order, padded with pass-through bands.
+struct LaneBands {
+    double b0[kMaxLanes], b1[kMaxLanes], b2[kMaxLanes], a1[kMaxLanes], a2[kMaxLanes], z1[kMaxLanes],
+        z2[kMaxLanes];
+};
+
+// Vectors go by reference only: by value, their passing would differ between the builds.
+template <class L> [[gnu::always_inline]] inline void Load(L& v, const double* p) noexcept {
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <class L> [[gnu::always_inline]] inline void Store(double* p, const L& v) noexcept {
+    std::memcpy(p, &v, sizeof v);
+}
+
+template <class L, class M> [[gnu::always_inline]] inline void Pick(L& to, const M& where, const L& from) noexcept {
+    to = L((M(from) & where) | (M(to) & ~where));
+}
+
+// Lanes 0 and 1 from a, the rest from b's lanes 0, 1...
+template <class L, size_t... I>
+[[gnu::always_inline]] inline void ShiftIn(L& to, const L& a, const L& b, std::index_sequence<I...>) noexcept {
+    to = __builtin_shufflevector(a, b, 0, 1, int(sizeof(L) / sizeof(double) + I)...);
+}
+
+template <int W, int V> struct Wavefront {
+    using Lanes = typename LaneTypes<W>::Lanes;
+    using Mask = typename LaneTypes<W>::Mask;
+    // Steps from a frame's entry into the first band to its exit from the last.
+    static constexpr ptrdiff_t kDelay = kSkew * (W / 2 * V - 1);
+
+    // Each band's biquad in the direct form, with its terms gathered ahead:
+    //   y(n) = q(n-1) - a1 y(n-1),  q(n) = r(n) - a2 y(n-1),
+    //   r(n) = b0 x(n+1) + s(n),    s(n) = b1 x(n) + b2 x(n-1),
+    // so each feedback is one multiply-add away from the output, and the input enters two
+    // steps before the output it makes.
+    Lanes b0[V], b1[V], b2[V], a1[V], a2[V];
+    // At the step for frame n: y(n-1), q(n-1), r(n), s(n), x(n+1) and b2 x(n).
+    Lanes y[V], q[V], r[V], s[V], x[V], b2x[V];
+    // The transposed direct form's state: on entry, and as each band leaves the block.
+    Lanes z1[V], z2[V];
+    // The step at which the band of each lane takes its first frame.
+    Lanes first_step[V];
+
+    [[gnu::always_inline]] explicit Wavefront(const LaneBands& bands) noexcept {
+        for (int v = 0; v < V; ++v) {
+            Load(b0[v], bands.b0 + W * v);
+            Load(b1[v], bands.b1 + W * v);
+            Load(b2[v], bands.b2 + W * v);
+            Load(a1[v], bands.a1 + W * v);
+            Load(a2[v], bands.a2 + W * v);
+            Load(z1[v], bands.z1 + W * v);
+            Load(z2[v], bands.z2 + W * v);
+            y[v] = q[v] = r[v] = s[v] = x[v] = b2x[v] = Lanes{};
+            for (int i = 0; i < W; ++i)
+                first_step[v][i] = double(kSkew * (i / 2 * V + v));
+        }
+    }
+
+    [[gnu::always_inline]] void Save(LaneBands& bands) const noexcept {
+        for (int v = 0; v < V; ++v) {
+            Store(bands.z1 + W * v, z1[v]);
+            Store(bands.z2 + W * v, z2[v]);
+        }
+    }
+
+    // One step, given the first band's frame two ahead. Edge: a band about to take its
+    // first frame starts from the transposed state, and one taking its last gives it back.
+    template <bool kEdge>
+    [[gnu::always_inline]] void Step(double left, double right, double t, double frames) noexcept {
+        const Lanes in{left, right};
+        Lanes next[V];
+        ShiftIn(next[0], in, y[V - 1], std::make_index_sequence<W - 2>{});
+        for (int v = 1; v < V; ++v)
+            next[v] = y[v - 1];
+        for (int v = 0; v < V; ++v) {
+            Lanes y_new = q[v] - a1[v] * y[v];
+            Lanes q_new = r[v] - a2[v] * y[v];
+            Lanes s_new = b1[v] * x[v] + b2x[v];
+            if constexpr (kEdge) {
+                // The frame of the block each lane is at.
+                const Lanes frame = (Lanes{} + t) - first_step[v];
+                const Mask starts = Mask(frame == -1);
+                const Mask leaves = Mask(frame == Lanes{} + (frames - 1));
+                Pick(z1[v], leaves, Lanes(s[v] - a2[v] * y[v] - a1[v] * y_new));
+                Pick(z2[v], leaves, Lanes(b2x[v] - a2[v] * y_new));
+                Pick(y_new, starts, Lanes{});
+                Pick(q_new, starts, Lanes(b0[v] * x[v] + z1[v]));
+                Pick(s_new, starts, Lanes(b1[v] * x[v] + z2[v]));
+            }
+            y[v] = y_new;
+            q[v] = q_new;
+            r[v] = b0[v] * next[v] + s_new;
+            s[v] = s_new;
+            b2x[v] = b2[v] * x[v];
+            x[v] = next[v];
+        }
+    }
+
+    [[gnu::always_inline]] void Put(float* frame) const noexcept {
+        frame[0] = float(y[V - 1][W - 2]);
+        frame[1] = float(y[V - 1][W - 1]);
+    }
+
+    // The block in place: step t reads frame t + 2 and writes frame t - kDelay.
+    [[gnu::always_inline]] void Run(float* p, size_t frame_count) noexcept {
+        const ptrdiff_t frames = ptrdiff_t(frame_count);
+        const double n = double(frames);
+        ptrdiff_t t = -2;
+        for (; t < std::min(kDelay, frames - 2); ++t)
+            Step<true>(p[2 * t + 4], p[2 * t + 5], double(t), n);
+        for (; t < frames - 2; ++t) {
+            Step<false>(p[2 * t + 4], p[2 * t + 5], 0, 0);
+            Put(p + 2 * (t - kDelay));
+        }
+        for (; t < frames + kDelay; ++t) {
+            if (t + 2 < frames)
+                Step<true>(p[2 * t + 4], p[2 * t + 5], double(t), n);
+            else
+                Step<true>(0, 0, double(t), n);
+            if (t >= kDelay)
+                Put(p + 2 * (t - kDelay));
+        }
+    }
+};
+
+template <int W, int V> [[gnu::always_inline]] inline void RunVectors(LaneBands& bands, float* p, size_t frames) noexcept {
+    Wavefront<W, V> w(bands);
+    w.Run(p, frames);
+    w.Save(bands);
+}
+
+__attribute__((target("avx2,fma"))) void RunWavefront4(LaneBands& bands, int vectors, float* p, size_t frames) noexcept {
+    switch (vectors) {
+    case 1: RunVectors<4, 1>(bands, p, frames); break;
+    case 2: RunVectors<4, 2>(bands, p, frames); break;
+    case 3: RunVectors<4, 3>(bands, p, frames); break;
+    case 4: RunVectors<4, 4>(bands, p, frames); break;
+    default: RunVectors<4, 5>(bands, p, frames); break;
+    }
+}
+
+__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(LaneBands& bands, int vectors, float* p,
+                                                                              size_t frames) noexcept {
+    switch (vectors) {
+    case 1: RunVectors<8, 1>(bands, p, frames); break;
+    case 2: RunVectors<8, 2>(bands, p, frames); break;
+    default: RunVectors<8, 3>(bands, p, frames); break;
+    }
+}
+
+// Doubles a vector in the widest form the CPU runs; 0 without AVX2, where the bands run
+// frame by frame.
+int LaneWidth() noexcept {
+    static const int width = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma")
+                                 ? 8
+                             : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 4
+                                                                                               : 0;
+    return width;
+}
+
+} // namespace
+
+// All bands of a set in one pass over the block, one frame at a time.
 template <int N> void Equalizer::Run(Biquad* filters, float* p, size_t frames) noexcept {
     Biquad f[N];
     for (int k = 0; k < N; ++k)
@@ -90,21 +286,49 @@ template <int N> void Equalizer::Run(Biquad* filters, float* p, size_t frames) n
         p[0] = float(x[0]);
         p[1] = float(x[1]);
     }
-    // Flush what has decayed below hearing, so silence never runs on denormals.
-    auto flush = [](Pair z) {
-        return Pair{std::abs(z[0]) < 1e-20 ? 0.0 : z[0], std::abs(z[1]) < 1e-20 ? 0.0 : z[1]};
-    };
     for (int k = 0; k < N; ++k) {
-        filters[k].z1 = flush(f[k].z1);
-        filters[k].z2 = flush(f[k].z2);
+        filters[k].z1 = Pair{Flushed(f[k].z1[0]), Flushed(f[k].z1[1])};
+        filters[k].z2 = Pair{Flushed(f[k].z2[0]), Flushed(f[k].z2[1])};
     }
 }
 
 void Equalizer::RunSet(FilterSet& set, float* p, size_t frames) noexcept {
-    // The band count fixed at compile time keeps the filters in registers.
+    if (set.count == 0)
+        return;
+    const int width = LaneWidth();
+    const int per_vector = width / 2;
+    const int vectors = width > 0 ? (set.count + per_vector - 1) / per_vector : 0;
+    if (width > 0 && frames >= size_t(per_vector * vectors)) {
+        LaneBands bands;
+        // Pair j of vector v holds band j * vectors + v.
+        for (int lane = 0; lane < width * vectors; ++lane) {
+            const int k = lane % width / 2 * vectors + lane / width, c = lane % 2;
+            const bool pass = k >= set.count;
+            const Biquad& f = set.filters[size_t(pass ? 0 : k)];
+            bands.b0[lane] = pass ? 1 : f.b0[c];
+            bands.b1[lane] = pass ? 0 : f.b1[c];
+            bands.b2[lane] = pass ? 0 : f.b2[c];
+            bands.a1[lane] = pass ? 0 : f.a1[c];
+            bands.a2[lane] = pass ? 0 : f.a2[c];
+            bands.z1[lane] = pass ? 0 : f.z1[c];
+            bands.z2[lane] = pass ? 0 : f.z2[c];
+        }
+        if (width == 8)
+            RunWavefront8(bands, vectors, p, frames);
+        else
+            RunWavefront4(bands, vectors, p, frames);
+        for (int k = 0; k < set.count; ++k) {
+            const int lane = width * (k % vectors) + 2 * (k / vectors);
+            Biquad& f = set.filters[size_t(k)];
+            f.z1 = Pair{Flushed(bands.z1[lane]), Flushed(bands.z1[lane + 1])};
+            f.z2 = Pair{Flushed(bands.z2[lane]), Flushed(bands.z2[lane + 1])};
+        }
+        return;
+    }
+    // Without AVX2, or for a block shorter than the wavefront's bands, the bands run frame by
+    // frame; the band count fixed at compile time keeps the filters in registers.
     Biquad* f = set.filters.data();
     switch (set.count) {
-    case 0: break;
     case 1: Run<1>(f, p, frames); break;
     case 2: Run<2>(f, p, frames); break;
     case 3: Run<3>(f, p, frames); break;

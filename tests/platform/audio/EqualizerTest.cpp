@@ -4,7 +4,75 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+
 namespace {
+
+struct BandGain {
+    int band;
+    double db;
+};
+
+std::vector<float> Noise(size_t frames) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+    std::vector<float> out(frames * kChannels);
+    for (float& v : out)
+        v = d(rng);
+    return out;
+}
+
+// The equaliser's output for the input fed in blocks of the given lengths, taken in turn.
+std::vector<float> InBlocks(Equalizer& eq, const std::vector<float>& in, const std::vector<size_t>& lengths,
+                            size_t from = 0, size_t to = SIZE_MAX) {
+    std::vector<float> out;
+    to = std::min(to, in.size() / kChannels);
+    for (size_t pos = from, i = 0; pos < to; ++i) {
+        const size_t n = std::min(lengths[i % lengths.size()], to - pos);
+        const std::span<const float> block = eq.Process(std::span<const float>(in).subspan(kChannels * pos, kChannels * n));
+        out.insert(out.end(), block.begin(), block.end());
+        pos += n;
+    }
+    return out;
+}
+
+// The bands as cookbook peaking filters of an octave's width, one after the other per frame.
+std::vector<float> SerialCascade(const std::vector<float>& in, const std::vector<BandGain>& gains) {
+    struct Filter {
+        double b0, b1, b2, a1, a2;
+        double z1[kChannels]{}, z2[kChannels]{};
+    };
+    std::vector<Filter> filters;
+    for (const BandGain& g : gains) {
+        const double a = std::pow(10.0, g.db / 40);
+        const double w0 = 2 * std::numbers::pi * kEqualizerBands[size_t(g.band)].shown_hz / kSampleRate;
+        const double alpha = std::sin(w0) / (2 * std::numbers::sqrt2);
+        const double a0 = 1 + alpha / a;
+        filters.push_back({(1 + alpha * a) / a0, -2 * std::cos(w0) / a0, (1 - alpha * a) / a0, -2 * std::cos(w0) / a0,
+                           (1 - alpha / a) / a0});
+    }
+    std::vector<float> out(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const size_t c = i % kChannels;
+        double x = in[i];
+        for (Filter& f : filters) {
+            const double y = f.b0 * x + f.z1[c];
+            f.z1[c] = f.b1 * x - f.a1 * y + f.z2[c];
+            f.z2[c] = f.b2 * x - f.a2 * y;
+            x = y;
+        }
+        out[i] = float(x);
+    }
+    return out;
+}
+
+double LargestDifference(const std::vector<float>& a, const std::vector<float>& b, size_t from_frame = 0) {
+    EXPECT_EQ(a.size(), b.size());
+    double worst = 0;
+    for (size_t i = kChannels * from_frame; i < std::min(a.size(), b.size()); ++i)
+        worst = std::max(worst, double(std::abs(a[i] - b[i])));
+    return worst;
+}
 
 // Gain in dB that the equaliser gives a tone, measured after the filters have settled.
 double MeasuredDb(Equalizer& eq, double hz) {
@@ -80,6 +148,66 @@ TEST(Equalizer, ChangingABandMidStreamDoesNotClick) {
             }
             EXPECT_LT(worst, 1.1 * 2 * std::numbers::pi * 1000 / kSampleRate * peak);
         }
+    }
+}
+
+// Whatever the block lengths (below, at and above the band count, which take different
+// paths) and however many bands run, the output is the plain cascade's, block edges and all.
+TEST(Equalizer, GivesTheSerialCascadeWhateverTheBlockLengths) {
+    const std::vector<std::vector<BandGain>> band_sets = {
+        {{5, 8}},
+        {{0, 6}, {4, -5}, {9, 3}},
+        {{1, 4}, {3, -2}, {5, 7}, {7, -9}},
+        {{0, 4}, {2, -3}, {4, 5}, {6, -6}, {8, 2}},
+        {{0, 4}, {1, 2}, {3, -2}, {4, 1}, {5, 3}, {6, -1}, {8, 2}, {9, 5}},
+        {{0, 4}, {1, 2}, {2, 16}, {3, -2}, {4, 1}, {5, 3}, {6, -16}, {7, 6}, {8, 2}},
+        {{0, 4}, {1, 2}, {2, 3}, {3, -2}, {4, 1}, {5, 3}, {6, -1}, {7, 6}, {8, 2}, {9, 5}},
+    };
+    const std::vector<std::vector<size_t>> block_lengths = {
+        {2048}, {509}, {1}, {1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 17, 31}, {3, 2048, 10, 700, 1, 4, 2}};
+    const std::vector<float> in = Noise(20000);
+    for (const auto& bands : band_sets) {
+        const std::vector<float> expected = SerialCascade(in, bands);
+        for (const auto& lengths : block_lengths) {
+            SCOPED_TRACE(testing::Message() << bands.size() << " bands, first block " << lengths[0]);
+            Equalizer eq;
+            for (const BandGain& g : bands)
+                eq.SetBandGain(g.band, g.db);
+            // Past the fade in from flat.
+            EXPECT_LT(LargestDifference(InBlocks(eq, in, lengths), expected, 256), 1e-6);
+        }
+    }
+}
+
+// A change mid-stream, faded in while both settings run, gives the same output whether the
+// blocks are long or a frame each.
+TEST(Equalizer, ChangeMidStreamIsTheSameInLongAndShortBlocks) {
+    struct Case {
+        const char* name;
+        std::vector<BandGain> before;
+        std::vector<BandGain> change;
+    } cases[] = {
+        {"bands added", {{0, 4}, {5, 8}, {9, 5}, {3, -3}}, {{1, 6}, {7, -4}}},
+        {"bands removed", {{0, 4}, {1, 3}, {2, -2}, {5, 8}, {6, 2}, {9, 5}}, {{1, 0}, {9, 0}}},
+        {"a running band changed", {{2, 5}, {5, 8}}, {{5, -8}}},
+    };
+    const std::vector<float> in = Noise(12000);
+    const size_t change_at = 4096;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> outputs[2];
+        const std::vector<size_t> lengths[2] = {{2048}, {1}};
+        for (int run = 0; run < 2; ++run) {
+            Equalizer eq;
+            for (const BandGain& g : c.before)
+                eq.SetBandGain(g.band, g.db);
+            outputs[run] = InBlocks(eq, in, lengths[run], 0, change_at);
+            for (const BandGain& g : c.change)
+                eq.SetBandGain(g.band, g.db);
+            const std::vector<float> rest = InBlocks(eq, in, lengths[run], change_at);
+            outputs[run].insert(outputs[run].end(), rest.begin(), rest.end());
+        }
+        EXPECT_LT(LargestDifference(outputs[0], outputs[1]), 1e-6);
     }
 }
 
