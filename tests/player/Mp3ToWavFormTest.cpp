@@ -1,3 +1,4 @@
+#include "library/ModalAnswer.h"
 #include "player/ui/TMp3ToWavForm.h"
 #include "support/ScratchDir.h"
 
@@ -6,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -45,6 +47,27 @@ TEST(Mp3ToWavFormTest, ShowsAndStoresTheDestinationAndPrefix) {
     form.show();
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST(Mp3ToWavFormTest, AMissingDestinationIsRefusedWithAMessage) {
+    ScratchDir scratch;
+    MainSettings::MP3ToWaveKeys settings;
+    settings.WavePath = scratch.file("Desktop");
+    TMp3ToWavForm form(settings, [] { return 2; });
+    form.show();
+    QString text;
+    ModalAnswer answer([&](QWidget* window) {
+        text = qobject_cast<QMessageBox*>(window)->text();
+        window->close();
+    });
+    form.MakeWavBtn->click();
+    EXPECT_TRUE(answer.Seen());
+    EXPECT_TRUE(text.contains(scratch.file("Desktop"))) << text.toStdString();
+    EXPECT_TRUE(form.isVisible()) << "the window stays open for another choice";
+
+    QDir(scratch.path()).mkpath("Desktop");
+    form.MakeWavBtn->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 TEST(Mp3ToWavFormTest, FreeSpaceInMillionsOfBytes) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -116,10 +118,18 @@ void TMp3ToWavForm::WaveDirectoryChange() {
 void TMp3ToWavForm::PrefixWavCBClick() { settings_.PrefixWave = PrefixWavCB->isChecked(); }
 
 void TMp3ToWavForm::MakeWavBtnClick() {
-    if (play_list_lines_ && play_list_lines_() > 0)
-        accept();
-    else
+    if (!play_list_lines_ || play_list_lines_() <= 0) {
         reject();
+        return;
+    }
+    // A saved or default folder that is gone would stop the program at the first track.
+    if (!QFileInfo(QDir::fromNativeSeparators(settings_.WavePath)).isDir()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("The destination folder \"%1\" does not exist. Select a folder for the WAV files.")
+                                 .arg(settings_.WavePath));
+        return;
+    }
+    accept();
 }
 
 void TMp3ToWavForm::ConverterCloseBtnClick() { reject(); }
