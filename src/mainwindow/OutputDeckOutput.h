@@ -21,6 +21,7 @@ public:
     void SetWaveFileName(int record) override {
         if (OnSetWaveFileName) OnSetWaveFileName(record);
     }
+    void WaitWithMessages(int ms) override;
 
     // Names the WAV file of a record about to play in play-to-WAV mode.
     std::function<void(int record)> OnSetWaveFileName;
