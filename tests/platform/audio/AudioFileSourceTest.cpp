@@ -26,6 +26,16 @@ QString WriteLevel(const ScratchDir& dir, int ms, float level) {
     return WriteWav(dir, "level.wav", std::vector<float>(size_t(MsToFrames(ms)) * kChannels, level));
 }
 
+// The WAV file encoded by lame beside it under name; empty when lame fails.
+QString EncodeMp3(const QString& lame, const ScratchDir& dir, const QString& wav, const QString& name,
+                  const QString& bitrate) {
+    QProcess process;
+    process.start(lame, {"--quiet", "-b", bitrate, wav, dir.file(name)});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return dir.file(name);
+}
+
 float GainAtMs(const std::vector<float>& samples, int64_t ms_from_start, float level) {
     return samples.at(size_t(MsToFrames(ms_from_start)) * kChannels) / level;
 }
@@ -127,13 +137,11 @@ TEST(AudioFileSource, DecodesAnMpegFileWithoutAnExtension) {
         GTEST_SKIP() << "lame is not installed";
     ScratchDir dir;
     const QString wav = WriteWav(dir, "tone.wav", StereoSine(1000, size_t(MsToFrames(3000)), 0.5f));
-    QProcess process;
-    process.start(lame, {"--quiet", "-b", "128", wav, dir.file("cachecopy")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0);
+    const QString mp3 = EncodeMp3(lame, dir, wav, "cachecopy", "128");
+    ASSERT_FALSE(mp3.isEmpty());
 
     AudioFileSource source;
-    source.Open(dir.file("cachecopy"));
+    source.Open(mp3);
     EXPECT_EQ(source.FileKind(), AudioFileSource::Kind::Mpeg);
     EXPECT_NEAR(double(source.LengthMs()), 3000, 30);
     source.SetPositionMs(1000);
@@ -159,13 +167,11 @@ TEST(AudioFileSource, SeeksGiveTheSamplesOfAStraightDecode) {
         sweep.insert(sweep.end(), tone.begin(), tone.end());
     }
     const QString wav = WriteWav(dir, "sweep.wav", sweep);
-    QProcess process;
-    process.start(lame, {"--quiet", "-b", "192", wav, dir.file("sweep.mp3")});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    ASSERT_EQ(process.exitCode(), 0);
+    const QString mp3 = EncodeMp3(lame, dir, wav, "sweep.mp3", "192");
+    ASSERT_FALSE(mp3.isEmpty());
 
     AudioFileSource source;
-    source.Open(dir.file("sweep.mp3"));
+    source.Open(mp3);
     const std::vector<float> whole = ReadAll(source);
     ASSERT_GT(whole.size(), size_t(MsToFrames(11000)) * kChannels);
     for (int ms : {9000, 2000, 2100, 10500, 0}) {
