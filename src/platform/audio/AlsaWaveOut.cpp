@@ -108,7 +108,9 @@ int AlsaWaveOut::Device() const {
 }
 
 void AlsaWaveOut::SetInput(AudioProducer* input) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // The old input may be freed once this returns.
+    idle_.wait(lock, [this] { return !unlocked_work_; });
     input_ = input;
 }
 
@@ -179,8 +181,7 @@ void AlsaWaveOut::Close() {
     started_ = false;
     paused_ = false;
     played_ = 0;
-    // The thread touches the PCM with the mutex held, or in its wait for room.
-    idle_.wait(lock, [this] { return !waiting_; });
+    idle_.wait(lock, [this] { return !unlocked_work_; });
     if (pcm_) {
         snd_pcm_drop(pcm_);
         snd_pcm_close(pcm_);
@@ -240,23 +241,29 @@ void AlsaWaveOut::Run() {
                 Fail(QStringLiteral("Sound device error: %1").arg(QString::fromLocal8Bit(snd_strerror(int(avail)))));
             continue;
         }
+        // The waiting, decoding and writing run with the lock free, so the user interface
+        // is never held up by them.
+        snd_pcm_t* pcm = pcm_;
+        AudioProducer* input = input_;
+        unlocked_work_ = true;
+        lock.unlock();
+        snd_pcm_sframes_t done = 0;
         if (snd_pcm_uframes_t(avail) < frames) {
-            // Wait for room with the lock free, so the UI is never held up.
-            snd_pcm_t* pcm = pcm_;
-            waiting_ = true;
-            lock.unlock();
             snd_pcm_wait(pcm, 20);
-            lock.lock();
-            waiting_ = false;
-            idle_.notify_all();
-            continue;
+        } else {
+            block_.resize(frames * kChannels);
+            const size_t got = input ? input->Read(block_) : 0;
+            std::fill(block_.begin() + std::ptrdiff_t(got * kChannels), block_.end(), 0.0f);
+            pcm16_.resize(block_.size());
+            FloatToPcm16(block_, pcm16_.data());
+            done = snd_pcm_writei(pcm, pcm16_.data(), frames);
         }
-        block_.resize(frames * kChannels);
-        const size_t got = input_ ? input_->Read(block_) : 0;
-        std::fill(block_.begin() + std::ptrdiff_t(got * kChannels), block_.end(), 0.0f);
-        pcm16_.resize(block_.size());
-        FloatToPcm16(block_, pcm16_.data());
-        const snd_pcm_sframes_t done = snd_pcm_writei(pcm_, pcm16_.data(), frames);
+        lock.lock();
+        unlocked_work_ = false;
+        idle_.notify_all();
+        // A start, stop or flush meanwhile drops what was just written.
+        if (snd_pcm_uframes_t(avail) < frames || drop_request_)
+            continue;
         if (done < 0) {
             if (snd_pcm_recover(pcm_, int(done), 1) < 0)
                 Fail(QStringLiteral("Sound device error: %1").arg(QString::fromLocal8Bit(snd_strerror(int(done)))));

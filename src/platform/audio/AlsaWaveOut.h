@@ -54,7 +54,9 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    bool waiting_ = false; // the thread waits for room in the PCM, the mutex free
+    // The thread works with the mutex free (waits for room, reads the input, writes the
+    // PCM); closing the PCM and changing the input wait for it.
+    bool unlocked_work_ = false;
     AudioProducer* input_ = nullptr;
     int device_ = -1;
     int buffer_bytes_ = kDefaultBufferBytes;
