@@ -184,13 +184,7 @@ void PlayerTimers::IdleTick() {
 void PlayerTimers::DoEveryTSec() {
     for (int i = 0; i < int(MarqueeScrollDelay.size()); ++i)
         if (CountDown(MarqueeScrollDelay[i])) host_.StartMarqueeScrolling(i);
-    if (AlbumHighlightPending) {
-        if (AlbumHighlightDelay > 0) --AlbumHighlightDelay;
-        if (AlbumHighlightDelay == 0) {
-            host_.HiLiteTracksAlbum();
-            AlbumHighlightPending = false;
-        }
-    }
+    host_.AlbumHighlightTick();
 }
 
 void PlayerTimers::DoInterTrackTasks() {

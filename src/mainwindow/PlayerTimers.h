@@ -104,7 +104,8 @@ public:
     virtual void ClearPositionSliderMax() {}
     virtual void SetTimeSwitchModeLED(bool) {}
     virtual void StartMarqueeScrolling(int) {}
-    virtual void HiLiteTracksAlbum() {}
+    // One tenth-second tick of the delayed album highlight; the library pane counts it.
+    virtual void AlbumHighlightTick() {}
 
     // Housekeeping timer.
     virtual ActivitySnapshot Activity() const { return {}; }
@@ -185,10 +186,8 @@ public:
     bool PlayerTickBusy = false;
     bool HousekeepingBusy = false;
 
-    // Marquee scroll delays (ticks; 0 none) and the album highlight.
+    // Marquee scroll delays (ticks; 0 none).
     std::array<int, 3> MarqueeScrollDelay{};
-    int AlbumHighlightDelay = 0;
-    bool AlbumHighlightPending = false;
 
     // Housekeeping countdowns in seconds; each acts on its step from 1 to 0.
     int OverloadCountdown = 0;

@@ -93,9 +93,6 @@ TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QStri
 
     BuildLibraryPane(central);
     LoadListIcons(1);
-
-    connect(&highlight_timer_, &QTimer::timeout, this, [this] { HighlightTick(); });
-    highlight_timer_.start(100);
 }
 
 void TMainForm::BuildLibraryPane(QWidget* central) {

@@ -15,7 +15,6 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -143,6 +142,4 @@ private:
     QLabel* library_stats_ = nullptr;
     QPushButton* current_view_btn_ = nullptr;
     QRgb library_led_ = LibraryLedRed;
-    // Tenth-second ticks for the delayed album highlight.
-    QTimer highlight_timer_;
 };

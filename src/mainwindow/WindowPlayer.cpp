@@ -245,6 +245,8 @@ void WindowPlayer::SaveDatabase() {
 
 void WindowPlayer::LoadView() { window_.LoadView(); }
 
+void WindowPlayer::AlbumHighlightTick() { window_.HighlightTick(); }
+
 bool WindowPlayer::ApplicationActive() const { return QApplication::activeWindow() != nullptr; }
 
 int WindowPlayer::AddItemsToPlayList(const QString& name, int first, int last, int count) {

@@ -134,6 +134,7 @@ public:
     void SaveDatabase() override;
     void LoadView() override;
     bool ApplicationActive() const override;
+    void AlbumHighlightTick() override;
     // Leaves play to WAV (nothing when off): the end of the play list.
     void SelectWaveOutDev() override;
 

@@ -122,6 +122,19 @@ TEST_F(WindowPlayerTest, TreeNodeAddedThenPlayButtonStartsItsFirstTrack) {
     EXPECT_TRUE(player.RepeatOn());
 }
 
+TEST_F(WindowPlayerTest, ThePlayerTimerCountsTheAlbumHighlightDown) {
+    TMainForm form(scratch.path());
+    WindowPlayer player(form, settings, {});
+    ASSERT_TRUE(form.LoadView());
+    form.Pane().TrackListSelectItem(1);
+    ASSERT_TRUE(form.Pane().HighlightPending());
+    for (int tick = 1; tick < HighlightDelayTicks; ++tick)
+        player.Timers.HiTimerTimer();
+    EXPECT_TRUE(form.Pane().HighlightPending());
+    player.Timers.HiTimerTimer();
+    EXPECT_FALSE(form.Pane().HighlightPending());
+}
+
 TEST_F(WindowPlayerTest, PlayToWavRendersThePlayListAndLeavesAtItsEnd) {
     TMainForm form(scratch.path());
     WindowPlayer player(form, settings, {});
