@@ -102,7 +102,7 @@ template <> struct LaneTypes<8> {
     using Mask = long long __attribute__((vector_size(64)));
 };
 
-// Ten bands padded to whole vectors of either width.
+// Ten bands padded to whole 512-bit vectors.
 constexpr int kMaxLanes = 24;
 
 // The bands of a set in lane order, padded with pass-through bands.
@@ -237,16 +237,6 @@ template <int W, int V> [[gnu::always_inline]] inline void RunVectors(LaneBands&
     w.Save(bands);
 }
 
-__attribute__((target("avx2,fma"))) void RunWavefront4(LaneBands& bands, int vectors, float* p, size_t frames) noexcept {
-    switch (vectors) {
-    case 1: RunVectors<4, 1>(bands, p, frames); break;
-    case 2: RunVectors<4, 2>(bands, p, frames); break;
-    case 3: RunVectors<4, 3>(bands, p, frames); break;
-    case 4: RunVectors<4, 4>(bands, p, frames); break;
-    default: RunVectors<4, 5>(bands, p, frames); break;
-    }
-}
-
 __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(LaneBands& bands, int vectors, float* p,
                                                                               size_t frames) noexcept {
     switch (vectors) {
@@ -254,6 +244,148 @@ __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8
     case 2: RunVectors<8, 2>(bands, p, frames); break;
     default: RunVectors<8, 3>(bands, p, frames); break;
     }
+}
+
+// The same cascade for AVX2, whose sixteen registers cannot hold the state of the above for
+// more than a few bands. A peaking filter has b1 = a1 and b0 - 1 = a2 - b2 = k, so it is the
+// input plus k times the input's two-frame difference through the poles alone:
+//   y(n) = x(n) + k v(n),  v(n) = x(n) - x(n-2) - a1 v(n-1) - a2 v(n-2),
+// three multiply-adds a frame in place of five. The bands run in passes of at most two
+// vectors over the block, each pass a wavefront of its own; band b of a pass works on frame
+// t - 4b at step t, the wider skew leaving the recursions to bound the pace.
+constexpr int kPoleSkew = 4;
+constexpr int kMaxPoleVectors = 2;
+
+// The bands of a pass in lane order, padded with pass-through bands (k = 0). The state
+// between blocks, from the transposed direct form's: c0 = -z1 / k, c1 = -z2 / k, so that
+// the next two frames give v(0) = x(0) - c0 and v(1) = x(1) - a1 v(0) - c1.
+struct PoleBands {
+    double k[4 * kMaxPoleVectors], a1[4 * kMaxPoleVectors], a2[4 * kMaxPoleVectors], c0[4 * kMaxPoleVectors],
+        c1[4 * kMaxPoleVectors];
+};
+
+template <int V> struct PoleWavefront {
+    static constexpr int W = 4;
+    using Lanes = LaneTypes<4>::Lanes;
+    using Mask = LaneTypes<4>::Mask;
+    // Steps from a frame's entry into the first band to its exit from the last.
+    static constexpr ptrdiff_t kDelay = kPoleSkew * (W / 2 * V - 1);
+    // Frames a band's input comes ahead of its output.
+    static constexpr ptrdiff_t kAhead = kPoleSkew - 1;
+
+    Lanes k[V], a1[V], a2[V];
+    // At the step for frame n: v(n-1), p(n-1) = x(n) - x(n-2) - a2 v(n-2), x(n-1) to x(n+2)
+    // and the band's output y(n-1), so each feedback is one multiply-add away from its use.
+    // The unrolled loops below keep these in registers at -O2 as well.
+    Lanes v[V], p[V], xm1[V], x0[V], x1[V], x2[V], y[V];
+    // The state on entry, and as each band leaves the block.
+    Lanes c0[V], c1[V];
+    // The step at which the band of each lane takes its first frame.
+    Lanes first_step[V];
+
+    [[gnu::always_inline]] explicit PoleWavefront(const PoleBands& bands) noexcept {
+#pragma GCC unroll 2
+        for (int i = 0; i < V; ++i) {
+            Load(k[i], bands.k + W * i);
+            Load(a1[i], bands.a1 + W * i);
+            Load(a2[i], bands.a2 + W * i);
+            Load(c0[i], bands.c0 + W * i);
+            Load(c1[i], bands.c1 + W * i);
+            v[i] = p[i] = xm1[i] = x0[i] = x1[i] = x2[i] = y[i] = Lanes{};
+            for (int j = 0; j < W; ++j)
+                first_step[i][j] = double(kPoleSkew * (j / 2 * V + i));
+        }
+    }
+
+    [[gnu::always_inline]] void Save(PoleBands& bands) const noexcept {
+#pragma GCC unroll 2
+        for (int i = 0; i < V; ++i) {
+            Store(bands.c0 + W * i, c0[i]);
+            Store(bands.c1 + W * i, c1[i]);
+        }
+    }
+
+    // One step, given the first band's frame kAhead ahead. Edge: a band about to take its
+    // first frame starts from the given state, and one taking its last gives it back.
+    template <bool kEdge>
+    [[gnu::always_inline]] void Step(double left, double right, double t, double frames) noexcept {
+        const Lanes in{left, right};
+        Lanes next[V];
+        ShiftIn(next[0], in, y[V - 1], std::make_index_sequence<W - 2>{});
+#pragma GCC unroll 2
+        for (int i = 1; i < V; ++i)
+            next[i] = y[i - 1];
+#pragma GCC unroll 2
+        for (int i = 0; i < V; ++i) {
+            Lanes v_new = p[i] - a1[i] * v[i];
+            Lanes p_new = (x1[i] - xm1[i]) - a2[i] * v[i];
+            Lanes xm1_new = x0[i];
+            y[i] = x0[i] + k[i] * v_new;
+            if constexpr (kEdge) {
+                // The frame of the block each lane is at.
+                const Lanes frame = (Lanes{} + t) - first_step[i];
+                const Mask starts = Mask(frame == -1);
+                const Mask leaves = Mask(frame == Lanes{} + (frames - 1));
+                Pick(c0[i], leaves, Lanes(xm1[i] + a2[i] * v[i] + a1[i] * v_new));
+                Pick(c1[i], leaves, Lanes(x0[i] + a2[i] * v_new));
+                Pick(v_new, starts, Lanes{});
+                Pick(p_new, starts, Lanes(x1[i] - c0[i]));
+                Pick(xm1_new, starts, c1[i]);
+            }
+            v[i] = v_new;
+            p[i] = p_new;
+            xm1[i] = xm1_new;
+            x0[i] = x1[i];
+            x1[i] = x2[i];
+            x2[i] = next[i];
+        }
+    }
+
+    template <class Out> [[gnu::always_inline]] void Put(Out* frame) const noexcept {
+        frame[0] = Out(y[V - 1][W - 2]);
+        frame[1] = Out(y[V - 1][W - 1]);
+    }
+
+    // The block: step t reads frame t + kAhead of in and writes frame t - kDelay of out,
+    // which may be the same buffer.
+    template <class In, class Out> [[gnu::always_inline]] void Run(const In* in, Out* out, size_t frame_count) noexcept {
+        const ptrdiff_t frames = ptrdiff_t(frame_count);
+        const double n = double(frames);
+        ptrdiff_t t = -kAhead;
+        for (; t < std::min(kDelay, frames - kAhead); ++t)
+            Step<true>(double(in[2 * (t + kAhead)]), double(in[2 * (t + kAhead) + 1]), double(t), n);
+        // Four steps at a time: the inputs x(n-1) to x(n+2) move between registers less.
+#pragma GCC unroll 4
+        for (; t < frames - kAhead; ++t) {
+            Step<false>(double(in[2 * (t + kAhead)]), double(in[2 * (t + kAhead) + 1]), 0, 0);
+            Put(out + 2 * (t - kDelay));
+        }
+        for (; t < frames + kDelay; ++t) {
+            if (t + kAhead < frames)
+                Step<true>(double(in[2 * (t + kAhead)]), double(in[2 * (t + kAhead) + 1]), double(t), n);
+            else
+                Step<true>(0, 0, double(t), n);
+            if (t >= kDelay)
+                Put(out + 2 * (t - kDelay));
+        }
+    }
+};
+
+template <int V, class In, class Out>
+[[gnu::always_inline]] inline void RunPoleVectors(PoleBands& bands, const In* in, Out* out, size_t frames) noexcept {
+    PoleWavefront<V> w(bands);
+    w.Run(in, out, frames);
+    w.Save(bands);
+}
+
+// One pass; out may be in.
+template <class In, class Out>
+__attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, const In* in, Out* out,
+                                                        size_t frames) noexcept {
+    if (vectors == 1)
+        RunPoleVectors<1>(bands, in, out, frames);
+    else
+        RunPoleVectors<2>(bands, in, out, frames);
 }
 
 // Doubles a vector in the widest form the CPU runs; 0 without AVX2, where the bands run
@@ -265,6 +397,64 @@ int LaneWidth() noexcept {
                              : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 4
                                                                                                : 0;
     return width;
+}
+
+// The bands of a set in AVX2 passes; Biquad is the equaliser's.
+template <class Biquad> [[gnu::noinline]] void RunPasses(Biquad* filters, int count, float* p, size_t frames) noexcept {
+    using Pair = decltype(Biquad::z1);
+    const int vectors = (count + 1) / 2;
+    // Passes as even as they come; pass j runs bands [first[j], first[j + 1]).
+    const int passes = (vectors + kMaxPoleVectors - 1) / kMaxPoleVectors;
+    int first[Equalizer::kBands + 1], pass_vectors[Equalizer::kBands];
+    first[0] = 0;
+    for (int j = 0; j < passes; ++j) {
+        pass_vectors[j] = vectors / passes + (j < vectors % passes ? 1 : 0);
+        first[j + 1] = std::min(count, first[j] + 2 * pass_vectors[j]);
+    }
+    PoleBands bands[Equalizer::kBands];
+    for (int j = 0; j < passes; ++j) {
+        // Pair i of vector v holds band first[j] + i * nv + v.
+        const int nv = pass_vectors[j];
+        for (int lane = 0; lane < 4 * nv; ++lane) {
+            const int b = first[j] + lane % 4 / 2 * nv + lane / 4, c = lane % 2;
+            const bool pass = b >= first[j + 1];
+            const Biquad& f = filters[size_t(pass ? 0 : b)];
+            const double k = pass ? 0 : f.b0[c] - 1;
+            bands[j].k[lane] = k;
+            bands[j].a1[lane] = pass ? 0 : f.a1[c];
+            bands[j].a2[lane] = pass ? 0 : f.a2[c];
+            // A gain too small to change b0 leaves the band a plain copy.
+            bands[j].c0[lane] = k == 0 ? 0 : -f.z1[c] / k;
+            bands[j].c1[lane] = k == 0 ? 0 : -f.z2[c] / k;
+        }
+    }
+    if (passes == 1) {
+        RunWavefront4(bands[0], vectors, p, p, frames);
+    } else {
+        // Between passes the frames stay in doubles, as they do between the bands of a pass.
+        constexpr size_t kChunk = 1024;
+        double between[2 * kChunk];
+        const size_t chunks = (frames + kChunk - 1) / kChunk;
+        for (size_t i = 0, done = 0; i < chunks; ++i) {
+            const size_t n = frames / chunks + (i < frames % chunks ? 1 : 0);
+            float* chunk = p + 2 * done;
+            RunWavefront4(bands[0], pass_vectors[0], chunk, between, n);
+            for (int j = 1; j < passes - 1; ++j)
+                RunWavefront4(bands[j], pass_vectors[j], between, between, n);
+            RunWavefront4(bands[passes - 1], pass_vectors[passes - 1], between, chunk, n);
+            done += n;
+        }
+    }
+    for (int j = 0; j < passes; ++j) {
+        const int nv = pass_vectors[j];
+        for (int b = first[j]; b < first[j + 1]; ++b) {
+            const int lane = 4 * ((b - first[j]) % nv) + 2 * ((b - first[j]) / nv);
+            Biquad& f = filters[size_t(b)];
+            const double k0 = bands[j].k[lane], k1 = bands[j].k[lane + 1];
+            f.z1 = Pair{Flushed(-k0 * bands[j].c0[lane]), Flushed(-k1 * bands[j].c0[lane + 1])};
+            f.z2 = Pair{Flushed(-k0 * bands[j].c1[lane]), Flushed(-k1 * bands[j].c1[lane + 1])};
+        }
+    }
 }
 
 } // namespace
@@ -298,7 +488,7 @@ void Equalizer::RunSet(FilterSet& set, float* p, size_t frames) noexcept {
     const int width = LaneWidth();
     const int per_vector = width / 2;
     const int vectors = width > 0 ? (set.count + per_vector - 1) / per_vector : 0;
-    if (width > 0 && frames >= size_t(per_vector * vectors)) {
+    if (width == 8 && frames >= size_t(per_vector * vectors)) {
         LaneBands bands;
         // Pair j of vector v holds band j * vectors + v.
         for (int lane = 0; lane < width * vectors; ++lane) {
@@ -313,16 +503,17 @@ void Equalizer::RunSet(FilterSet& set, float* p, size_t frames) noexcept {
             bands.z1[lane] = pass ? 0 : f.z1[c];
             bands.z2[lane] = pass ? 0 : f.z2[c];
         }
-        if (width == 8)
-            RunWavefront8(bands, vectors, p, frames);
-        else
-            RunWavefront4(bands, vectors, p, frames);
+        RunWavefront8(bands, vectors, p, frames);
         for (int k = 0; k < set.count; ++k) {
             const int lane = width * (k % vectors) + 2 * (k / vectors);
             Biquad& f = set.filters[size_t(k)];
             f.z1 = Pair{Flushed(bands.z1[lane]), Flushed(bands.z1[lane + 1])};
             f.z2 = Pair{Flushed(bands.z2[lane]), Flushed(bands.z2[lane + 1])};
         }
+        return;
+    }
+    if (width == 4 && frames >= size_t(per_vector * vectors)) {
+        RunPasses(set.filters.data(), set.count, p, frames);
         return;
     }
     // Without AVX2, or for a block shorter than the wavefront's bands, the bands run frame by
