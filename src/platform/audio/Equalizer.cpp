@@ -150,6 +150,7 @@ template <int W, int V> struct Wavefront {
     Lanes first_step[V];
 
     [[gnu::always_inline]] explicit Wavefront(const LaneBands& bands) noexcept {
+#pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
             Load(b0[v], bands.b0 + W * v);
             Load(b1[v], bands.b1 + W * v);
@@ -165,6 +166,7 @@ template <int W, int V> struct Wavefront {
     }
 
     [[gnu::always_inline]] void Save(LaneBands& bands) const noexcept {
+#pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
             Store(bands.z1 + W * v, z1[v]);
             Store(bands.z2 + W * v, z2[v]);
@@ -178,8 +180,10 @@ template <int W, int V> struct Wavefront {
         const Lanes in{left, right};
         Lanes next[V];
         ShiftIn(next[0], in, y[V - 1], std::make_index_sequence<W - 2>{});
+#pragma GCC unroll 8
         for (int v = 1; v < V; ++v)
             next[v] = y[v - 1];
+#pragma GCC unroll 8
         for (int v = 0; v < V; ++v) {
             Lanes y_new = q[v] - a1[v] * y[v];
             Lanes q_new = r[v] - a2[v] * y[v];
