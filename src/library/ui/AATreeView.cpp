@@ -117,16 +117,8 @@ void AATreeView::keyPressEvent(QKeyEvent* event) {
     const int listed = pane_.ListedNode();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
-        key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-        int row = RowOfNode(node);
-        const int page = std::max(1, viewport()->height() / RowHeight());
-        if (key == Qt::Key_Up) row = std::max(0, row - 1);
-        else if (key == Qt::Key_Down) row = std::min(RowCount() - 1, row + 1);
-        else if (key == Qt::Key_Home) row = 0;
-        else if (key == Qt::Key_End) row = RowCount() - 1;
-        else if (key == Qt::Key_PageUp) row = std::max(0, row - page);
-        else row = std::min(RowCount() - 1, row + page);
+    if (const std::optional<int> moved = NavigatedRow(key, RowOfNode(node))) {
+        const int row = *moved;
         if (NodeAtRow(row) >= 0) {
             pane_.Tree().Select(NodeAtRow(row));
             MakeSelectionVisible();

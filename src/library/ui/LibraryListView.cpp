@@ -41,6 +41,20 @@ void LibraryListView::SetTimeBaseWidth(int width) {
     viewport()->update();
 }
 
+std::optional<int> LibraryListView::NavigatedRow(int key, int row) const {
+    const int last = RowCount() - 1;
+    const int page = std::max(1, viewport()->height() / RowHeight());
+    switch (key) {
+    case Qt::Key_Up: return std::max(0, row - 1);
+    case Qt::Key_Down: return std::min(last, row + 1);
+    case Qt::Key_Home: return 0;
+    case Qt::Key_End: return last;
+    case Qt::Key_PageUp: return std::max(0, row - page);
+    case Qt::Key_PageDown: return std::min(last, row + page);
+    default: return std::nullopt;
+    }
+}
+
 int LibraryListView::RowHeight() const {
     return std::max({17, fontMetrics().height() + 3, icon_size_ + 1});
 }

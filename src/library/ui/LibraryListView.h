@@ -58,6 +58,10 @@ protected:
     // The item a drag from this row carries.
     virtual std::optional<ViewDropSource> DragSource(int row) const = 0;
 
+    // The row a navigation key (up, down, home, end, page up, page down) moves to from
+    // row, kept within the rows; nothing for any other key.
+    std::optional<int> NavigatedRow(int key, int row) const;
+
     void DrawIcon(QPainter& painter, const QRect& rect, int x, int icon) const;
     // Selection colours: fills the row and sets the pen.
     void PaintRowBackground(QPainter& painter, const QRect& rect, bool selected,

@@ -67,15 +67,8 @@ void TrackList::mouseReleaseEvent(QMouseEvent*) { press_row_ = -1; }
 void TrackList::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     int row = pane_.Tracks().Selected();
-    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End ||
-        key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-        const int page = std::max(1, viewport()->height() / RowHeight());
-        if (key == Qt::Key_Up) row = std::max(0, row - 1);
-        else if (key == Qt::Key_Down) row = std::min(RowCount() - 1, row + 1);
-        else if (key == Qt::Key_Home) row = 0;
-        else if (key == Qt::Key_End) row = RowCount() - 1;
-        else if (key == Qt::Key_PageUp) row = std::max(0, row - page);
-        else row = std::min(RowCount() - 1, row + page);
+    if (const std::optional<int> moved = NavigatedRow(key, row)) {
+        row = *moved;
         if (row >= 0) {
             pane_.TrackListSelectItem(row);
             MakeSelectionVisible();
