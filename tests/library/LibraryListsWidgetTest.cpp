@@ -135,6 +135,17 @@ TEST_F(LibraryListsWidgetTest, TrackListClicksAndFocus) {
     QTest::keyClick(&list, Qt::Key_Up);
     QTest::keyClick(&list, Qt::Key_Return);
     EXPECT_EQ(play_list.added.last(), "b 1-1");
+    // The navigation keys stay within the rows (a page here is longer than the list).
+    const struct {
+        Qt::Key key;
+        int row;
+    } moves[] = {{Qt::Key_End, 2}, {Qt::Key_Down, 2}, {Qt::Key_Home, 0}, {Qt::Key_Up, 0},
+                 {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 0}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.key);
+        QTest::keyClick(&list, m.key);
+        EXPECT_EQ(pane.Tracks().Selected(), m.row);
+    }
 
     // The time column shows only beyond 320 pixels.
     EXPECT_GT(list.TimeColumn(), 0);
