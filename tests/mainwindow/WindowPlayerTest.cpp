@@ -12,7 +12,7 @@
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/NullWaveOut.h"
 #include "platform/audio/WavReader.h"
-#include "platform/audio/WaveFileWriter.h"
+#include "player/DeckRig.h"
 #include "player/MainSettings.h"
 #include "player/ui/TMp3ToWavForm.h"
 #include "support/RecordLine.h"
@@ -25,23 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace {
-
-QString WriteTone(const QString& path, double seconds) {
-    WaveFileWriter writer;
-    writer.SetFileName(path);
-    writer.Open();
-    std::vector<float> block(size_t(seconds * kSampleRate) * kChannels);
-    for (size_t i = 0; i < block.size(); ++i)
-        block[i] = 0.3f * float(std::sin(2 * std::numbers::pi * 440 * double(i / kChannels) / kSampleRate));
-    writer.Write(std::span<const float>(block));
-    writer.Close();
-    return path;
-}
 
 QString Line(const QString& title, const QString& key, const QString& path) {
     return RecordLine({{1, "Ana"},
@@ -71,8 +57,8 @@ protected:
         SetWaitStepHook([](int) {});
         const QStringList lines = {
             "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
-            Line("Dew", "k0", WriteTone(scratch.file("dew.wav"), 3)),
-            Line("Sun", "k1", WriteTone(scratch.file("sun.wav"), 3)),
+            Line("Dew", "k0", WriteTone(scratch.file("dew.wav"), 440, 3, 0.3f)),
+            Line("Sun", "k1", WriteTone(scratch.file("sun.wav"), 440, 3, 0.3f)),
         };
         scratch.write("User Files/Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
     }
