@@ -153,7 +153,6 @@ void WindowPlayer::AttachOutput(WaveOutDevice* wave_out) {
     }));
     OutputControl& control = *deck_output_.Control();
     QObject::connect(&control, &OutputControl::WaveOutError, &control, [this](const QString& text) { WaveOutError(text); });
-    QObject::connect(&control, &OutputControl::WFWTrgStop, &control, [this] { WFWTrgStop(); });
     play_to_wav_ = std::make_unique<PlayToWav>(control, wav_window_);
 }
 
@@ -184,16 +183,6 @@ void WindowPlayer::SetWaveFileName(int record) {
 void WindowPlayer::WaveOutError(const QString& text) {
     QObject* device = deck_output_.Control() ? &deck_output_.Control()->WaveOut() : nullptr;
     DeliverReportingExceptions(device, [&text]() -> bool { throw AudioError(text.toLocal8Bit().toStdString()); });
-}
-
-void WindowPlayer::WFWTrgStop() {
-    if (!deck_output_.Control())
-        return;
-    try {
-        deck_output_.Control()->Writer().Close();
-    } catch (const AudioError& error) {
-        WriteEventLog(QString::fromStdString(error.what()));
-    }
 }
 
 bool WindowPlayer::WavWindow::CurrentPortBusy() const {

@@ -117,8 +117,6 @@ public:
     // The wave-out device's error, raised for the program's unexpected-error handling:
     // logged and shown, the run goes on.
     void WaveOutError(const QString& text);
-    // WFWTrg ran to the end of its track: the writer's file is closed.
-    void WFWTrgStop();
 
     LibraryVolumes& Volumes() { return volumes_; }
     Decks& PlayerDecks() { return deck_pair_; }
