@@ -1,17 +1,23 @@
 #include "mainwindow/PlayerSession.h"
 
 #include "player/DeckOutput.h"
+#include "library/EventLog.h"
+#include "platform/FileError.h"
 #include "player/MainSettings.h"
+
+#include <QDir>
+#include <QThread>
 
 PlayerSession::PlayerSession(LibraryDatabase& db, LibraryVolumes& volumes, MainSettings& settings,
                              PlayListTracks& tracks, NextTrackHost& choice_host, RandomSource& random, Decks& decks,
                              DeckOutput& output, DeckVolume& volume, PlayerDisplay& display, TrackCacheHooks& cache,
-                             const QString& user_folder)
+                             const QString& user_folder, TimerRun& run)
     : settings_(settings), decks_(decks), output_(output), display_(display), output_view_(*this),
+      user_folder_(user_folder),
       List(db, tracks, *this, user_folder), Choice(db, volumes, List, *this, State, settings, choice_host, random),
       XFade(decks, output, volume, settings), Loader(db, settings, State, Choice.History, decks, output, display, cache),
       Player(State, settings, db, List, Choice, decks, XFade, Loader, output, volume, display),
-      Timers(State, db, volumes, List, *this, Choice, settings, *this, output_view_, *this) {
+      Timers(State, db, volumes, List, *this, Choice, settings, *this, output_view_, *this, run) {
     Loader.OnTrackStarted = [this] { Timers.TrackStarted(); };
     Loader.OnClearPLPlayingIcon = [this] { Choice.ClearPLPlayingIcon(); };
 }
@@ -53,3 +59,19 @@ void PlayerSession::ShowTrackEnded() {
 }
 
 void PlayerSession::ClearPositionSliderMax() { display_.SetPositionRange(0, 0); }
+
+void PlayerSession::SleepMs(int ms) { QThread::msleep(ulong(ms)); }
+
+QString PlayerSession::PlayHistoryPath() const {
+    return QDir(user_folder_).filePath(QLatin1String(PlayHistoryFileName));
+}
+
+void PlayerSession::LoadPlayHistory() { ::LoadPlayHistory(PlayHistoryPath(), Choice.History); }
+
+void PlayerSession::SavePlayHistory() const {
+    try {
+        ::SavePlayHistory(PlayHistoryPath(), Choice.History);
+    } catch (const FileError& error) {
+        WriteEventLog(QString::fromLocal8Bit(error.what()));
+    }
+}

@@ -20,7 +20,7 @@ class DeckVolume;
 class LibraryVolumes;
 class RandomSource;
 
-class PlayerSession : public PlayListPlayer, public TimerDeck, public PlayerTimersHost {
+class PlayerSession : public PlayListPlayer, public TimerDeck, public TimerPlayer {
     // The output as the timers read it (its Position is not the deck's).
     class OutputView : public TimerOutput {
     public:
@@ -38,12 +38,15 @@ class PlayerSession : public PlayListPlayer, public TimerDeck, public PlayerTime
     DeckOutput& output_;
     PlayerDisplay& display_;
     OutputView output_view_;
+    QString user_folder_;
 
 public:
-    // Everything must outlive the session; user_folder holds the restart list.
+    // Everything must outlive the session; user_folder holds the restart list and the
+    // play history. The run gets the timers' run steps.
     PlayerSession(LibraryDatabase& db, LibraryVolumes& volumes, MainSettings& settings, PlayListTracks& tracks,
                   NextTrackHost& choice_host, RandomSource& random, Decks& decks, DeckOutput& output,
-                  DeckVolume& volume, PlayerDisplay& display, TrackCacheHooks& cache, const QString& user_folder);
+                  DeckVolume& volume, PlayerDisplay& display, TrackCacheHooks& cache, const QString& user_folder,
+                  TimerRun& run);
 
     PlayerState State;
     PlayList List;
@@ -71,13 +74,19 @@ public:
     bool OtherPortActive() const override;
     void ClearFileName() override;
 
-    // PlayerTimersHost overrides (the player's part; the rest keeps its defaults)
+    // The play history of "PlayHistory.vlh" in the user folder: read at start, written at
+    // power-down.
+    QString PlayHistoryPath() const;
+    void LoadPlayHistory();
+    void SavePlayHistory() const;
+
+    // TimerPlayer overrides
     void StartAudioPlayer(qint64 ms) override { Loader.StartAudioPlayer(ms); }
     bool PositionSliderDragged() const override { return Player.PositionSliderDragged; }
     void ShowTrackPosition(qint64 ms) override;
     void ShowTrackEnded() override;
-    bool PlayingFromCache() const override { return !Loader.CachedPlayPath.isEmpty(); }
-    void SaveTrackAudioSettingsBtnClick() override { Player.SaveTrackAudioSettingsBtnClick(); }
+    // The short rest at a track's end without cross-fade blocks, as the fades do.
+    void SleepMs(int ms) override;
     int LoadedTrackRecord() const override { return Loader.LoadedTrackRecord(); }
     void LoadPlayerTitles(int r) override { Loader.LoadPlayerTitles(r); }
     void LoadPlayer(int r) override { Loader.LoadPlayer(r); }

@@ -6,6 +6,7 @@
 
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
+#include "library/LibraryViews.h"
 #include "library/LibraryVolumes.h"
 #include "library/MusicScan.h"
 #include "library/TempMessages.h"
@@ -56,9 +57,9 @@ int MinuteOfDay(const QDateTime& now) {
 PlayerTimers::PlayerTimers(PlayerState& state, LibraryDatabase& db, LibraryVolumes& volumes,
                            PlayList& play_list, PlayListPlayer& player, NextTrackChoice& choice,
                            const MainSettings& settings, TimerDeck& deck, TimerOutput& output,
-                           PlayerTimersHost& host)
+                           TimerPlayer& session, TimerRun& run)
     : state_(state), db_(db), volumes_(volumes), play_list_(play_list), player_(player),
-      choice_(choice), settings_(settings), deck_(deck), output_(output), host_(host) {
+      choice_(choice), settings_(settings), deck_(deck), output_(output), session_(session), run_(run) {
     hi_timer_.setInterval(HiTimerMs);
     one_second_timer_.setInterval(OneSecondTimerMs);
     QObject::connect(&hi_timer_, &QTimer::timeout, [this] { HiTimerTimer(); });
@@ -81,65 +82,72 @@ void PlayerTimers::HiTimerTimer() {
 void PlayerTimers::PlayerTickMain() {
     ++tick_count_;
     const int interval = std::clamp(settings_.Remote.CmdCheckInterval, 1, 50);
-    if (settings_.Remote.EnableCmdCheck && tick_count_ % interval == 0 && host_.CheckCmdIn())
-        host_.ExecuteCmd();
-    host_.SyncListScrollBars();
+    TimerRemoteInput* remote = parts_.remote;
+    if (remote && settings_.Remote.EnableCmdCheck && tick_count_ % interval == 0 && remote->CheckCmdIn())
+        remote->ExecuteCmd();
+    if (parts_.list_scroll)
+        parts_.list_scroll->SyncListScrollBars();
     if (state_.TestPlayJumpPending) {
         const qint64 played = output_.Position() + qint64(state_.SeekOffset) - state_.OutputLatency;
         if (played > qint64(state_.TrackStart) + state_.FadeInLength + 3000) {
             state_.TestPlayJumpPending = false;
-            host_.StartAudioPlayer(qint64(state_.TrackEnd) - 6000);
+            session_.StartAudioPlayer(qint64(state_.TrackEnd) - 6000);
         }
     }
     UpdateClock();
     AutoRepeat();
     if (state_.TrackActive)
         TrackTick();
-    else if (host_.PowerDownRequested())
-        host_.CloseProgram();
+    else if (run_.PowerDownRequested())
+        run_.CloseProgram();
     else
         IdleTick();
 }
 
 void PlayerTimers::TrackTick() {
-    host_.RecordTrackEnds();
+    if (parts_.track_edits)
+        parts_.track_edits->RecordTrackEnds();
     const qint64 p = deck_.Position();
     if (p < deck_.FileLength() - 500)
         state_.EndOvershoot = 0;
     else if (output_.Started() && !output_.Paused())
         state_.EndOvershoot += 100;
-    if (!host_.PositionSliderDragged() && output_.Started())
-        host_.ShowTrackPosition(p - state_.OutputLatency + state_.EndOvershoot);
-    if (p > deck_.FadeOutStart()) host_.BringPanelToFront(TimerPanel::FadeOut);
+    if (!session_.PositionSliderDragged() && output_.Started())
+        session_.ShowTrackPosition(p - state_.OutputLatency + state_.EndOvershoot);
+    if (p > deck_.FadeOutStart() && parts_.display) parts_.display->BringPanelToFront(TimerPanel::FadeOut);
     const bool cross_fade = player_.CrossFadeOn();
     if (cross_fade && p > qint64(state_.StopPosition) - settings_.CrossFade.BeforeEnd &&
         !deck_.OtherPortActive())
-        host_.StartXFade();
+        session_.StartXFade();
     if (p < state_.StopPosition && deck_.PortActive() && output_.Started()) return;
 
     if (!cross_fade && p >= state_.StopPosition && output_.Started()) {
         const int rest = std::min(1500, state_.OutputLatency / 2);
-        if (rest > 0) host_.SleepMs(rest);
+        if (rest > 0) session_.SleepMs(rest);
     }
     // Once per track end, however many ticks the end takes.
-    if (!cached_copy_touched_ && host_.PlayingFromCache()) {
-        host_.TouchCachedCopy();
+    if (!cached_copy_touched_ && parts_.cache && parts_.cache->PlayingFromCache()) {
+        parts_.cache->TouchCachedCopy();
         cached_copy_touched_ = true;
     }
     if (!state_.TrackEndsUnsaved && !state_.PresetsUnsaved) {
-        host_.SendFadeOutPanelBack();
+        if (parts_.display)
+            parts_.display->SendFadeOutPanelBack();
         state_.TrackActive = false;
         cached_copy_touched_ = false;
-        host_.ShowTrackEnded();
-        if (host_.PowerDownRequested()) host_.CloseProgram();
+        session_.ShowTrackEnded();
+        if (run_.PowerDownRequested()) run_.CloseProgram();
         return;
     }
     if (!state_.UserTrackChange) return;
-    if (host_.AskSaveTrackSettings()) {
-        if (state_.PresetsUnsaved) host_.SaveTrackAudioSettingsBtnClick();
-        if (state_.TrackEndsUnsaved) host_.TSSaveClick();
+    // Without the editors nothing is unsaved for long: the marks are dropped.
+    if (TimerTrackEdits* edits = parts_.track_edits) {
+        if (edits->AskSaveTrackSettings()) {
+            if (state_.PresetsUnsaved) edits->SaveTrackAudioSettingsBtnClick();
+            if (state_.TrackEndsUnsaved) edits->TSSaveClick();
+        }
+        edits->ResetTrackSettingsButtons();
     }
-    host_.ResetTrackSettingsButtons();
     state_.TrackEndsUnsaved = false;
     state_.PresetsUnsaved = false;
 }
@@ -149,59 +157,62 @@ void PlayerTimers::IdleTick() {
     int row = -1;
     if (!state_.StoppedByUser) {
         if (state_.TrackEndsEditing && !state_.UserTrackChange)
-            row = host_.LoadedTrackRecord();
+            row = session_.LoadedTrackRecord();
         else
             row = choice_.GetNextTrackToPlay();
     }
-    host_.LoadPlayerTitles(row);
+    session_.LoadPlayerTitles(row);
     if (row >= 0) {
         state_.VolumeCheckDue = true;
         cached_copy_touched_ = false;
-        host_.LoadPlayer(row);
-        if (state_.TrackEndsEditing && !output_.Paused()) host_.PauseBtnClick();
+        session_.LoadPlayer(row);
+        if (state_.TrackEndsEditing && !output_.Paused()) session_.PauseBtnClick();
         return;
     }
-    host_.UnloadPlayer();
+    session_.UnloadPlayer();
     if (state_.TimeSwitchAllows) {
         if (state_.StoppedByUser) {
-            host_.SetArtistMarquee(QStringLiteral("  Player Stopped"));
+            session_.SetArtistMarquee(QStringLiteral("  Player Stopped"));
         } else {
-            host_.SetArtistMarquee(play_list_.Count() == 0 ? QStringLiteral("  Playlist Empty")
+            session_.SetArtistMarquee(play_list_.Count() == 0 ? QStringLiteral("  Playlist Empty")
                                                            : QStringLiteral("  End of Playlist"));
-            host_.BringPanelToFront(TimerPanel::Ready);
-            host_.SelectWaveOutDev();
+            if (parts_.display)
+                parts_.display->BringPanelToFront(TimerPanel::Ready);
+            run_.SelectWaveOutDev();
         }
         deck_.ClearFileName();
-        host_.ClearPositionSliderMax();
-        host_.LoadPlayerTitles(-1);
+        session_.ClearPositionSliderMax();
+        session_.LoadPlayerTitles(-1);
     } else {
-        host_.SetArtistMarquee("Velorand set to play from  " + ClockText(settings_.Clock.ClockStartTime) +
+        session_.SetArtistMarquee("Velorand set to play from  " + ClockText(settings_.Clock.ClockStartTime) +
                                "  to  " + ClockText(settings_.Clock.ClockStopTime));
-        host_.SetTimeSwitchModeLED(true);
+        if (parts_.clock)
+            parts_.clock->SetTimeSwitchModeLED(true);
     }
 }
 
 void PlayerTimers::DoEveryTSec() {
     for (int i = 0; i < int(MarqueeScrollDelay.size()); ++i)
-        if (CountDown(MarqueeScrollDelay[i])) host_.StartMarqueeScrolling(i);
-    host_.AlbumHighlightTick();
+        if (CountDown(MarqueeScrollDelay[i]) && parts_.display) parts_.display->StartMarqueeScrolling(i);
+    run_.AlbumHighlightTick();
 }
 
 void PlayerTimers::DoInterTrackTasks() {
     if (!state_.VolumeCheckDue) return;
     state_.VolumeCheckDue = false;
     if (volumes_.UpdateDBVolumeStatus()) {
-        host_.LoadView();
+        run_.LoadView();
         state_.CacheIdleCountdown = 0;
     }
 }
 
 void PlayerTimers::UpdateClock() {
-    if (!host_.ClockPanelVisible() || host_.ClockBeingSet()) return;
+    TimerClock* clock = parts_.clock;
+    if (!clock || !clock->ClockPanelVisible() || clock->ClockBeingSet()) return;
     const int minute = MinuteOfDay(CurrentClock().Now());
     if (minute == shown_minute_) return;
     shown_minute_ = minute;
-    host_.ShowTime(minute);
+    clock->ShowTime(minute);
 }
 
 void PlayerTimers::HeldButtonDown(int code, int delay, bool page) {
@@ -232,13 +243,15 @@ void PlayerTimers::AutoRepeat() {
 }
 
 void PlayerTimers::RunRepeatAction() {
+    TimerListScroll* lists = parts_.list_scroll;
+    TimerScreenSaver* saver = parts_.screen_saver;
     switch (repeat_code_) {
-    case RepeatViewsBack: host_.ScrollViewsRightBtnClick(); break;
-    case RepeatViewsOn: host_.ScrollViewsLeftBtnClick(); break;
-    case RepeatPromote: host_.PromoteBtnClick(); break;
-    case RepeatDemote: host_.DemoteBtnClick(); break;
-    case RepeatSaverListDown: host_.ScreenSaverListScroll(false); break;
-    case RepeatSaverListUp: host_.ScreenSaverListScroll(true); break;
+    case RepeatViewsBack: if (lists) lists->ScrollViewsRightBtnClick(); break;
+    case RepeatViewsOn: if (lists) lists->ScrollViewsLeftBtnClick(); break;
+    case RepeatPromote: if (lists) lists->PromoteBtnClick(); break;
+    case RepeatDemote: if (lists) lists->DemoteBtnClick(); break;
+    case RepeatSaverListDown: if (saver) saver->ScreenSaverListScroll(false); break;
+    case RepeatSaverListUp: if (saver) saver->ScreenSaverListScroll(true); break;
     default:
         if (repeat_code_ >= RepeatTreeUp && repeat_code_ <= RepeatSavedListsDown)
             ScrollList(repeat_code_, repeat_page_);
@@ -249,7 +262,8 @@ void PlayerTimers::RunRepeatAction() {
 void PlayerTimers::ScrollList(int code, bool page) {
     if (code < RepeatTreeUp || code > RepeatSavedListsDown) return;
     repeat_interval_ = page ? 4 : 1;
-    host_.ScrollListStep(ScrolledList((code - RepeatTreeUp) / 2), code % 2 == 1, page);
+    if (parts_.list_scroll)
+        parts_.list_scroll->ScrollListStep(ScrolledList((code - RepeatTreeUp) / 2), code % 2 == 1, page);
 }
 
 void PlayerTimers::ResetIdleSeconds() {
@@ -271,7 +285,7 @@ void PlayerTimers::HousekeepingMain() {
     } else if (!output_.Started() || output_.Paused() || settings_.OfflineTracks.PollCDRoms ||
                settings_.OfflineTracks.PollNetworkDrives) {
         if (volumes_.UpdateDBVolumeStatus()) {
-            host_.LoadView();
+            run_.LoadView();
             state_.CacheIdleCountdown = 0;
         }
         volume_seconds_ = 0;
@@ -280,34 +294,37 @@ void PlayerTimers::HousekeepingMain() {
     if (std::exchange(state_.PlayListStatsDue, false)) play_list_.GetPlayListStats();
     if (state_.CacheIdleCountdown > 0) --state_.CacheIdleCountdown;
     if (state_.CacheIdleCountdown == 0 && settings_.Cache.CachingOn()) {
-        host_.RecordFinishedCacheCopy();
-        if (settings_.Cache.PreCache && host_.PreCacheAllowed()) host_.CacheNextPlaylistTrack();
+        if (TimerCache* cache = parts_.cache) {
+            cache->RecordFinishedCacheCopy();
+            if (settings_.Cache.PreCache && cache->PreCacheAllowed()) cache->CacheNextPlaylistTrack();
+        }
     }
-    if (db_.State().ViewReloadPending && !host_.ViewEditMode() && !host_.EditorShowing()) host_.LoadView();
+    if (db_.State().ViewReloadPending && !ViewEditMode && !run_.EditorShowing()) run_.LoadView();
 }
 
 void PlayerTimers::DoEverySec() {
     choice_.CountInsertMessage();
-    const ActivitySnapshot activity = host_.Activity();
+    const ActivitySnapshot activity = run_.Activity();
     const bool active_user = activity != last_activity_;
     last_activity_ = activity;
     DecayErrorCount();
 
-    if (CountDown(OverloadCountdown)) host_.ClearODIs();
-    if (CountDown(RemoteDigitCountdown)) host_.ClearRemoteDigits();
-    if (CountDown(CoverCountdown)) host_.ShowCDCover();
+    TimerDisplay* display = parts_.display;
+    if (CountDown(OverloadCountdown) && display) display->ClearODIs();
+    if (CountDown(RemoteDigitCountdown) && parts_.remote) parts_.remote->ClearRemoteDigits();
+    if (CountDown(CoverCountdown) && display) display->ShowCDCover();
     TempMessageTick();
-    if (CountDown(TimePanelCountdown)) host_.CloseTimePanel();
-    if (host_.AnyMaintPanelsOpen())
+    if (CountDown(TimePanelCountdown) && parts_.clock) parts_.clock->CloseTimePanel();
+    if (display && display->AnyMaintPanelsOpen())
         MaintCoverCountdown = MaintCoverHoldSeconds;
-    else if (CountDown(MaintCoverCountdown))
-        host_.CloseMaintCover();
-    if (!state_.PresetsUnsaved && CountDown(PresetCoverCountdown)) host_.ClosePresetCover();
+    else if (CountDown(MaintCoverCountdown) && display)
+        display->CloseMaintCover();
+    if (!state_.PresetsUnsaved && CountDown(PresetCoverCountdown) && display) display->ClosePresetCover();
     choice_.CountWaitLimit();
-    if (CountDown(NormPanelCountdown)) host_.HideNormPanel();
+    if (CountDown(NormPanelCountdown) && display) display->HideNormPanel();
 
     TimeSwitch();
-    if (CheckMarkerFiles(UserFolder)) host_.PowerBtnClick();
+    if (CheckMarkerFiles(UserFolder)) run_.PowerBtnClick();
 
     if (db_.State().ViewReloadPending) {
         led_yellow_ = !led_yellow_;
@@ -315,27 +332,27 @@ void PlayerTimers::DoEverySec() {
     }
 
     const auto& screen = settings_.Screen;
-    if (screen.BringToFrontEnabled && !host_.ApplicationActive()) {
+    if (screen.BringToFrontEnabled && !run_.ApplicationActive()) {
         if (active_user) {
             BringToFrontIdle = 0;
         } else if (++BringToFrontIdle > screen.BringToFrontDelay) {
-            host_.BringToFront();
+            run_.BringToFront();
             BringToFrontIdle = 0;
         }
     }
     if (screen.ScreenSaveEnabled) {
         if (active_user) {
             saver_idle_ = 0;
-            host_.ClearVisSaverFlag();
-        } else if (saver_idle_ > screen.ScreenSaveDelay && host_.ApplicationActive()) {
+            if (parts_.screen_saver) parts_.screen_saver->ClearVisSaverFlag();
+        } else if (saver_idle_ > screen.ScreenSaveDelay && run_.ApplicationActive() && parts_.screen_saver) {
             saver_idle_ = -1;
-            host_.StartScreenSaver(screen.SSType);
+            parts_.screen_saver->StartScreenSaver(screen.SSType);
         } else if (saver_idle_ != -1) {
             ++saver_idle_;
         }
     }
 
-    if (CountDown(db_.State().SaveCountdown)) host_.SaveDatabase();
+    if (CountDown(db_.State().SaveCountdown)) run_.SaveDatabase();
 }
 
 // The switch acts when its start or stop minute was passed since the last
@@ -343,7 +360,7 @@ void PlayerTimers::DoEverySec() {
 void PlayerTimers::TimeSwitch() {
     const int now = MinuteOfDay(CurrentClock().Now());
     const int last = std::exchange(switch_minute_, now);
-    if (!host_.TimeSwitchOn()) return;
+    if (!parts_.clock || !parts_.clock->TimeSwitchOn()) return;
     const int from = last < 0 ? (now + MinutesPerDay - 1) % MinutesPerDay : last;
     const auto since = [from](int minute) { return (minute - from + MinutesPerDay) % MinutesPerDay; };
     const int span = since(now);

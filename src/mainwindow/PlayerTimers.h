@@ -57,78 +57,139 @@ enum class TimerPanel { FadeOut, Ready };
 // Lists that held scroll buttons move.
 enum class ScrolledList { ArtistAlbumTree, TrackList, PlayList, SavedLists };
 
-// What the timers ask of the main window and the rest of the player.
-class PlayerTimersHost {
+// What the timers ask of the parts of the run, one small interface per duty. The
+// player and the run are always there; a part whose subsystem is not built yet is
+// given as null, and the timers skip its steps.
+
+// The player session: its deck, transport and titles.
+class TimerPlayer {
 public:
-    virtual ~PlayerTimersHost() = default;
+    virtual ~TimerPlayer() = default;
+    virtual void StartAudioPlayer(qint64 ms) = 0;
+    virtual bool PositionSliderDragged() const = 0;
+    virtual void ShowTrackPosition(qint64 ms) = 0;
+    virtual void ShowTrackEnded() = 0;
+    virtual void StartXFade() = 0;
+    virtual void SleepMs(int ms) = 0;
+    virtual int LoadedTrackRecord() const = 0;
+    virtual void LoadPlayerTitles(int row) = 0;
+    virtual void LoadPlayer(int row) = 0;
+    virtual void PauseBtnClick() = 0;
+    virtual void UnloadPlayer() = 0;
+    virtual void SetArtistMarquee(const QString& text) = 0;
+    virtual void ClearPositionSliderMax() = 0;
+};
 
-    // Player timer.
-    virtual bool CheckCmdIn() { return false; }
-    virtual void ExecuteCmd() {}
-    virtual void SyncListScrollBars() {}
-    virtual void StartAudioPlayer(qint64) {}
-    virtual bool ClockPanelVisible() const { return false; }
-    virtual bool ClockBeingSet() const { return false; }
-    virtual void ShowTime(int) {}
-    virtual void ScrollViewsRightBtnClick() {}
-    virtual void ScrollViewsLeftBtnClick() {}
-    virtual void PromoteBtnClick() {}
-    virtual void DemoteBtnClick() {}
-    virtual void ScrollListStep(ScrolledList, bool, bool) {}
-    virtual void ScreenSaverListScroll(bool) {}
-    virtual void RecordTrackEnds() {}
-    virtual bool PositionSliderDragged() const { return false; }
-    virtual void ShowTrackPosition(qint64) {}
-    virtual void BringPanelToFront(TimerPanel) {}
-    virtual void SendFadeOutPanelBack() {}
-    virtual void StartXFade() {}
-    virtual void SleepMs(int) {}
-    virtual bool PlayingFromCache() const { return false; }
-    virtual void TouchCachedCopy() {}
-    virtual void ShowTrackEnded() {}
-    virtual bool AskSaveTrackSettings() { return false; }
-    virtual void SaveTrackAudioSettingsBtnClick() {}
-    virtual void TSSaveClick() {}
-    virtual void ResetTrackSettingsButtons() {}
+// The run and its main window.
+class TimerRun {
+public:
+    virtual ~TimerRun() = default;
     // A power-down waits for the player timer to close the program.
-    virtual bool PowerDownRequested() const { return false; }
-    virtual void CloseProgram() {}
-    virtual void LoadView() {}
-    virtual int LoadedTrackRecord() const { return -1; }
-    virtual void LoadPlayerTitles(int) {}
-    virtual void LoadPlayer(int) {}
-    virtual void PauseBtnClick() {}
-    virtual void UnloadPlayer() {}
-    virtual void SetArtistMarquee(const QString&) {}
-    virtual void SelectWaveOutDev() {}
-    virtual void ClearPositionSliderMax() {}
-    virtual void SetTimeSwitchModeLED(bool) {}
-    virtual void StartMarqueeScrolling(int) {}
+    virtual bool PowerDownRequested() const = 0;
+    virtual void CloseProgram() = 0;
+    virtual void PowerBtnClick() = 0;
+    virtual void LoadView() = 0;
+    virtual void SaveDatabase() = 0;
+    // Leaves play to WAV (nothing when off): the end of the play list.
+    virtual void SelectWaveOutDev() = 0;
+    // A secondary window shows, so a pending view reload waits.
+    virtual bool EditorShowing() const = 0;
     // One tenth-second tick of the delayed album highlight; the library pane counts it.
-    virtual void AlbumHighlightTick() {}
+    virtual void AlbumHighlightTick() = 0;
+    // Input state the idle watchers compare from second to second.
+    virtual ActivitySnapshot Activity() const = 0;
+    virtual bool ApplicationActive() const = 0;
+    virtual void BringToFront() = 0;
+};
 
-    // Housekeeping timer.
-    virtual ActivitySnapshot Activity() const { return {}; }
-    virtual void ClearODIs() {}
-    virtual void ClearRemoteDigits() {}
-    virtual void ShowCDCover() {}
-    virtual void CloseTimePanel() {}
-    virtual bool AnyMaintPanelsOpen() const { return false; }
-    virtual void CloseMaintCover() {}
-    virtual void ClosePresetCover() {}
-    virtual void HideNormPanel() {}
-    virtual bool TimeSwitchOn() const { return false; }
-    virtual void PowerBtnClick() {}
-    virtual bool ApplicationActive() const { return true; }
-    virtual void BringToFront() {}
-    virtual void ClearVisSaverFlag() {}
-    virtual void StartScreenSaver(int) {}
-    virtual void SaveDatabase() {}
-    virtual void RecordFinishedCacheCopy() {}
-    virtual bool PreCacheAllowed() const { return false; }
-    virtual void CacheNextPlaylistTrack() {}
-    virtual bool ViewEditMode() const { return false; }
-    virtual bool EditorShowing() const { return false; }
+// The panels of the player display and the covers of the main window.
+class TimerDisplay {
+public:
+    virtual ~TimerDisplay() = default;
+    virtual void BringPanelToFront(TimerPanel panel) = 0;
+    virtual void SendFadeOutPanelBack() = 0;
+    virtual void StartMarqueeScrolling(int marquee) = 0;
+    virtual void ClearODIs() = 0;
+    virtual void ShowCDCover() = 0;
+    virtual bool AnyMaintPanelsOpen() const = 0;
+    virtual void CloseMaintCover() = 0;
+    virtual void ClosePresetCover() = 0;
+    virtual void HideNormPanel() = 0;
+};
+
+// The lists that held buttons scroll, and the play-list promote and demote.
+class TimerListScroll {
+public:
+    virtual ~TimerListScroll() = default;
+    virtual void SyncListScrollBars() = 0;
+    virtual void ScrollViewsRightBtnClick() = 0;
+    virtual void ScrollViewsLeftBtnClick() = 0;
+    virtual void PromoteBtnClick() = 0;
+    virtual void DemoteBtnClick() = 0;
+    virtual void ScrollListStep(ScrolledList list, bool up, bool page) = 0;
+};
+
+// The clock display and the time switch.
+class TimerClock {
+public:
+    virtual ~TimerClock() = default;
+    virtual bool ClockPanelVisible() const = 0;
+    virtual bool ClockBeingSet() const = 0;
+    virtual void ShowTime(int minute_of_day) = 0;
+    virtual bool TimeSwitchOn() const = 0;
+    virtual void SetTimeSwitchModeLED(bool on) = 0;
+    virtual void CloseTimePanel() = 0;
+};
+
+// The remote command file and the remote's play-list digits.
+class TimerRemoteInput {
+public:
+    virtual ~TimerRemoteInput() = default;
+    virtual bool CheckCmdIn() = 0;
+    virtual void ExecuteCmd() = 0;
+    virtual void ClearRemoteDigits() = 0;
+};
+
+// The track-ends and preset editors at a track's end.
+class TimerTrackEdits {
+public:
+    virtual ~TimerTrackEdits() = default;
+    virtual void RecordTrackEnds() = 0;
+    virtual bool AskSaveTrackSettings() = 0;
+    virtual void SaveTrackAudioSettingsBtnClick() = 0;
+    virtual void TSSaveClick() = 0;
+    virtual void ResetTrackSettingsButtons() = 0;
+};
+
+// The track cache.
+class TimerCache {
+public:
+    virtual ~TimerCache() = default;
+    virtual bool PlayingFromCache() const = 0;
+    virtual void TouchCachedCopy() = 0;
+    virtual void RecordFinishedCacheCopy() = 0;
+    virtual bool PreCacheAllowed() const = 0;
+    virtual void CacheNextPlaylistTrack() = 0;
+};
+
+// The screen saver.
+class TimerScreenSaver {
+public:
+    virtual ~TimerScreenSaver() = default;
+    virtual void ClearVisSaverFlag() = 0;
+    virtual void StartScreenSaver(int type) = 0;
+    virtual void ScreenSaverListScroll(bool up) = 0;
+};
+
+// The optional parts; null: not built.
+struct TimerParts {
+    TimerDisplay* display = nullptr;
+    TimerListScroll* list_scroll = nullptr;
+    TimerClock* clock = nullptr;
+    TimerRemoteInput* remote = nullptr;
+    TimerTrackEdits* track_edits = nullptr;
+    TimerCache* cache = nullptr;
+    TimerScreenSaver* screen_saver = nullptr;
 };
 
 inline constexpr int HiTimerMs = 100;
@@ -154,7 +215,11 @@ public:
     // marker files are looked for in UserFolder.
     PlayerTimers(PlayerState& state, LibraryDatabase& db, LibraryVolumes& volumes, PlayList& play_list,
                  PlayListPlayer& player, NextTrackChoice& choice, const MainSettings& settings,
-                 TimerDeck& deck, TimerOutput& output, PlayerTimersHost& host);
+                 TimerDeck& deck, TimerOutput& output, TimerPlayer& session, TimerRun& run);
+
+    // The optional parts, set once they exist (each must outlive the timers or be unset first).
+    void SetParts(const TimerParts& parts) { parts_ = parts; }
+    const TimerParts& Parts() const { return parts_; }
 
     QTimer& HiTimer() { return hi_timer_; }
     QTimer& OneSecondTimer() { return one_second_timer_; }
@@ -221,7 +286,9 @@ private:
     const MainSettings& settings_;
     TimerDeck& deck_;
     TimerOutput& output_;
-    PlayerTimersHost& host_;
+    TimerPlayer& session_;
+    TimerRun& run_;
+    TimerParts parts_;
     QTimer hi_timer_;
     QTimer one_second_timer_;
 

@@ -6,6 +6,7 @@
 #include "library/MessageDialog.h"
 #include "library/MusicScan.h"
 #include "library/TempMessages.h"
+#include "library/audioinfo/ReadFileInfo.h"
 #include "library/id3v1/GenreLists.h"
 #include "mainwindow/AppEvents.h"
 #include "mainwindow/AudioCDAutoRun.h"
@@ -22,8 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-ProgramHost::~ProgramHost() = default;
 
 namespace {
 
@@ -93,6 +92,7 @@ void ProgramLife::LogIniFile(const QString& path) {
 void ProgramLife::FormCreate() {
     stage_ = RunStage::Starting;
     BusyScope busy;
+    AudioInfoReader().ScanLimit = AudioInfoSearchLimit;
 
     DesktopFolder = environment_.desktop_folder;
     if (IsNetworkStart(ProgramFolder, CurrentDriveTable())) {
@@ -155,7 +155,7 @@ void ProgramLife::FormCreate() {
     WriteEventLog(QStringLiteral("Program Path = ") + ProgramFolder);
     const std::optional<DriveInfo> drive = CurrentDriveTable().DriveOf(ProgramFolder);
     WriteEventLog(QStringLiteral("Drive ") + (drive ? drive->mount_point : QString()) +
-                  QStringLiteral(": free space = ") + QString::number(drive ? drive->free_bytes : 0));
+                  QStringLiteral(": free space = ") + QString::number(drive && drive->ready ? drive->free_bytes : -1));
     SetAudioCDAutoRun(registry_, false);
     WriteEventLog(QString(), false);
 }

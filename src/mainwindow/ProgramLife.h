@@ -18,61 +18,73 @@ class MessageDialog;
 class RegistryValues;
 class SystemParameters;
 
-// What the run asks of the main window and the player. Every step has a default that does
-// nothing, so a window provides only what exists.
-class ProgramHost {
+// Bytes the audio-information reader searches for the first frame header in a run.
+inline constexpr int AudioInfoSearchLimit = 1048576;
+
+// The timers of the run, which both the start and the end switch.
+class RunTimerSwitch {
 public:
-    virtual ~ProgramHost();
-
-    // First phase.
-    virtual void LoadPlayHistory() {}
-    virtual void ApplyDisableHide(const MainSettings&) {}
-    // After phase 1 of the settings: track-list width, equaliser sliders, marquee cases,
-    // gauges, spectrum, visual slots, full-screen or normal size, colours and skin.
-    virtual void ApplyPhase1Settings(const MainSettings&) {}
-    virtual void SetHousekeepingTimer(bool on) { (void)on; }
-    virtual void SetPlayerTimer(bool on) { (void)on; }
-    virtual bool PlayerTimerOn() const { return false; }
-    virtual void ClearMarquees() {}
-
-    // Second phase.
-    virtual void ApplyPhase2Settings(const MainSettings&) {}
-    // LoadView: opens the library database and builds the first view.
-    virtual void LoadView() {}
-    virtual bool AnyRecordOffline() const { return false; }
-    virtual void SwitchFilterOn() {}
-    // SelectSoundCard: false when no sound card qualifies.
-    virtual bool SelectSoundCard() { return true; }
-    // The mixer levels at start (remembered, then set from the settings).
-    virtual void SetMixerLevelsAtStart(const MainSettings&) {}
-    virtual void SetPanelsEnabled(bool on) { (void)on; }
-    // The saved play list whose caption is name (any case) replaces the play list and plays.
-    virtual void PlaySavedPlayList(const QString& name) { (void)name; }
-
-    // Power-down.
-    virtual bool CDCopyWindowOpen() const { return false; }
-    virtual void CloseCDCopyWindow() {}
-    // Power LED off, caching off, an offline-track wait abandoned, output stopped, edits dropped.
-    virtual void StopPlayer() {}
-    virtual void SaveCurrentPlayList() {}
-    virtual void ClearLists() {}
-    // Waits (processing messages) for a running cache copy to end; stops a normalisation scan.
-    virtual void EndBackgroundWork() {}
-    // CloseDatabase: saves pending changes and closes the library database.
-    virtual void CloseDatabase() {}
-    // The window's live state into the settings before they are saved.
-    virtual void CollectSettings(MainSettings&) {}
-    virtual void SaveColors() {}
-    // The play history after the settings (the category list is saved by the run itself).
-    virtual void SavePlayHistory() {}
-    // Master and wave-out levels back, the output and its mixer closed.
-    virtual void RestoreMixerLevels(const MainSettings&) {}
-    virtual void CloseOutput() {}
-    virtual void CloseRemoteControl() {}
-
-    // The application is to end: the message loop stops.
-    virtual void Quit() {}
+    virtual ~RunTimerSwitch() = default;
+    virtual void SetHousekeepingTimer(bool on) = 0;
+    virtual void SetPlayerTimer(bool on) = 0;
+    virtual bool PlayerTimerOn() const = 0;
 };
+
+// The start-up steps that belong to the window and the player.
+class StartUpSteps {
+public:
+    virtual ~StartUpSteps() = default;
+    // First phase.
+    virtual void LoadPlayHistory() = 0;
+    virtual void ApplyDisableHide(const MainSettings&) = 0;
+    // After phase 1 of the settings: window size and place, view, view-bar position,
+    // tree expansion, dialog answers, and what the built parts of the window show.
+    virtual void ApplyPhase1Settings(const MainSettings&) = 0;
+    virtual void ClearMarquees() = 0;
+    // Second phase.
+    virtual void ApplyPhase2Settings(const MainSettings&) = 0;
+    // LoadView: opens the library database and builds the first view.
+    virtual void LoadView() = 0;
+    virtual bool AnyRecordOffline() const = 0;
+    virtual void SwitchFilterOn() = 0;
+    // SelectSoundCard: false when no sound card qualifies.
+    virtual bool SelectSoundCard() = 0;
+    // The mixer levels at start (remembered, then set from the settings).
+    virtual void SetMixerLevelsAtStart(const MainSettings&) = 0;
+    virtual void SetPanelsEnabled(bool on) = 0;
+    // The saved play list whose caption is name (any case) replaces the play list and plays.
+    virtual void PlaySavedPlayList(const QString& name) = 0;
+};
+
+// The power-down steps that belong to the window and the player.
+class PowerDownSteps {
+public:
+    virtual ~PowerDownSteps() = default;
+    virtual bool CDCopyWindowOpen() const = 0;
+    virtual void CloseCDCopyWindow() = 0;
+    // Power LED off, caching off, an offline-track wait abandoned, output stopped, edits dropped.
+    virtual void StopPlayer() = 0;
+    virtual void SaveCurrentPlayList() = 0;
+    virtual void ClearLists() = 0;
+    // Waits (processing messages) for a running cache copy to end; stops a normalisation scan.
+    virtual void EndBackgroundWork() = 0;
+    // CloseDatabase: saves pending changes and closes the library database.
+    virtual void CloseDatabase() = 0;
+    // The window's live state into the settings before they are saved.
+    virtual void CollectSettings(MainSettings&) = 0;
+    virtual void SaveColors() = 0;
+    // The play history after the settings (the category list is saved by the run itself).
+    virtual void SavePlayHistory() = 0;
+    // Master and wave-out levels back, the output and its mixer closed.
+    virtual void RestoreMixerLevels(const MainSettings&) = 0;
+    virtual void CloseOutput() = 0;
+    virtual void CloseRemoteControl() = 0;
+    // The application is to end: the message loop stops.
+    virtual void Quit() = 0;
+};
+
+// Everything the run asks of the window and the player; the run's owner implements it.
+class ProgramHost : public RunTimerSwitch, public StartUpSteps, public PowerDownSteps {};
 
 // The outside facts a run starts from.
 struct ProgramEnvironment {
@@ -80,6 +92,7 @@ struct ProgramEnvironment {
     QString host_name;       // the computer's name, for a network start
     QString desktop_folder;
     QStringList arguments;   // the command line without the program itself
+    QString file_version;    // major.minor.release.build
 };
 
 enum class RunStage { NotStarted, Starting, Running, PoweringDown, Ended };

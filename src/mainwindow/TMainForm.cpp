@@ -39,7 +39,8 @@ QLabel* HeaderLabel(const QString& name, QWidget* parent) {
 
 }  // namespace
 
-TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QString& user_folder)
+TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QString& user_folder,
+                     DatabaseFileHooks hooks)
     : QMainWindow(parent),
       program_folder_(program_folder),
       user_folder_(user_folder.isEmpty() ? program_folder + QStringLiteral("/User Files") : user_folder),
@@ -51,21 +52,7 @@ TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QStri
     setWindowTitle(QStringLiteral("Velorand"));
     QDir().mkpath(user_folder_);
 
-    // The hooks are read when called, so they can be set after construction.
-    DatabaseFileHooks forward;
-    forward.FatalStop = [this] {
-        if (db_hooks_.FatalStop) db_hooks_.FatalStop();
-    };
-    forward.DatabaseOpened = [this] {
-        if (db_hooks_.DatabaseOpened) db_hooks_.DatabaseOpened();
-    };
-    forward.DatabaseClosed = [this] {
-        if (db_hooks_.DatabaseClosed) db_hooks_.DatabaseClosed();
-    };
-    forward.NoOfBackups = [this] {
-        return db_hooks_.NoOfBackups ? db_hooks_.NoOfBackups() : DefaultNoOfBackups;
-    };
-    db_file_ = std::make_unique<DatabaseFile>(db_, user_folder_, dialog_, std::move(forward));
+    db_file_ = std::make_unique<DatabaseFile>(db_, user_folder_, dialog_, std::move(hooks));
 
     resize(800, 600);
     auto* central = new QWidget(this);
@@ -169,6 +156,8 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
     pane_.SetHooks(LibraryPane::Hooks{
         {}, {}, {}, {}, [this] { return view_bar_.CurrentViewCaption(); }});
     view_bar_widget_->SetViewSelected([this] {
+        if (view_button_pressed_)
+            view_button_pressed_();
         pane_.CurrentView = view_bar_.CurrentView();
         LoadView();
     });
@@ -209,13 +198,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::OpenDatabase() { return db_file_->OpenDatabase(); }
 
+void TMainForm::ApplyLibrarySettings(int current_view, int view_button_pos, bool aa_expanded) {
+    view_bar_.SetCurrentView(current_view);
+    pane_.CurrentView = view_bar_.CurrentView();
+    first_view_button_ = view_button_pos;
+    pane_.AAExpanded = aa_expanded;
+}
+
 bool TMainForm::LoadView() {
     aa_tree_view_->SetDrawingEnabled(false);
     track_list_->SetDrawingEnabled(false);
     OpenDatabase();
     if (view_bar_.FirstView() < 0) {
         view_bar_widget_->SetupViewBtnPnl();
-        view_bar_.LoadViewButtonBar(0);
+        view_bar_.LoadViewButtonBar(first_view_button_);
         view_bar_widget_->Recaption();
     }
     pane_.CurrentView = view_bar_.CurrentView();

@@ -33,8 +33,9 @@ public:
     // program_folder: the folder of the program; its "User Files" folder is
     // the user folder (made when missing) unless user_folder names another.
     // The list icons of size setting 1 are loaded from the program folder.
+    // hooks: what the database file asks of the rest of the program.
     explicit TMainForm(const QString& program_folder, QWidget* parent = nullptr,
-                       const QString& user_folder = {});
+                       const QString& user_folder = {}, DatabaseFileHooks hooks = {});
     ~TMainForm() override;
 
     const QString& ProgramFolder() const { return program_folder_; }
@@ -59,9 +60,11 @@ public:
     DialogUsers& Users() { return dialog_users_; }
     ViewBar& Views() { return view_bar_; }
     LibraryPane& Pane() { return pane_; }
-    // What the database file asks of the rest of the program; set before
-    // OpenDatabase. Empty hooks do nothing.
-    DatabaseFileHooks& DatabaseHooks() { return db_hooks_; }
+    // The stored view, the view on the first view button and the tree's
+    // expansion, applied at the first view load.
+    void ApplyLibrarySettings(int current_view, int view_button_pos, bool aa_expanded);
+    // Called when a view button is pressed, before its view loads.
+    void SetViewButtonPressed(std::function<void()> pressed) { view_button_pressed_ = std::move(pressed); }
     // The play list the library pane fills; may be null.
     void SetPlayList(PlayListTarget* play_list) { pane_.SetPlayList(play_list); }
 
@@ -121,8 +124,9 @@ private:
     LibraryDatabase db_;
     DialogUsers dialog_users_;
     MyMessageDialog dialog_;
-    DatabaseFileHooks db_hooks_;
     std::unique_ptr<DatabaseFile> db_file_;
+    int first_view_button_ = 0;
+    std::function<void()> view_button_pressed_;
     ViewBar view_bar_;
     LibraryPane pane_;
 

@@ -25,8 +25,9 @@
 namespace {
 
 // Object names and captions of the transport buttons, in buttons_ order.
-constexpr const char* kButtonNames[] = {"Play", "Pause", "Stop", "Next", "Previous", "Repeat", "Shuffle"};
-enum ButtonIndex { kPlay, kPause, kStop, kNext, kPrevious, kRepeat, kShuffle };
+constexpr const char* kButtonNames[] = {"Play",   "Pause",   "Stop",  "Next", "Previous",
+                                        "Repeat", "Shuffle", "XFade", "Power"};
+enum ButtonIndex { kPlay, kPause, kStop, kNext, kPrevious, kRepeat, kShuffle, kXFade, kPower };
 
 }  // namespace
 
@@ -45,38 +46,33 @@ void WindowPlayerDisplay::HandleException(const std::exception& error) {
     WriteEventLog(QString::fromLocal8Bit(error.what()));
 }
 
-WindowPlayerParts::WindowPlayerParts(TMainForm& window, std::function<bool()> paused, std::function<void()> pause_key)
-    : volumes_(window.Database()), tracks_(window.Database()), volume_fade_(std::move(paused), std::move(pause_key)) {}
-
-void WindowPlayerParts::WaitWithMessages(int milliseconds) { ::WaitWithMessages(milliseconds); }
-
-WindowPlayer::WindowPlayer(TMainForm& window, MainSettings& settings, WindowPlayerHooks hooks)
-    : WindowPlayerParts(
-          window, [this] { return deck_output_.IsInWaveDev(DeckOutput::Paused); }, [this] { Player.PauseBtnClick(); }),
-      PlayerSession(window.Database(), volumes_, settings, tracks_, *this, random_, deck_pair_, deck_output_, volume_fade_,
-                    window_display_, cache_, window.UserFolder()),
-      window_(window), window_alive_(&window), run_settings_(settings), hooks_(std::move(hooks)),
-      model_(std::make_unique<PlayListModel>(List)) {
+WindowPlayer::WindowPlayer(TMainForm& window, MainSettings& settings, PlayerRun& run)
+    : window_(window), run_settings_(settings), run_(run), volumes_(window.Database()), tracks_(window.Database()),
+      volume_fade_([this] { return deck_output_.IsInWaveDev(DeckOutput::Paused); },
+                   [this] { session_.Player.PauseBtnClick(); }),
+      session_(window.Database(), volumes_, settings, tracks_, *this, random_, deck_pair_, deck_output_, volume_fade_,
+               window_display_, cache_, window.UserFolder(), run),
+      model_(std::make_unique<PlayListModel>(session_.List)) {
     BuildControls();
     window.SetPlayList(this);
     window.Launchers().SetMaker(ModalWindow::Mp3ToWav, [this]() -> QDialog* {
-        return new TMp3ToWavForm(run_settings_.MP3ToWave, [this] { return List.Count(); }, &window_);
+        return new TMp3ToWavForm(run_settings_.MP3ToWave, [this] { return session_.List.Count(); }, &window_);
     });
     deck_output_.OnSetWaveFileName = [this](int record) { SetWaveFileName(record); };
 }
 
 WindowPlayer::~WindowPlayer() {
-    if (window_alive_) {
-        window_.SetPlayList(nullptr);
-        window_.Launchers().SetMaker(ModalWindow::Mp3ToWav, {});
-    }
-    // The window may outlive the player: its widgets must not reach a freed player.
+    // The window outlives the player: its widgets must not reach a freed player.
+    window_.SetPlayList(nullptr);
+    window_.Launchers().SetMaker(ModalWindow::Mp3ToWav, {});
     delete view_.data();
     delete controls_.data();
     delete master_slider_.data();
     if (deck_output_.Control())
         deck_output_.Control()->WaveOut().SetInput(nullptr);
 }
+
+void WindowPlayer::WaitWithMessages(int milliseconds) { ::WaitWithMessages(milliseconds); }
 
 void WindowPlayer::BuildControls() {
     QWidget* panel = window_.PlayListPanel();
@@ -94,24 +90,29 @@ void WindowPlayer::BuildControls() {
     for (size_t i = 0; i < buttons_.size(); ++i) {
         auto* button = new QPushButton(QString::fromLatin1(kButtonNames[i]), controls_);
         button->setObjectName(QString::fromLatin1(kButtonNames[i]) + QStringLiteral("Btn"));
-        button->setCheckable(i == kRepeat || i == kShuffle);
+        button->setCheckable(i == kRepeat || i == kShuffle || i == kXFade);
         row->addWidget(button);
         buttons_[i] = button;
     }
     column->addLayout(row);
     panel->layout()->addWidget(controls_);
 
-    QObject::connect(buttons_[kPlay], &QPushButton::clicked, [this] { Player.PlayBtnClick(); });
-    QObject::connect(buttons_[kPause], &QPushButton::clicked, [this] { Player.PauseBtnClick(); });
+    QObject::connect(buttons_[kPlay], &QPushButton::clicked, [this] { session_.Player.PlayBtnClick(); });
+    QObject::connect(buttons_[kPause], &QPushButton::clicked, [this] { session_.Player.PauseBtnClick(); });
     QObject::connect(buttons_[kStop], &QPushButton::clicked, [this] { StopBtnClick(); });
-    QObject::connect(buttons_[kNext], &QPushButton::clicked, [this] { Player.NextBtnClick(); });
-    QObject::connect(buttons_[kPrevious], &QPushButton::clicked, [this] { Player.PrevBtnClick(); });
+    QObject::connect(buttons_[kNext], &QPushButton::clicked, [this] { session_.Player.NextBtnClick(); });
+    QObject::connect(buttons_[kPrevious], &QPushButton::clicked, [this] { session_.Player.PrevBtnClick(); });
+    QObject::connect(buttons_[kPower], &QPushButton::clicked, [this] { run_.PowerBtnClick(); });
     QObject::connect(buttons_[kRepeat], &QPushButton::clicked, [this] {
-        Player.RepeatBtnClick();
+        session_.Player.RepeatBtnClick();
         ShowSwitches();
     });
     QObject::connect(buttons_[kShuffle], &QPushButton::clicked, [this] {
-        Player.ShuffleBtnClick();
+        session_.Player.ShuffleBtnClick();
+        ShowSwitches();
+    });
+    QObject::connect(buttons_[kXFade], &QPushButton::clicked, [this] {
+        session_.Player.XFadeBtnClick();
         ShowSwitches();
     });
     ShowSwitches();
@@ -119,7 +120,7 @@ void WindowPlayer::BuildControls() {
     view_ = new PlayListView(*model_, panel);
     view_->setObjectName(QStringLiteral("PlayList"));
     panel->layout()->addWidget(view_);
-    view_->SetPlaySelected([this](int line) { Choice.PlaySelectedBtnClick(line); });
+    view_->SetPlaySelected([this](int line) { session_.Choice.PlaySelectedBtnClick(line); });
 
     QWidget* player_pnl = window_.PlayerPnl();
     master_slider_ = volume_fade_.MakeMasterVolumeSldr(player_pnl);
@@ -129,8 +130,9 @@ void WindowPlayer::BuildControls() {
 }
 
 void WindowPlayer::ShowSwitches() {
-    buttons_[kRepeat]->setChecked(RepeatOn());
-    buttons_[kShuffle]->setChecked(ShuffleOn());
+    buttons_[kRepeat]->setChecked(session_.RepeatOn());
+    buttons_[kShuffle]->setChecked(session_.ShuffleOn());
+    buttons_[kXFade]->setChecked(session_.CrossFadeOn());
 }
 
 QPushButton* WindowPlayer::Button(const QString& object_name) const {
@@ -148,16 +150,15 @@ void WindowPlayer::AttachOutput(WaveOutDevice* wave_out) {
         deck_output_.SetControl(nullptr);
         return;
     }
-    deck_output_.SetControl(std::make_unique<OutputControl>(*wave_out, deck_pair_.ChainEnd(), deck_pair_.ChainEnd(), [this] {
-        if (hooks_.FatalStop) hooks_.FatalStop();
-    }));
+    deck_output_.SetControl(std::make_unique<OutputControl>(*wave_out, deck_pair_.ChainEnd(), deck_pair_.ChainEnd(),
+                                                            [this] { run_.FatalStop(); }));
     OutputControl& control = *deck_output_.Control();
     QObject::connect(&control, &OutputControl::WaveOutError, &control, [this](const QString& text) { WaveOutError(text); });
     play_to_wav_ = std::make_unique<PlayToWav>(control, wav_window_);
 }
 
 void WindowPlayer::StopBtnClick() {
-    Player.StopBtnClick();
+    session_.Player.StopBtnClick();
     SelectWaveOutDev();
 }
 
@@ -177,7 +178,7 @@ void WindowPlayer::SetWaveFileName(int record) {
     if (!play_to_wav_ || record < 0 || record >= window_.Database().Records().Count())
         return;
     const QString title = GetField(window_.Database().Records().At(record), 4);
-    play_to_wav_->SetTrackFile(title, List.CurrentEntry + 1);
+    play_to_wav_->SetTrackFile(title, session_.List.CurrentEntry + 1);
 }
 
 void WindowPlayer::WaveOutError(const QString& text) {
@@ -195,53 +196,31 @@ void WindowPlayer::WavWindow::ProcessEvents() { QCoreApplication::processEvents(
 void WindowPlayer::WavWindow::Sleep(int ms) { QThread::msleep(ulong(ms)); }
 
 void WindowPlayer::WavWindow::ResetPlayListPlayed() {
-    p_.List.ResetPlayList();
-    p_.List.CurrentEntry = -1;
+    p_.session_.List.ResetPlayList();
+    p_.session_.List.CurrentEntry = -1;
 }
 
 void WindowPlayer::WavWindow::SwitchOffShuffleRepeatCrossFade() {
-    if (p_.ShuffleOn())
-        p_.Player.ShuffleBtnClick();
-    if (p_.RepeatOn())
-        p_.Player.RepeatBtnClick();
-    if (p_.CrossFadeOn())
-        p_.Player.XFadeBtnClick();
+    PlayerSession& s = p_.session_;
+    if (s.ShuffleOn())
+        s.Player.ShuffleBtnClick();
+    if (s.RepeatOn())
+        s.Player.RepeatBtnClick();
+    if (s.CrossFadeOn())
+        s.Player.XFadeBtnClick();
     p_.ShowSwitches();
 }
 
 void WindowPlayer::WavWindow::SetPlayerControlsEnabled(bool enabled) {
-    for (ButtonIndex b : {kPlay, kNext, kPrevious, kRepeat, kShuffle})
+    for (ButtonIndex b : {kPlay, kNext, kPrevious, kRepeat, kShuffle, kXFade, kPower})
         p_.buttons_[b]->setEnabled(enabled);
     p_.window_.MaintBtnsPnl()->setEnabled(enabled);
 }
 
-bool WindowPlayer::PowerDownRequested() const { return hooks_.PowerDownRequested && hooks_.PowerDownRequested(); }
-
-void WindowPlayer::CloseProgram() {
-    if (hooks_.CloseProgram) hooks_.CloseProgram();
-}
-
-void WindowPlayer::PowerBtnClick() {
-    if (hooks_.PowerBtnClick) hooks_.PowerBtnClick();
-}
-
-void WindowPlayer::SaveDatabase() {
-    // The timer has counted to 0; the file's own last step saves and, when the save
-    // fails, starts the countdown again.
-    window_.Database().State().SaveCountdown = 1;
-    window_.DbFile().CountDownSave();
-}
-
-void WindowPlayer::LoadView() { window_.LoadView(); }
-
-void WindowPlayer::AlbumHighlightTick() { window_.HighlightTick(); }
-
-bool WindowPlayer::ApplicationActive() const { return QApplication::activeWindow() != nullptr; }
-
 int WindowPlayer::AddItemsToPlayList(const QString& name, int first, int last, int count) {
-    return List.AddItemsToPlayList(name, first, last, count);
+    return session_.List.AddItemsToPlayList(name, first, last, count);
 }
 
 void WindowPlayer::RemoveItemsFromPlayList(const QString& name, int first, int last) {
-    List.RemoveItemsFromPlayList(name, first, last);
+    session_.List.RemoveItemsFromPlayList(name, first, last);
 }

@@ -32,13 +32,10 @@ class SoundMixer;
 class TMainForm;
 class WaveOutDevice;
 
-// What the player asks of the run; empty functions do nothing (or give false).
-struct WindowPlayerHooks {
-    std::function<bool()> PowerDownRequested;
-    std::function<void()> CloseProgram;
-    std::function<void()> PowerBtnClick;
-    // An output error: the run's fatal stop.
-    std::function<void()> FatalStop;
+// What the player asks of the run: the timers' steps, and the fatal stop of an output error.
+class PlayerRun : public TimerRun {
+public:
+    virtual void FatalStop() = 0;
 };
 
 // The window's side of the player display until the skinned display exists: the
@@ -56,30 +53,15 @@ private:
     std::array<QString, 3> texts_;
 };
 
-// The pieces the session is made on, built before it.
-struct WindowPlayerParts : NextTrackHost {
-    WindowPlayerParts(TMainForm& window, std::function<bool()> paused, std::function<void()> pause_key);
-    void WaitWithMessages(int milliseconds) override;
-
-    LibraryVolumes volumes_;
-    LibraryPlayListTracks tracks_;
-    TwisterRandom random_;
-    Decks deck_pair_;
-    OutputDeckOutput deck_output_;
-    VolumeDeckVolume volume_fade_;
-    WindowPlayerDisplay window_display_;
-    TrackCacheHooks cache_;
-};
-
-class WindowPlayer : private WindowPlayerParts, public PlayerSession, public PlayListTarget {
+class WindowPlayer : public PlayListTarget, private NextTrackHost {
     // Entering and leaving play to WAV as the window does it.
     class WavWindow : public PlayToWavWindow {
     public:
         explicit WavWindow(WindowPlayer& p) : p_(p) {}
         bool CurrentPortBusy() const override;
         void StopKey() override { p_.StopBtnClick(); }
-        void PlayKey() override { p_.Player.PlayBtnClick(); }
-        void UnloadPlayer() override { p_.Loader.UnloadPlayer(); }
+        void PlayKey() override { p_.session_.Player.PlayBtnClick(); }
+        void UnloadPlayer() override { p_.session_.Loader.UnloadPlayer(); }
         void ProcessEvents() override;
         void Sleep(int ms) override;
         void ResetPlayListPlayed() override;
@@ -93,10 +75,15 @@ class WindowPlayer : private WindowPlayerParts, public PlayerSession, public Pla
     };
 
 public:
-    // window and settings must outlive the player. The view and the buttons go into the
-    // window's play-list panel, and the window's library pane adds to this play list.
-    WindowPlayer(TMainForm& window, MainSettings& settings, WindowPlayerHooks hooks);
+    // window, settings and run must outlive the player. The view and the buttons go into
+    // the window's play-list panel, and the window's library pane adds to this play list.
+    WindowPlayer(TMainForm& window, MainSettings& settings, PlayerRun& run);
     ~WindowPlayer() override;
+    WindowPlayer(const WindowPlayer&) = delete;
+    WindowPlayer& operator=(const WindowPlayer&) = delete;
+
+    // The play list, decks, loader, transport and timers.
+    PlayerSession& Session() { return session_; }
 
     // The output of the chosen card plays the decks' chain from now on (it must outlive
     // the player, or be detached with a null device first). Its errors go to WaveOutError.
@@ -122,45 +109,51 @@ public:
     Decks& PlayerDecks() { return deck_pair_; }
     OutputDeckOutput& Output() { return deck_output_; }
     PlayListView* View() const { return view_.data(); }
-    // The transport buttons: "Play", "Pause", "Stop", "Next", "Previous", "Repeat", "Shuffle".
+    // The transport buttons: "Play", "Pause", "Stop", "Next", "Previous", "Repeat", "Shuffle",
+    // "XFade", and the power button "Power".
     QPushButton* Button(const QString& object_name) const;
 
-    // PlayerTimersHost overrides (the run's part)
-    bool PowerDownRequested() const override;
-    void CloseProgram() override;
-    void PowerBtnClick() override;
-    void SaveDatabase() override;
-    void LoadView() override;
-    bool ApplicationActive() const override;
-    void AlbumHighlightTick() override;
-    // Leaves play to WAV (nothing when off): the end of the play list.
-    void SelectWaveOutDev() override;
+    // Leaves play to WAV (nothing when off): Stop and the end of the play list.
+    void SelectWaveOutDev();
+    // Shows the repeat and shuffle switches as the settings hold them.
+    void ShowSwitches();
 
     // PlayListTarget overrides
     int AddItemsToPlayList(const QString& name, int first, int last, int count) override;
     void RemoveItemsFromPlayList(const QString& name, int first, int last) override;
-    void ClearPlayList() override { List.ClearPlayList(); }
-    void SetAppendMode(bool append) override { List.AppendMode = append; }
-    void SetResetCurrentEntry(bool reset) override { List.ResetCurrentEntry = reset; }
-    void StopPlayingCurrentTrack() override { PlayerSession::StopPlayingCurrentTrack(); }
-    void PlayNextTrack() override { Player.NextBtnClick(); }
-    void PlayTrackNow(int row) override { Player.TrackListDblClick(row); }
-    QString LoadedTrackKey() const override { return PlayerSession::LoadedTrackKey(); }
+    void ClearPlayList() override { session_.List.ClearPlayList(); }
+    void SetAppendMode(bool append) override { session_.List.AppendMode = append; }
+    void SetResetCurrentEntry(bool reset) override { session_.List.ResetCurrentEntry = reset; }
+    void StopPlayingCurrentTrack() override { session_.StopPlayingCurrentTrack(); }
+    void PlayNextTrack() override { session_.Player.NextBtnClick(); }
+    void PlayTrackNow(int row) override { session_.Player.TrackListDblClick(row); }
+    QString LoadedTrackKey() const override { return session_.LoadedTrackKey(); }
 
 private:
+    // NextTrackHost override
+    void WaitWithMessages(int milliseconds) override;
+
     void BuildControls();
-    void ShowSwitches();
 
     void SetWaveFileName(int record);
 
     TMainForm& window_;
-    QPointer<TMainForm> window_alive_; // the window may go first at the end of the run
     MainSettings& run_settings_;
-    WindowPlayerHooks hooks_;
+    PlayerRun& run_;
+    // The pieces the session is made on, built before it.
+    LibraryVolumes volumes_;
+    LibraryPlayListTracks tracks_;
+    TwisterRandom random_;
+    Decks deck_pair_;
+    OutputDeckOutput deck_output_;
+    VolumeDeckVolume volume_fade_;
+    WindowPlayerDisplay window_display_;
+    TrackCacheHooks cache_;
+    PlayerSession session_;
     WavWindow wav_window_{*this};
     std::unique_ptr<PlayToWav> play_to_wav_;  // once an output is attached
     QPointer<QSlider> master_slider_;
-    std::array<QPushButton*, 7> buttons_{};
+    std::array<QPushButton*, 9> buttons_{};
     std::unique_ptr<PlayListModel> model_;
     QPointer<QWidget> controls_;
     QPointer<PlayListView> view_;

@@ -8,6 +8,7 @@
 #include "player/PlayListFakes.h"
 #include "player/PlayerFakes.h"
 #include "player/RandomSource.h"
+#include "support/QuietRun.h"
 #include "support/ScratchDir.h"
 
 #include <gmock/gmock.h>
@@ -27,7 +28,7 @@ protected:
     PlayerSessionTest()
         : db(status_view), volumes(db), tracks(db), random(5),
           session(db, volumes, settings, tracks, host, random, rig.decks, rig.output, volume, display, cache,
-                  dir.path()) {
+                  dir.path(), run) {
         db.State().DatabaseOpen = true;
         settings.Buttons.CrossFade = true;
         settings.CrossFade.BeforeEnd = 2000;
@@ -65,6 +66,7 @@ protected:
     FakeDeckVolume volume;
     FakePlayerDisplay display;
     TrackCacheHooks cache;
+    QuietRun run;
     PlayerSession session;
 };
 

@@ -42,8 +42,16 @@ public:
     qint64 Position() const override { return position; }
 };
 
-// Records the calls that matter as short texts.
-class RecordingHost : public PlayerTimersHost {
+// Records the calls that matter as short texts; it stands for every part of the run.
+class RecordingHost : public TimerPlayer,
+                      public TimerRun,
+                      public TimerDisplay,
+                      public TimerListScroll,
+                      public TimerClock,
+                      public TimerRemoteInput,
+                      public TimerTrackEdits,
+                      public TimerCache,
+                      public TimerScreenSaver {
 public:
     QStringList calls;
     QString marquee;
@@ -101,6 +109,33 @@ public:
     void BringToFront() override { Add("BringToFront"); }
     void StartScreenSaver(int type) override { Add(QString("StartScreenSaver %1").arg(type)); }
     void SaveDatabase() override { Add("SaveDatabase"); }
+
+    // The rest of the parts, of no interest to these tests.
+    bool PositionSliderDragged() const override { return false; }
+    void ShowTrackPosition(qint64) override {}
+    int LoadedTrackRecord() const override { return -1; }
+    void LoadPlayerTitles(int) override {}
+    void PauseBtnClick() override {}
+    void ClearPositionSliderMax() override {}
+    void SelectWaveOutDev() override {}
+    bool EditorShowing() const override { return false; }
+    void AlbumHighlightTick() override {}
+    void SendFadeOutPanelBack() override {}
+    void SyncListScrollBars() override {}
+    void ScrollViewsRightBtnClick() override {}
+    void ScrollViewsLeftBtnClick() override {}
+    void DemoteBtnClick() override {}
+    bool ClockBeingSet() const override { return false; }
+    void SetTimeSwitchModeLED(bool) override {}
+    void RecordTrackEnds() override {}
+    void ResetTrackSettingsButtons() override {}
+    void RecordFinishedCacheCopy() override {}
+    bool PreCacheAllowed() const override { return false; }
+    void CacheNextPlaylistTrack() override {}
+    void ClearVisSaverFlag() override {}
+    void ScreenSaverListScroll(bool) override {}
+
+    TimerParts AllParts() { return {this, this, this, this, this, this, this}; }
 };
 
 class PlayerTimersTest : public ::testing::Test, public NextTrackHost {
@@ -109,7 +144,8 @@ protected:
         : scoped_drives(drives), clock(QDateTime(QDate(2026, 12, 16), QTime(7, 0))), db(status_view),
           volumes(db), tracks(db), list(db, tracks, player, scratch.path()), random(3),
           choice(db, volumes, list, player, state, settings, *this, random),
-          timers(state, db, volumes, list, player, choice, settings, deck, output, host) {
+          timers(state, db, volumes, list, player, choice, settings, deck, output, host, host) {
+        timers.SetParts(host.AllParts());
         SetCurrentClock(&clock);
         db.State().DatabaseOpen = true;
         drives.Add(scratch.file("user"), DriveType::Fixed, "home");

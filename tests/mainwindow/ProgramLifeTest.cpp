@@ -93,7 +93,7 @@ protected:
         drives_.Add("/", DriveType::Fixed);
         program_folder_ = scratch_.file("Velorand");
         QDir().mkpath(program_folder_);
-        environment_ = {program_folder_, "studio", scratch_.file("Desktop"), {}};
+        environment_ = {program_folder_, "studio", scratch_.file("Desktop"), {}, {}};
         registry_.CreateKey(RegistryRoot::LocalMachine, kMachineKey);
         VersionText = "1.0 1";
     }
@@ -315,7 +315,7 @@ TEST_F(ProgramLifeTest, TheFilterComesOnAtStartOnlyWithSomethingOffline) {
         RecordingHost host;
         host.offline_record = c.offline;
         ProgramLife life(host, dialog_, registry_, system_, launcher_);
-        ASSERT_TRUE(life.PrepareFolders({folder, "pc", {}, {}}));
+        ASSERT_TRUE(life.PrepareFolders({folder, "pc", {}, {}, {}}));
         life.FormCreate();
         life.ProgramInit();
         EXPECT_EQ(host.calls.contains("SwitchFilterOn"), c.switched_on);
@@ -355,7 +355,7 @@ TEST_F(ProgramLifeTest, SystemParametersAreChangedForTheRunAndRestored) {
 
 TEST_F(ProgramLifeTest, AFolderThatCannotBeMadeGivesAClearMessage) {
     const QString file = scratch_.write("NotAFolder", "x");
-    EXPECT_FALSE(life_.PrepareFolders({file, "pc", {}, {}}));
+    EXPECT_FALSE(life_.PrepareFolders({file, "pc", {}, {}, {}}));
     ASSERT_EQ(dialog_.Calls().size(), 1);
     EXPECT_TRUE(dialog_.Calls()[0].text.contains(file + "/User Files")) << dialog_.Calls()[0].text.toStdString();
     EXPECT_EQ(life_.Stage(), RunStage::Ended);

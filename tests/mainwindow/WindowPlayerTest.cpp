@@ -16,6 +16,7 @@
 #include "player/MainSettings.h"
 #include "player/ui/TMp3ToWavForm.h"
 #include "support/RecordLine.h"
+#include "support/QuietRun.h"
 #include "support/ScratchDir.h"
 
 #include <QCoreApplication>
@@ -72,7 +73,7 @@ protected:
             clock.Advance(std::chrono::milliseconds(100));
             device.Pump();
             QCoreApplication::processEvents();
-            player.Timers.HiTimerTimer();
+            player.Session().Timers.HiTimerTimer();
         }
     }
 
@@ -84,12 +85,14 @@ protected:
 
 TEST_F(WindowPlayerTest, TreeNodeAddedThenPlayButtonStartsItsFirstTrack) {
     TMainForm form(scratch.path());
-    WindowPlayer player(form, settings, {});
+    QuietRun run;
+    WindowPlayer player(form, settings, run);
+    run.Attach(form, player);
     player.AttachOutput(&device);
     ASSERT_TRUE(form.LoadView());
 
     form.Pane().AddAAItemToPlaylist(0, false);
-    ASSERT_EQ(player.List.Count(), 2);
+    ASSERT_EQ(player.Session().List.Count(), 2);
     player.Button("Play")->click();
     Play(player, 1000);
     EXPECT_EQ(player.LoadedTrackKey(), "k0");
@@ -104,30 +107,34 @@ TEST_F(WindowPlayerTest, TreeNodeAddedThenPlayButtonStartsItsFirstTrack) {
     EXPECT_EQ(player.LoadedTrackKey(), "k1") << "the list goes on after the stopped track";
 
     player.Button("Repeat")->click();
-    EXPECT_EQ(player.Button("Repeat")->isChecked(), player.RepeatOn());
-    EXPECT_TRUE(player.RepeatOn());
+    EXPECT_EQ(player.Button("Repeat")->isChecked(), player.Session().RepeatOn());
+    EXPECT_TRUE(player.Session().RepeatOn());
 }
 
 TEST_F(WindowPlayerTest, ThePlayerTimerCountsTheAlbumHighlightDown) {
     TMainForm form(scratch.path());
-    WindowPlayer player(form, settings, {});
+    QuietRun run;
+    WindowPlayer player(form, settings, run);
+    run.Attach(form, player);
     ASSERT_TRUE(form.LoadView());
     form.Pane().TrackListSelectItem(1);
     ASSERT_TRUE(form.Pane().HighlightPending());
     for (int tick = 1; tick < HighlightDelayTicks; ++tick)
-        player.Timers.HiTimerTimer();
+        player.Session().Timers.HiTimerTimer();
     EXPECT_TRUE(form.Pane().HighlightPending());
-    player.Timers.HiTimerTimer();
+    player.Session().Timers.HiTimerTimer();
     EXPECT_FALSE(form.Pane().HighlightPending());
 }
 
 TEST_F(WindowPlayerTest, PlayToWavRendersThePlayListAndLeavesAtItsEnd) {
     TMainForm form(scratch.path());
-    WindowPlayer player(form, settings, {});
+    QuietRun run;
+    WindowPlayer player(form, settings, run);
+    run.Attach(form, player);
     player.AttachOutput(&device);
     ASSERT_TRUE(form.LoadView());
     form.Pane().AddAAItemToPlaylist(0, false);
-    ASSERT_EQ(player.List.Count(), 2);
+    ASSERT_EQ(player.Session().List.Count(), 2);
     settings.Buttons.ShuffleOn = true;
     settings.Buttons.RepeatOn = true;
     const QString out = scratch.file("Burn");
@@ -144,8 +151,8 @@ TEST_F(WindowPlayerTest, PlayToWavRendersThePlayListAndLeavesAtItsEnd) {
     ASSERT_TRUE(make_files.Seen());
     ASSERT_TRUE(player.WavMode());
     EXPECT_TRUE(scratch.read("EventLog.txt").contains("Creating Mp3ToWavForm"));
-    EXPECT_FALSE(player.ShuffleOn());
-    EXPECT_FALSE(player.RepeatOn());
+    EXPECT_FALSE(player.Session().ShuffleOn());
+    EXPECT_FALSE(player.Session().RepeatOn());
     const auto controls_enabled = [&] {
         return std::vector<bool>{player.Button("Play")->isEnabled(), player.Button("Next")->isEnabled(),
                                  player.Button("Previous")->isEnabled(), player.Button("Repeat")->isEnabled(),
@@ -157,12 +164,12 @@ TEST_F(WindowPlayerTest, PlayToWavRendersThePlayListAndLeavesAtItsEnd) {
     // The writer's driver runs as fast as it can; each end of a file reaches the window queued.
     const QDeadlineTimer deadline(30000);
     while (player.WavMode() && !deadline.hasExpired()) {
-        player.Timers.HiTimerTimer();
+        player.Session().Timers.HiTimerTimer();
         QCoreApplication::processEvents();
     }
     ASSERT_FALSE(player.WavMode()) << "the end of the play list leaves the mode";
     EXPECT_EQ(controls_enabled(), std::vector<bool>(6, true));
-    EXPECT_FALSE(player.ShuffleOn()) << "switched off for the run, and left off";
+    EXPECT_FALSE(player.Session().ShuffleOn()) << "switched off for the run, and left off";
     EXPECT_FALSE(player.Button("Shuffle")->isChecked());
 
     EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"01 Dew.wav", "02 Sun.wav"}));
@@ -184,7 +191,7 @@ TEST_F(WindowPlayerTest, PlayToWavRendersThePlayListAndLeavesAtItsEnd) {
     ASSERT_TRUE(player.WavMode());
     EXPECT_FALSE(device.IsOpen());
     EXPECT_TRUE(player.LoadedTrackKey().isEmpty()) << "unloaded";
-    player.Timers.HiTimerTimer();
+    player.Session().Timers.HiTimerTimer();
     EXPECT_EQ(player.LoadedTrackKey(), "k0");
     player.Button("Stop")->click();
     EXPECT_FALSE(player.WavMode());
@@ -194,10 +201,8 @@ TEST_F(WindowPlayerTest, PlayToWavRendersThePlayListAndLeavesAtItsEnd) {
 
 TEST_F(WindowPlayerTest, AWaveOutErrorIsReportedAsAnUnexpectedErrorAndTheRunGoesOn) {
     TMainForm form(scratch.path());
-    int fatal_stops = 0;
-    WindowPlayerHooks hooks;
-    hooks.FatalStop = [&fatal_stops] { ++fatal_stops; };
-    WindowPlayer player(form, settings, std::move(hooks));
+    QuietRun run;
+    WindowPlayer player(form, settings, run);
     device.setObjectName("WaveOut");
     player.AttachOutput(&device);
 
@@ -206,7 +211,7 @@ TEST_F(WindowPlayerTest, AWaveOutErrorIsReportedAsAnUnexpectedErrorAndTheRunGoes
                     .contains("WaveOut : AudioError : WaveOut device \"No sound device\" reported an error."));
     EXPECT_EQ(ErrorCount, 1);
     EXPECT_EQ(TheTempMessages().Text(), "Error recorded - check Event Log");
-    EXPECT_EQ(fatal_stops, 0);
+    EXPECT_EQ(run.fatal_stops, 0);
     ErrorCount = 0;
     ClearTempMessage();
 }

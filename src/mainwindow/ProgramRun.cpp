@@ -1,0 +1,406 @@
+#include "mainwindow/ProgramRun.h"
+
+#include "library/EventLog.h"
+#include "library/LibraryDatabase.h"
+#include "library/LibraryFilter.h"
+#include "library/TempMessages.h"
+#include "library/ui/AATreeView.h"
+#include "library/ui/TModalTextEdit.h"
+#include "library/ui/TempMessagePanel.h"
+#include "library/ui/TrackList.h"
+#include "library/ui/ViewBarWidget.h"
+#include "mainwindow/AppEvents.h"
+#include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/RunFolders.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/DriveTable.h"
+#include "platform/audio/AlsaSoundMixer.h"
+#include "platform/audio/WaveOutDevice.h"
+#include "player/ui/PlayListView.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <set>
+
+namespace {
+
+// Record field 21: "1" while the record's volume is online.
+constexpr int kOnlineField = 21;
+
+// A part of the run whose window or subsystem is not built yet: said once on the
+// standard error, so a step that reaches it is never silently inert.
+void NotBuiltYet(const char* what) {
+    static std::set<QString> said;
+    if (said.insert(QString::fromLatin1(what)).second)
+        qInfo("velorand: %s: not built yet", what);
+}
+
+}  // namespace
+
+std::unique_ptr<SoundMixer> SystemSoundMixer(const SoundCard& card) {
+    if (card.null_device)
+        return nullptr;
+    return std::make_unique<AlsaSoundMixer>();
+}
+
+ProgramRun::ProgramRun(const ProgramEnvironment& environment, SystemParameters& system, Launcher& launcher,
+                       const QString& registry_path, MixerMaker mixer_maker)
+    : environment_(environment), system_(system), launcher_(launcher), mixer_maker_(std::move(mixer_maker)),
+      dialog_(no_slots_), registry_(registry_path), life_(*this, dialog_, registry_, system, launcher) {}
+
+ProgramRun::~ProgramRun() {
+    if (auto* app = dynamic_cast<VelorandApplication*>(QCoreApplication::instance()))
+        app->SetMainWindow(nullptr);
+}
+
+std::optional<int> ProgramRun::Start() {
+    if (!life_.PrepareFolders(environment_))
+        return 1;
+
+    splash_ = std::make_unique<QLabel>(QStringLiteral("Velorand"));
+    splash_->setObjectName(QStringLiteral("SplashForm"));
+    splash_->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash_->setAlignment(Qt::AlignCenter);
+    splash_->resize(410, 151);
+    // Logged before the splash shows, which is what makes the version text.
+    WriteEventLog(QStringLiteral("SplashForm Created"));
+    VersionText = MakeVersionText(environment_.file_version);
+    splash_->show();
+    splash_->repaint();
+
+    WriteEventLog(QStringLiteral("Creating MainForm"));
+    MakeWindow();
+    life_.FormCreate();
+    if (life_.Stage() == RunStage::Ended)
+        return 1;
+    WriteEventLog(QStringLiteral("MainForm Created"));
+    splash_.reset();
+    window_->show();
+    window_->repaint();
+
+    caption_editor_ = std::make_unique<TModalTextEdit>(window_.get());
+    caption_editor_->setObjectName(QStringLiteral("ModalTextEditForm"));
+    WriteEventLog(QStringLiteral("ModalTextEditForm Created"));
+
+    life_.ProgramInit();
+    if (life_.Stage() == RunStage::Ended)
+        return 0;
+    return std::nullopt;
+}
+
+void ProgramRun::MakeWindow() {
+    DatabaseFileHooks hooks;
+    hooks.FatalStop = [this] { FatalStop(); };
+    hooks.DatabaseOpened = [this] { DatabaseOpened(); };
+    hooks.DatabaseClosed = [this] {
+        if (player_)
+            player_->Volumes().VolumeList.clear();
+    };
+    hooks.NoOfBackups = [this] { return life_.Settings().Backup.NoOfBackups; };
+    window_ = std::make_unique<TMainForm>(ProgramFolder, nullptr,
+                                          ChooseUserFolder(ProgramFolder, environment_.host_name, CurrentDriveTable()),
+                                          std::move(hooks));
+    window_->CloseRequested = [this] { return life_.FormClose(); };
+    // The panels stay disabled until the second phase has ended.
+    SetPanelsEnabled(false);
+    // Of the maintenance buttons only those whose windows exist act.
+    MaintenancePanel& maintenance = *window_->MaintBtnsPnl();
+    maintenance.SetCaptions();
+    for (int i = 0; i < MaintButtonCount; ++i)
+        maintenance.Button(i)->setEnabled(maintenance.Button(i) == maintenance.Button("Mp3ToWavBtn"));
+    player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
+    player_->Session().Timers.SetParts(TimerParts{.list_scroll = this});
+    player_->Volumes().SetAvailabilityChangedHandler([this] { player_->Session().List.RefreshPlayListOnlineStatus(); });
+    // Held scroll buttons repeat through the player timer.
+    PlayerTimers& timers = player_->Session().Timers;
+    window_->ViewBarControl()->SetRepeatHooks(
+        [&timers](int code, int delay_ticks, int step_ticks) { timers.HeldButtonDown(code, delay_ticks, step_ticks > 1); },
+        [&timers] { timers.HeldButtonUp(); });
+    // A click on the temporary message hides it and acts as Play.
+    QObject::connect(window_->TempMsgPnl(), &TempMessagePanel::PlayClicked, window_.get(),
+                     [this] { player_->Button("Play")->click(); });
+    // A view button brings the online state up to date before its view loads.
+    window_->SetViewButtonPressed([this] { player_->Volumes().UpdateDBVolumeStatus(); });
+    if (auto* app = dynamic_cast<VelorandApplication*>(QCoreApplication::instance()))
+        app->SetMainWindow(window_.get());
+}
+
+void ProgramRun::DatabaseOpened() {
+    if (!player_)
+        return;
+    LibraryVolumes& volumes = player_->Volumes();
+    volumes.MakeVolumeList();
+    volumes.UpdateDBVolumeStatus();
+}
+
+// RunTimerSwitch
+
+void ProgramRun::SetHousekeepingTimer(bool on) {
+    if (!player_)
+        return;
+    QTimer& timer = player_->Session().Timers.OneSecondTimer();
+    if (on)
+        timer.start();
+    else
+        timer.stop();
+}
+
+void ProgramRun::SetPlayerTimer(bool on) {
+    if (!player_)
+        return;
+    QTimer& timer = player_->Session().Timers.HiTimer();
+    if (on)
+        timer.start();
+    else
+        timer.stop();
+}
+
+bool ProgramRun::PlayerTimerOn() const { return player_ && player_->Session().Timers.HiTimer().isActive(); }
+
+// StartUpSteps
+
+void ProgramRun::LoadPlayHistory() { player_->Session().LoadPlayHistory(); }
+
+void ProgramRun::ApplyDisableHide(const MainSettings&) { NotBuiltYet("lock-down strings"); }
+
+void ProgramRun::ApplyPhase1Settings(const MainSettings& settings) {
+    const auto& form = settings.MainForm;
+    window_->setGeometry(form.NormalLeft, form.NormalTop, form.NormalWidth, form.NormalHeight);
+    window_->ApplyLibrarySettings(settings.Buttons.CurrentView, settings.Buttons.ViewButtonPos,
+                                  settings.Display.AAExpanded);
+    window_->Users().SetText(form.DialogUsers);
+    player_->Volumes().PolledDrives = ParseDriveList(settings.OfflineTracks.DriveList);
+}
+
+void ProgramRun::ClearMarquees() {
+    for (Marquee m : {Marquee::Artist, Marquee::Album, Marquee::Track})
+        player_->Session().Loader.ClearMarquee(m);
+}
+
+void ProgramRun::ApplyPhase2Settings(const MainSettings&) { player_->ShowSwitches(); }
+
+void ProgramRun::LoadView() { window_->LoadView(); }
+
+bool ProgramRun::AnyRecordOffline() const {
+    const LibraryRecords& records = window_->Database().Records();
+    for (int row = 0; row < records.Count(); ++row) {
+        if (records.GetField(row, kOnlineField) != QLatin1String("1"))
+            return true;
+    }
+    return false;
+}
+
+void ProgramRun::SwitchFilterOn() {
+    LibraryFilter.FilterOn = true;
+    window_->LoadView();
+}
+
+bool ProgramRun::SelectSoundCard() {
+    MainSettings& settings = life_.Settings();
+    const SoundCardChoice choice = ::SelectSoundCard(*SystemSoundCards(), settings.SoundCards.SoundCardName);
+    if (!choice.card)
+        return false;
+    settings.SoundCards.SoundCardName = choice.card->product_name;
+    player_->AttachOutput(nullptr);
+    wave_out_ = MakeWaveOut(*choice.card, settings.Performance.WaveOutBufferSize);
+    wave_out_->setObjectName(QStringLiteral("WaveOut"));
+    // The mixer devices are the system's, whichever card plays: made once.
+    if (!mixer_made_) {
+        mixer_ = mixer_maker_ ? mixer_maker_(*choice.card) : nullptr;
+        mixer_made_ = true;
+        player_->SetMixer(mixer_.get());
+    }
+    player_->AttachOutput(wave_out_.get());
+    return true;
+}
+
+void ProgramRun::SetMixerLevelsAtStart(const MainSettings&) {
+    MainSettings& settings = life_.Settings();
+    VolumeControl& volume = player_->Volume();
+    // The stored levels, also without a mixer, so power-down writes them back unchanged.
+    volume.WaveVolumeLevel = settings.Volume.WinWavVol;
+    volume.MasterVolumeSetting = settings.Volume.WinMasterVol;
+    levels_read_ = true;
+    const MixerChoice choice = volume.SelectMixer(settings.SoundCards.MixerName);
+    mixer_found_ = choice.mixer >= 0;
+    if (!mixer_found_)
+        return;
+    settings.SoundCards.MixerName = choice.mixer_name;
+    volume.SetLevelsAtStart(settings.Volume.WinMasterVol, settings.Volume.WinWavVol, settings.Volume.DisableMVSetup);
+}
+
+void ProgramRun::SetPanelsEnabled(bool on) {
+    window_->PlayerPnl()->setEnabled(on);
+    window_->LibraryViewPanel()->setEnabled(on);
+    window_->ViewBtnPnl()->setEnabled(on);
+    window_->PlayListPanel()->setEnabled(on);
+}
+
+void ProgramRun::PlaySavedPlayList(const QString&) { NotBuiltYet("saved play lists"); }
+
+// PowerDownSteps
+
+bool ProgramRun::CDCopyWindowOpen() const { return window_ && window_->Launchers().CDCopyWindowOpen(); }
+
+void ProgramRun::CloseCDCopyWindow() {
+    if (QWidget* cd_copy = window_->Launchers().CDCopyWindow())
+        cd_copy->close();
+}
+
+void ProgramRun::StopPlayer() {
+    PlayerSession& session = player_->Session();
+    // Nothing may hold the player at the end of its track now: the player timer ends the
+    // run at its next tick that finds no track playing.
+    if (session.Choice.WaitingForVolume)
+        session.Choice.SkipTrack = true;
+    player_->Output().WaveDevDo(DeckOutput::Stop);
+    session.State.TrackEndsEditing = false;
+    session.State.TrackEndsUnsaved = false;
+    session.State.PresetsUnsaved = false;
+}
+
+void ProgramRun::SaveCurrentPlayList() { player_->Session().List.SaveCurrentPlayList(); }
+
+void ProgramRun::ClearLists() {
+    window_->Pane().ClearAATreeView();
+    window_->Pane().ClearTrackList();
+    window_->AATree()->Reload();
+    window_->Tracks()->Redraw();
+    player_->Session().List.ClearPlayList();
+    window_->repaint();
+}
+
+void ProgramRun::EndBackgroundWork() { NotBuiltYet("track cache and normalisation scan"); }
+
+void ProgramRun::CloseDatabase() { window_->DbFile().CloseDatabase(); }
+
+void ProgramRun::CollectSettings(MainSettings& settings) {
+    // The normal size, as long as the window shows in it.
+    if (window_->windowState() == Qt::WindowNoState) {
+        const QRect frame = window_->geometry();
+        settings.MainForm.NormalLeft = frame.x();
+        settings.MainForm.NormalTop = frame.y();
+        settings.MainForm.NormalWidth = frame.width();
+        settings.MainForm.NormalHeight = frame.height();
+    }
+    settings.MainForm.DialogUsers = window_->Users().Text();
+    settings.Buttons.CurrentView = window_->Views().CurrentView();
+    settings.Buttons.ViewButtonPos = std::max(0, window_->Views().FirstView());
+    settings.Buttons.TurnFilterOn = LibraryFilter.FilterOn;
+    settings.Display.AAExpanded = window_->Pane().AAExpanded;
+    settings.OfflineTracks.DriveList = DriveListText(player_->Volumes().PolledDrives);
+    if (levels_read_) {
+        settings.Volume.WinWavVol = player_->Volume().WaveVolumeLevel;
+        settings.Volume.WinMasterVol = player_->Volume().MasterVolumeSetting;
+    }
+}
+
+void ProgramRun::SaveColors() { NotBuiltYet("colour schemes"); }
+
+void ProgramRun::SavePlayHistory() { player_->Session().SavePlayHistory(); }
+
+void ProgramRun::RestoreMixerLevels(const MainSettings& settings) {
+    if (mixer_found_)
+        player_->Volume().RestoreLevelsAtPowerDown(settings.Volume.DisableMVSetup);
+}
+
+void ProgramRun::CloseOutput() {
+    // A WAV file being written is completed, not dropped.
+    player_->SelectWaveOutDev();
+    if (wave_out_)
+        wave_out_->Close();
+}
+
+void ProgramRun::CloseRemoteControl() { NotBuiltYet("remote control"); }
+
+void ProgramRun::Quit() {
+    // Without a running loop (the run ended in its start-up, where the entry returns) an
+    // exit would only make every later loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+// TimerRun
+
+bool ProgramRun::PowerDownRequested() const {
+    return life_.PowerDownRequested() && life_.Stage() != RunStage::Ended;
+}
+
+void ProgramRun::CloseProgram() {
+    if (life_.Stage() != RunStage::Ended)
+        life_.CloseProgram();
+}
+
+void ProgramRun::PowerBtnClick() { life_.PowerBtnClick(); }
+
+void ProgramRun::SaveDatabase() {
+    // The timer has counted to 0; the file's own last step saves and, when the save
+    // fails, starts the countdown again.
+    window_->Database().State().SaveCountdown = 1;
+    window_->DbFile().CountDownSave();
+}
+
+void ProgramRun::SelectWaveOutDev() { player_->SelectWaveOutDev(); }
+
+bool ProgramRun::EditorShowing() const { return window_->Launchers().AnyShowing(); }
+
+void ProgramRun::AlbumHighlightTick() { window_->HighlightTick(); }
+
+ActivitySnapshot ProgramRun::Activity() const {
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    ActivitySnapshot snapshot;
+    snapshot.mouse = QCursor::pos();
+    snapshot.shift = modifiers.testFlag(Qt::ShiftModifier);
+    return snapshot;
+}
+
+bool ProgramRun::ApplicationActive() const { return QApplication::activeWindow() != nullptr; }
+
+void ProgramRun::BringToFront() {
+    if (window_->isMinimized())
+        window_->showNormal();
+    window_->raise();
+    window_->activateWindow();
+}
+
+// PlayerRun
+
+void ProgramRun::FatalStop() {
+    if (window_)
+        window_->move(-10000, -10000);
+    life_.FatalStop();
+}
+
+// TimerListScroll
+
+// The lists' scroll bars are their own widgets' and follow them.
+void ProgramRun::SyncListScrollBars() {}
+
+void ProgramRun::ScrollViewsRightBtnClick() { window_->ViewBarControl()->ScrollViewsRight(); }
+
+void ProgramRun::ScrollViewsLeftBtnClick() { window_->ViewBarControl()->ScrollViewsLeft(); }
+
+void ProgramRun::PromoteBtnClick() { player_->View()->PromoteBtnClick(); }
+
+void ProgramRun::DemoteBtnClick() { player_->View()->DemoteBtnClick(); }
+
+void ProgramRun::ScrollListStep(ScrolledList list, bool up, bool page) {
+    QAbstractScrollArea* area = nullptr;
+    switch (list) {
+    case ScrolledList::ArtistAlbumTree: area = window_->AATree(); break;
+    case ScrolledList::TrackList: area = window_->Tracks(); break;
+    case ScrolledList::PlayList: area = player_->View(); break;
+    case ScrolledList::SavedLists: NotBuiltYet("saved play lists"); return;
+    }
+    using Action = QAbstractSlider::SliderAction;
+    area->verticalScrollBar()->triggerAction(page ? (up ? Action::SliderPageStepSub : Action::SliderPageStepAdd)
+                                                  : (up ? Action::SliderSingleStepSub : Action::SliderSingleStepAdd));
+}

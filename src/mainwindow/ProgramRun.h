@@ -1,0 +1,136 @@
+#pragma once
+// The one owner of a velorand run: the run's message dialog and registry, the life of the
+// run with its settings, the main window with the library, the sound card's output and
+// mixer, and the player, as members built in this order and destroyed in reverse. The
+// parts reach each other through this object, which answers every step the run, the
+// timers and the player ask. User-interface thread only.
+#include "library/DialogUsers.h"
+#include "library/ui/MyMessageDialog.h"
+#include "mainwindow/ProgramLife.h"
+#include "mainwindow/WindowPlayer.h"
+#include "platform/RegistryValues.h"
+#include "platform/audio/SoundMixer.h"
+#include "player/SoundCardChoice.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Launcher;
+class QLabel;
+class SystemParameters;
+class TMainForm;
+class TModalTextEdit;
+class WaveOutDevice;
+
+// The mixer of the chosen card: none for the null device, else the ALSA mixer.
+std::unique_ptr<SoundMixer> SystemSoundMixer(const SoundCard& card);
+
+class ProgramRun : public ProgramHost, public PlayerRun, public TimerListScroll {
+public:
+    // Makes the mixer when the sound card is first chosen; null from it: no mixer.
+    using MixerMaker = std::function<std::unique_ptr<SoundMixer>(const SoundCard&)>;
+
+    // system and launcher must outlive the run; the registry values file is registry_path.
+    ProgramRun(const ProgramEnvironment& environment, SystemParameters& system, Launcher& launcher,
+               const QString& registry_path, MixerMaker mixer_maker = SystemSoundMixer);
+    ~ProgramRun() override;
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // The entry's steps after the single-instance check: the folders and the log, the
+    // splash, the main window with the first phase, the caption editor, the second phase.
+    // An exit code when the run ended during them; none when the message loop is to run.
+    std::optional<int> Start();
+
+    ProgramLife& Life() { return life_; }
+    MainSettings& Settings() { return life_.Settings(); }
+    // Null before Start made them.
+    TMainForm* Window() const { return window_.get(); }
+    WindowPlayer* Player() const { return player_.get(); }
+    SoundMixer* Mixer() const { return mixer_.get(); }
+    TModalTextEdit* CaptionEditor() const { return caption_editor_.get(); }
+
+    // RunTimerSwitch overrides
+    void SetHousekeepingTimer(bool on) override;
+    void SetPlayerTimer(bool on) override;
+    bool PlayerTimerOn() const override;
+
+    // StartUpSteps overrides
+    void LoadPlayHistory() override;
+    void ApplyDisableHide(const MainSettings& settings) override;
+    void ApplyPhase1Settings(const MainSettings& settings) override;
+    void ClearMarquees() override;
+    void ApplyPhase2Settings(const MainSettings& settings) override;
+    void LoadView() override;
+    bool AnyRecordOffline() const override;
+    void SwitchFilterOn() override;
+    bool SelectSoundCard() override;
+    void SetMixerLevelsAtStart(const MainSettings& settings) override;
+    void SetPanelsEnabled(bool on) override;
+    void PlaySavedPlayList(const QString& name) override;
+
+    // PowerDownSteps overrides
+    bool CDCopyWindowOpen() const override;
+    void CloseCDCopyWindow() override;
+    void StopPlayer() override;
+    void SaveCurrentPlayList() override;
+    void ClearLists() override;
+    void EndBackgroundWork() override;
+    void CloseDatabase() override;
+    void CollectSettings(MainSettings& settings) override;
+    void SaveColors() override;
+    void SavePlayHistory() override;
+    void RestoreMixerLevels(const MainSettings& settings) override;
+    void CloseOutput() override;
+    void CloseRemoteControl() override;
+    void Quit() override;
+
+    // TimerRun overrides
+    bool PowerDownRequested() const override;
+    void CloseProgram() override;
+    void PowerBtnClick() override;
+    void SaveDatabase() override;
+    void SelectWaveOutDev() override;
+    bool EditorShowing() const override;
+    void AlbumHighlightTick() override;
+    ActivitySnapshot Activity() const override;
+    bool ApplicationActive() const override;
+    void BringToFront() override;
+
+    // PlayerRun override
+    void FatalStop() override;
+
+    // TimerListScroll overrides
+    void SyncListScrollBars() override;
+    void ScrollViewsRightBtnClick() override;
+    void ScrollViewsLeftBtnClick() override;
+    void PromoteBtnClick() override;
+    void DemoteBtnClick() override;
+    void ScrollListStep(ScrolledList list, bool up, bool page) override;
+
+private:
+    void MakeWindow();
+    void DatabaseOpened();
+
+    ProgramEnvironment environment_;
+    SystemParameters& system_;
+    Launcher& launcher_;
+    MixerMaker mixer_maker_;
+    // The run's own messages (no slot of the dialog answers), over the main window once it exists.
+    DialogUsers no_slots_;
+    MyMessageDialog dialog_;
+    RegistryValues registry_;
+    ProgramLife life_;
+    std::unique_ptr<QLabel> splash_;
+    std::unique_ptr<TMainForm> window_;
+    std::unique_ptr<TModalTextEdit> caption_editor_;
+    // The output and the mixer go before the player, which plays through them.
+    std::unique_ptr<WaveOutDevice> wave_out_;
+    std::unique_ptr<SoundMixer> mixer_;
+    bool mixer_made_ = false;
+    bool mixer_found_ = false;
+    bool levels_read_ = false;  // the volume holds the stored levels
+    std::unique_ptr<WindowPlayer> player_;
+};

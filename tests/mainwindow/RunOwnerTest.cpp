@@ -1,0 +1,348 @@
+// The whole run through its one owner, in this process: a program folder with its "User
+// Files", the null sound device with a fake mixer, the real window, player and timers.
+#include "library/EventLog.h"
+#include "library/LibraryFilter.h"
+#include "library/LibraryViews.h"
+#include "library/TempMessages.h"
+#include "library/ui/AATreeView.h"
+#include "library/ui/TempMessagePanel.h"
+#include "library/ui/ViewBarWidget.h"
+#include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/AppEvents.h"
+#include "mainwindow/ProgramRun.h"
+#include "mainwindow/RunFolders.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/FakeDriveTable.h"
+#include "platform/IniFile.h"
+#include "platform/Launcher.h"
+#include "platform/SystemParameters.h"
+#include "platform/audio/FakeSoundMixer.h"
+#include "player/DeckRig.h"
+#include "player/MainSettings.h"
+#include "player/PlayList.h"
+#include "support/RecordLine.h"
+#include "support/ScratchDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mixer = FakeSoundMixer::FakeMixer;
+using Dest = FakeSoundMixer::FakeDestination;
+
+constexpr int kSpeakers = 1;
+constexpr int kWaveLine = 1;
+
+// A recording destination first, then the speakers with the wave-out line.
+Mixer Card(LineLevel master, LineLevel wave) {
+    return {"Card",
+            {Dest{{"Recording", 7}, {0, 0}, {}},
+             Dest{{"Speakers", SoundMixer::kSpeakers},
+                  master,
+                  {{{"CD", SoundMixer::kSourceCompactDisc}, {1000, 1000}},
+                   {{"Wave", SoundMixer::kSourceWaveOut}, wave}}}}};
+}
+
+QString Line(const QString& artist, const QString& title, const QString& key, const QString& path) {
+    return RecordLine({{1, artist},
+                       {2, "Morning"},
+                       {3, "01"},
+                       {4, title},
+                       {5, "1"},
+                       {6, "0"},
+                       {7, "1"},
+                       {8, "0"},
+                       {9, "1"},
+                       {10, key},
+                       {11, QString(32, '1')},
+                       {12, QString(32, '0')},
+                       {17, "1"},
+                       {18, path},
+                       {20, "3000"},
+                       {21, "1"},
+                       {23, "-1"},
+                       {27, "3"},
+                       {36, "disk"}});
+}
+
+enum class PowerDownWay { CloseWindow, PowerButton, StopMarker };
+
+class RunOwnerTest : public ::testing::Test {
+protected:
+    RunOwnerTest() {
+        drives_.Add("/", DriveType::Fixed, "disk");
+        program_ = scratch_.file("Velorand");
+        QDir().mkpath(program_ + "/User Files");
+        audio_before_ = qgetenv("VELORAND_AUDIO");
+        qputenv("VELORAND_AUDIO", "null");
+    }
+    ~RunOwnerTest() override {
+        if (audio_before_.isNull())
+            qunsetenv("VELORAND_AUDIO");
+        else
+            qputenv("VELORAND_AUDIO", audio_before_);
+        EventLogPath.clear();
+        VersionText.clear();
+        UserFolder.clear();
+        ProgramFolder.clear();
+        LibraryFilter.FilterOn = false;
+        ViewEditMode = false;
+        ErrorCount = 0;
+        ClearTempMessage();
+    }
+
+    QString UserFile(const QString& name) const { return program_ + "/User Files/" + name; }
+    void WriteUserFile(const QString& name, const QByteArray& bytes) const {
+        QFile file(UserFile(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray ReadUserFile(const QString& name) const {
+        QFile file(UserFile(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Two albums of one track each, on the fixed drive "disk".
+    void WriteLibrary() {
+        const QStringList lines = {
+            "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
+            Line("Ana", "Dew", "k0", WriteTone(scratch_.file("dew.wav"), 440, 3, 0.3f)),
+            Line("Bo", "Sun", "k1", WriteTone(scratch_.file("sun.wav"), 660, 3, 0.3f)),
+        };
+        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
+    }
+    std::unique_ptr<ProgramRun> MakeRun(FakeSoundMixer** made = nullptr) {
+        const ProgramEnvironment environment{program_, "studio", scratch_.file("Desktop"), {}, "1.0.0.1"};
+        return std::make_unique<ProgramRun>(
+            environment, system_, launcher_, scratch_.file("registry.json"),
+            [this, made](const SoundCard&) -> std::unique_ptr<SoundMixer> {
+                auto mixer = std::make_unique<FakeSoundMixer>(std::vector<Mixer>{Card(master_, {20000, 10000})});
+                if (made)
+                    *made = mixer.get();
+                return mixer;
+            });
+    }
+    static void Ticks(ProgramRun& run, int n) {
+        for (int i = 0; i < n && run.Life().Stage() != RunStage::Ended; ++i) {
+            run.Player()->Session().Timers.HiTimerTimer();
+            QCoreApplication::processEvents();
+        }
+    }
+    static void PowerDown(ProgramRun& run, PowerDownWay way) {
+        switch (way) {
+        case PowerDownWay::CloseWindow: run.Window()->close(); break;
+        case PowerDownWay::PowerButton: run.Player()->Button("Power")->click(); break;
+        case PowerDownWay::StopMarker: {
+            QFile stop(UserFolder + "/Stop");
+            ASSERT_TRUE(stop.open(QIODevice::WriteOnly));
+            stop.close();
+            run.Player()->Session().Timers.OneSecondTimerTimer();
+            break;
+        }
+        }
+        // The player timer ends the run at its next tick.
+        Ticks(run, 5);
+    }
+
+    ScratchDir scratch_;
+    FakeDriveTable drives_;
+    ScopedDriveTable scoped_drives_{drives_};
+    SystemParameters system_;
+    FakeLauncher launcher_;
+    QString program_;
+    QByteArray audio_before_;
+    LineLevel master_{50000, 50000};
+};
+
+TEST_F(RunOwnerTest, APlayedRunKeepsItsListHistoryViewAndAnswersWhicheverWayItEnds) {
+    for (PowerDownWay way : {PowerDownWay::CloseWindow, PowerDownWay::PowerButton, PowerDownWay::StopMarker}) {
+        SCOPED_TRACE(int(way));
+        for (const char* name : {"Restart Playlist.vrl", "PlayHistory.vlh", "Velorand.ini", "Stopped", "Started"})
+            QFile::remove(UserFile(name));
+        WriteLibrary();
+        WriteUserFile("PlayHistory.vlh", QByteArray("\r\n").repeated(10) + "k1\r\n");
+        WriteUserFile("Velorand.ini", "[Buttons]\r\nCurrentView=5\r\nViewButtonPos=3\r\n"
+                                      "[Display]\r\nAAExpanded=1\r\n[MainForm]\r\nDialogUsers=1011111111\r\n");
+        {
+            auto run = MakeRun();
+            ASSERT_FALSE(run->Start().has_value()) << "the run goes on to the message loop";
+            TMainForm& window = *run->Window();
+            EXPECT_EQ(window.Views().CurrentView(), 5);
+            EXPECT_EQ(window.Views().FirstView(), 3);
+            EXPECT_TRUE(window.Pane().AAExpanded);
+            EXPECT_EQ(window.Users().Text(), "1011111111");
+            EXPECT_EQ(run->Player()->Session().Choice.History.Slots.back(), "k1") << "the history was read";
+            EXPECT_TRUE(window.PlayerPnl()->isEnabled() && window.LibraryViewPanel()->isEnabled());
+
+            window.Pane().AddAAItemToPlaylist(0, false);
+            ASSERT_EQ(run->Player()->Session().List.Count(), 2);
+            Ticks(*run, 3);
+            ASSERT_EQ(run->Player()->LoadedTrackKey(), "k0");
+
+            // The user's changes of the run, kept at power-down.
+            window.Users().SwitchOff(3);
+            window.Pane().ArtistHeadingClick();
+
+            PowerDown(*run, way);
+            EXPECT_EQ(run->Life().Stage(), RunStage::Ended);
+            EXPECT_FALSE(window.PlayerPnl()->isEnabled()) << "no input after the power-down began";
+            EXPECT_EQ(run->Player()->Session().List.Count(), 0) << "the lists are emptied";
+        }
+        EXPECT_TRUE(ReadUserFile("Restart Playlist.vrl").contains("k0"));
+        EXPECT_TRUE(ReadUserFile("Restart Playlist.vrl").contains("k1"));
+        const QList<QByteArray> history = ReadUserFile("PlayHistory.vlh").split('\n');
+        ASSERT_GE(history.size(), 11);
+        EXPECT_EQ(history[10].trimmed(), "k0");
+        EXPECT_EQ(history[9].trimmed(), "k1");
+        const IniFile ini(UserFile("Velorand.ini"));
+        EXPECT_EQ(ini.ReadString("Program", "ShutDownOk", {}), "1");
+        EXPECT_EQ(ini.ReadString("Buttons", "CurrentView", {}), "5");
+        EXPECT_EQ(ini.ReadString("Buttons", "ViewButtonPos", {}), "3");
+        EXPECT_EQ(ini.ReadString("Display", "AAExpanded", {}), "0");
+        EXPECT_EQ(ini.ReadString("MainForm", "DialogUsers", {}), "1001111111");
+
+        // The next start takes it all up again.
+        auto next = MakeRun();
+        ASSERT_FALSE(next->Start().has_value());
+        EXPECT_FALSE(next->Window()->Pane().AAExpanded);
+        EXPECT_EQ(next->Window()->Users().Text(), "1001111111");
+        EXPECT_EQ(next->Player()->Session().Choice.History.Slots.back(), "k0");
+        next->Player()->Button("Play")->click();
+        EXPECT_EQ(next->Player()->Session().List.Count(), 2) << "Play restores the restart list";
+        next->PowerBtnClick();
+        Ticks(*next, 5);
+        ASSERT_EQ(next->Life().Stage(), RunStage::Ended);
+    }
+}
+
+TEST_F(RunOwnerTest, OpeningTheDatabaseBringsTheOnlineStateUpToDate) {
+    WriteLibrary();
+    // Recorded offline; its drive is mounted now.
+    QByteArray db = ReadUserFile("Velorand.db");
+    WriteUserFile("Velorand.db", db.replace("\t1\t3000\t1\t", "\t1\t3000\t0\t"));
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    const LibraryRecords& records = run->Window()->Database().Records();
+    ASSERT_EQ(records.Count(), 2);
+    for (int row = 0; row < records.Count(); ++row)
+        EXPECT_EQ(records.GetField(row, 21), "1") << "row " << row;
+    EXPECT_FALSE(run->Player()->Volumes().VolumeList.isEmpty());
+    EXPECT_TRUE(run->Player()->Volumes().PolledDrives.contains("/"));
+    run->PowerBtnClick();
+    Ticks(*run, 5);
+    EXPECT_TRUE(IniFile(UserFile("Velorand.ini")).ReadString("OfflineTracks", "DriveList", {}).contains("/"));
+}
+
+TEST_F(RunOwnerTest, MixerLevelsAreSetAtStartAndPutBackAtPowerDown) {
+    const struct {
+        const char* name;
+        int master_at_start;
+        bool disable_master_setup;
+        int master_after_start;
+        int master_after_power_down;
+    } cases[] = {
+        {"master below 16384 is always raised", 8000, true, 16384, 16384},
+        {"master set from the setting and put back", 50000, false, 16384, 50000},
+        {"master left alone when the box is ticked", 50000, true, 50000, 50000},
+    };
+    WriteLibrary();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(UserFile("Velorand.ini"));
+        WriteUserFile("Velorand.ini", QStringLiteral("[Volume]\r\nWinMasterVol=9000\r\nWinWavVol=45000\r\n"
+                                                     "DisableMVSetup=%1\r\n")
+                                          .arg(c.disable_master_setup ? 1 : 0)
+                                          .toUtf8());
+        master_ = {c.master_at_start, c.master_at_start};
+        FakeSoundMixer* mixer = nullptr;
+        auto run = MakeRun(&mixer);
+        ASSERT_FALSE(run->Start().has_value());
+        ASSERT_NE(mixer, nullptr);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(mixer->Level(kSpeakers, SoundMixer::kDestinationControl)->left, c.master_after_start);
+        EXPECT_EQ(*mixer->Level(kSpeakers, kWaveLine), (LineLevel{45000, 22500}));
+        EXPECT_EQ(run->Player()->MasterVolumeSldr()->value(), 45000) << "the mixer's report moved the slider";
+
+        // The user's level is stored; the levels found at start are put back.
+        run->Player()->MasterVolumeSldr()->setValue(30000);
+        run->Player()->Volume().MasterVolumeSldrMouseUp();
+        run->PowerBtnClick();
+        Ticks(*run, 5);
+        ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
+        EXPECT_EQ(mixer->Level(kSpeakers, SoundMixer::kDestinationControl)->left, c.master_after_power_down);
+        EXPECT_EQ(*mixer->Level(kSpeakers, kWaveLine), (LineLevel{20000, 10000}));
+        const IniFile ini(UserFile("Velorand.ini"));
+        EXPECT_EQ(ini.ReadString("Volume", "WinWavVol", {}), "30000");
+        EXPECT_EQ(ini.ReadString("Volume", "WinMasterVol", {}), "16384");
+    }
+}
+
+TEST_F(RunOwnerTest, PowerDownDuringPlayStopsTheOutputAndDropsUnsavedEdits) {
+    WriteLibrary();
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    PlayerSession& session = run->Player()->Session();
+    ASSERT_TRUE(run->Player()->Output().IsInWaveDev(DeckOutput::Started));
+    session.State.TrackEndsEditing = true;
+    session.State.PresetsUnsaved = true;
+
+    run->PowerBtnClick();
+    EXPECT_FALSE(run->Player()->Output().IsInWaveDev(DeckOutput::Started));
+    EXPECT_TRUE(run->PowerDownRequested()) << "the player timer ends the run";
+    Ticks(*run, 2);
+    EXPECT_EQ(run->Life().Stage(), RunStage::Ended)
+        << "an unsaved edit would hold the player timer at the end of the track for ever";
+}
+
+TEST_F(RunOwnerTest, TheWindowsControlsReachTheRun) {
+    WriteLibrary();
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    TMainForm& window = *run->Window();
+    WindowPlayer& player = *run->Player();
+    PlayerTimers& timers = player.Session().Timers;
+
+    // A held view-bar scroll button steps once, then repeats with the player timer.
+    window.resize(300, window.height());
+    window.ViewBarControl()->SetupViewBtnPnl();
+    const int first = window.Views().FirstView();
+    QTest::mousePress(window.ViewBarControl()->ScrollViewsLeftBtn(), Qt::LeftButton);
+    for (int i = 0; i < 8; ++i)
+        timers.HiTimerTimer();
+    QTest::mouseRelease(window.ViewBarControl()->ScrollViewsLeftBtn(), Qt::LeftButton);
+    EXPECT_GT(window.Views().FirstView(), first + 1) << "the held button repeated";
+
+    // The cross-fade switch and the temporary message's click, which acts as Play.
+    const bool cross_fade = run->Settings().Buttons.CrossFade;
+    player.Button("XFade")->click();
+    EXPECT_NE(run->Settings().Buttons.CrossFade, cross_fade);
+    EXPECT_EQ(player.Button("XFade")->isChecked(), run->Settings().Buttons.CrossFade);
+    window.Pane().AddAAItemToPlaylist(0, false);
+    player.Button("Stop")->click();
+    timers.HiTimerTimer();
+    ASSERT_TRUE(player.LoadedTrackKey().isEmpty());
+    ShowTempMessage("Hello", 5, 0, MsgAlign::Centre, InfoMsg);
+    QTest::mouseClick(window.TempMsgPnl(), Qt::LeftButton);
+    timers.HiTimerTimer();
+    EXPECT_FALSE(player.LoadedTrackKey().isEmpty()) << "the click played";
+
+    // A maintenance button whose window is not built is disabled, not inert.
+    EXPECT_FALSE(window.MaintBtnsPnl()->Button("SettingsBtn")->isEnabled());
+    EXPECT_TRUE(window.MaintBtnsPnl()->Button("Mp3ToWavBtn")->isEnabled());
+
+    // A view button brings the online state up to date: the drive went away.
+    player.Button("Stop")->click();
+    drives_.SetReady("/", false);
+    QTest::mouseClick(window.ViewBarControl()->ViewButton(0), Qt::LeftButton);
+    ASSERT_EQ(window.Database().Records().Count(), 2);
+    EXPECT_NE(window.Database().Records().GetField(0, 21), "1") << "offline";
+}
+
+}  // namespace
