@@ -324,7 +324,7 @@ void PlayerTimers::DoEverySec() {
     if (CountDown(NormPanelCountdown) && display) display->HideNormPanel();
 
     TimeSwitch();
-    if (CheckMarkerFiles(UserFolder)) run_.PowerBtnClick();
+    if (CheckMarkerFiles(UserFolder)) run_.StopMarkerFound();
 
     if (db_.State().ViewReloadPending) {
         led_yellow_ = !led_yellow_;

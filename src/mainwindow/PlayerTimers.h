@@ -87,7 +87,8 @@ public:
     // A power-down waits for the player timer to close the program.
     virtual bool PowerDownRequested() const = 0;
     virtual void CloseProgram() = 0;
-    virtual void PowerBtnClick() = 0;
+    // A "Stop" file in the user folder: the unattended power-down.
+    virtual void StopMarkerFound() = 0;
     virtual void LoadView() = 0;
     virtual void SaveDatabase() = 0;
     // Leaves play to WAV (nothing when off): the end of the play list.

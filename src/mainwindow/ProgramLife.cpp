@@ -6,6 +6,8 @@
 #include "library/MessageDialog.h"
 #include "library/MusicScan.h"
 #include "library/TempMessages.h"
+#include "library/LibraryDatabase.h"
+#include "library/ui/WidgetHelpers.h"
 #include "library/audioinfo/ReadFileInfo.h"
 #include "library/id3v1/GenreLists.h"
 #include "mainwindow/AppEvents.h"
@@ -195,7 +197,7 @@ void ProgramLife::ProgramInit() {
         host_.PlaySavedPlayList(environment_.arguments.first());
 }
 
-void ProgramLife::PowerBtnClick() {
+void ProgramLife::PowerBtnClick(PowerDownCause cause) {
     if (stage_ == RunStage::NotStarted || stage_ == RunStage::Ended)
         return;
     if (host_.CDCopyWindowOpen()) {
@@ -203,10 +205,30 @@ void ProgramLife::PowerBtnClick() {
         return;
     }
     if (!*power_down_requested_)
-        PowerDown();
+        PowerDown(cause);
 }
 
-void ProgramLife::PowerDown() {
+void ProgramLife::RetryDatabaseSave(PowerDownCause cause) {
+    if (cause == PowerDownCause::User) {
+        const QString text = QStringLiteral("The music library could not be saved in the folder\r") + UserFolder +
+                             QStringLiteral("\rRetry to save it again, or Abort to quit without saving the changes.");
+        while (dialog_.ShowMessageDialog(text, MsgAlign::Centre, DialogError, ButtonRetry | ButtonAbort, NoDialogSlot,
+                                         false) == DialogRetry) {
+            if (host_.CloseDatabase())
+                return;
+        }
+    } else {
+        for (int waited = 0; waited < UnattendedSaveRetrySeconds; waited += SaveDelaySeconds) {
+            WaitWithMessages(SaveDelaySeconds * 1000);
+            if (host_.CloseDatabase())
+                return;
+        }
+    }
+    WriteEventLog(QStringLiteral("Power-down without saving the music library: its changes since the last save "
+                                 "are lost"));
+}
+
+void ProgramLife::PowerDown(PowerDownCause cause) {
     if (stage_ == RunStage::PoweringDown || stage_ == RunStage::Ended || stage_ == RunStage::NotStarted)
         return;
     stage_ = RunStage::PoweringDown;
@@ -216,7 +238,8 @@ void ProgramLife::PowerDown() {
     host_.ClearLists();
     host_.EndBackgroundWork();
     ClearTempMessage();
-    host_.CloseDatabase();
+    if (!host_.CloseDatabase())
+        RetryDatabaseSave(cause);
 
     host_.SaveColors();
     host_.CollectSettings(settings_);

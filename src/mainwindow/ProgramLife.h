@@ -68,8 +68,9 @@ public:
     virtual void ClearLists() = 0;
     // Waits (processing messages) for a running cache copy to end; stops a normalisation scan.
     virtual void EndBackgroundWork() = 0;
-    // CloseDatabase: saves pending changes and closes the library database.
-    virtual void CloseDatabase() = 0;
+    // CloseDatabase: saves pending changes and closes the library database; false when
+    // the save failed and the database stays open with its changes.
+    virtual bool CloseDatabase() = 0;
     // The window's live state into the settings before they are saved.
     virtual void CollectSettings(MainSettings&) = 0;
     virtual void SaveColors() = 0;
@@ -97,6 +98,13 @@ struct ProgramEnvironment {
 
 enum class RunStage { NotStarted, Starting, Running, PoweringDown, Ended };
 
+// Who asked for the power-down: the user can be asked what to do with an unsaved library;
+// a "Stop" file or a termination signal leaves no one to ask.
+enum class PowerDownCause { User, Unattended };
+
+// An unattended power-down retries a failed library save at each save countdown, this long.
+inline constexpr int UnattendedSaveRetrySeconds = 60;
+
 class ProgramLife {
 public:
     // host, dialog, registry, system and launcher must outlive this object.
@@ -122,11 +130,13 @@ public:
 
     // PowerBtnClick: closes the CD copy window while it is open; else starts PowerDown
     // unless a power-down already runs.
-    void PowerBtnClick();
+    void PowerBtnClick(PowerDownCause cause = PowerDownCause::User);
     // The power-down: the player stopped, the lists saved and cleared, the database closed,
     // the settings saved, the system parameters restored; the rest (CloseProgram) now, or at
-    // the next player tick when the player timer runs (PowerDownRequested).
-    void PowerDown();
+    // the next player tick when the player timer runs (PowerDownRequested). A library that
+    // cannot be saved is never dropped silently: the user chooses to retry or to quit
+    // without saving; unattended, the save is retried for a minute and the loss is logged.
+    void PowerDown(PowerDownCause cause = PowerDownCause::User);
     // Timers off, mixer levels back, devices and remote closed, then ProgramTerminate.
     void CloseProgram();
     // The last step: [DAE_CDReader] IgnoreSpeed and [Program] ShutDownOk true,
@@ -157,6 +167,7 @@ public:
 private:
     // The settings file could not be written: shown, logged, the run ends.
     void SettingsFileFailed(const QString& reason);
+    void RetryDatabaseSave(PowerDownCause cause);
     void LogIniFile(const QString& path);
 
     ProgramHost& host_;

@@ -14,6 +14,7 @@
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
 #include "platform/DriveTable.h"
+#include "platform/TerminationSignals.h"
 #include "platform/audio/AlsaSoundMixer.h"
 #include "platform/audio/WaveOutDevice.h"
 #include "player/ui/PlayListView.h"
@@ -131,6 +132,16 @@ void ProgramRun::MakeWindow() {
     window_->SetViewButtonPressed([this] { player_->Volumes().UpdateDBVolumeStatus(); });
     if (auto* app = dynamic_cast<VelorandApplication*>(QCoreApplication::instance()))
         app->SetMainWindow(window_.get());
+    // A log-out or a kill ends the run as a "Stop" file does.
+    try {
+        signals_ = std::make_unique<TerminationSignals>();
+        QObject::connect(signals_.get(), &TerminationSignals::Received, window_.get(), [this](int signal_number) {
+            WriteEventLog(QStringLiteral("Signal %1 received: powering down").arg(signal_number));
+            life_.PowerBtnClick(PowerDownCause::Unattended);
+        });
+    } catch (const std::system_error& error) {
+        WriteEventLog(QString::fromLocal8Bit(error.what()));
+    }
 }
 
 void ProgramRun::DatabaseOpened() {
@@ -280,7 +291,7 @@ void ProgramRun::ClearLists() {
 
 void ProgramRun::EndBackgroundWork() { NotBuiltYet("track cache and normalisation scan"); }
 
-void ProgramRun::CloseDatabase() { window_->DbFile().CloseDatabase(); }
+bool ProgramRun::CloseDatabase() { return window_->DbFile().CloseDatabase(); }
 
 void ProgramRun::CollectSettings(MainSettings& settings) {
     // The normal size, as long as the window shows in it.
@@ -339,7 +350,7 @@ void ProgramRun::CloseProgram() {
         life_.CloseProgram();
 }
 
-void ProgramRun::PowerBtnClick() { life_.PowerBtnClick(); }
+void ProgramRun::StopMarkerFound() { life_.PowerBtnClick(PowerDownCause::Unattended); }
 
 void ProgramRun::SaveDatabase() {
     // The timer has counted to 0; the file's own last step saves and, when the save
@@ -372,6 +383,8 @@ void ProgramRun::BringToFront() {
 }
 
 // PlayerRun
+
+void ProgramRun::PowerBtnClick() { life_.PowerBtnClick(PowerDownCause::User); }
 
 void ProgramRun::FatalStop() {
     if (window_)

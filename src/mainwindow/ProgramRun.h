@@ -21,6 +21,7 @@ class Launcher;
 class QLabel;
 class SystemParameters;
 class TMainForm;
+class TerminationSignals;
 class TModalTextEdit;
 class WaveOutDevice;
 
@@ -78,7 +79,7 @@ public:
     void SaveCurrentPlayList() override;
     void ClearLists() override;
     void EndBackgroundWork() override;
-    void CloseDatabase() override;
+    bool CloseDatabase() override;
     void CollectSettings(MainSettings& settings) override;
     void SaveColors() override;
     void SavePlayHistory() override;
@@ -90,7 +91,7 @@ public:
     // TimerRun overrides
     bool PowerDownRequested() const override;
     void CloseProgram() override;
-    void PowerBtnClick() override;
+    void StopMarkerFound() override;
     void SaveDatabase() override;
     void SelectWaveOutDev() override;
     bool EditorShowing() const override;
@@ -99,8 +100,9 @@ public:
     bool ApplicationActive() const override;
     void BringToFront() override;
 
-    // PlayerRun override
+    // PlayerRun overrides
     void FatalStop() override;
+    void PowerBtnClick() override;
 
     // TimerListScroll overrides
     void SyncListScrollBars() override;
@@ -133,4 +135,5 @@ private:
     bool mixer_found_ = false;
     bool levels_read_ = false;  // the volume holds the stored levels
     std::unique_ptr<WindowPlayer> player_;
+    std::unique_ptr<TerminationSignals> signals_;
 };

@@ -36,6 +36,8 @@ class WaveOutDevice;
 class PlayerRun : public TimerRun {
 public:
     virtual void FatalStop() = 0;
+    // The power button.
+    virtual void PowerBtnClick() = 0;
 };
 
 // The window's side of the player display until the skinned display exists: the

@@ -104,7 +104,7 @@ public:
     void ClosePresetCover() override { Add("ClosePresetCover"); }
     void HideNormPanel() override { Add("HideNormPanel"); }
     bool TimeSwitchOn() const override { return time_switch_on; }
-    void PowerBtnClick() override { Add("PowerBtnClick"); }
+    void StopMarkerFound() override { Add("PowerBtnClick"); }
     bool ApplicationActive() const override { return active; }
     void BringToFront() override { Add("BringToFront"); }
     void StartScreenSaver(int type) override { Add(QString("StartScreenSaver %1").arg(type)); }

@@ -12,6 +12,7 @@
 #include "platform/RegistryValues.h"
 #include "platform/SystemParameters.h"
 #include "player/SoundCardChoice.h"
+#include "library/ui/WidgetHelpers.h"
 #include "support/ScratchDir.h"
 
 #include <QDir>
@@ -70,7 +71,12 @@ public:
     void SaveCurrentPlayList() override { calls << "SaveCurrentPlayList"; }
     void ClearLists() override { calls << "ClearLists"; }
     void EndBackgroundWork() override { calls << "EndBackgroundWork"; }
-    void CloseDatabase() override { calls << "CloseDatabase"; }
+    // Each close answers the next of these; true when none is left.
+    QList<bool> close_results;
+    bool CloseDatabase() override {
+        calls << "CloseDatabase";
+        return close_results.isEmpty() || close_results.takeFirst();
+    }
     void CollectSettings(MainSettings& settings) override {
         calls << "CollectSettings";
         if (on_collect)
@@ -144,6 +150,44 @@ protected:
     RecordingHost host_;
     ProgramLife life_{host_, dialog_, registry_, system_, launcher_};
 };
+
+TEST_F(ProgramLifeTest, ALibraryThatCannotBeSavedIsNeverDroppedSilently) {
+    SetWaitStepHook([](int) {});
+    const struct {
+        const char* name;
+        PowerDownCause cause;
+        QList<bool> close_results;
+        std::initializer_list<int> answers;
+        int closes;
+        int questions;
+        bool loss_logged;
+    } cases[] = {
+        {"the user retries and the save succeeds", PowerDownCause::User, {false, false}, {DialogRetry, DialogRetry}, 3, 2,
+         false},
+        {"the user quits without saving", PowerDownCause::User, {false, false}, {DialogRetry, DialogAbort}, 2, 2, true},
+        {"unattended, a later countdown saves", PowerDownCause::Unattended, {false, false}, {}, 3, 0, false},
+        {"unattended, a minute of retries", PowerDownCause::Unattended, {false, false, false, false}, {}, 4, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(UserFile("EventLog.txt"));
+        RecordingHost host;
+        ScriptedMessageDialog dialog;
+        ProgramLife life(host, dialog, registry_, system_, launcher_);
+        ASSERT_TRUE(life.PrepareFolders(environment_));
+        life.FormCreate();
+        life.ProgramInit();
+        host.close_results = c.close_results;
+        dialog.Script(c.answers);
+        host.SetPlayerTimer(false);
+        life.PowerBtnClick(c.cause);
+        EXPECT_EQ(life.Stage(), RunStage::Ended) << "the run ends either way";
+        EXPECT_EQ(host.calls.count("CloseDatabase"), c.closes);
+        EXPECT_EQ(dialog.Calls().size(), c.questions);
+        EXPECT_EQ(LogLines().filter("changes since the last save are lost").size(), c.loss_logged ? 1 : 0);
+    }
+    SetWaitStepHook({});
+}
 
 TEST_F(ProgramLifeTest, ARunStartsAndPowersDownInItsOrder) {
     Start();

@@ -24,12 +24,15 @@
 #include "support/ScratchDir.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -71,7 +74,7 @@ QString Line(const QString& artist, const QString& title, const QString& key, co
                        {36, "disk"}});
 }
 
-enum class PowerDownWay { CloseWindow, PowerButton, StopMarker };
+enum class PowerDownWay { CloseWindow, PowerButton, StopMarker, TerminationSignal };
 
 class RunOwnerTest : public ::testing::Test {
 protected:
@@ -144,6 +147,13 @@ protected:
             run.Player()->Session().Timers.OneSecondTimerTimer();
             break;
         }
+        case PowerDownWay::TerminationSignal: {
+            ::raise(SIGTERM);
+            const QDeadlineTimer deadline(10000);
+            while (!run.PowerDownRequested() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            break;
+        }
         }
         // The player timer ends the run at its next tick.
         Ticks(run, 5);
@@ -160,7 +170,8 @@ protected:
 };
 
 TEST_F(RunOwnerTest, APlayedRunKeepsItsListHistoryViewAndAnswersWhicheverWayItEnds) {
-    for (PowerDownWay way : {PowerDownWay::CloseWindow, PowerDownWay::PowerButton, PowerDownWay::StopMarker}) {
+    for (PowerDownWay way : {PowerDownWay::CloseWindow, PowerDownWay::PowerButton, PowerDownWay::StopMarker,
+                             PowerDownWay::TerminationSignal}) {
         SCOPED_TRACE(int(way));
         for (const char* name : {"Restart Playlist.vrl", "PlayHistory.vlh", "Velorand.ini", "Stopped", "Started"})
             QFile::remove(UserFile(name));
