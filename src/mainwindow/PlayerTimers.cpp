@@ -140,7 +140,6 @@ void PlayerTimers::TrackTick() {
         return;
     }
     if (!state_.UserTrackChange) return;
-    // Without the editors nothing is unsaved for long: the marks are dropped.
     if (TimerTrackEdits* edits = parts_.track_edits) {
         if (edits->AskSaveTrackSettings()) {
             if (state_.PresetsUnsaved) edits->SaveTrackAudioSettingsBtnClick();

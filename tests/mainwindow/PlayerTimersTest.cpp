@@ -293,6 +293,21 @@ TEST_F(PlayerTimersTest, IdlePlayerSaysWhyNothingPlays) {
     EXPECT_EQ(host.marquee, "Velorand set to play from  07:05  to  23:00");
 }
 
+TEST_F(PlayerTimersTest, PartsNotBuiltAreSkippedAndThePlayerGoesOn) {
+    timers.SetParts({});
+    AddTracks({"A", "B"});
+    list.AddItemsToPlayList("View", 0, 1, 0);
+    timers.HeldButtonDown(RepeatTreeUp, 0, false);
+    Ticks(1);
+    ASSERT_EQ(host.Count("LoadPlayer 0"), 1);
+    deck.position = 200000;
+    Ticks(2);
+    EXPECT_EQ(host.Count("LoadPlayer 1"), 1);
+    Seconds(8);
+    EXPECT_EQ(host.Count("Scroll 0 up line"), 0);
+    EXPECT_EQ(host.Count("ClearODIs") + host.Count("StartScreenSaver 0") + host.Count("CheckCmdIn"), 0);
+}
+
 TEST_F(PlayerTimersTest, PlayingTrackEndsAtItsStopPositionOrWhenItsPortCloses) {
     AddTracks({"A", "B", "C"});
     list.AddItemsToPlayList("View", 0, 2, 0);
