@@ -33,19 +33,22 @@ TEST(SetTextSize, FollowsTheTableAndKeepsTheStyle) {
     }
 }
 
-TEST(WaitWithMessages, WaitsWholeStepsAndProcessesEvents) {
+TEST(WaitWithMessages, WaitsWhatItIsAskedInStepsAndProcessesEvents) {
     const std::pair<int, int> cases[] = {{-100, 0}, {0, 0}, {1, 1}, {100, 1}, {500, 1}, {501, 2}, {1000, 2}};
     for (const auto& [milliseconds, steps] : cases) {
         SCOPED_TRACE(milliseconds);
         int taken = 0;
+        int waited = 0;
         SetWaitStepHook([&](int step) {
-            EXPECT_EQ(step, 500);
+            EXPECT_LE(step, 500);
+            waited += step;
             ++taken;
         });
         bool delivered = false;
         QTimer::singleShot(0, [&] { delivered = true; });
         WaitWithMessages(milliseconds);
         EXPECT_EQ(taken, steps);
+        EXPECT_EQ(waited, std::max(milliseconds, 0));
         EXPECT_EQ(delivered, steps > 0);
         QCoreApplication::processEvents();
     }

@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QThread>
 #include <QWidget>
+
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -36,11 +38,12 @@ void SetTextSize(QWidget* control, int index) {
 void WaitWithMessages(int milliseconds) {
     while (milliseconds > 0) {
         QCoreApplication::processEvents();
+        const int step = std::min(milliseconds, 500);
         if (wait_step_hook)
-            wait_step_hook(500);
+            wait_step_hook(step);
         else
-            QThread::msleep(500);
-        milliseconds -= 500;
+            QThread::msleep(ulong(step));
+        milliseconds -= step;
     }
 }
 

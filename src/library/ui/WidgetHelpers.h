@@ -21,10 +21,9 @@ TextSizeFont TextSizeFor(int index);
 // style (bold, italic) and colour stay.
 void SetTextSize(QWidget* control, int index);
 
-// Waits while the windows go on: in steps of 500 ms, each processing the
-// pending events first, while milliseconds are left. Any positive value waits
-// at least one step; 0 or less returns at once. Timers and input are handled
-// during the wait, so callers must tolerate re-entry.
+// Waits milliseconds while the windows go on: in steps of at most 500 ms, each
+// processing the pending events first; 0 or less returns at once. Timers and
+// input are handled during the wait, so callers must tolerate re-entry.
 void WaitWithMessages(int milliseconds);
 
 // The pause of one step of WaitWithMessages; tests install one that records
