@@ -32,7 +32,7 @@ NextTrackChoice::NextTrackChoice(LibraryDatabase& db, LibraryVolumes& volumes, P
 
 void NextTrackChoice::MarkPlaying(int line) {
     play_list_.SetState(line, PlayingState);
-    host_.MakePlayListLineVisible(line);
+    play_list_.ShowLine(line);
 }
 
 int NextTrackChoice::GetNextTrackToPlay() {
@@ -42,7 +42,7 @@ int NextTrackChoice::GetNextTrackToPlay() {
         if (DirectRecord < db_.Records().Count()) key = GetField(db_.Records().At(DirectRecord), 10);
         DirectRecord = -1;
         host_.ShowShortMessage(state_.TestPlay ? ShortMessage::TestPlay : ShortMessage::TracklistDirect);
-        host_.ClearPlayListSelection();
+        play_list_.ClearSelection();
     } else {
         if (play_list_.PendingEntry >= 0) History.Position = HistoryNotGoingBack;
         ClearPLPlayingIcon();
@@ -57,7 +57,7 @@ int NextTrackChoice::GetNextTrackToPlay() {
             key = History.Slots[std::max(History.Position, 0)];
             host_.ShowShortMessage(ShortMessage::PreviousTrack);
             History.Position = std::max(History.Position, 0) + 1;
-            host_.ClearPlayListSelection();
+            play_list_.ClearSelection();
             const int line = key.isEmpty() ? -1 : play_list_.LocateItemInPlayList(0, key);
             if (line >= 0) {
                 MarkPlaying(line);
@@ -184,7 +184,7 @@ bool NextTrackChoice::IsTrackOnline(const QString& key) {
     const int row = db_.FindRecordByKey(key);
     if (row < 0) return false;
     const QString label = GetField(db_.Records().At(row), 36);
-    host_.LoadPlayerTitles(row);
+    player_.LoadPlayerTitles(row);
     for (;;) {
         // Read again each time round: the volume update may have moved the path.
         const QString& record = db_.Records().At(row);

@@ -18,15 +18,13 @@ struct PlayerState;
 // The short message panels the choice brings to the front.
 enum class ShortMessage { TestPlay, TracklistDirect, Playlist, PreviousTrack };
 
-// What the choice asks of the window and of the track cache.
+// What the choice asks of the window and of the track cache. The play list's
+// selection goes through the play list's view (PlayList::ShowLine), the titles
+// through the player (PlayListPlayer::LoadPlayerTitles).
 class NextTrackHost {
 public:
     virtual ~NextTrackHost() = default;
     virtual void ShowShortMessage(ShortMessage) {}
-    virtual void ClearPlayListSelection() {}
-    virtual void MakePlayListLineVisible(int) {}
-    // The player titles of a record (-1 clears them).
-    virtual void LoadPlayerTitles(int) {}
     // The play-list control is enabled (the lock-down strings may disable it).
     virtual bool PlayListEnabled() const { return true; }
     // The record may be copied to the track cache.

@@ -49,6 +49,13 @@ PlayList::Hold::~Hold() {
     } else if (first >= 0 && list_.line_changed_) {
         list_.line_changed_(first, last);
     }
+    // After the notices: a reset view would drop a selection made before it.
+    const int request = std::exchange(list_.selection_request_, NoSelectionRequest);
+    if (request == SelectNoneRequest) {
+        if (list_.clear_selection_) list_.clear_selection_();
+    } else if (request >= 0 && request < list_.Count() && list_.show_line_) {
+        list_.show_line_(request);
+    }
 }
 
 void PlayList::MarkLine(int line) {
@@ -61,6 +68,22 @@ void PlayList::SetChangeHandlers(std::function<void()> lines_changed,
                                  std::function<void(int first, int last)> line_changed) {
     lines_changed_ = std::move(lines_changed);
     line_changed_ = std::move(line_changed);
+}
+
+void PlayList::SetSelectionHandlers(std::function<void(int line)> show_line,
+                                    std::function<void()> clear_selection) {
+    show_line_ = std::move(show_line);
+    clear_selection_ = std::move(clear_selection);
+}
+
+void PlayList::ShowLine(int line) {
+    Hold hold(*this);
+    if (line >= 0 && line < Count()) selection_request_ = line;
+}
+
+void PlayList::ClearSelection() {
+    Hold hold(*this);
+    selection_request_ = SelectNoneRequest;
 }
 
 void PlayList::FixRandomSeed(quint32 seed) {
@@ -375,7 +398,10 @@ void PlayList::NoDupsButtonClick() {
     InsertPlayListNumbers(0, -1);
     const QString loaded = player_.LoadedTrackKey();
     CurrentEntry = loaded.isEmpty() ? -1 : LocateItemInPlayList(0, loaded);
-    if (CurrentEntry >= 0) lines_[CurrentEntry].state = PlayingState;
+    if (CurrentEntry >= 0) {
+        lines_[CurrentEntry].state = PlayingState;
+        ShowLine(CurrentEntry);
+    }
     if (many) ShowMessage(QStringLiteral("Duplicate tracks removed from playlist"), 2);
     GetPlayListStats();
 }

@@ -66,7 +66,7 @@ public:
     virtual void CheckPreCache(int row) = 0;
 };
 
-// The player switches and actions the play list calls.
+// The player switches and actions the play list and the next-track choice call.
 class PlayListPlayer {
 public:
     virtual ~PlayListPlayer() = default;
@@ -80,6 +80,8 @@ public:
     virtual void StartXFade() = 0;
     // Key of the track loaded on the current deck; empty when none.
     virtual QString LoadedTrackKey() const = 0;
+    // Shows a record's titles on the player's marquees (-1 clears them).
+    virtual void LoadPlayerTitles(int record) = 0;
 };
 
 class PlayList {
@@ -114,6 +116,10 @@ public:
     // when only the texts or marks of lines first..last changed.
     void SetChangeHandlers(std::function<void()> lines_changed,
                            std::function<void(int first, int last)> line_changed);
+    // What a view does with its selection, sent after the change notices:
+    // show_line scrolls to a line and selects it, clear_selection selects none.
+    void SetSelectionHandlers(std::function<void(int line)> show_line,
+                              std::function<void()> clear_selection);
 
     // The random fill draws from this generator; seeded from the clock at each
     // fill unless a seed was fixed here.
@@ -154,6 +160,11 @@ public:
     void TogglePlayedStatus(int line);
     // Sets a line's state image (the player marks the playing line).
     void SetState(int line, int state);
+    // Asks the view to scroll to the line and select it (the line now playing).
+    // The last of ShowLine and ClearSelection within one change wins.
+    void ShowLine(int line);
+    // Asks the view to select no line.
+    void ClearSelection();
     void ResetPlayList();
 
     QString RestartPlayListPath() const;
@@ -198,6 +209,12 @@ private:
     bool seed_fixed_ = false;
     std::function<void()> lines_changed_;
     std::function<void(int first, int last)> line_changed_;
+    std::function<void(int line)> show_line_;
+    std::function<void()> clear_selection_;
+    // Line for show_line_, NoSelectionRequest or SelectNoneRequest.
+    static constexpr int NoSelectionRequest = -2;
+    static constexpr int SelectNoneRequest = -1;
+    int selection_request_ = NoSelectionRequest;
     int hold_ = 0;
     bool lines_moved_ = false;
     int changed_first_ = -1;

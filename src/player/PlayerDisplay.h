@@ -57,9 +57,6 @@ public:
     // The preset sliders of the loaded track (volume, pitch, bands 1-10).
     virtual void ShowPresets(int /*volume*/, int /*pitch*/, const int* /*bands*/) {}
     virtual void ClearOverloadIndicators() {}
-    virtual void ClearTempMessage() {}
-    // Shows a temporary message for some seconds.
-    virtual void TempMessage(const QString& /*text*/, int /*seconds*/) {}
     // An error of a load, passed to the application's exception handler.
     virtual void HandleException(const std::exception&) {}
 };

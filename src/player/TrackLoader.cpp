@@ -129,10 +129,14 @@ void TrackLoader::LoadPlayer(int r) {
             display_.SetPosition(0);
 
             TMyMpegInfo info;
-            if (ReadFileInfo(path, info))
+            if (ReadFileInfo(path, info)) {
                 display_.ShowFileFormat(info.BitRate, info.ChannelMode, info.SampleRate.left(2));
-            else
+            } else {
+                // The track still plays: the deck opened it.
+                WriteEventLog(QStringLiteral("Unable to determine MPEG file info when loading player"));
+                WriteEventLog("    Filename = " + path, false);
                 display_.ShowFileFormat(QStringLiteral("Unknown"), QStringLiteral("Unknown"), QStringLiteral("00"));
+            }
 
             PlayLoadedTrack();
         } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "library/EventLog.h"
 #include "library/LibraryDatabase.h"
+#include "library/TempMessages.h"
 #include "platform/FileError.h"
 #include "player/CrossFade.h"
 #include "player/DeckOutput.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kPresetCoverSeconds = 30;
+constexpr int kSwitchMessageSeconds = 3;
 
 QString PresetText(int value) { return value == 0 ? QString() : QString::number(value); }
 
@@ -46,7 +48,7 @@ void Transport::PlayBtnClick() {
 }
 
 void Transport::PauseBtnClick() {
-    display_.ClearTempMessage();
+    ClearTempMessage();
     if (!output_.IsInWaveDev(DeckOutput::Started))
         return;
     if (output_.IsInWaveDev(DeckOutput::Paused)) {
@@ -129,7 +131,8 @@ void Transport::TrackListDblClick(int record) {
 }
 
 void Transport::ShowSwitch(const char* name, bool on) {
-    display_.TempMessage(QString::fromLatin1(name) + (on ? "n" : "ff"), 3);
+    ShowTempMessage(QString::fromLatin1(name) + (on ? "n" : "ff"), kSwitchMessageSeconds, 0, MsgAlign::Centre,
+                    InfoMsg);
 }
 
 void Transport::RepeatBtnClick() {
@@ -150,6 +153,12 @@ void Transport::XFadeBtnClick() {
     settings_.Buttons.CrossFade = !settings_.Buttons.CrossFade;
     display_.SetLed(PlayerLed::XFade, settings_.Buttons.CrossFade);
     ShowSwitch("Crossfade O", settings_.Buttons.CrossFade);
+}
+
+void Transport::TempMsgDisplayClick() {
+    if (TempMessageView* view = TheTempMessages().View())
+        view->HideMessage();
+    PlayBtnClick();
 }
 
 void Transport::StartXFade() { xfade_.StartXFade(state_.StoppedByUser); }

@@ -29,16 +29,25 @@ public:
     // Seconds before the preset cover closes (the housekeeping timer counts it).
     int PresetCoverCountdown = 0;
 
+    // Ignored while waiting for a volume; resumes a paused output, else starts the loaded
+    // track from its start, else restores the restart list into an empty play list.
     void PlayBtnClick();
+    // Clears the temporary message; pauses or resumes a started output.
     void PauseBtnClick();
     void StopBtnClick();
     void NextBtnClick();
     void PrevBtnClick();
     // Plays a track-list row next (-1: no row selected, nothing happens).
     void TrackListDblClick(int record);
+    // The three switches of [Buttons] RepeatOn, ShuffleOn and CrossFade: each toggles
+    // its setting, sets its LED and shows (and logs) "Repeat On", "Repeat Off" and so on
+    // as a temporary message for 3 seconds.
     void RepeatBtnClick();
     void ShuffleBtnClick();
     void XFadeBtnClick();
+    // A click on the temporary message: the panel hides, its countdown goes on, and the
+    // click acts as Play.
+    void TempMsgDisplayClick();
 
     // Hands over to the other deck (nothing while stopped by the user).
     void StartXFade();

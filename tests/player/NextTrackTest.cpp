@@ -26,7 +26,6 @@ enum class On { Disk, DiskNoFile, Cd, CdCached, Gone };
 class FakeHost : public NextTrackHost {
 public:
     QStringList events;
-    int titles_row = -2;
     bool ok_to_cache = false;
     int wait_ms = 0;
     // Actions at a time of the wait, in ms from its start.
@@ -38,8 +37,6 @@ public:
         static const char* names[] = {"Test Play", "Tracklist Direct", "Playlist", "Previous Track"};
         events.append(names[int(which)]);
     }
-    void ClearPlayListSelection() override { events.append("unselect"); }
-    void LoadPlayerTitles(int row) override { titles_row = row; }
     bool OkToCache(int) const override { return ok_to_cache; }
     void CacheFileWaiting(int row) override { events.append(QString("cache %1").arg(row)); }
     void WaitWithMessages(int milliseconds) override {
@@ -84,6 +81,9 @@ protected:
             choice.CountWaitLimit();
         };
         TheTempMessages().SetView(&messages);
+        // The play list's view, as the choice asks it.
+        list.SetSelectionHandlers([this](int line) { host.events.append(QString("show %1").arg(line)); },
+                                  [this] { host.events.append("unselect"); });
     }
     ~NextTrackTest() override { TheTempMessages().SetView(nullptr); }
 
@@ -284,6 +284,7 @@ TEST_F(NextTrackTest, ShuffleCountsKeysGoneFromTheLibraryAsPlayed) {
 TEST_F(NextTrackTest, DirectRecordPendingLineAndTheHistoryWalk) {
     SetTracks({{"A", On::Disk}, {"B", On::Disk}, {"C", On::Disk}, {"D", On::Disk}});
     EXPECT_EQ(NextKey(), "A");
+    EXPECT_EQ(host.events, (QStringList{"Playlist", "show 0"})) << "the playing line is shown and selected";
 
     choice.DirectRecord = db.FindRecordByKey("D");
     state.UserTrackChange = true;
@@ -316,7 +317,7 @@ TEST_F(NextTrackTest, DirectRecordPendingLineAndTheHistoryWalk) {
         choice.History.AddLoadedKey(key);
     choice.History.Position = 8;
     EXPECT_EQ(NextKey(), "D");
-    EXPECT_EQ(host.events[host.events.size() - 2], "Previous Track");
+    EXPECT_EQ(host.events.mid(host.events.size() - 3), (QStringList{"Previous Track", "unselect", "show 3"}));
     EXPECT_EQ(list.CurrentEntry, 3);
     EXPECT_EQ(NextKey(), "C");
     EXPECT_EQ(NextKey(), "B");
@@ -379,9 +380,16 @@ TEST_F(NextTrackTest, TracksOfRemovableMediaAreTestedAndWaitedFor) {
                 volumes.UpdateDBVolumeStatus();
             };
         if (c.escape_at_ms) host.at[c.escape_at_ms] = [this] { choice.SkipTrack = true; };
+        player.titles.clear();
+        QList<int> titles_in_wait;
+        host.at[500] = [&] { titles_in_wait = player.titles; };
 
+        const int row = db.FindRecordByKey("T");
         EXPECT_EQ(choice.IsTrackOnline("T"), c.online);
-        EXPECT_EQ(host.titles_row, db.FindRecordByKey("T"));
+        EXPECT_EQ(player.titles, QList<int>{row}) << "once, at the start of the test";
+        if (c.waited_ms > 0) {
+            EXPECT_EQ(titles_in_wait, QList<int>{row}) << "the titles show while waiting";
+        }
         EXPECT_EQ(host.wait_ms, c.waited_ms);
         EXPECT_EQ(messages.shown, c.messages);
         EXPECT_FALSE(choice.WaitingForVolume);

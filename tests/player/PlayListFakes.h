@@ -65,4 +65,8 @@ public:
     bool CrossFadeOn() const override { return cross_fade; }
     void StartXFade() override { ++cross_fades; }
     QString LoadedTrackKey() const override { return loaded_key; }
+    void LoadPlayerTitles(int record) override { titles.append(record); }
+
+    // The records whose titles were shown, in call order.
+    QList<int> titles;
 };

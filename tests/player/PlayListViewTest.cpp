@@ -1,6 +1,11 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
+#include "library/LibraryVolumes.h"
+#include "player/MainSettings.h"
+#include "player/NextTrack.h"
 #include "player/PlayList.h"
+#include "player/PlayerState.h"
+#include "player/RandomSource.h"
 #include "player/ui/PlayListModel.h"
 #include "player/ui/PlayListView.h"
 #include "PlayListFakes.h"
@@ -83,6 +88,55 @@ TEST_F(PlayListViewTest, KeysActOnTheSelectedLinesOnly) {
     EXPECT_EQ(view.CurrentLine(), 2) << "the line now at the deleted place is selected";
     Key(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(list.Count(), 0);
+}
+
+class NoWaitHost : public NextTrackHost {
+public:
+    void WaitWithMessages(int) override {}
+};
+
+TEST_F(PlayListViewTest, PlayingLineIsScrolledToAndSelected) {
+    for (int i = 0; i < 200; ++i) {
+        const QString key = QString("K%1").arg(i);
+        // On a fixed disk without its file: the choice marks the line, then finds it unplayable.
+        db.Records().Append(FieldsLine({{4, key}, {10, key}, {17, "1"}, {18, "/gone/" + key}, {27, "3"}}));
+    }
+    db.RebuildKeyIndex();
+    list.AddItemsToPlayList("More", 4, 203, 0);
+    view.resize(300, 120);
+    view.show();
+    const auto visible = [this](int line) {
+        return view.viewport()->rect().intersects(view.visualRect(model.index(line, 0)));
+    };
+    ASSERT_FALSE(visible(150));
+
+    LibraryVolumes volumes(db);
+    PlayerState state;
+    MainSettings settings;
+    NoWaitHost host;
+    TwisterRandom random(5);
+    NextTrackChoice choice(db, volumes, list, player, state, settings, host, random);
+    view.SelectLine(3);
+    list.ResetCurrentEntry = false;
+    list.EndOfPlayList = false;
+    list.CurrentEntry = 149;
+    EXPECT_EQ(choice.GetNextTrackToPlay(), -1);
+    EXPECT_EQ(list.Entries()[150].state, PlayingState);
+    EXPECT_EQ(view.SelectedLines(), QList<int>{150});
+    EXPECT_TRUE(visible(150));
+    EXPECT_EQ(player.titles, QList<int>{db.FindRecordByKey("K146")}) << "the titles of the line's record";
+
+    choice.DirectRecord = db.FindRecordByKey("K10");
+    choice.GetNextTrackToPlay();
+    EXPECT_TRUE(view.SelectedLines().isEmpty()) << "a track-list record is not on the play list";
+
+    // A rebuilt list shows the loaded track's line once the view has taken the new lines.
+    view.scrollToTop();
+    player.loaded_key = "K150";
+    list.NoDupsButtonClick();
+    const int line = list.LocateItemInPlayList(0, "K150");
+    EXPECT_EQ(view.SelectedLines(), QList<int>{line});
+    EXPECT_TRUE(visible(line));
 }
 
 }  // namespace

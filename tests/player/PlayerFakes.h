@@ -29,7 +29,6 @@ public:
     }
     void ClearCover() override { cover.clear(); }
     void ShowCoverCard(int record) override { card = record; }
-    void TempMessage(const QString& text, int) override { messages << text; }
     void HandleException(const std::exception& e) override { errors << QString::fromStdString(e.what()); }
 
     std::array<QString, 3> marquees;
@@ -43,7 +42,6 @@ public:
     QString digits;
     QString cover;
     int card = -2;
-    QStringList messages;
     QStringList errors;
 };
 

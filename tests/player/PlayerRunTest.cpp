@@ -3,9 +3,12 @@
 #include "DeckRig.h"
 #include "PlayListFakes.h"
 #include "PlayerFakes.h"
+#include "library/EventLog.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
 #include "library/LibraryVolumes.h"
+#include "library/QtPrinters.h"
+#include "library/TempMessages.h"
 #include "player/CrossFade.h"
 #include "player/MainSettings.h"
 #include "player/NextTrack.h"
@@ -16,6 +19,7 @@
 #include "player/Transport.h"
 #include "support/ScratchDir.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gmock/gmock.h>
@@ -28,6 +32,23 @@ constexpr double kTones[] = {440, 560, 680};
 class NoWaitHost : public NextTrackHost {
 public:
     void WaitWithMessages(int) override {}
+};
+
+// The temporary message panel: what it showed, and whether it shows now.
+class RecordingTempMessageView : public TempMessageView {
+public:
+    QStringList shown;
+    bool visible = false;
+    int Tag() const override { return 8; }
+    void SetFontIndex(int) override {}
+    int LineHeight() const override { return 10; }
+    int LabelHeight() const override { return 50; }
+    void ShowMessage(const QString& text, QRgb, MsgAlign) override {
+        shown << text;
+        visible = true;
+    }
+    void HideMessage() override { visible = false; }
+    void RepaintNow() override {}
 };
 
 // The transport as the play list sees it.
@@ -44,6 +65,7 @@ public:
     bool CrossFadeOn() const override { return settings->Buttons.CrossFade; }
     void StartXFade() override { transport->StartXFade(); }
     QString LoadedTrackKey() const override { return loader->LoadedTrackKey; }
+    void LoadPlayerTitles(int record) override { loader->LoadPlayerTitles(record); }
 };
 
 class PlayerRunTest : public ::testing::Test {
@@ -58,6 +80,8 @@ protected:
         player.transport = &transport;
         player.loader = &loader;
         db.State().DatabaseOpen = true;
+        EventLogPath = dir.file("EventLog.txt");
+        TheTempMessages().SetView(&panel);
         loader.OnClearPLPlayingIcon = [this] { choice.ClearPLPlayingIcon(); };
         settings.CrossFade.BeforeEnd = 2000;
         settings.CrossFade.FadeOut = 1500;
@@ -71,6 +95,12 @@ protected:
         db.RebuildKeyIndex();
         list.AddItemsToPlayList("", 0, 2, 0);
         list.ResetPlayList();
+    }
+
+    ~PlayerRunTest() override {
+        TheTempMessages().Show(QString(), 0, 0, MsgAlign::Centre, InfoMsg);
+        TheTempMessages().SetView(nullptr);
+        EventLogPath.clear();
     }
 
     // One player-timer tick: the cross-fade trigger, the end of a track, the next choice.
@@ -110,8 +140,15 @@ protected:
         return out;
     }
 
+    QStringList LogLines() const {
+        QFile file(EventLogPath);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    }
+
     ScratchDir dir;
     TempMessageStatusView status_view;
+    RecordingTempMessageView panel;
     LibraryDatabase db;
     LibraryVolumes volumes;
     FakeTracks tracks;
@@ -132,7 +169,7 @@ protected:
 };
 
 TEST_F(PlayerRunTest, ThreeTracksPlayThroughWithCrossFades) {
-    settings.Buttons.CrossFade = true;
+    transport.XFadeBtnClick();
     Play(16000);
     const qint64 starts[] = {Onset(kTones[0]), Onset(kTones[1]), Onset(kTones[2])};
     ASSERT_GE(starts[0], 0);
@@ -181,6 +218,35 @@ TEST_F(PlayerRunTest, PauseHoldsTheTrackAndPlayResumesIt) {
     Play(500);
     EXPECT_EQ(loader.LoadedTrackKey, "k0") << "the same track goes on";
     EXPECT_GT(rig.recorder.samples.size(), rendered);
+}
+
+TEST_F(PlayerRunTest, PauseClearsTheTemporaryMessageAndAClickOnItActsAsPlay) {
+    Play(1000);
+    ShowTempMessage("Hello", 5, 0, MsgAlign::Centre, InfoMsg);
+    for (int i = 0; i < 3; ++i)
+        TheTempMessages().Tick();
+    transport.PauseBtnClick();
+    ASSERT_TRUE(rig.output.IsInWaveDev(DeckOutput::Paused));
+    EXPECT_FALSE(panel.visible) << "shown for 3 seconds, the message goes at once";
+    EXPECT_TRUE(TheTempMessages().Text().isEmpty());
+
+    // Play while paused resumes.
+    ShowTempMessage("Repeat On", 3, 0, MsgAlign::Centre, InfoMsg);
+    transport.TempMsgDisplayClick();
+    EXPECT_FALSE(panel.visible);
+    EXPECT_FALSE(rig.output.IsInWaveDev(DeckOutput::Paused));
+    Play(1000);
+
+    // Play while playing starts the loaded track again; the message's countdown goes on.
+    ASSERT_GT(rig.decks.CurrentDeck.Source->PositionMs(), 1500);
+    ShowTempMessage("Shuffle On", 3, 0, MsgAlign::Centre, InfoMsg);
+    TheTempMessages().Tick();
+    transport.TempMsgDisplayClick();
+    EXPECT_FALSE(panel.visible);
+    EXPECT_EQ(TheTempMessages().TempMsgCountdown, 2);
+    EXPECT_EQ(TheTempMessages().Text(), "Shuffle On");
+    EXPECT_LT(rig.decks.CurrentDeck.Source->PositionMs(), 500);
+    EXPECT_EQ(loader.LoadedTrackKey, "k0");
 }
 
 TEST_F(PlayerRunTest, StopTwiceClearsTheListAndPlayRestoresIt) {
@@ -281,21 +347,32 @@ TEST_F(PlayerRunTest, SwitchesAndSavedPresets) {
     struct Case {
         void (Transport::*click)();
         bool MainSettings::ButtonsKeys::*flag;
+        PlayerLed led;
         const char* on;
         const char* off;
     } cases[] = {
-        {&Transport::RepeatBtnClick, &MainSettings::ButtonsKeys::RepeatOn, "Repeat On", "Repeat Off"},
-        {&Transport::ShuffleBtnClick, &MainSettings::ButtonsKeys::ShuffleOn, "Shuffle On", "Shuffle Off"},
-        {&Transport::XFadeBtnClick, &MainSettings::ButtonsKeys::CrossFade, "Crossfade On", "Crossfade Off"},
+        {&Transport::RepeatBtnClick, &MainSettings::ButtonsKeys::RepeatOn, PlayerLed::Repeat, "Repeat On", "Repeat Off"},
+        {&Transport::ShuffleBtnClick, &MainSettings::ButtonsKeys::ShuffleOn, PlayerLed::Shuffle, "Shuffle On",
+         "Shuffle Off"},
+        {&Transport::XFadeBtnClick, &MainSettings::ButtonsKeys::CrossFade, PlayerLed::XFade, "Crossfade On",
+         "Crossfade Off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.on);
-        display.messages.clear();
+        panel.shown.clear();
         (transport.*c.click)();
         EXPECT_TRUE(settings.Buttons.*c.flag);
+        EXPECT_TRUE(display.leds[c.led]);
+        EXPECT_EQ(TheTempMessages().TempMsgCountdown, 3);
         (transport.*c.click)();
         EXPECT_FALSE(settings.Buttons.*c.flag);
-        EXPECT_EQ(display.messages, (QStringList{c.on, c.off}));
+        EXPECT_FALSE(display.leds[c.led]);
+        EXPECT_EQ(panel.shown, (QStringList{c.on, c.off}));
+        const QStringList log = LogLines();
+        ASSERT_GE(log.size(), 2);
+        EXPECT_TRUE(log[log.size() - 2].endsWith(c.on)) << log[log.size() - 2].toStdString();
+        EXPECT_TRUE(log.last().endsWith(c.off)) << log.last().toStdString();
+        EXPECT_NE(log.last(), c.off) << "logged as a header line";
     }
     list.EndOfPlayList = true;
     transport.RepeatBtnClick();

@@ -166,6 +166,30 @@ TEST_F(TrackLoaderTest, MissingOrBrokenFileIsNotStarted) {
                                  "\" - possible unsupported format or sample rate"));
 }
 
+TEST_F(TrackLoaderTest, FileFormatOrWhyItIsUnknown) {
+    struct Case {
+        const char* name;
+        double seconds;
+        QStringList format;
+        bool logged;
+    } cases[] = {
+        // The file-info reader takes WAV files of 10 seconds and more only.
+        {"readable", 11, {"1411", "Stereo", "44"}, false},
+        {"not readable", 4, {"Unknown", "Unknown", "00"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(EventLogPath);
+        const int r = AddTrack(QString("k%1").arg(db.Records().Count()), c.seconds);
+        loader.LoadPlayer(r);
+        EXPECT_EQ(display.format, c.format);
+        const std::string lines = "Unable to determine MPEG file info when loading player\r\n    Filename = " +
+                                  db.Records().GetField(r, 18).toStdString() + "\r\n";
+        EXPECT_EQ(Log().find(lines) != std::string::npos, c.logged) << Log();
+        EXPECT_TRUE(state.TrackActive) << "the format does not keep the track from playing";
+    }
+}
+
 TEST_F(TrackLoaderTest, FailedPositioningIsRetriedEarlierAndEndsAtZero) {
     const int r = AddTrack("k", 3, {{22, "1000"}});
     rig.decks.fail_from = 750;

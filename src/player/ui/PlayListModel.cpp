@@ -15,10 +15,13 @@ PlayListModel::PlayListModel(PlayList& list, QObject* parent) : QAbstractTableMo
         [this](int first, int last) {
             emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
         });
+    list_.SetSelectionHandlers([this](int line) { emit ShowLineRequested(line); },
+                               [this] { emit ClearSelectionRequested(); });
 }
 
 PlayListModel::~PlayListModel() {
     list_.SetChangeHandlers({}, {});
+    list_.SetSelectionHandlers({}, {});
 }
 
 int PlayListModel::rowCount(const QModelIndex& parent) const {

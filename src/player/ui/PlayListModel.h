@@ -1,7 +1,8 @@
 #pragma once
 // The play list as a table for a view: one row per line, the columns of the
 // list (sequence number, artist, album, title, time). Follows the play list's
-// change notices. User-interface thread only.
+// change notices and passes its selection requests on to the views.
+// User-interface thread only.
 #include <QAbstractTableModel>
 
 class PlayList;
@@ -15,7 +16,7 @@ public:
     static constexpr int StateRole = Qt::UserRole + 2;
     static constexpr int KeyRole = Qt::UserRole + 3;
 
-    // Takes over the play list's change notices; list must outlive the model.
+    // Takes over the play list's change notices and selection requests; list must outlive the model.
     explicit PlayListModel(PlayList& list, QObject* parent = nullptr);
     ~PlayListModel() override;
 
@@ -25,6 +26,11 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // The play list asks its views to scroll to a line and select it, or to select none.
+    void ShowLineRequested(int line);
+    void ClearSelectionRequested();
 
 private:
     PlayList& list_;

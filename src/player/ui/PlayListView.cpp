@@ -16,6 +16,8 @@ PlayListView::PlayListView(PlayListModel& model, QWidget* parent) : QTreeView(pa
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
+    connect(&model_, &PlayListModel::ShowLineRequested, this, &PlayListView::SelectLine);
+    connect(&model_, &PlayListModel::ClearSelectionRequested, this, &QAbstractItemView::clearSelection);
 }
 
 QList<int> PlayListView::SelectedLines() const {

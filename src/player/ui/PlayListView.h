@@ -3,7 +3,8 @@
 // Ctrl+Up and Ctrl+Down move it, Delete deletes the selected lines and
 // Shift+Delete clears the list, Space (and F24, after moving the pointer to
 // the play-selected button) toggles the played mark. Keys act only while a
-// line is selected. User-interface thread only.
+// line is selected. The play list's selection requests (the playing line)
+// scroll the view and select. User-interface thread only.
 #include <QTreeView>
 #include <functional>
 
