@@ -127,7 +127,7 @@ void ProgramRun::MakeWindow() {
         [&timers] { timers.HeldButtonUp(); });
     // A click on the temporary message hides it and acts as Play.
     QObject::connect(window_->TempMsgPnl(), &TempMessagePanel::PlayClicked, window_.get(),
-                     [this] { player_->Button("Play")->click(); });
+                     [this] { player_->Session().Player.TempMsgDisplayClick(); });
     // A view button brings the online state up to date before its view loads.
     window_->SetViewButtonPressed([this] { player_->Volumes().UpdateDBVolumeStatus(); });
     if (auto* app = dynamic_cast<VelorandApplication*>(QCoreApplication::instance()))

@@ -42,6 +42,11 @@ void WindowPlayerDisplay::SetMarquee(Marquee m, const QString& text) {
     label_->setText(shown.join(QStringLiteral("  -  ")));
 }
 
+void WindowPlayerDisplay::SetLed(PlayerLed led, bool on) {
+    if (QPushButton* button = led_buttons_[size_t(led)])
+        button->setChecked(on);
+}
+
 void WindowPlayerDisplay::HandleException(const std::exception& error) {
     WriteEventLog(QString::fromLocal8Bit(error.what()));
 }
@@ -103,18 +108,13 @@ void WindowPlayer::BuildControls() {
     QObject::connect(buttons_[kNext], &QPushButton::clicked, [this] { session_.Player.NextBtnClick(); });
     QObject::connect(buttons_[kPrevious], &QPushButton::clicked, [this] { session_.Player.PrevBtnClick(); });
     QObject::connect(buttons_[kPower], &QPushButton::clicked, [this] { run_.PowerBtnClick(); });
-    QObject::connect(buttons_[kRepeat], &QPushButton::clicked, [this] {
-        session_.Player.RepeatBtnClick();
-        ShowSwitches();
-    });
-    QObject::connect(buttons_[kShuffle], &QPushButton::clicked, [this] {
-        session_.Player.ShuffleBtnClick();
-        ShowSwitches();
-    });
-    QObject::connect(buttons_[kXFade], &QPushButton::clicked, [this] {
-        session_.Player.XFadeBtnClick();
-        ShowSwitches();
-    });
+    // The switches' buttons show their state as the player lights their LEDs.
+    window_display_.SetLedButton(PlayerLed::Repeat, buttons_[kRepeat]);
+    window_display_.SetLedButton(PlayerLed::Shuffle, buttons_[kShuffle]);
+    window_display_.SetLedButton(PlayerLed::XFade, buttons_[kXFade]);
+    QObject::connect(buttons_[kRepeat], &QPushButton::clicked, [this] { session_.Player.RepeatBtnClick(); });
+    QObject::connect(buttons_[kShuffle], &QPushButton::clicked, [this] { session_.Player.ShuffleBtnClick(); });
+    QObject::connect(buttons_[kXFade], &QPushButton::clicked, [this] { session_.Player.XFadeBtnClick(); });
     ShowSwitches();
 
     view_ = new PlayListView(*model_, panel);

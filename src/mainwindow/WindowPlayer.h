@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 #include <array>
@@ -26,7 +27,6 @@
 
 class MainSettings;
 class PlayListModel;
-class QPushButton;
 class QSlider;
 class SoundMixer;
 class TMainForm;
@@ -49,10 +49,14 @@ public:
     QString MarqueeText(Marquee m) const override { return texts_[size_t(m)]; }
     void SetMarquee(Marquee m, const QString& text) override;
     void HandleException(const std::exception& error) override;
+    // The switches' LEDs are their checkable buttons until the skinned display exists.
+    void SetLed(PlayerLed led, bool on) override;
+    void SetLedButton(PlayerLed led, QPushButton* button) { led_buttons_[size_t(led)] = button; }
 
 private:
     QPointer<QLabel> label_;
     std::array<QString, 3> texts_;
+    std::array<QPointer<QPushButton>, size_t(PlayerLed::XFade) + 1> led_buttons_;
 };
 
 class WindowPlayer : public PlayListTarget, private NextTrackHost {
