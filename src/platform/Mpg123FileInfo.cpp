@@ -66,8 +66,9 @@ Mpg123FileInfo QueryMpg123FileInfo(const QString& path) noexcept {
     int64_t bit_rate = info.bitrate;
     if (info.vbr == MPG123_ABR && info.abr_rate > 0) {
         bit_rate = info.abr_rate;
-    } else if (info.vbr == MPG123_VBR) {
-        // The frame info describes one frame only; bits per millisecond is kbit/s.
+    } else if (info.vbr == MPG123_VBR || bit_rate <= 0) {
+        // The frame info describes one frame only (and a free-format frame has no
+        // bit rate of its own); bits per millisecond is kbit/s.
         bit_rate = AudioBytes(path, first_frame) * 8 / play_time;
     }
     result.PlayTime = ClampToInt(play_time);

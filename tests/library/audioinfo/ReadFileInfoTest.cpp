@@ -195,13 +195,14 @@ TEST(ReadFileInfo, LargeTagsInFrontOfEncodedAudio) {
         const char* name;
         QStringList options;
         bool own_reader;
-        QString bit_rate, vbr_mode;
+        int bit_rate;
+        QString vbr_mode;
     };
     const Case cases[] = {
         // The frame reader looks behind the tag, however large it is.
-        {"CBR behind a tag past the scan limit", {"-b", "96", "-m", "m"}, true, "96", "CBR"},
+        {"CBR behind a tag past the scan limit", {"-b", "96", "-m", "m"}, true, 96, "CBR"},
         // A free-format stream is left to libmpg123, whose bit rate leaves the tag out.
-        {"free format", {"--freeformat", "-b", "100", "-m", "m"}, false, "100", ""},
+        {"free format", {"--freeformat", "-b", "100", "-m", "m"}, false, 100, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +218,7 @@ TEST(ReadFileInfo, LargeTagsInFrontOfEncodedAudio) {
         EXPECT_EQ(AudioInfoReader().FirstFrameOffset, tag.size());
         EXPECT_EQ(AudioInfoReader().FrameHeader.Valid, c.own_reader);
         EXPECT_NEAR(info.PlayTime.toInt(), 3000, 60);
-        EXPECT_EQ(info.BitRate, c.bit_rate);
+        EXPECT_NEAR(info.BitRate.toInt(), c.bit_rate, 1);
         EXPECT_EQ(info.SampleRate, "44100");
         EXPECT_EQ(info.ChannelMode, "Mono");
         EXPECT_EQ(info.FileType, "MPEG");

@@ -22,12 +22,13 @@ inline QString MutagenPython() {
 
 // The tag as mutagen reads it, frames untranslated: "version" (the minor version),
 // "size" (the tag's bytes, header included), the first text of each named frame
-// (null when missing) and "COMM", a list of [language, description, text].
+// (null when missing) and "COMM", a list of [language, description, text]; the
+// ID3v1 block is left out.
 inline QJsonObject MutagenDump(const QString& python, const QString& path) {
     static const char* const kDump = R"(
 import json, sys
 from mutagen.id3 import ID3
-tag = ID3(sys.argv[1], translate=False)
+tag = ID3(sys.argv[1], translate=False, load_v1=False)
 out = {"version": tag.version[1], "size": tag.size}
 for key in ("TIT2", "TPE1", "TALB", "TYER", "TDRC", "TRCK", "TCON"):
     out[key] = str(tag[key].text[0]) if key in tag else None
