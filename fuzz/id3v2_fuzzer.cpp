@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tid3v2tag tag;
     tag.LoadFromBuffer(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), 0);
     QString text;
-    for (const char* id : {"TIT2", "TPE1", "TALB", "TYER", "TCON", "TRCK"})
+    for (const char* id : {"TIT2", "TPE1", "TALB", "TYER", "TDRC", "TCON", "TRCK"})
         tag.GetTextFrame(id, text);
     COMM comment;
     tag.GetComment(comment, "", "None");

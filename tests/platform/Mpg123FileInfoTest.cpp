@@ -2,6 +2,7 @@
 
 #include "support/ScratchDir.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -67,6 +68,34 @@ TEST(Mpg123FileInfo, ReadsEncodedFiles) {
         EXPECT_EQ(info.SampleRate, 44100);
         EXPECT_EQ(info.ChannelMode == 3, c.mono);
     }
+}
+
+// Tags are not audio: a cover picture in front and an ID3v1 block behind leave the
+// average bit rate of a VBR file as it is.
+TEST(Mpg123FileInfo, BitRateLeavesTheTagsOut) {
+    if (QStandardPaths::findExecutable("lame").isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    ScratchDir dir;
+    const QString mp3 = Encode(dir, 2, {"-V", "4"});
+    ASSERT_FALSE(mp3.isEmpty());
+    QFile file(mp3);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray audio = file.readAll();
+    const Mpg123FileInfo plain = QueryMpg123FileInfo(mp3);
+    ASSERT_TRUE(plain.Success);
+
+    // An ID3v2.3 tag of 200 KB: header, then padding.
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    const quint32 body = 200'000;
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag.append(char((body >> shift) & 0x7F));
+    tag += QByteArray(body, '\0');
+    QByteArray id3v1(128, '\0');
+    id3v1.replace(0, 3, "TAG");
+    const Mpg123FileInfo tagged = QueryMpg123FileInfo(dir.write("tagged.mp3", tag + audio + id3v1));
+    ASSERT_TRUE(tagged.Success);
+    EXPECT_EQ(tagged.PlayTime, plain.PlayTime);
+    EXPECT_NEAR(tagged.BitRate, plain.BitRate, 1);
 }
 
 TEST(Mpg123FileInfo, FailsOnFilesWithoutAudio) {

@@ -1,6 +1,7 @@
 #include "library/audioinfo/AudioInfo.h"
 
 #include "library/audioinfo/AudioFileError.h"
+#include "library/id3v2/Id3v2Bytes.h"
 #include "platform/Clock.h"
 
 #include <QFile>
@@ -12,6 +13,10 @@ namespace {
 
 constexpr int64_t kWindowSize = 128;
 constexpr int64_t kKeptBytes = 4; // a header may straddle two windows
+// A VBRI header stands 32 bytes behind the 4-byte header of the first frame; its
+// frame count is at byte 14.
+constexpr int64_t kVbriOffset = 36;
+constexpr int kVbriLength = 18;
 
 void ReadAt(QIODevice& stream, int64_t position, uint8_t* buffer, int64_t length) {
     if (!stream.seek(position) || stream.read(reinterpret_cast<char*>(buffer), length) != length)
@@ -38,6 +43,11 @@ int64_t XingOffset(const TMpegFrameHdr& header) {
     if (header.MpegVersion == 1)
         return mono ? 21 : 36;
     return mono ? 13 : 21;
+}
+
+// Big-endian 32-bit number at bytes[at].
+int64_t BigEndian32(const uint8_t* bytes, int at) {
+    return (int64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
 }
 
 } // namespace
@@ -70,23 +80,32 @@ void TAudioInfo::ReadFromFile(const QString& path) {
     FileAttributes = (info.isWritable() ? 0u : 0x01u) | (info.isDir() ? 0x10u : 0u);
 }
 
-void TAudioInfo::ReadFromStream(QIODevice& stream, int64_t count) {
-    Reset();
-    const int64_t start = stream.pos();
-    const int64_t n = std::clamp<int64_t>(count, 0, std::max<int64_t>(stream.size() - start, 0));
+int64_t TAudioInfo::ID3v2TagEnd(QIODevice& stream, int64_t start, int64_t n) {
+    if (n < 10)
+        return 0;
+    uint8_t bytes[10];
+    ReadAt(stream, start, bytes, 10);
+    const QByteArray header(reinterpret_cast<const char*>(bytes), 10);
+    if (!id3v2bytes::IsValidTagHeader(header))
+        return 0;
+    int64_t end = 10 + int64_t{id3v2bytes::Synchsafe32(header, 6)};
+    if (bytes[3] == 4 && (bytes[5] & 0x10))
+        end += 10; // the footer
+    return end;
+}
 
-    // First frame: 128-byte windows, each after the first keeping the last 4 bytes
-    // of the one before.
+bool TAudioInfo::FindFirstFrame(QIODevice& stream, int64_t start, int64_t from, int64_t n) {
+    // 128-byte windows, each after the first keeping the last 4 bytes of the one before.
     uint8_t window[kWindowSize];
-    int64_t consumed = 0; // bytes of the range read so far
+    int64_t consumed = 0; // bytes read so far, counted from `from`
     int64_t filled = 0;   // bytes in the window
-    while (consumed < ScanLimit && consumed < n) {
+    while (consumed < ScanLimit && from + consumed < n) {
         const int64_t kept = consumed == 0 ? 0 : std::min(kKeptBytes, filled);
         if (kept > 0)
             std::copy(window + filled - kept, window + filled, window);
-        const int64_t fresh = std::min(kWindowSize - kept, n - consumed);
-        ReadAt(stream, start + consumed, window + kept, fresh);
-        const int64_t window_start = consumed - kept;
+        const int64_t fresh = std::min(kWindowSize - kept, n - from - consumed);
+        ReadAt(stream, start + from + consumed, window + kept, fresh);
+        const int64_t window_start = from + consumed - kept;
         consumed += fresh;
         filled = kept + fresh;
         const int64_t hit = FrameHeader.FindFrame(window, filled);
@@ -94,10 +113,26 @@ void TAudioInfo::ReadFromStream(QIODevice& stream, int64_t count) {
             FirstFrameOffset = static_cast<int32_t>(window_start + hit);
             if (FrameHeader.BitRate == 0)
                 FrameHeader.Valid = false; // free format: no frame length to go by
-            break;
+            return true;
         }
     }
-    if (FirstFrameOffset < 0)
+    return false;
+}
+
+void TAudioInfo::ReadFromStream(QIODevice& stream, int64_t count) {
+    Reset();
+    const int64_t start = stream.pos();
+    const int64_t n = std::clamp<int64_t>(count, 0, std::max<int64_t>(stream.size() - start, 0));
+
+    // First frame: behind an ID3v2 tag, whose texts and pictures could pass for a
+    // frame header; from the start when nothing is found there.
+    const int64_t tag_end = ID3v2TagEnd(stream, start, n);
+    bool found = tag_end > 0 && tag_end < n && FindFirstFrame(stream, start, tag_end, n);
+    if (!found) {
+        FrameHeader = TMpegFrameHdr();
+        found = FindFirstFrame(stream, start, 0, n);
+    }
+    if (!found)
         FrameHeader.Valid = false;
 
     // Second frame: one valid header right behind the first confirms the sync.
@@ -111,19 +146,38 @@ void TAudioInfo::ReadFromStream(QIODevice& stream, int64_t count) {
         }
     }
 
+    // The first frame may carry a Xing header (VBR), its CBR form "Info", or a
+    // VBRI header (VBR) at a fixed place.
+    int64_t info_frames = -1;
+    auto duration_of = [this](int64_t frames) {
+        return FrameHeader.SampleRate > 0
+                   ? ClampToInt32(frames * FrameHeader.SamplesPerFrame() * 1000 / FrameHeader.SampleRate)
+                   : 0;
+    };
     if (FrameHeader.Valid) {
         const int64_t xing = FirstFrameOffset + XingOffset(FrameHeader);
         if (xing + 12 < n) {
             uint8_t bytes[12];
             ReadAt(stream, start + xing, bytes, 12);
-            if (bytes[0] == 'X' && bytes[1] == 'i' && bytes[2] == 'n' && bytes[3] == 'g') {
+            const bool is_xing = std::equal(bytes, bytes + 4, "Xing");
+            const bool is_info = std::equal(bytes, bytes + 4, "Info");
+            const int64_t frames = (bytes[7] & 1) ? BigEndian32(bytes, 8) : -1;
+            if (is_xing) {
                 IsVBR = true;
-                int64_t frames = 0;
-                if (bytes[7] & 1)
-                    frames = (int64_t{bytes[8]} << 24) | (bytes[9] << 16) | (bytes[10] << 8) | bytes[11];
-                if (FrameHeader.SampleRate > 0)
-                    Duration = ClampToInt32(frames * FrameHeader.SamplesPerFrame() * 1000 /
-                                            FrameHeader.SampleRate);
+                Duration = duration_of(std::max<int64_t>(frames, 0));
+            } else if (is_info) {
+                info_frames = frames;
+            }
+        }
+    }
+    if (FrameHeader.Valid && !IsVBR && info_frames < 0) {
+        const int64_t vbri = int64_t{FirstFrameOffset} + kVbriOffset;
+        if (vbri + kVbriLength <= n) {
+            uint8_t bytes[kVbriLength];
+            ReadAt(stream, start + vbri, bytes, kVbriLength);
+            if (std::equal(bytes, bytes + 4, "VBRI")) {
+                IsVBR = true;
+                Duration = duration_of(BigEndian32(bytes, 14));
             }
         }
     }
@@ -138,9 +192,13 @@ void TAudioInfo::ReadFromStream(QIODevice& stream, int64_t count) {
     }
 
     if (!IsVBR && FrameHeader.Valid) {
-        const int64_t audio_bytes = std::max<int64_t>(
-            n - FirstFrameOffset - (ID3v1Tag.HasTag ? 128 : 0), 0);
-        // bytes * 8 / (kbit/s * 1000) seconds, in milliseconds
-        Duration = ClampToInt32(DivideRoundHalfEven(audio_bytes * 8, FrameHeader.BitRate));
+        if (info_frames >= 0) {
+            Duration = duration_of(info_frames);
+        } else {
+            const int64_t audio_bytes = std::max<int64_t>(
+                n - FirstFrameOffset - (ID3v1Tag.HasTag ? 128 : 0), 0);
+            // bytes * 8 / (kbit/s * 1000) seconds, in milliseconds
+            Duration = ClampToInt32(DivideRoundHalfEven(audio_bytes * 8, FrameHeader.BitRate));
+        }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // MPEG audio file facts from the program's own frame-header reader: the first
-// frame, a Xing header for variable bit rate, the ID3v1 trailer and the duration.
+// frame (behind an ID3v2 tag), a Xing or VBRI header for variable bit rate, the
+// exact frame count of a CBR file's Info header, the ID3v1 trailer and the duration.
 #include "library/audioinfo/ID3v1Tag.h"
 #include "library/audioinfo/MpegFrameHdr.h"
 
@@ -12,7 +13,7 @@ class TAudioInfo {
 public:
     TMpegFrameHdr FrameHeader;    // after a read: the first frame
     int32_t FirstFrameOffset = -1; // from the start of the examined range; -1 none found
-    bool IsVBR = false;           // a Xing header was found
+    bool IsVBR = false;           // a Xing or VBRI header was found
     TID3v1Tag ID3v1Tag;
     int32_t Duration = 0;         // milliseconds
     int32_t ScanLimit = 10240;    // bytes searched for the first frame
@@ -30,4 +31,9 @@ public:
 
 private:
     void Reset();
+    // End of an ID3v2 tag at the start of the range (its footer included), or 0.
+    static int64_t ID3v2TagEnd(QIODevice& stream, int64_t start, int64_t n);
+    // Searches ScanLimit bytes of the range from `from` on; true at the first hit,
+    // which sets FrameHeader and FirstFrameOffset.
+    bool FindFirstFrame(QIODevice& stream, int64_t start, int64_t from, int64_t n);
 };

@@ -5,6 +5,7 @@
 #include "library/TextHelpers.h"
 #include "library/audioinfo/ReadFileInfo.h"
 #include "library/id3v1/GenreLists.h"
+#include "library/id3v2/FileEdits.h"
 #include "library/id3v2/Tid3v2tag.h"
 #include "platform/FileAvailable.h"
 #include "platform/TextFile.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr qint64 kBlockSize = 128;
+constexpr uint8_t kNoGenre = 255;
 
 // Trims characters with codes up to 32 (blanks, zero bytes, control characters) off
 // both ends.
@@ -71,7 +73,9 @@ bool ReadID3v1Tag(const QString& path, TMyMpegInfo& info) {
     info.Year = TrimControl(Field(block, 93, 4));
     info.Comment = Field(block, 97, 28);
     info.TrackNo = QStringLiteral("%1").arg(TrackNumber(block), 2, 10, QLatin1Char('0'));
-    info.Genre = QString::number(uint8_t(block[127]));
+    // 255 is no genre.
+    const uint8_t genre = uint8_t(block[127]);
+    info.Genre = genre == kNoGenre ? QString() : QString::number(genre);
 
     QByteArray ext;
     if (ReadBlock(file, size - 2 * kBlockSize, &ext) && ext.startsWith("EXT")) {
@@ -117,8 +121,14 @@ QString UnderscoresToBlanks(const QString& text) {
 
 namespace {
 
-// The genre name for a genre number text ("17" or "(17)").
-QString GenreFromNumber(const QString& genre) {
+// The number of a genre text "17", "(17)" or "(17)Name" (the name is the number's
+// own, so the number decides); empty when the text holds no such number.
+QString GenreNumberText(const QString& genre) {
+    if (genre.startsWith(QLatin1Char('('))) {
+        const qsizetype close = genre.indexOf(QLatin1Char(')'));
+        if (close > 1 && IsNumber(genre.mid(1, close - 1)))
+            return genre.mid(1, close - 1);
+    }
     QString text = genre;
     const qsizetype open = text.indexOf(QLatin1Char('('));
     if (open >= 0)
@@ -126,7 +136,13 @@ QString GenreFromNumber(const QString& genre) {
     const qsizetype close = text.indexOf(QLatin1Char(')'));
     if (close >= 0)
         text.remove(close, 1);
-    if (!IsNumber(text))
+    return IsNumber(text) ? text : QString();
+}
+
+// The genre name for a genre number text.
+QString GenreFromNumber(const QString& genre) {
+    const QString text = GenreNumberText(genre);
+    if (text.isEmpty())
         return genre;
     const std::optional<qint64> number = ParseInt64(text);
     if (number && *number >= 0 && *number < ID3GenreNames.size())
@@ -166,13 +182,21 @@ bool ReadTrackTag(const QString& path, TMyMpegInfo& info) {
     bool result = ReadID3v1Tag(path, info);
     try {
         Tid3v2tag& tag = ID3v2TagObject();
-        if (tag.LoadFromFile(path, 0) <= 255) {
+        // A damaged tag still gives the frames read before the damage.
+        if (Tid3v2tag::FramesUsable(tag.LoadFromFile(path, 0))) {
             info.Title = TextFrame(tag, "TIT2");
             info.Artist = TextFrame(tag, "TPE1");
             info.Album = TextFrame(tag, "TALB");
             info.Year = TextFrame(tag, "TYER");
+            // v2.4 keeps the year in the recording time, "2004-05-06T...".
+            if (info.Year.isEmpty())
+                info.Year = TextFrame(tag, "TDRC").left(4);
             info.Genre = TextFrame(tag, "TCON");
             info.TrackNo = TextFrame(tag, "TRCK");
+            // "3/11": track 3 of 11.
+            const qsizetype slash = info.TrackNo.indexOf(QLatin1Char('/'));
+            if (slash > 0 && IsNumber(info.TrackNo.left(slash)))
+                info.TrackNo = info.TrackNo.left(slash);
             COMM comment;
             // "None" is no language, so a comment of any language matches.
             info.Comment = tag.GetComment(comment, QString(), QStringLiteral("None")) == Tid3v2tag::kFound
@@ -242,6 +266,8 @@ void PutField(QByteArray& block, qsizetype offset, const QString& text, qsizetyp
 }
 
 uint8_t GenreByte(const QString& genre) {
+    if (genre.isEmpty())
+        return kNoGenre;
     if (IsNumber(genre))
         return uint8_t(ParseInt64(genre).value_or(0) & 0xFF);
     for (qsizetype i = 0; i < ID3GenreNames.size(); ++i) {
@@ -264,26 +290,27 @@ QByteArray BuildID3v1Block(const TMyMpegInfo& info) {
     return block;
 }
 
-// Replaces the ID3v1 block at the end of the file (blanking an EXT block in front of
-// it, whose texts would otherwise be appended to the new ones) or appends one.
-bool WriteID3v1Block(const QString& path, const QByteArray& block) {
+// The change that puts the block at the end of the file: it replaces the ID3v1
+// block there (and blanks an EXT block in front of it, whose texts would otherwise
+// be appended to the new ones) or is appended. Empty when the file cannot be read.
+std::optional<TFileEdit> ID3v1Edit(const QString& path, const QByteArray& block) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     const qint64 size = file.size();
+    TFileEdit edit{size, 0, block};
     QByteArray old;
-    qint64 position = size;
     if (ReadBlock(file, size - kBlockSize, &old) && old.startsWith("TAG")) {
-        position = size - kBlockSize;
+        edit.Start = size - kBlockSize;
+        edit.OldLength = kBlockSize;
         QByteArray ext;
         if (ReadBlock(file, size - 2 * kBlockSize, &ext) && ext.startsWith("EXT")) {
-            if (!file.seek(size - 2 * kBlockSize) || file.write(QByteArray(kBlockSize, '\0')) != kBlockSize)
-                return false;
+            edit.Start -= kBlockSize;
+            edit.OldLength += kBlockSize;
+            edit.Bytes = QByteArray(kBlockSize, '\0') + block;
         }
     }
-    if (!file.seek(position) || file.write(block) != kBlockSize)
-        return false;
-    return file.flush();
+    return edit;
 }
 
 // Title, artist, album and year written as one blank when empty, so the frame
@@ -293,21 +320,74 @@ QString FrameText(const QString& text, qsizetype n = 120) {
     return cut.isEmpty() ? QStringLiteral(" ") : cut;
 }
 
-bool WriteID3v2Frames(const QString& path, const TMyMpegInfo& info) {
+void DeleteFrames(Tid3v2tag& tag, const QString& frame_id) {
+    for (int i = static_cast<int>(tag.Frames.Count()); i >= 1; --i) {
+        if (tag.Frames.GetFrameID(i) == frame_id)
+            tag.Frames.DeleteFrame(i);
+    }
+}
+
+// Sets the frames of the values on the loaded tag. False, logged, when one of
+// them cannot be set.
+bool SetID3v2Frames(Tid3v2tag& tag, const TMyMpegInfo& info) {
+    auto set = [&](const char* frame_id, const QString& text) {
+        const uint8_t result = tag.SetTextFrame(QString::fromLatin1(frame_id), text);
+        // An empty genre or track number leaves its frame as it is.
+        if (result == Tid3v2tag::kFound || (result == Tid3v2tag::kEmptyData && text.isEmpty()))
+            return true;
+        WriteEventLog(QString::asprintf("Error #%d! - Could not set ID3V2 frame %s", int(result), frame_id), true);
+        return false;
+    };
+    bool ok = set("TIT2", FrameText(info.Title)) &&
+              set("TPE1", FrameText(info.Artist.isEmpty() ? info.AlbumArtist : info.Artist)) &&
+              set("TALB", FrameText(info.Album));
+    // v2.4 keeps the year in TDRC, v2.3 in TYER; the other one would be a stale copy.
+    // An empty year removes TDRC, where a blank is no time stamp.
+    if (ok && tag.MajorVersion == 4) {
+        DeleteFrames(tag, QStringLiteral("TYER"));
+        if (info.Year.isEmpty())
+            DeleteFrames(tag, QStringLiteral("TDRC"));
+        else
+            ok = set("TDRC", info.Year);
+    } else if (ok) {
+        DeleteFrames(tag, QStringLiteral("TDRC"));
+        ok = set("TYER", info.Year.isEmpty() ? QStringLiteral(" ") : info.Year);
+    }
+    ok = ok && set("TCON", info.Genre) && set("TRCK", info.TrackNo);
+    if (!ok)
+        return false;
+    COMM comment;
+    comment.Encoding = 0;
+    comment.Language = QStringLiteral("ENG");
+    comment.Text = FrameText(info.Comment);
+    const uint8_t result = tag.SetComment(comment, QString(), QStringLiteral("None"));
+    if (result != Tid3v2tag::kFound && result != Tid3v2tag::kCommentDeleted) {
+        WriteEventLog(QString::asprintf("Error #%d! - Could not set ID3V2 frame COMM", int(result)), true);
+        return false;
+    }
+    return true;
+}
+
+// Writes the ID3v1 block and, when due, the ID3v2 frames in one change of the
+// file: it gets both tags or keeps its old bytes. Every failure is logged.
+bool WriteTags(const QString& path, const TMyMpegInfo& info, bool with_id3v2) {
+    const std::optional<TFileEdit> trailer = ID3v1Edit(path, BuildID3v1Block(info));
+    if (!trailer) {
+        WriteEventLog(QStringLiteral("Error! - Could not read the file - ") + path, true);
+        return false;
+    }
+    if (!with_id3v2) {
+        const QString reason = ApplyFileEdits(path, {*trailer});
+        if (reason.isEmpty())
+            return true;
+        WriteEventLog(QStringLiteral("Error! - Could not save ID3V1 Tag: ") + reason, true);
+        return false;
+    }
     try {
         Tid3v2tag& tag = ID3v2TagObject();
-        tag.SetTextFrame(QStringLiteral("TIT2"), FrameText(info.Title));
-        tag.SetTextFrame(QStringLiteral("TPE1"), FrameText(info.Artist.isEmpty() ? info.AlbumArtist : info.Artist));
-        tag.SetTextFrame(QStringLiteral("TALB"), FrameText(info.Album));
-        tag.SetTextFrame(QStringLiteral("TYER"), info.Year.isEmpty() ? QStringLiteral(" ") : info.Year);
-        tag.SetTextFrame(QStringLiteral("TCON"), info.Genre);
-        tag.SetTextFrame(QStringLiteral("TRCK"), info.TrackNo);
-        COMM comment;
-        comment.Encoding = 0;
-        comment.Language = QStringLiteral("ENG");
-        comment.Text = FrameText(info.Comment);
-        tag.SetComment(comment, QString(), QStringLiteral("None"));
-        const uint16_t result = tag.SaveToFile(path, 255, -1, 255);
+        if (!SetID3v2Frames(tag, info))
+            return false;
+        const uint16_t result = tag.SaveWithTrailer(*trailer);
         if (result >= 256) {
             WriteEventLog(QString::asprintf("Error #%d! - Could not save ID3V2 Tag", int(result)), true);
             return false;
@@ -344,15 +424,16 @@ bool WriteTrackTag(const QString& path, const TMyMpegInfo& info) {
     if (same && info.HasID3v1)
         return true;
 
-    // Loaded again, so the frames set below surely go into this file's own tag.
-    const bool has_id3v2 = ID3v2TagObject().LoadFromFile(path, 0) <= 255;
+    // Loaded again, so the frames set below surely go into this file's own tag. A
+    // damaged tag whose frames are read counts: its old values would win otherwise.
+    const bool has_id3v2 = Tid3v2tag::FramesUsable(ID3v2TagObject().LoadFromFile(path, 0));
 
     const QDateTime modified = QFileInfo(path).lastModified();
-    bool result = WriteID3v1Block(path, BuildID3v1Block(info));
     // A file with an ID3v2 tag reads its values from there, so they are updated too.
-    if (result && !same && (!TagFitsID3v1(info) || has_id3v2))
-        result = WriteID3v2Frames(path, info);
-    if (!RestoreModificationTime(path, modified))
+    bool result = WriteTags(path, info, !same && (!TagFitsID3v1(info) || has_id3v2));
+    if (!RestoreModificationTime(path, modified)) {
+        WriteEventLog(QStringLiteral("Error! - Could not restore the file date - ") + path, true);
         result = false;
+    }
     return result;
 }

@@ -45,6 +45,13 @@ public:
         return got;
     }
 
+    // Puts bytes just taken back in front of the rest.
+    void PushBack(const QByteArray& bytes) {
+        buf_ = bytes + buf_.mid(pos_);
+        pos_ = 0;
+        taken_ -= bytes.size();
+    }
+
     // Takes everything that is left; returns the count.
     qint64 SkipRest() {
         qint64 got = buf_.size() - pos_;
@@ -100,7 +107,30 @@ bool IsPadding(const QByteArray& h) {
     return true;
 }
 
+// Four (v2.3, v2.4) or three (v2.2) letters A-Z or digits.
+bool IsFrameId(const QByteArray& id) {
+    for (char c : id)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return !id.isEmpty();
+}
+
+// The v2.2 frames the library reads, by their v2.3 names; the rest are left out.
+QString V23FrameId(const QByteArray& id) {
+    static const char* const kNames[][2] = {{"TT2", "TIT2"}, {"TP1", "TPE1"}, {"TP2", "TPE2"}, {"TAL", "TALB"},
+                                            {"TRK", "TRCK"}, {"TYE", "TYER"}, {"TCO", "TCON"}, {"COM", "COMM"}};
+    for (const auto& name : kNames)
+        if (id == name[0])
+            return QString::fromLatin1(name[1]);
+    return {};
+}
+
 }  // namespace
+
+bool Tid3v2tag::FramesUsable(uint16_t result) {
+    const uint8_t error = result >> 8;
+    return error == 0 || error == kErrFrameId || error == kErrDamaged;
+}
 
 bool Tid3v2tag::HasReadOnlyOrHiddenAttribute(const QFileInfo& info) {
     // The owner's write bit stands for the read-only attribute (root may write
@@ -181,8 +211,10 @@ uint16_t Tid3v2tag::ReadTag(QIODevice& device, int64_t file_size) {
         return kErrNoTag << 8;
     MajorVersion = ByteAt(h, 3);
     TagRevision = ByteAt(h, 4);
-    if ((MajorVersion != 3 && MajorVersion != 4) || (TagRevision != 0 && !AcceptRevisions))
+    if ((MajorVersion < 2 || MajorVersion > 4) || (TagRevision != 0 && !AcceptRevisions))
         return kErrVersion << 8;
+    if (MajorVersion == 2)
+        return ReadTagV22(device, file_size, h);
 
     const bool v3 = MajorVersion == 3;
     uint16_t& result = ReadResult;
@@ -196,6 +228,7 @@ uint16_t Tid3v2tag::ReadTag(QIODevice& device, int64_t file_size) {
         return result = WithError(result, kErrTagPastFile);
 
     TagStream stream(device, TagSize, v3 && (HeaderFlags & 0x80));
+    bool missing_ext_header = false;
     ExtHeaderSize = 0;
     ExtFlags = 0;
     PaddingSize = 0;
@@ -208,21 +241,36 @@ uint16_t Tid3v2tag::ReadTag(QIODevice& device, int64_t file_size) {
             if (stream.Take(10, e) != 10)
                 return result = WithError(result, kErrDamaged);
             ExtHeaderSize = BigEndian32(e, 0);
-            if (ByteAt(e, 4) & 0x80)
-                ExtFlags = 0x20;
-            if ((ByteAt(e, 4) & 0x7F) || ByteAt(e, 5))
-                result |= kWarnExtFlags;
-            PaddingSize = BigEndian32(e, 6);
-            if (ExtFlags && ExtHeaderSize == 10) {
-                QByteArray crc;
-                if (stream.Take(4, crc) != 4)
-                    return result = WithError(result, kErrDamaged);
-                TagCRC = BigEndian32(crc, 0);
+            if (IsFrameId(e.left(4)) && ExtHeaderSize != 6 && ExtHeaderSize != 10) {
+                // The flag is set but a frame stands there: the frames are read,
+                // and the result tells of the damage.
+                stream.PushBack(e);
+                ExtHeaderSize = 0;
+                missing_ext_header = true;
+            } else {
+                if (ByteAt(e, 4) & 0x80)
+                    ExtFlags = 0x20;
+                if ((ByteAt(e, 4) & 0x7F) || ByteAt(e, 5))
+                    result |= kWarnExtFlags;
+                PaddingSize = BigEndian32(e, 6);
+                if (ExtFlags && ExtHeaderSize == 10) {
+                    QByteArray crc;
+                    if (stream.Take(4, crc) != 4)
+                        return result = WithError(result, kErrDamaged);
+                    TagCRC = BigEndian32(crc, 0);
+                }
             }
         } else {
             if (stream.Take(4, e) != 4)
                 return result = WithError(result, kErrDamaged);
             ExtHeaderSize = Synchsafe32(e, 0);
+            if (IsFrameId(e) && (ExtHeaderSize < 6 || ExtHeaderSize - 4 > stream.Left())) {
+                stream.PushBack(e);
+                ExtHeaderSize = 0;
+                missing_ext_header = true;
+            }
+        }
+        if (!v3 && !missing_ext_header) {
             if (ExtHeaderSize < 6 || ExtHeaderSize - 4 > stream.Left())
                 return result = WithError(result, kErrDamaged);
             const qint64 rest = ExtHeaderSize - 4;
@@ -339,6 +387,66 @@ uint16_t Tid3v2tag::ReadTag(QIODevice& device, int64_t file_size) {
         Frames.SetFlags(i, 1, status);
         Frames.SetFlags(i, 2, format);
     }
+    if (missing_ext_header)
+        result = WithError(result, kErrDamaged);
+    return result;
+}
+
+uint16_t Tid3v2tag::ReadTagV22(QIODevice& device, int64_t file_size, const QByteArray& h) {
+    uint16_t& result = ReadResult;
+    result = TagRevision != 0 ? kWarnRevision : 0;
+    const uint8_t flags = ByteAt(h, 5);
+    // Held as v2.3 frames, so a save writes a v2.3 tag in its place.
+    MajorVersion = 3;
+    TagRevision = 0;
+    HeaderFlags = flags & 0x80;
+    if (flags & 0x3F)
+        result |= kWarnHeaderFlags;
+    TagSize = Synchsafe32(h, 6);
+    if (file_size < TagOffset + TagSize + 10)
+        return result = WithError(result, kErrTagPastFile);
+    // The v2.2 compression flag has no defined scheme: such a tag cannot be read.
+    if (flags & 0x40)
+        return result = WithError(result, kErrVersion);
+    ExtHeaderSize = 0;
+    ExtFlags = 0;
+    PaddingSize = 0;
+    TagCRC = 0;
+    Restrictions = 0;
+    Modified = false;
+
+    TagStream stream(device, TagSize, HeaderFlags & 0x80);
+    while (stream.Left() > 0) {
+        const qint64 frame_offset = 10 + stream.Taken();
+        QByteArray fh;
+        stream.Take(6, fh);
+        if (fh.isEmpty())
+            break;
+        if (fh.count('\0') == fh.size()) {
+            PaddingSize = static_cast<uint32_t>(fh.size() + stream.SkipRest());
+            break;
+        }
+        if (fh.size() < 6) {
+            if (PaddingSize != 0)
+                break;
+            return result = WithError(result, kErrDamaged);
+        }
+        if (!IsFrameId(fh.left(3)))
+            return result = WithError(result, kErrFrameId);
+        const uint32_t size = uint32_t(ByteAt(fh, 3)) << 16 | uint32_t(ByteAt(fh, 4)) << 8 | ByteAt(fh, 5);
+        if (size > stream.Left())
+            return result = WithError(result, kErrDamaged);
+        QByteArray data;
+        if (stream.Take(size, data) != size)
+            return result = WithError(result, kErrDamaged);
+        const QString id = V23FrameId(fh.left(3));
+        if (id.isEmpty())
+            continue;
+        const int i = Frames.AddFrame(id);
+        Frames.FrameData(i) = std::move(data);
+        Frames.SetOffset(i, static_cast<int32_t>(frame_offset));
+        Frames.SetHeaderLength(i, 6);
+    }
     return result;
 }
 
@@ -426,14 +534,14 @@ TDecodedText DecodeLatin1(const QByteArray& data, int start) {
 
 TDecodedText DecodeUtf16(const QByteArray& data, int start, bool big_endian, bool with_bom) {
     int k = start;
-    if (with_bom) {
-        if (data.size() - k < 2)
-            return Malformed(data.size() - k);
+    if (with_bom && data.size() - k >= 2) {
+        // Taggers leave the mark out, above all of an empty text; such a text is
+        // read as little-endian, as other readers do.
         const uint16_t bom = static_cast<uint16_t>(ByteAt(data, k) << 8 | ByteAt(data, k + 1));
-        if (bom != 0xFFFE && bom != 0xFEFF)
-            return Malformed(2);
-        big_endian = bom == 0xFEFF;
-        k += 2;
+        if (bom == 0xFFFE || bom == 0xFEFF) {
+            big_endian = bom == 0xFEFF;
+            k += 2;
+        }
     }
     auto unit_at = [&](int p) {
         return big_endian ? static_cast<uint16_t>(ByteAt(data, p) << 8 | ByteAt(data, p + 1))

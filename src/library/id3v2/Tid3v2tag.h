@@ -6,6 +6,7 @@
 // Load and save results are 16-bit words: the high byte an error code (Id3v2Error),
 // the low byte warning bits (Id3v2Warning); 255 or less means success. Nothing is
 // shown or logged here. One object is used from one thread at a time.
+#include "library/id3v2/FileEdits.h"
 #include "library/id3v2/TFrameIndex.h"
 
 #include <QByteArray>
@@ -120,7 +121,9 @@ public:
     bool RestrictionsPresent() const { return ExtFlags & 0x10; }
     void SetRestrictionsPresent(bool on) { SetBit(ExtFlags, 0x10, on); }
 
-    // Loads the tag at `offset` of the file. Throws only on failures other than
+    // Loads the tag at `offset` of the file. A v2.2 tag is read into v2.3 frames
+    // (its text frames and comments; the other frames are left out), so that a
+    // save writes a v2.3 tag in its place. Throws only on failures other than
     // opening, reading and input/output (memory).
     uint16_t LoadFromFile(const QString& path, int64_t offset);
     // Loads from bytes in memory, as LoadFromFile does from a file; TagFileName
@@ -129,6 +132,11 @@ public:
     // Loads from an open device, as the two loads above do; TagFileName and
     // FileReadOnly stay. A failed read gives error 0x03, a failed seek 0x05.
     uint16_t LoadFromDevice(QIODevice& device, int64_t offset);
+
+    // Whether the frames of a load with this result hold what the tag says: a tag
+    // read whole, or one whose frames up to a bad frame (or past a missing extended
+    // header) were read.
+    static bool FramesUsable(uint16_t result);
 
     // The first non-empty text of the frames with this identifier (T..., not TXXX).
     uint8_t GetTextFrame(const QString& frame_id, QString& text);
@@ -149,11 +157,13 @@ public:
 
     // Writes the tag into the file. "=" names TagFileName; version and revision 255
     // keep the loaded ones; a negative offset means TagOffset for "=", else 0.
-    // When the audio has to move, a new file is written beside the old one and
-    // renamed over it; on any failure the file is left as it was. The file's
-    // modification time is kept.
+    // The file changes whole or not at all (ApplyFileEdits): on any failure it is
+    // left as it was. The file's modification time is kept.
     uint16_t SaveToFile(const QString& file_name, int version = 255, int64_t offset = -1,
                         int revision = 255);
+    // SaveToFile("=") with the trailer's change (the ID3v1 block at the end) made
+    // in the same write of the file.
+    uint16_t SaveWithTrailer(const TFileEdit& trailer);
 
     // A dot name counts as hidden; a file without the owner's write bit as read-only.
     static bool HasReadOnlyOrHiddenAttribute(const QFileInfo& info);
@@ -166,6 +176,7 @@ private:
     void ResetHeader(int64_t offset);
     uint16_t ReadFromDevice(QIODevice& device, int64_t offset);
     uint16_t ReadTag(QIODevice& device, int64_t file_size);
+    uint16_t ReadTagV22(QIODevice& device, int64_t file_size, const QByteArray& header);
     // Brings the frames in line with their flags before they are written; returns
     // the result so far (an error in the high byte stops the save).
     uint16_t PrepareFrames(int version);
@@ -175,7 +186,9 @@ private:
     // Undoes unsynchronisation and compression of frame i as far as reading needs;
     // returns 0, kEncrypted or kEmptyData.
     uint8_t PrepareForReading(int i);
-    uint16_t WriteTag(QFile& file, const QString& name, int version, int64_t offset, int revision);
+    uint16_t Save(const QString& file_name, int version, int64_t offset, int revision, const TFileEdit* trailer);
+    uint16_t WriteTag(QFile& file, const QString& name, int version, int64_t offset, int revision,
+                      const TFileEdit* trailer);
     // The ID3v2 encoding for texts asked to be in `requested`: ISO-8859-1 becomes
     // UTF-16 (v2.3) or UTF-8 (v2.4) when it cannot hold them.
     uint8_t UsableEncoding(uint8_t requested, std::initializer_list<QString> texts) const;

@@ -1,12 +1,11 @@
 // Changing frames and saving the tag.
 #include "library/id3v2/Tid3v2tag.h"
 
+#include "library/id3v2/FileEdits.h"
 #include "library/id3v2/Id3v2Bytes.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <zlib.h>
 
 using namespace id3v2bytes;
@@ -17,7 +16,6 @@ constexpr qint64 kBlock = 16384;
 constexpr qint64 kTagLimit = 268435456;
 
 struct ReadFailure {};
-struct WriteFailure {};
 
 uint16_t WithError(uint16_t result, uint8_t error) {
     return static_cast<uint16_t>((error << 8) | (result & 0xFF));
@@ -61,30 +59,6 @@ QByteArray Encode(const QString& text, uint8_t encoding, bool terminated) {
         break;
     }
     return out;
-}
-
-void CopyRange(QFile& from, qint64 start, qint64 length, QFileDevice& to) {
-    if (!from.seek(start))
-        throw ReadFailure{};
-    QByteArray block;
-    while (length > 0) {
-        block = from.read(std::min(kBlock, length));
-        if (block.isEmpty())
-            throw ReadFailure{};
-        if (to.write(block) != block.size())
-            throw WriteFailure{};
-        length -= block.size();
-    }
-}
-
-void WriteZeros(QFileDevice& to, qint64 count) {
-    const QByteArray zeros(static_cast<qsizetype>(std::min(kBlock, count)), '\0');
-    while (count > 0) {
-        const qint64 part = std::min<qint64>(count, zeros.size());
-        if (to.write(zeros.constData(), part) != part)
-            throw WriteFailure{};
-        count -= part;
-    }
 }
 
 uint32_t Crc32(uint32_t crc, const QByteArray& bytes) {
@@ -316,6 +290,13 @@ QByteArray Tid3v2tag::BuildBody(int version, uint32_t padding, uint32_t& crc) co
 }
 
 uint16_t Tid3v2tag::SaveToFile(const QString& file_name, int version, int64_t offset, int revision) {
+    return Save(file_name, version, offset, revision, nullptr);
+}
+
+uint16_t Tid3v2tag::SaveWithTrailer(const TFileEdit& trailer) { return Save("=", 255, -1, 255, &trailer); }
+
+uint16_t Tid3v2tag::Save(const QString& file_name, int version, int64_t offset, int revision,
+                         const TFileEdit* trailer) {
     const QString name = file_name == "=" ? TagFileName : file_name;
     if (offset < 0)
         offset = file_name == "=" ? TagOffset : 0;
@@ -331,18 +312,17 @@ uint16_t Tid3v2tag::SaveToFile(const QString& file_name, int version, int64_t of
         return kErrOpen << 8;
     uint16_t result = 0;
     try {
-        result = WriteTag(file, name, version, offset, revision);
+        result = WriteTag(file, name, version, offset, revision, trailer);
     } catch (const ReadFailure&) {
         result = kErrRead << 8;
-    } catch (const WriteFailure&) {
-        result = kErrWrite << 8;
     }
     if (result <= 255)
         TagFileName = name;
     return result;
 }
 
-uint16_t Tid3v2tag::WriteTag(QFile& file, const QString& name, int version, int64_t offset, int revision) {
+uint16_t Tid3v2tag::WriteTag(QFile& file, const QString& name, int version, int64_t offset, int revision,
+                             const TFileEdit* trailer) {
     if (version == 255)
         version = MajorVersion;
     if (revision == 255)
@@ -404,37 +384,21 @@ uint16_t Tid3v2tag::WriteTag(QFile& file, const QString& name, int version, int6
     header.append(static_cast<char>(version)).append('\0').append(static_cast<char>(HeaderFlags));
     PutSynchsafe32(header, static_cast<uint32_t>(new_size - 10));
 
-    const QDateTime modified = QFileInfo(name).lastModified();
-    if (new_size == old_size) {
-        // The tag keeps its room: nothing moves, only the tag's bytes change.
-        QFile out(name);
-        if (!out.open(QIODevice::ReadWrite))
-            return WithError(result, kErrOpen);
-        if (!out.seek(offset))
-            return WithError(result, kErrInOut);
-        if (out.write(header) != header.size() || out.write(body) != body.size())
-            throw WriteFailure{};
-        WriteZeros(out, padding);
-        if (!out.flush())
-            throw WriteFailure{};
-        out.setFileTime(modified, QFileDevice::FileModificationTime);
-    } else {
-        // The audio moves: the new file is written beside the old one and renamed
-        // over it, so a failure leaves the old file as it was.
-        QSaveFile out(name);
-        if (!out.open(QIODevice::WriteOnly))
-            throw WriteFailure{};
-        CopyRange(file, 0, offset, out);
-        if (out.write(header) != header.size() || out.write(body) != body.size())
-            throw WriteFailure{};
-        WriteZeros(out, padding);
-        CopyRange(file, offset + old_size, file_size - offset - old_size, out);
-        if (!out.flush())
-            throw WriteFailure{};
-        out.setFileTime(modified, QFileDevice::FileModificationTime);
-        if (!out.commit())
-            throw WriteFailure{};
+    std::vector<TFileEdit> edits{{offset, old_size, header + body + QByteArray(padding, '\0')}};
+    if (trailer) {
+        // A trailer that the old tag reaches into (a tag cut short by the file's end)
+        // goes behind the new tag.
+        TFileEdit behind = *trailer;
+        const qint64 tag_end = offset + old_size;
+        if (behind.Start < tag_end) {
+            behind.OldLength = std::max<qint64>(0, behind.Start + behind.OldLength - tag_end);
+            behind.Start = tag_end;
+        }
+        edits.push_back(std::move(behind));
     }
+    file.close();
+    if (!ApplyFileEdits(name, std::move(edits)).isEmpty())
+        return WithError(result, kErrWrite);
 
     MajorVersion = static_cast<uint8_t>(version);
     TagRevision = static_cast<uint8_t>(revision);

@@ -2,6 +2,7 @@
 
 #include "library/audioinfo/AudioFileError.h"
 #include "MpegFixtures.h"
+#include "library/id3v1/ID3v2Builder.h"
 #include "platform/Clock.h"
 #include "support/ScratchDir.h"
 
@@ -84,7 +85,10 @@ TEST(AudioInfo, ReadsStreams) {
         {"Xing at the stereo place of a mono file", WithXing(Frames(1600, 0, mono1), 36, XingHeader(1000)), {true, 0, false, false, 100}},
         {"Xing without a frame count", WithXing(Frames(5000, 0), 36, XingHeader(1000, false)), {true, 0, true, false, 0}},
         {"Xing with an absurd frame count", WithXing(Frames(5000, 0), 36, XingHeader(0xFFFFFFFF)), {true, 0, true, false, kMax}},
-        {"Info header is not Xing", WithXing(Frames(1608, 0), 36, "Info" + XingHeader(1000).mid(4)), {true, 0, false, false, 100}},
+        {"Info header: the exact frame count of a CBR file", WithXing(Frames(1608, 0), 36, "Info" + XingHeader(1000).mid(4)), {true, 0, false, false, 26122}},
+        {"Info header without a frame count", WithXing(Frames(1608, 0), 36, "Info" + XingHeader(1000, false).mid(4)), {true, 0, false, false, 100}},
+        {"VBRI header", WithXing(Frames(5000, 0), 36, "VBRI" + QByteArray(10, '\x01') + XingHeader(1000).mid(8)), {true, 0, true, false, 26122}},
+        {"VBRI header of MPEG-2", WithXing(Frames(5000, 0, stereo2), 36, "VBRI" + QByteArray(10, '\0') + XingHeader(1000).mid(8)), {true, 0, true, false, 26122}},
         {"free format", Frames(5000, 10, FrameHeader(3, 1, 0, 0)), {false, 10, false, false, 0}},
         {"second header missing", Frames(5000, 0, Mpeg1Layer3Header(), false), {false, 0, false, false, 0}},
         {"second header past the end", Frames(420, 0), {true, 0, false, false, 26}},
@@ -92,6 +96,41 @@ TEST(AudioInfo, ReadsStreams) {
         {"tag inside the first frame is not seen", WithTag(Frames(300, 0)), {true, 0, false, false, 19}},
         {"empty", QByteArray(), {false, -1, false, false, 0}},
         {"three bytes", QByteArray::fromHex("fffb90"), {false, -1, false, false, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        buffer.setData(c.data);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        TAudioInfo info;
+        info.ReadFromStream(buffer, buffer.size());
+        ExpectInfo(info, c.expected);
+    }
+}
+
+// An ID3v2 tag in front of the audio: its UTF-16 texts begin FF FE, which would
+// pass for an MPEG-1 Layer I header.
+TEST(AudioInfo, SearchesBehindAnID3v2Tag) {
+    const QByteArray utf16 = QByteArray("\x01\xFF\xFE", 3) + QByteArray("T\0i\0t\0l\0e\0", 10);
+    const QByteArray tag = ID3v2Builder().Frame("TIT2", utf16).Frame("APIC", QByteArray(3000, char(0xFF))).Build(500);
+    const int t = int(tag.size());
+    const QByteArray vbr = WithXing(Frames(5000, 0), 36, XingHeader(1000));
+    QByteArray v4_footer = tag;
+    v4_footer[3] = 4;
+    v4_footer[5] = 0x10;
+    v4_footer += "3DI" + tag.mid(3, 7);
+    struct Case {
+        const char* name;
+        QByteArray data;
+        Expected expected;
+    };
+    const Case cases[] = {
+        {"VBR audio behind a UTF-16 tag", tag + vbr, {true, t, true, false, 26122}},
+        {"CBR audio behind the tag", WithTag(tag + Frames(1608 + 128, 0)), {true, t, false, true, 100}},
+        {"a v2.4 footer belongs to the tag", v4_footer + vbr, {true, t + 10, true, false, 26122}},
+        {"the scan limit counts from the tag's end", tag + QByteArray(9000, '\0') + vbr, {true, t + 9000, true, false, 26122}},
+        {"nothing behind the tag: searched from the start", Frames(5000, 20, Mpeg1Layer3Header()).replace(0, 10, tag.left(10)),
+         {true, 20, false, false, 311}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -176,34 +176,57 @@ TEST(ReadFileInfo, DateAndTimeOfTheFile) {
     EXPECT_TRUE(info.TimeText.contains("08") && info.TimeText.contains("10")) << info.TimeText.toStdString();
 }
 
-TEST(ReadFileInfo, LibMpg123ReadsWhatTheFrameReaderCannot) {
-    if (QStandardPaths::findExecutable("lame").isEmpty())
-        GTEST_SKIP() << "lame is not installed";
-    Scene scene;
-    // Three seconds of silence, encoded at 96 kbit/s mono.
+// Encodes with Debian's lame; empty when it fails.
+QString Encode(const Scene& scene, const QStringList& options) {
+    // Three seconds of silence, mono.
     const QString wav = scene.dir.write("in.wav", Wav(1, 44100, 16, 3 * 88200));
     const QString encoded = scene.dir.file("encoded.mp3");
     QProcess lame;
-    lame.start(QStandardPaths::findExecutable("lame"), {"--quiet", "-b", "96", "-m", "m", wav, encoded});
-    ASSERT_TRUE(lame.waitForFinished(60000) && lame.exitCode() == 0);
-    QFile encoded_file(encoded);
-    ASSERT_TRUE(encoded_file.open(QIODevice::ReadOnly));
+    lame.start(QStandardPaths::findExecutable("lame"), QStringList{"--quiet"} + options + QStringList{wav, encoded});
+    if (!lame.waitForFinished(60000) || lame.exitCode() != 0)
+        return {};
+    return encoded;
+}
 
-    // An ID3v2 tag padded past the frame reader's scan limit.
-    const QByteArray tag = ID3v2Builder().Text("TIT2", "Quiet").Text("TPE1", "Nobody").Build(12000);
-    const QString path = scene.dir.write("tagged.mp3", tag + encoded_file.readAll());
-    TMyMpegInfo info;
-    ASSERT_TRUE(ReadFileInfo(path, info));
-    EXPECT_EQ(AudioInfoReader().FirstFrameOffset, -1);
-    EXPECT_NEAR(info.PlayTime.toInt(), 3000, 60);
-    EXPECT_EQ(info.BitRate, "96");
-    EXPECT_EQ(info.SampleRate, "44100");
-    EXPECT_EQ(info.ChannelMode, "Mono");
-    EXPECT_EQ(info.FileType, "MPEG");
-    EXPECT_EQ(info.VbrMode, "");
-    EXPECT_EQ(info.Title, "Quiet");
-    EXPECT_EQ(info.TagKind, 2);
-    EXPECT_FALSE(scene.Log().contains(kMpegError));
+TEST(ReadFileInfo, LargeTagsInFrontOfEncodedAudio) {
+    if (QStandardPaths::findExecutable("lame").isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    struct Case {
+        const char* name;
+        QStringList options;
+        bool own_reader;
+        int bit_rate;
+        QString vbr_mode;
+    };
+    const Case cases[] = {
+        // The frame reader looks behind the tag, however large it is.
+        {"CBR behind a tag past the scan limit", {"-b", "96", "-m", "m"}, true, 96, "CBR"},
+        // A free-format stream is left to libmpg123, whose bit rate leaves the tag out.
+        {"free format", {"--freeformat", "-b", "100", "-m", "m"}, false, 100, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        const QString encoded = Encode(scene, c.options);
+        ASSERT_FALSE(encoded.isEmpty());
+        QFile encoded_file(encoded);
+        ASSERT_TRUE(encoded_file.open(QIODevice::ReadOnly));
+        const QByteArray tag = ID3v2Builder().Text("TIT2", "Quiet").Text("TPE1", "Nobody").Build(200'000);
+        const QString path = scene.dir.write("tagged.mp3", tag + encoded_file.readAll());
+        TMyMpegInfo info;
+        ASSERT_TRUE(ReadFileInfo(path, info));
+        EXPECT_EQ(AudioInfoReader().FirstFrameOffset, tag.size());
+        EXPECT_EQ(AudioInfoReader().FrameHeader.Valid, c.own_reader);
+        EXPECT_NEAR(info.PlayTime.toInt(), 3000, 60);
+        EXPECT_NEAR(info.BitRate.toInt(), c.bit_rate, 1);
+        EXPECT_EQ(info.SampleRate, "44100");
+        EXPECT_EQ(info.ChannelMode, "Mono");
+        EXPECT_EQ(info.FileType, "MPEG");
+        EXPECT_EQ(info.VbrMode, c.vbr_mode);
+        EXPECT_EQ(info.Title, "Quiet");
+        EXPECT_EQ(info.TagKind, 2);
+        EXPECT_FALSE(scene.Log().contains(kMpegError));
+    }
 }
 
 TEST(SameFileInfo, ComparesTagValuesAndPlayTime) {

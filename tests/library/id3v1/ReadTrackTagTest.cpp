@@ -56,7 +56,7 @@ TEST(ReadTrackTag, CombinesTagsAndNormalisesValues) {
          ID3v2Builder().Text("TPE1", "Guest").Comment("@The Band").Build() + kAudio, true, 2, false,
          {"The Band", "Guest", "", "", "", "@The Band", "", ""}},
         {"track number from the file name", "07 Song.mp3",
-         ID3v2Builder().Text("TIT2", "Song").Text("TRCK", "7/12").Build() + kAudio, true, 2, false,
+         ID3v2Builder().Text("TIT2", "Song").Text("TRCK", "seven").Build() + kAudio, true, 2, false,
          {"", "", "", "Song", "07", "", "", ""}},
         {"genre texts", "a.mp3", ID3v2Builder().Text("TIT2", "T").Text("TCON", "Trip Hop Special").Build() + kAudio,
          true, 2, false, {"", "", "", "T", "", "", "Trip Hop Special", ""}},
@@ -64,7 +64,7 @@ TEST(ReadTrackTag, CombinesTagsAndNormalisesValues) {
          true, 2, false, {"", "", "", "T", "", "", "Other", ""}},
         {"zero bytes before an EXT part become blanks", "a.mp3",
          kAudio + ExtBlock("more", "", "", "") + ID3v1Block({"Title", "", "", "", "", 0, 0, 0, 255}), true, 1, true,
-         {"", "", "", "Title" + QString(25, ' ') + "more", "00", "", "Other", ""}},
+         {"", "", "", "Title" + QString(25, ' ') + "more", "00", "", "", ""}},
         {"empty ID3v2 tag wipes ID3v1 values", "a.mp3", ID3v2Builder().Text("TXXX", "x").Build() + kAudio + v1,
          true, 1, true, {"", "", "", "", "", "", "", ""}},
         {"no tags", "a.mp3", kAudio, false, 0, false, {}},
@@ -79,6 +79,56 @@ TEST(ReadTrackTag, CombinesTagsAndNormalisesValues) {
         EXPECT_EQ(info.TagKind, c.kind);
         EXPECT_EQ(info.TagRead, c.result);
         EXPECT_EQ(info.HasID3v1, c.has_id3v1);
+        ExpectTags(info, c.tags);
+    }
+}
+
+// Tags as taggers in the wild write them.
+TEST(ReadTrackTag, ReadsRealWorldTags) {
+    ShippedGenres genres;
+    struct Case {
+        const char* name;
+        QByteArray file;
+        Tags tags;
+    };
+    const QByteArray no_bom_comment = QByteArray("\x01" "eng" "\0\0" "\xFF\xFE" "N\0o\0t\0e\0", 16);
+    const Case cases[] = {
+        {"track N/M", ID3v2Builder().Text("TIT2", "T").Text("TRCK", "3/11").Build() + kAudio,
+         {"", "", "", "T", "3", "", "", ""}},
+        {"v2.4 year in TDRC only", ID3v2Builder().Text("TIT2", "T").Text("TDRC", "2004-05-06T07:08").Build(0, 4) + kAudio,
+         {"", "", "", "T", "", "", "", "2004"}},
+        {"TYER before TDRC", ID3v2Builder().Text("TIT2", "T").Text("TDRC", "2004").Text("TYER", "1999").Build() + kAudio,
+         {"", "", "", "T", "", "", "", "1999"}},
+        {"genre number with its name", ID3v2Builder().Text("TIT2", "T").Text("TCON", "(3)Dance").Build() + kAudio,
+         {"", "", "", "T", "", "", "Dance", ""}},
+        {"genre number with another name", ID3v2Builder().Text("TIT2", "T").Text("TCON", "(17)Punk").Build() + kAudio,
+         {"", "", "", "T", "", "", "Rock", ""}},
+        {"genre refinement stays", ID3v2Builder().Text("TIT2", "T").Text("TCON", "(RX)").Build() + kAudio,
+         {"", "", "", "T", "", "", "(RX)", ""}},
+        {"ID3v1 genre 255 is none", kAudio + ID3v1Block({"T", "", "", "", "", 0, 0, 0, 255}),
+         {"", "", "", "T", "00", "", "", ""}},
+        {"UTF-16 comment whose empty description has no mark",
+         ID3v2Builder().Text("TIT2", "T").Frame("COMM", no_bom_comment).Build() + kAudio,
+         {"", "", "", "T", "", "Note", "", ""}},
+        {"a garbage frame id ends the tag",
+         ID3v2Builder().Text("TIT2", "Title").Text("TPE1", "Artist").Frame("\x01x!?", "junk").Build() + kAudio,
+         {"Artist", "Artist", "", "Title", "", "", "", ""}},
+        {"v2.4 extended-header flag without the header",
+         ID3v2Builder().Text("TIT2", "Title").Text("TALB", "Album").Build(100, 4, 0x40) + kAudio,
+         {"", "", "Album", "Title", "", "", "", ""}},
+        {"v2.2 text frames and comment",
+         ID3v2Builder().Frame("TT2", QByteArray("\0Title", 6)).Frame("TP1", QByteArray("\0Artist", 7))
+                 .Frame("PIC", QByteArray(300, char(0xFF))).Frame("TAL", QByteArray("\0Album", 6))
+                 .Frame("TYE", QByteArray("\0" "1999", 5)).Frame("TRK", QByteArray("\0" "5/9", 4))
+                 .Frame("TCO", QByteArray("\0(17)", 5)).Frame("COM", QByteArray("\0engd\0Note", 11))
+                 .Frame("COM", QByteArray("\0eng\0Plain", 10)).Build(50, 2) + kAudio,
+         {"Artist", "Artist", "Album", "Title", "5", "Plain", "Rock", "1999"}},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMyMpegInfo info;
+        EXPECT_TRUE(ReadTrackTag(dir.write("a.mp3", c.file), info));
         ExpectTags(info, c.tags);
     }
 }

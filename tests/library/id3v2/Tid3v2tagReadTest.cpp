@@ -32,7 +32,8 @@ TEST(Tid3v2tagReadTest, LoadResults) {
         {"version byte FF", TagBytes().Raw("ID3").U8(0xFF).U8(0).U8(0).Synch(0).bytes() + kAudio, 0x1000, 0},
         {"size byte with top bit", TagBytes().Raw("ID3").U8(3).U8(0).U8(0).Hex({0, 0, 0x80, 0}).bytes() + kAudio,
          0x1000, 0},
-        {"version 2", Tag(2, 0, title_v3) + kAudio, 0x1100, 0},
+        {"version 1", Tag(1, 0, title_v3) + kAudio, 0x1100, 0},
+        {"version 5", Tag(5, 0, title_v3) + kAudio, 0x1100, 0},
         {"tag larger than the file", TagBytes().Raw("ID3").U8(3).U8(0).U8(0).Synch(5000).bytes() + title_v3,
          0x2000, 0},
         {"non-zero revision", Tag(3, 0, title_v3, 1) + kAudio, 0x0010, 1},
@@ -193,8 +194,10 @@ TEST(Tid3v2tagReadTest, VersionFourExtendedHeader) {
         uint8_t ext_flags;
         uint32_t crc;
         uint8_t restrictions;
+        int frames = -1; // -1: one without an error, else none
     } cases[] = {
         {"no flags", TagBytes().Synch(6).U8(1).U8(0x00), 0x0000, 0, 0, 0},
+        {"flag set but a frame stands there", QByteArray(), 0xFE00, 0, 0, 0, 1},
         {"update, CRC and restrictions",
          TagBytes().Synch(15).U8(1).U8(0x70).U8(0).U8(5).Hex({0x0F, 0x7F, 0x7F, 0x7F, 0x7F}).U8(1).U8(0x2A),
          0x0000, 0x70, 0xFFFFFFFF, 0x2A},
@@ -213,8 +216,64 @@ TEST(Tid3v2tagReadTest, VersionFourExtendedHeader) {
         EXPECT_EQ(tag.ExtFlags, c.ext_flags);
         EXPECT_EQ(tag.TagCRC, c.crc);
         EXPECT_EQ(tag.Restrictions, c.restrictions);
-        EXPECT_EQ(tag.Frames.Count(), c.result < 0x100 ? 1u : 0u);
+        EXPECT_EQ(tag.Frames.Count(), c.frames >= 0 ? uint32_t(c.frames) : c.result < 0x100 ? 1u : 0u);
     }
+}
+
+TEST(Tid3v2tagReadTest, VersionThreeWithoutTheExtendedHeaderItsFlagAnnounces) {
+    Tid3v2tag tag;
+    const QByteArray frames = FrameV3("TIT2", TextData(0, "Title")) + FrameV3("TALB", TextData(0, "Album"));
+    EXPECT_EQ(tag.LoadFromBuffer(Tag(3, 0x40, frames) + kAudio, 0), 0xFE00);
+    EXPECT_EQ(Text(tag, "TIT2"), "Title");
+    EXPECT_EQ(Text(tag, "TALB"), "Album");
+    EXPECT_EQ(tag.SaveToFile("="), 0xFE00); // a damaged tag is never written back
+}
+
+// v2.2: three-letter identifiers and 24-bit sizes, the frames the library reads
+// held under their v2.3 names.
+TEST(Tid3v2tagReadTest, VersionTwoTwo) {
+    auto frame = [](const char* id, const QByteArray& data) {
+        return TagBytes().Raw(id).U8(0).U8(0).U8(int(data.size())).Raw(data).bytes();
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        uint16_t result;
+        QStringList ids;
+    } cases[] = {
+        {"text frames, a comment, a picture left out",
+         Tag(2, 0, frame("TT2", TextData(0, "Title")) + frame("PIC", "picture bytes") +
+                       frame("TP1", TextData(1, QByteArray("\xFF\xFE" "A\0", 4))) +
+                       frame("COM", TextData(0, QByteArray("eng\0note", 8))) + QByteArray(20, '\0')),
+         0x0000, {"TIT2", "TPE1", "COMM"}},
+        // The size counts the bytes before unsynchronisation.
+        {"unsynchronised", Tag(2, 0x80, TagBytes().Raw("TT2").U8(0).U8(0).U8(4).Hex({0, 0xFF, 0x00, 0xE0, 0x41}).bytes()),
+         0x0000, {"TIT2"}},
+        {"compressed tag", Tag(2, 0x40, frame("TT2", TextData(0, "Title"))), 0x1100, {}},
+        {"garbage id keeps the frames before", Tag(2, 0, frame("TT2", TextData(0, "T")) + frame("t!2", "x")),
+         0x2100, {"TIT2"}},
+        {"frame past the tag", Tag(2, 0, frame("TT2", TextData(0, "T")) + TagBytes().Raw("TAL").U8(0).U8(1).U8(0).bytes()),
+         0xFE00, {"TIT2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tid3v2tag tag;
+        EXPECT_EQ(tag.LoadFromBuffer(c.file + kAudio, 0), c.result);
+        QStringList ids;
+        for (int i = 1; i <= int(tag.Frames.Count()); ++i)
+            ids << tag.Frames.GetFrameID(i);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(tag.MajorVersion, 3);
+    }
+    Tid3v2tag tag;
+    tag.LoadFromBuffer(cases[0].file, 0);
+    EXPECT_EQ(Text(tag, "TIT2"), "Title");
+    EXPECT_EQ(Text(tag, "TPE1"), "A");
+    COMM comment;
+    EXPECT_EQ(tag.GetComment(comment, "", "None"), 0);
+    EXPECT_EQ(comment.Text, "note");
+    tag.LoadFromBuffer(cases[1].file, 0);
+    EXPECT_EQ(tag.Frames.FrameData(1), Hex({0, 0xFF, 0xE0, 0x41}));
 }
 
 TEST(Tid3v2tagReadTest, FrameFlagsAndTheValuesInFrontOfTheData) {
@@ -312,7 +371,8 @@ TEST(Tid3v2tagReadTest, DecodeText) {
         {"Latin-1 ending in FF", 0, "Ab\xFF", "", 3, 8},
         {"UTF-16 LE with BOM", 1, Hex({0xFF, 0xFE, 0x41, 0x00, 0x42, 0x00, 0x00, 0x00}), "AB", 8, 0},
         {"UTF-16 BE with BOM", 1, Hex({0xFE, 0xFF, 0x00, 0x41, 0x04, 0x16}), QString::fromUtf8("A\xD0\x96"), 6, 0},
-        {"UTF-16 without BOM", 1, Hex({0x41, 0x00, 0x42, 0x00}), "", 2, 8},
+        {"UTF-16 without BOM reads little-endian", 1, Hex({0x41, 0x00, 0x42, 0x00}), "AB", 4, 0},
+        {"UTF-16 empty text without BOM", 1, Hex({0x00, 0x00, 0xFF, 0xFE, 0x41, 0x00}), "", 2, 0},
         {"UTF-16 surrogate pair", 1, Hex({0xFF, 0xFE, 0x3D, 0xD8, 0xB5, 0xDC}), QString::fromUtf8("\xF0\x9F\x92\xB5"),
          6, 0},
         {"UTF-16 lone surrogate", 1, Hex({0xFF, 0xFE, 0x3D, 0xD8, 0x41, 0x00}), "", 6, 8},

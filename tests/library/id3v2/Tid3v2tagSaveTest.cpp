@@ -223,7 +223,7 @@ TEST(Tid3v2tagSaveTest, RefusedSavesLeaveTheFileAlone) {
         {"all frames empty", Tag(3, 0, FrameV3("TIT2", "") + FrameV3("TPE1", "")), nullptr, 255, -1, 255, 0xFD00},
         {"no frames", Audio(100), nullptr, 255, -1, 255, 0xFD00},
         {"version 2", Tag(3, 0, title), nullptr, 2, -1, 255, 0x1100},
-        {"unsupported version loaded", Tag(2, 0, title), [](Tid3v2tag& t) { t.SetTextFrame("TIT2", "x"); }, 255, -1,
+        {"unsupported version loaded", Tag(5, 0, title), [](Tid3v2tag& t) { t.SetTextFrame("TIT2", "x"); }, 255, -1,
          255, 0x1100},
         {"revision 1", Tag(3, 0, title), nullptr, 255, -1, 1, 0x1200},
         {"offset past the end", Tag(3, 0, title), nullptr, 255, 5000, 255, 0x0800},
