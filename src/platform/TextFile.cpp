@@ -249,7 +249,9 @@ public:
     }
 
     QStringList Take() {
-        if (partial_bytes_ > 0)
+        // A file that holds nothing but the mark holds no line.
+        const bool mark_alone = line_count_ == 0 && partial_.size() == 3 && partial_.startsWith(kByteOrderMark);
+        if (partial_bytes_ > 0 && !mark_alone)
             Finish(partial_, partial_bytes_);
         partial_.clear();
         partial_bytes_ = 0;

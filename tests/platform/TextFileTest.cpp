@@ -166,6 +166,8 @@ TEST(TextFileTest, ReadTextLinesReadsInPiecesAsTheWholeDecodes) {
         {"mark, bad line, good line", "\xEF\xBB\xBF\xE9t\xE9\r\nM\xC3\xBAsica"},
         {"empty", ""},
         {"line ends alone", "\r\n\n\r"},
+        {"a mark alone", "\xEF\xBB\xBF"},
+        {"a mark and a line end", "\xEF\xBB\xBF\r\n"},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
