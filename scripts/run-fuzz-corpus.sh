@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang and runs each over its corpus in
 # fuzz/corpus/<name>/ (no new inputs are generated, so the run repeats).
 # A longer search, for example a million inputs (new inputs go into the first
-# folder, so the seed corpus stays as it is):
+# folder, so the seed corpus stays as it is; add -max_len=<bytes> where the target
+# names one in a "// fuzz-max-len:" line):
 #   mkdir -p /tmp/<name>-corpus
 #   build/fuzz/fuzz/<name>_fuzzer -runs=1000000 /tmp/<name>-corpus fuzz/corpus/<name>
 set -euo pipefail
@@ -28,8 +29,12 @@ for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
   corpus="fuzz/corpus/${name%_fuzzer}"
   mkdir -p "$corpus"
+  # A target may name its longest input: // fuzz-max-len: <bytes>
+  max_len=$(sed -n 's|^// fuzz-max-len: *\([0-9][0-9]*\).*|\1|p' "$src" | head -1)
+  options=(-runs=0)
+  if [ -n "$max_len" ]; then options+=(-max_len="$max_len"); fi
   echo "fuzz corpus: $name"
-  if ! "$build/fuzz/$name" -runs=0 "$corpus" 2>"$build/$name.log"; then
+  if ! "$build/fuzz/$name" "${options[@]}" "$corpus" 2>"$build/$name.log"; then
     tail -40 "$build/$name.log"
     failed=1
   fi

@@ -14,14 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
-#include <bit>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <utility>
 
 namespace {
 
@@ -80,73 +75,6 @@ const QString ConversionText = QStringLiteral(
     "\r"
     "Press Ok to continue, or Abort to exit now.");
 
-bool IsAscii(QByteArrayView bytes) {
-    unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
-// The first CR or LF from it on, or end.
-const char* FindLineEnd(const char* it, const char* const end) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; end - it >= 16; it += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
-        if (mask != 0)
-            return it + std::countr_zero(unsigned(mask));
-    }
-#endif
-    while (it != end && *it != '\r' && *it != '\n')
-        ++it;
-    return it;
-}
-
-// ReadTextLines, line by line: the same lines without the whole file decoded
-// into one text first (the table is tens of megabytes).
-QStringList ReadDatabaseLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(path, "Cannot open the file for reading (" + file.errorString() + ")");
-    QByteArray bytes = MakeLargeBuffer(std::max<qint64>(file.size(), 0));
-    const qint64 read = bytes.isEmpty() ? 0 : file.read(bytes.data(), bytes.size());
-    if (read >= 0) {
-        bytes.truncate(read);
-        bytes += file.readAll();  // a file that grew meanwhile
-    }
-    if (read < 0 || file.error() != QFileDevice::NoError)
-        throw FileError(path, "Cannot read the file (" + file.errorString() + ")");
-
-    QByteArrayView rest(bytes);
-    if (rest.startsWith("\xEF\xBB\xBF"))
-        rest = rest.sliced(3);
-    // CR and LF never occur inside a UTF-8 sequence, so the file is valid
-    // UTF-8 exactly when every line is, and decoding it line by line gives
-    // the lines of the whole. The decoder's flags are DecodeText's.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QStringList lines;
-    lines.reserve(bytes.count('\n') + 1);
-    const char* const begin = rest.data();
-    const char* const end = begin + rest.size();
-    const char* start = begin;
-    for (const char* it = FindLineEnd(begin, end); it != end; it = FindLineEnd(it + 1, end)) {
-        const QByteArrayView line(start, it - start);
-        lines.append(IsAscii(line) ? QString::fromLatin1(line) : decoder.decode(line));
-        if (*it == '\r' && it + 1 != end && it[1] == '\n')
-            ++it;
-        start = it + 1;
-    }
-    if (start != end) {
-        const QByteArrayView line(start, end - start);
-        lines.append(IsAscii(line) ? QString::fromLatin1(line) : decoder.decode(line));
-    }
-    if (decoder.hasError())
-        return SplitTextLines(DecodeWindows1252(bytes));
-    return lines;
-}
-
 // Appends the text as EncodeText gives it. Most record lines are ASCII: they
 // are narrowed straight into the buffer.
 void AppendEncoded(QByteArray& bytes, const QString& text) {
@@ -201,10 +129,17 @@ bool DatabaseFile::OpenDatabase() {
 
     if (QFileInfo::exists(path)) {
         QStringList lines;
+        overlong_rows_.clear();
         try {
-            lines = ReadDatabaseLines(path);
+            lines = ReadTextLines(path, MaxDatabaseLineBytes,
+                                  [this](const OverlongTextLine& line) { overlong_rows_.append(line); });
         } catch (const FileError& error) {
             Refuse(error.reason());
+            return false;
+        }
+        if (!overlong_rows_.isEmpty() && overlong_rows_.first().line == 0) {
+            overlong_rows_.clear();
+            Refuse(QStringLiteral("its first line is no database header"));
             return false;
         }
         if (!lines.isEmpty()) {
@@ -369,7 +304,8 @@ bool DatabaseFile::BackupDB() {
                                          0, MsgAlign::Centre, ErrorMsg);
         return false;
     }
-    const int keep = hooks_.NoOfBackups ? hooks_.NoOfBackups() : DefaultNoOfBackups;
+    // The backup just written is always kept.
+    const int keep = std::max(1, hooks_.NoOfBackups ? hooks_.NoOfBackups() : DefaultNoOfBackups);
     QStringList names = BackupFileNames(user_folder_);
     while (names.size() > keep) {
         if (!QFile::remove(folder.filePath(names.last()))) {
@@ -474,6 +410,16 @@ bool DatabaseFile::CheckdbIntegrity() {
     LibraryRecords& records = db_.Records();
     WriteEventLog(QStringLiteral("Checking database field count"), true);
     bool removed = false;
+    // Lines the reading left out for their length; line 0 was the header.
+    for (const OverlongTextLine& line : std::exchange(overlong_rows_, {})) {
+        WriteEventLog(QStringLiteral("Database row %1 is longer than %2 bytes ; Actual = %3 .")
+                          .arg(line.line - 1)
+                          .arg(MaxDatabaseLineBytes)
+                          .arg(line.bytes),
+                      true);
+        WriteEventLog(QStringLiteral(" Row data = ") + line.head, true);
+        removed = true;
+    }
     for (int row = 0; row < records.Count(); ++row) {
         const int fields = CountFields(records.At(row));
         if (fields == RecordFieldCount)

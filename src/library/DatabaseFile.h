@@ -6,13 +6,17 @@
 // User-interface thread only.
 #include "library/LibraryDatabase.h"
 #include "library/MessageDialog.h"
+#include "platform/TextFile.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 inline constexpr int DefaultNoOfBackups = 15;
+// A longer line of the file is no record: it is left out and logged.
+inline constexpr qsizetype MaxDatabaseLineBytes = 64 * 1024;
 
 // What the database file needs from the rest of the program; each may be empty.
 struct DatabaseFileHooks {
@@ -80,8 +84,9 @@ public:
     void Convert_019_To_020();
     void Convert_020_To_021();
 
-    // Removes rows without exactly 53 fields (logged, then a sort) and
-    // repairs fields 11, 12 and 16 of the rest. Always true.
+    // Removes rows without exactly 53 fields, and logs those the opening
+    // left out as longer than MaxDatabaseLineBytes (then a sort); repairs
+    // fields 11, 12 and 16 of the rest. Always true.
     bool CheckdbIntegrity();
 
 private:
@@ -97,4 +102,6 @@ private:
     QString user_folder_;
     MessageDialog& dialog_;
     DatabaseFileHooks hooks_;
+    // Left out by the last opening, for the integrity check to report.
+    QList<OverlongTextLine> overlong_rows_;
 };

@@ -89,6 +89,9 @@ void WriteEventLog(const QString& message, bool header) {
         if (header)
             line = HeaderPrefix() + (focus_provider ? focus_provider() : QString());
         line += QString(message).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        // One huge message must not push the log over its limit and so erase the lines before it.
+        if (line.size() > EventLogLineMax)
+            line.truncate(line[EventLogLineMax - 1].isHighSurrogate() ? EventLogLineMax - 1 : EventLogLineMax);
         file.write(line.toUtf8() + "\r\n");
         file.close();
     }

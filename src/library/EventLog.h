@@ -12,6 +12,8 @@ extern QString VersionText;
 
 // The size above which the log loses its older half before the next line.
 inline constexpr qint64 EventLogSizeLimit = 150000;
+// The most characters one call writes (line end not counted); the rest is cut off.
+inline constexpr int EventLogLineMax = 1000;
 
 // Appends one line ended by CR LF, in UTF-8. With header, the line is the date
 // (locale's short format), two blanks, the time (locale's long format), two

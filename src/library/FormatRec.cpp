@@ -183,10 +183,8 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
 
     QString line;
     for (int n = 1; n <= RecordFieldCount; ++n) {
-        // A TAB inside a value would shift every field behind it.
-        QString value = f[n];
-        value.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        line += value + QLatin1Char('\t');
+        // A TAB inside a value would shift every field behind it, a CR or LF split the line.
+        line += FieldBreaksToBlanks(f[n]) + QLatin1Char('\t');
     }
     if (!WithinRecordLimit(line)) {
         WriteEventLog(QStringLiteral("File \"%1\" ignored.").arg(path));

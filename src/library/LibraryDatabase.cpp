@@ -69,6 +69,15 @@ bool LibraryDatabase::StoreField(int index, const QString& value, int n) {
 bool LibraryDatabase::SetRecordField(int index, const QString& value, int n) {
     if (index >= 0 && index < records_.Count() && n >= 1 && n <= RecordFieldCount) {
         const QString& line = records_.At(index);
+        // A TAB would shift the fields behind it, a CR or LF split the line at the next opening.
+        if (HoldsFieldBreak(value)) {
+            WriteEventLog(QStringLiteral("Field %1 of record %2 not changed - the value holds a TAB, CR "
+                                         "or LF")
+                              .arg(n)
+                              .arg(GetField(line, 10)),
+                          true);
+            return false;
+        }
         const QString changed = ReplaceField(line, value, n);
         // A line already past the limit may still shrink.
         if (changed.size() > line.size() && !WithinRecordLimit(changed)) {

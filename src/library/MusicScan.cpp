@@ -126,6 +126,12 @@ bool MusicScan::SearchPath(const QString& search_path, QStringList& found) {
         for (const QString& file : files) {
             if (file.toUpper().contains(QLatin1String("/RECYCLED/")))
                 continue;
+            if (HoldsFieldBreak(file)) {
+                // No record can hold it: the path would break the line apart.
+                WriteEventLog(QStringLiteral("File \"%1\" has a TAB, CR or LF in its path - skipped")
+                                  .arg(FieldBreaksToBlanks(file)));
+                continue;
+            }
             if (!FileExists(file)) {
                 if (QFileInfo(file).isSymLink())
                     WriteEventLog(QStringLiteral("File \"%1\" is a link that points nowhere - skipped").arg(file));

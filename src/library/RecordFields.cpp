@@ -158,3 +158,19 @@ bool WithinRecordLimit(const QString& line) {
     const qsizetype first_tab = line.indexOf(QLatin1Char('\t'));
     return first_tab < 0 || line.size() - first_tab <= MaxRecordTail;
 }
+
+bool HoldsFieldBreak(QStringView text) {
+    for (const QChar c : text) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            return true;
+    }
+    return false;
+}
+
+QString FieldBreaksToBlanks(QString text) {
+    for (QChar& c : text) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return text;
+}

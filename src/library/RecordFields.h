@@ -50,3 +50,9 @@ int CountFields(const QString& line);
 
 // Whether the part behind every field stays within MaxRecordTail characters.
 bool WithinRecordLimit(const QString& line);
+
+// Whether text holds a TAB, CR or LF, which no field may hold.
+bool HoldsFieldBreak(QStringView text);
+
+// The text with every TAB, CR and LF replaced by a blank.
+QString FieldBreaksToBlanks(QString text);

@@ -2,6 +2,7 @@
 
 #include "platform/FileError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -44,13 +45,63 @@ private:
     int fd_;
 };
 
+// The temporary's name beside target, without mkstemp's six characters.
+QString TempPrefix(const QFileInfo& target) { return "." + target.fileName() + ".tmp-"; }
+constexpr int kTempSuffixLength = 6;  // the "XXXXXX" of mkstemp
+
+bool IsTempSuffix(QStringView suffix) {
+    if (suffix.size() != kTempSuffixLength)
+        return false;
+    for (const QChar c : suffix) {
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
+QString AtomicWriteTarget(const QString& path) {
+    QString target = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            return target;
+        target = info.symLinkTarget();
+    }
+    throw FileError(path, QStringLiteral("Too many levels of symbolic links"));
+}
+
+QStringList RemoveAtomicSaveLeftovers(const QString& path) {
+    QStringList removed;
+    QFileInfo target;
+    try {
+        target = QFileInfo(AtomicWriteTarget(path));
+    } catch (const FileError&) {
+        return removed;
+    }
+    const QString prefix = TempPrefix(target);
+    const QDir folder = target.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix) || !IsTempSuffix(QStringView(name).sliced(prefix.size())))
+            continue;
+        const QString file = folder.filePath(name);
+        const QByteArray native = QFile::encodeName(file);
+        // Only a plain file of our own: never a link, nor another user's file.
+        struct stat st {};
+        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(native.constData()) == 0)
+            removed.append(file);
+    }
+    return removed;
+}
+
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = QFile::encodeName(path);
-    const QFileInfo info(path);
-    QByteArray temp_name =
-        QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".tmp-XXXXXX");
+    // A linked file stays linked: the file it leads to is the one replaced.
+    const QFileInfo info(AtomicWriteTarget(path));
+    const QByteArray target = QFile::encodeName(info.filePath());
+    QByteArray temp_name = QFile::encodeName(info.absolutePath() + "/" + TempPrefix(info) + "XXXXXX");
 
     const int fd = ::mkstemp(temp_name.data());
     if (fd < 0)

@@ -2,11 +2,22 @@
 // Whole-file replacement that never leaves a half-written file behind.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Writes bytes to a uniquely named temporary file in the target's folder, flushes it to
 // the disk and renames it over path, so readers see either the old file or the new one.
 // An existing target keeps its permission bits; a new one gets 0666 less the umask.
+// When path is a symbolic link, the file it leads to is replaced and the link stays.
 // Throws FileError (naming path and the system's reason) when any step fails; the
 // temporary is removed and the old file, if any, is untouched.
 // Any thread; two writers of the same path at once each succeed, the last rename wins.
 void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The file an atomic write of path replaces: path with its symbolic links followed (the
+// last target need not exist). Throws FileError for a loop of links.
+QString AtomicWriteTarget(const QString& path);
+
+// Removes the temporary files an interrupted WriteFileAtomically of path left beside its
+// target; returns their paths. Only call it while no other writer of path runs (at start,
+// under the program's single-instance lock). Never throws; what cannot be removed stays.
+QStringList RemoveAtomicSaveLeftovers(const QString& path);

@@ -20,7 +20,8 @@ private:
 
 // The folder's path, without a trailing slash: the override when one is set, else
 // "$XDG_RUNTIME_DIR/velorand" (when XDG_RUNTIME_DIR is an absolute path), else
-// "/tmp/velorand-<uid>". A test that starts another of our programs isolates it by giving
+// "$HOME/.velorand-runtime-<host name>" (the password entry's home folder when HOME is not
+// an absolute path; RuntimeFileName of the host name). A test that starts another of our programs isolates it by giving
 // it its own XDG_RUNTIME_DIR.
 // The folder is created (mode 0700, its parent must exist) when missing. Throws
 // RuntimeFolderError when it cannot be created, or when what is there is not a folder (a

@@ -6,8 +6,19 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -39,23 +50,60 @@ bool IsAscii(QByteArrayView bytes) {
     return true;
 }
 
+// The first CR or LF from it on, or end.
+const char* FindLineEnd(const char* it, const char* const end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; end - it >= 16; it += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        if (mask != 0)
+            return it + std::countr_zero(unsigned(mask));
+    }
+#endif
+    while (it != end && *it != '\r' && *it != '\n')
+        ++it;
+    return it;
+}
+
+constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+
 }  // namespace
 
-QString DecodeText(const QByteArray& bytes) {
-    // ASCII is valid UTF-8 with no mark, and decodes byte for byte.
-    if (IsAscii(bytes))
-        return QString::fromLatin1(bytes);
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
+QString DecodeTextLine(QByteArrayView line) {
+    // ASCII is valid UTF-8 and decodes byte for byte.
+    if (IsAscii(line))
+        return QString::fromLatin1(line);
     // Stateless: a sequence cut off at the end is an error, not pending input.
-    // ConvertInitialBom: a second mark stays text instead of being eaten silently.
+    // ConvertInitialBom: a mark inside the text stays text instead of being eaten silently.
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(view);
+    QString text = decoder.decode(line);
     if (!decoder.hasError())
         return text;
-    return DecodeWindows1252(bytes);
+    return DecodeWindows1252(line.toByteArray());
+}
+
+QString DecodeText(const QByteArray& bytes) {
+    if (IsAscii(bytes))
+        return QString::fromLatin1(bytes);
+    QByteArrayView rest(bytes);
+    if (rest.startsWith(kByteOrderMark))
+        rest = rest.sliced(kByteOrderMark.size());
+    // CR and LF never occur inside a UTF-8 sequence, so splitting there first is safe.
+    QString text;
+    text.reserve(rest.size());
+    const char* const end = rest.data() + rest.size();
+    const char* start = rest.data();
+    while (true) {
+        const char* const line_end = FindLineEnd(start, end);
+        text += DecodeTextLine(QByteArrayView(start, line_end - start));
+        if (line_end == end)
+            break;
+        text += QLatin1Char(*line_end);
+        start = line_end + 1;
+    }
+    return text;
 }
 
 QByteArray EncodeText(const QString& text) { return text.toUtf8(); }
@@ -114,14 +162,170 @@ QStringList SplitTextLines(const QString& text) {
     return lines;
 }
 
+namespace {
+
+QString SystemReason(const char* what, int error_number) {
+    return QString::fromLatin1(what) + " (" + QString::fromLocal8Bit(std::strerror(error_number)) + ")";
+}
+
+// An open file descriptor, closed on every way out.
+class ReadFd {
+public:
+    explicit ReadFd(const QString& path) {
+        // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0)
+            throw FileError(path, SystemReason("Cannot open the file for reading", errno));
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0)
+            throw FileError(path, SystemReason("Cannot examine the file", errno));
+        if (!S_ISREG(st.st_mode))
+            throw FileError(path, QStringLiteral("Not a regular file"));
+        size_ = st.st_size;
+    }
+    ~ReadFd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReadFd(const ReadFd&) = delete;
+    ReadFd& operator=(const ReadFd&) = delete;
+    int fd() const { return fd_; }
+    qint64 size() const { return size_; }
+
+private:
+    int fd_ = -1;
+    qint64 size_ = 0;
+};
+
+// The longest start of bytes that ends on a whole UTF-8 sequence, decoded: the head of a
+// line cut short must not turn into Windows-1252 for the letter the cut split.
+QString DecodeHead(QByteArrayView bytes) {
+    for (int drop = 0; drop < 4 && drop < bytes.size(); ++drop) {
+        const QByteArrayView part = bytes.first(bytes.size() - drop);
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                           QStringConverter::Flag::ConvertInitialBom);
+        QString text = decoder.decode(part);
+        if (!decoder.hasError())
+            return text;
+    }
+    return DecodeWindows1252(bytes.toByteArray());
+}
+
+// Collects lines from pieces of a file. A line longer than the limit is kept only as far
+// as its head needs.
+class LineCollector {
+public:
+    LineCollector(qsizetype max_line_bytes, const std::function<void(const OverlongTextLine&)>& overlong)
+        : max_(max_line_bytes), overlong_(overlong) {}
+
+    void Add(const char* it, const char* const end) {
+        if (skip_lf_ && it != end) {
+            skip_lf_ = false;
+            if (*it == '\n')
+                ++it;
+        }
+        while (it != end) {
+            const char* const line_end = FindLineEnd(it, end);
+            if (line_end == end) {
+                Keep(it, end);
+                return;
+            }
+            if (partial_bytes_ == 0)
+                Finish(QByteArrayView(it, line_end - it), line_end - it);
+            else {
+                Keep(it, line_end);
+                Finish(partial_, partial_bytes_);
+            }
+            partial_.clear();
+            partial_bytes_ = 0;
+            it = line_end + 1;
+            if (*line_end == '\r') {
+                if (it == end)
+                    skip_lf_ = true;
+                else if (*it == '\n')
+                    ++it;
+            }
+        }
+    }
+
+    QStringList Take() {
+        // A file that holds nothing but the mark holds no line.
+        const bool mark_alone = line_count_ == 0 && partial_.size() == 3 && partial_.startsWith(kByteOrderMark);
+        if (partial_bytes_ > 0 && !mark_alone)
+            Finish(partial_, partial_bytes_);
+        partial_.clear();
+        partial_bytes_ = 0;
+        return std::move(lines_);
+    }
+
+private:
+    // Enough bytes for the head of an overlong line (four bytes a character at most, and a mark).
+    static constexpr qsizetype kHeadBytes = kOverlongLineHeadChars * 4 + 3;
+
+    void Keep(const char* it, const char* end) {
+        const qsizetype size = end - it;
+        const qsizetype room = (partial_bytes_ + size > max_ ? kHeadBytes : max_) - partial_.size();
+        if (partial_bytes_ + size > max_ && partial_.size() > kHeadBytes)
+            partial_.truncate(kHeadBytes);  // just became overlong: the rest is not needed
+        if (room > 0)
+            partial_.append(it, std::min(size, room));
+        partial_bytes_ += size;
+    }
+
+    void Finish(QByteArrayView line, qint64 bytes) {
+        const qsizetype index = line_count_++;
+        if (index == 0 && line.startsWith(kByteOrderMark)) {
+            line = line.sliced(kByteOrderMark.size());
+            bytes -= kByteOrderMark.size();
+        }
+        if (bytes <= max_) {
+            lines_.append(DecodeTextLine(line));
+            return;
+        }
+        if (!overlong_)
+            return;
+        QString head = DecodeHead(line.first(std::min<qsizetype>(line.size(), kHeadBytes - 3)));
+        if (head.size() > kOverlongLineHeadChars)
+            head.truncate(head[kOverlongLineHeadChars - 1].isHighSurrogate() ? kOverlongLineHeadChars - 1
+                                                                             : kOverlongLineHeadChars);
+        overlong_(OverlongTextLine{index, bytes, head});
+    }
+
+    const qsizetype max_;
+    const std::function<void(const OverlongTextLine&)>& overlong_;
+    QStringList lines_;
+    QByteArray partial_;        // the start of a line the last piece ended in
+    qint64 partial_bytes_ = 0;  // that line's full length so far
+    qsizetype line_count_ = 0;
+    bool skip_lf_ = false;      // the last piece ended in a CR
+};
+
+}  // namespace
+
 QStringList ReadTextLines(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(path, "Cannot open the file for reading (" + file.errorString() + ")");
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(path, "Cannot read the file (" + file.errorString() + ")");
-    return SplitTextLines(DecodeText(bytes));
+    return ReadTextLines(path, std::numeric_limits<qsizetype>::max(), {});
+}
+
+QStringList ReadTextLines(const QString& path, qsizetype max_line_bytes,
+                          const std::function<void(const OverlongTextLine&)>& overlong) {
+    const ReadFd file(path);
+    constexpr qint64 kPieceBytes = 1 << 20;
+    QByteArray piece(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 1, kPieceBytes)), Qt::Uninitialized);
+    LineCollector lines(max_line_bytes, overlong);
+    while (true) {
+        const ssize_t got = ::read(file.fd(), piece.data(), static_cast<size_t>(piece.size()));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(path, SystemReason("Cannot read the file", errno));
+        }
+        if (got == 0)
+            break;
+        lines.Add(piece.constData(), piece.constData() + got);
+        if (got == piece.size() && piece.size() < kPieceBytes)
+            piece.resize(kPieceBytes);  // the file grew since it was measured
+    }
+    return lines.Take();
 }
 
 void WriteTextLines(const QString& path, const QStringList& lines) {

@@ -1,14 +1,22 @@
 #pragma once
 // Text encoding and the text-file I/O every other folder uses.
-// Files the program writes are UTF-8 with CR LF line ends; files that are not valid UTF-8
-// (written on the original platform) are read as Windows-1252.
+// Files the program writes are UTF-8 with CR LF line ends; a line that is not valid UTF-8
+// (written on the original platform) is read as Windows-1252. Decoding goes line by line,
+// so one stray byte (or a file cut inside a letter) never changes how the other lines read.
 // All functions are reentrant; the file functions throw FileError.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
-// Valid UTF-8 (an initial UTF-8 byte-order mark dropped) decodes as UTF-8; anything else
-// decodes as Windows-1252, so no byte is ever lost or refused.
+#include <functional>
+
+// One line without its line end: valid UTF-8 decodes as UTF-8, anything else as
+// Windows-1252, so no byte is ever lost or refused.
+QString DecodeTextLine(QByteArrayView line);
+
+// DecodeTextLine for each line of bytes (split at CR and LF, which are kept as they are);
+// an initial UTF-8 byte-order mark is dropped.
 QString DecodeText(const QByteArray& bytes);
 
 // UTF-8, without a byte-order mark.
@@ -27,9 +35,24 @@ QByteArray EncodeWindows1252(const QString& text, char replacement = '?');
 // no extra empty line; the empty text gives no line.
 QStringList SplitTextLines(const QString& text);
 
-// Reads a whole text file (DecodeText) as lines (SplitTextLines).
-// Throws FileError when the file cannot be opened or read.
+// Reads a text file as lines, as SplitTextLines(DecodeText(file)) gives them, without
+// holding the file's bytes whole: it is read in pieces and decoded line by line.
+// Throws FileError when the file cannot be opened or read, or is not a regular file
+// (a FIFO or a device is refused at once, never waited on).
 QStringList ReadTextLines(const QString& path);
+
+// A line ReadTextLines left out for being too long.
+struct OverlongTextLine {
+    qsizetype line = 0;     // 0-based, counting every line of the file
+    qint64 bytes = 0;       // its length without the line end
+    QString head;           // its first (at most) 200 characters
+};
+inline constexpr int kOverlongLineHeadChars = 200;
+
+// As above, but a line longer than max_line_bytes is neither kept nor held whole: it is
+// left out of the result and reported to overlong (which may be empty).
+QStringList ReadTextLines(const QString& path, qsizetype max_line_bytes,
+                          const std::function<void(const OverlongTextLine&)>& overlong);
 
 // Writes each line followed by CR LF, UTF-8, replacing the file atomically
 // (WriteFileAtomically). Throws FileError; on failure the old file is untouched.

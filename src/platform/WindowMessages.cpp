@@ -4,6 +4,7 @@
 #include "platform/WindowMessageFrame.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -91,11 +92,7 @@ MessageWindow::MessageWindow(QObject* parent) : QObject(parent) {
     static const int registered = qRegisterMetaType<WindowMessage>();
     Q_UNUSED(registered);
     stall_timer_.setSingleShot(true);
-    stall_timer_.setInterval(2000);
-    connect(&stall_timer_, &QTimer::timeout, this, [this] {
-        DropHead();
-        Drain();
-    });
+    connect(&stall_timer_, &QTimer::timeout, this, &MessageWindow::DropStalledPeers);
 }
 
 MessageWindow::~MessageWindow() {
@@ -103,7 +100,23 @@ MessageWindow::~MessageWindow() {
 }
 
 void MessageWindow::SetStalledPeerTimeout(int timeout_ms) {
-    stall_timer_.setInterval(std::max(timeout_ms, 1));
+    stall_timeout_ms_ = std::max(timeout_ms, 1);
+    ArmStallTimer();
+}
+
+void MessageWindow::SetSteadyClock(std::function<qint64()> now_ms) {
+    now_ms_ = std::move(now_ms);
+}
+
+qint64 MessageWindow::NowMs() const {
+    if (now_ms_)
+        return now_ms_();
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
 }
 
 bool MessageWindow::Register(const QString& window_class, const QString& title) {
@@ -121,6 +134,7 @@ bool MessageWindow::Register(const QString& window_class, const QString& title) 
         return false;
     }
     auto* server = new QLocalServer(this);
+    server->setMaxPendingConnections(kMaxPeers);
     bool listening = server->listen(path);
     if (!listening && server->serverError() == QAbstractSocket::AddressInUseError) {
         QLocalSocket probe;
@@ -166,72 +180,76 @@ WindowHandle MessageWindow::Handle() const {
     return server_ ? WindowHandle(socket_path_) : WindowHandle();
 }
 
-bool MessageWindow::IsQueued(const QLocalSocket* socket) const {
-    return std::any_of(incoming_.begin(), incoming_.end(),
-                       [socket](const Incoming& in) { return in.socket == socket; });
-}
-
 void MessageWindow::OnNewConnection() {
     while (server_ && server_->hasPendingConnections()) {
         QLocalSocket* socket = server_->nextPendingConnection();
+        if (incoming_.size() >= kMaxPeers) {
+            socket->abort();  // full: a flood must not grow without bound
+            socket->deleteLater();
+            continue;
+        }
         socket->setReadBufferSize(kWindowMessageFrameMax);  // one frame is all a connection may bring
-        incoming_.append(Incoming{socket, {}});
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (IsQueued(socket))
-                Drain();
-            else
-                socket->readAll();  // past its frame: ignored
-        });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { OnDisconnected(socket); });
+        incoming_.append(Incoming{socket, {}, NowMs()});
+        connect(socket, &QLocalSocket::readyRead, this, &MessageWindow::Drain);
+        connect(socket, &QLocalSocket::disconnected, this, &MessageWindow::Drain);
     }
     Drain();
 }
 
-void MessageWindow::OnDisconnected(QLocalSocket* socket) {
-    // A queued connection keeps its socket (and the bytes read into it) until its turn.
-    if (IsQueued(socket))
-        Drain();
-    else
-        socket->deleteLater();
-}
-
-void MessageWindow::DropHead() {
-    if (incoming_.isEmpty())
-        return;
-    const QPointer<QLocalSocket> socket = incoming_.takeFirst().socket;
-    stall_timer_.stop();
+void MessageWindow::Drop(qsizetype index) {
+    const QPointer<QLocalSocket> socket = incoming_.takeAt(index).socket;
     if (socket) {
+        socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
     }
 }
 
-// Takes frames in the order the connections came. A good sender has written its whole
-// frame before it makes its next connection, so waiting on the oldest never waits long.
+// Done with its frame: nothing more is read from it; a reply byte still goes out first.
+void MessageWindow::Finish(QLocalSocket* socket) {
+    socket->disconnect(this);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->state() == QLocalSocket::ConnectedState)
+        socket->disconnectFromServer();
+    else
+        socket->deleteLater();
+}
+
 void MessageWindow::Drain() {
+    // A look below may report a socket's bytes or its end at once; the loop that looked
+    // takes them itself.
+    if (polling_)
+        return;
     const QPointer<MessageWindow> self(this);
     using Status = WindowMessageFrameDecode::Status;
-    while (!incoming_.isEmpty()) {
-        Incoming& head = incoming_.first();
-        if (!head.socket) {
-            DropHead();
+    for (qsizetype i = 0; i < incoming_.size();) {
+        Incoming& in = incoming_[i];
+        if (!in.socket) {
+            incoming_.removeAt(i);
             continue;
         }
-        head.bytes.append(head.socket->read(kWindowMessageFrameMax - head.bytes.size()));
-        const WindowMessageFrameDecode decoded = DecodeWindowMessageFrame(head.bytes);
-        if (decoded.status == Status::Incomplete && head.socket->state() == QLocalSocket::ConnectedState) {
-            if (!stall_timer_.isActive())
-                stall_timer_.start();
-            return;
+        // An older connection's bytes may be waiting unread while a newer one is handled:
+        // look, without waiting, so that its frame still comes first.
+        if (in.socket->bytesAvailable() == 0 && in.socket->state() == QLocalSocket::ConnectedState) {
+            polling_ = true;
+            in.socket->waitForReadyRead(0);
+            polling_ = false;
+        }
+        const QByteArray got = in.socket->read(kWindowMessageFrameMax - in.bytes.size());
+        if (!got.isEmpty()) {
+            in.bytes += got;
+            in.last_byte_ms = NowMs();
+        }
+        const WindowMessageFrameDecode decoded = DecodeWindowMessageFrame(in.bytes);
+        if (decoded.status == Status::Incomplete && in.socket->state() == QLocalSocket::ConnectedState) {
+            ++i;
+            continue;
         }
         if (decoded.status != Status::Complete) {
-            DropHead();  // garbage, or closed before its frame was whole
+            Drop(i);  // garbage, or closed before its frame was whole
             continue;
         }
-        const QPointer<QLocalSocket> socket = incoming_.takeFirst().socket;
-        stall_timer_.stop();
-        if (socket->state() != QLocalSocket::ConnectedState)
-            socket->deleteLater();
+        const QPointer<QLocalSocket> socket = incoming_.takeAt(i).socket;
         WindowMessage message;
         message.message = decoded.frame.message;
         message.wParam = decoded.frame.wParam;
@@ -242,11 +260,42 @@ void MessageWindow::Drain() {
         emit MessageReceived(message);
         if (!self)
             return;
-        if (socket && decoded.frame.wants_reply && socket->state() == QLocalSocket::ConnectedState) {
-            socket->putChar(kWindowMessageReply);
-            socket->flush();
+        if (socket) {
+            if (decoded.frame.wants_reply && socket->state() == QLocalSocket::ConnectedState)
+                socket->putChar(kWindowMessageReply);
+            Finish(socket);
         }
+        i = 0;  // a slot may have run the event loop: look again from the oldest
     }
+    ArmStallTimer();
+}
+
+void MessageWindow::DropStalledPeers() {
+    // Bytes that came but were not read yet still count.
+    const QPointer<MessageWindow> self(this);
+    Drain();
+    if (!self)
+        return;
+    const qint64 now = NowMs();
+    for (qsizetype i = 0; i < incoming_.size();) {
+        if (now - incoming_[i].last_byte_ms > stall_timeout_ms_)
+            Drop(i);
+        else
+            ++i;
+    }
+    ArmStallTimer();
+}
+
+void MessageWindow::ArmStallTimer() {
+    if (incoming_.isEmpty()) {
+        stall_timer_.stop();
+        return;
+    }
+    qint64 oldest = incoming_.first().last_byte_ms;
+    for (const Incoming& in : incoming_)
+        oldest = std::min(oldest, in.last_byte_ms);
+    const qint64 due = oldest + stall_timeout_ms_ + 1 - NowMs();
+    stall_timer_.start(static_cast<int>(std::clamp<qint64>(due, 1, stall_timeout_ms_ + 1)));
 }
 
 WindowHandle FindWindow(const QString& window_class, const QString& title) {

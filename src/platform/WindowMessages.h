@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -64,11 +66,21 @@ public:
     WindowHandle Handle() const;
     QString ErrorString() const { return error_; }
 
-    // Messages are taken in the order their connections were made, so one sender's posts
-    // arrive in the order it posted them. A peer that connects and stalls part-way through
-    // its frame holds up the messages behind it for at most this long (ms, default 2000),
-    // then it is dropped.
+    // Each connection is read on its own: a message is taken as soon as its frame is whole,
+    // so a peer that stalls never holds up the others. Frames that are whole together are
+    // taken in the order their connections were made, so one sender's posts arrive in the
+    // order it posted them. A connection that brings no byte for this long (ms, default
+    // 200) before its frame is whole is dropped.
     void SetStalledPeerTimeout(int timeout_ms);
+    // Milliseconds of a steady clock for the stall test; tests install their own. An empty
+    // function restores the process's steady clock.
+    void SetSteadyClock(std::function<qint64()> now_ms);
+    // Drops the connections stalled by now; the window's timer calls it.
+    void DropStalledPeers();
+    // Connections open but not yet done with their frame. At most kMaxPeers: a further
+    // connection is closed at once.
+    int PendingPeerCount() const { return int(incoming_.size()); }
+    static constexpr int kMaxPeers = 32;
 
 signals:
     // One per message received, emitted on the window's thread as the message arrives.
@@ -79,19 +91,25 @@ private:
     struct Incoming {
         QPointer<QLocalSocket> socket;
         QByteArray bytes;
+        qint64 last_byte_ms = 0;  // when it last brought a byte (or connected)
     };
 
     void OnNewConnection();
-    void OnDisconnected(QLocalSocket* socket);
+    // Reads every pending connection, oldest first, and takes each whole frame.
     void Drain();
-    void DropHead();
-    bool IsQueued(const QLocalSocket* socket) const;
+    void Drop(qsizetype index);
+    void Finish(QLocalSocket* socket);
+    void ArmStallTimer();
+    qint64 NowMs() const;
 
     QLocalServer* server_ = nullptr;
     QString socket_path_;
     QString error_;
-    QList<Incoming> incoming_;  // accepted connections, oldest first
+    QList<Incoming> incoming_;  // accepted connections without a whole frame, oldest first
     QTimer stall_timer_;
+    int stall_timeout_ms_ = 200;
+    bool polling_ = false;
+    std::function<qint64()> now_ms_;
 };
 
 // The socket file name for a class and title (no folder).

@@ -230,7 +230,7 @@ void LoadMainSettingsPhase1(const IniFile& ini, const MainSettingsContext& conte
     ReadFlag(ini, kScreen, "BringToFrontEnabled", screen.BringToFrontEnabled);
 
     // A negative count would delete every backup.
-    ReadInt(ini, kBackup, "NoOfBackups", s.Backup.NoOfBackups, 0);
+    ReadInt(ini, kBackup, "NoOfBackups", s.Backup.NoOfBackups, 1);
 
     ReadText(ini, kDsblHide, "Disabled", s.DsblHide.Disabled);
     ReadText(ini, kDsblHide, "Hidden", s.DsblHide.Hidden);

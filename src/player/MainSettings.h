@@ -134,7 +134,7 @@ public:
         bool BringToFrontEnabled = false;
     };
     struct BackupKeys {
-        int NoOfBackups = 15;  // 0 or more
+        int NoOfBackups = 15;  // 1 or more: a backup keeps at least itself
     };
     struct DsblHideKeys {
         // The strings in force before the stored ones are read: nothing disabled, only

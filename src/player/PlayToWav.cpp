@@ -4,6 +4,7 @@
 #include "player/OutputControl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -15,11 +16,31 @@ bool Illegal(QChar c) {
     return c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|%").contains(c);
 }
 
-QString CutToBytes(QString stem) {
-    while (stem.toUtf8().size() > kMaxStemBytes) {
-        stem.chop(1);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1);
+// Lone surrogates become U+FFFD, so the name encodes as what was measured.
+QString ValidUtf16(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else {
+            out += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+        }
+    }
+    return out;
+}
+
+// The longest start of stem (whole characters) whose file-system form fits kMaxStemBytes.
+QString CutToBytes(const QString& stem) {
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < stem.size();) {
+        const qsizetype width = stem[i].isHighSurrogate() ? 2 : 1;
+        bytes += QFile::encodeName(stem.mid(i, width)).size();
+        if (bytes > kMaxStemBytes)
+            return stem.left(i);
+        i += width;
     }
     return stem;
 }
@@ -27,7 +48,7 @@ QString CutToBytes(QString stem) {
 } // namespace
 
 QString WavFileName(const QString& title, int position, bool prefix) {
-    QString name = title;
+    QString name = ValidUtf16(title);
     for (QChar& c : name)
         if (Illegal(c))
             c = u'-';
@@ -78,7 +99,12 @@ QString PlayToWav::SetTrackFile(const QString& title, int position) {
     const QString stem = name.chopped(4);
     const QDir folder(wave_path_);
     QString path = folder.filePath(name);
-    for (int n = 2; taken_.contains(path) || QFileInfo::exists(path); ++n)
+    // A link counts as taken even when it leads nowhere: the WAV is never written through one.
+    auto taken = [this](const QString& candidate) {
+        const QFileInfo info(candidate);
+        return taken_.contains(candidate) || info.exists() || info.isSymLink();
+    };
+    for (int n = 2; taken(path); ++n)
         path = folder.filePath(QStringLiteral("%1 (%2).wav").arg(stem).arg(n));
     taken_.insert(path);
     output_.Writer().SetFileName(path);

@@ -34,7 +34,8 @@ public:
 // The WAV file name of a track: its title with \ / : * ? " < > | % and control characters
 // as "-", with the play-list position (from 1, two digits) and a blank in front when
 // prefix, blanks trimmed, ".wav" added. An empty title gives "Untitled"; a leading "."
-// (a hidden name) becomes "-"; a very long title is cut so the name stays a valid file name.
+// (a hidden name) becomes "-"; invalid UTF-16 (a lone surrogate) becomes U+FFFD; a very
+// long title is cut, by the length of its file-system form, so the name stays a valid file name.
 QString WavFileName(const QString& title, int position, bool prefix);
 
 class PlayToWav {

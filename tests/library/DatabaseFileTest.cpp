@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -138,7 +140,7 @@ TEST_F(DatabaseFileTest, LinesDecodeAsTheWholeFileDecodes) {
     } cases[] = {
         {"UTF-8 with a mark, mixed line ends", "\xEF\xBB\xBF",
          {"Caf\xC3\xA9", "\xF0\x90\x90\x80 \xE2\x82\xAC", "plain"}, {"\r\n", "\n", "\r"}, ""},
-        {"a bad byte in a middle line makes every line Windows-1252", "",
+        {"a bad byte in a middle line leaves the others UTF-8", "",
          {"\xC3\xA9t\xC3\xA9", "Caf\xE9", "\xE2\x82\xAC"}, {"\r\n", "\r\n", "\r\n"}, ""},
         {"a sequence cut by a line end", "", {"ok", "Caf\xC3", "\xA9"}, {"\r\n", "\r\n", "\r\n"}, ""},
         {"a second mark at a line start stays text", "\xEF\xBB\xBF", {"a", "b", "c"},
@@ -161,6 +163,74 @@ TEST_F(DatabaseFileTest, LinesDecodeAsTheWholeFileDecodes) {
         ASSERT_TRUE(file.CloseDatabase());
         view.events.clear();
     }
+}
+
+TEST_F(DatabaseFileTest, OneBadLineOrACutLetterLeavesTheOtherRecordsAsTheyAre) {
+    // Once one such line made the whole file Windows-1252, and the next save doubled every
+    // UTF-8 letter ("é" became "Ã©").
+    const QStringList records = {TrackRecord("Artist", "Album", "01", "M\u00FAsica", "K1", 0, 2, 0, 2),
+                                 TrackRecord("Artist", "Album", "02", "@", "K2", 0, 2, 0, 2),
+                                 TrackRecord("Artist", "Album", "03", "\u00E9t\u00E9", "K3", 0, 2, 0, 2)};
+    QByteArray bytes = FileBytes(QStringList{HeaderLine()} + records);
+    bytes.replace("@", "Caf\xE9");
+    scratch.write("Velorand.db", bytes + "Caf\xC3");  // and the file cut inside a letter
+
+    ASSERT_TRUE(file.OpenDatabase());
+    ASSERT_EQ(db.Records().Count(), 3);
+    EXPECT_EQ(db.Records().GetField(0, 4), QString::fromUtf8("Música"));
+    EXPECT_EQ(db.Records().GetField(1, 4), QString::fromUtf8("Café"));
+    EXPECT_EQ(db.Records().GetField(2, 4), QString::fromUtf8("été"));
+    file.SaveDatabase(DbPath());
+    QByteArray expected = bytes;
+    expected.replace("Caf\xE9", "Caf\xC3\xA9");
+    EXPECT_EQ(scratch.read("Velorand.db"), expected);
+}
+
+TEST_F(DatabaseFileTest, AnOverlongRowIsLoggedWithItsStartAndRemoved) {
+    const QString huge = RecordLine({{1, "Huge"}, {33, QString(MaxDatabaseLineBytes, 'c')}});
+    WriteDb({HeaderLine(), SortedRecords()[0], huge, SortedRecords()[1], SortedRecords()[2]});
+
+    EXPECT_TRUE(file.OpenDatabase());
+    EXPECT_EQ(db.Records().Lines(), SortedRecords());
+    EXPECT_TRUE(LoggedLine(QStringLiteral("Database row 1 is longer than 65536 bytes ; Actual = %1 .")
+                               .arg(huge.size())));
+    EXPECT_TRUE(LoggedLine(" Row data = " + huge.left(200)));
+    EXPECT_TRUE(LoggedLine("Invalid database rows deleted."));
+    EXPECT_EQ(db.State().SaveCountdown, 20);
+
+    // An overlong first line is no header: the file is left alone.
+    ASSERT_TRUE(file.CloseDatabase());
+    const QByteArray stored = FileBytes({huge, SortedRecords()[0]});
+    scratch.write("Velorand.db", stored);
+    EXPECT_FALSE(file.OpenDatabase());
+    EXPECT_FALSE(db.State().DatabaseOpen);
+    EXPECT_TRUE(file.CloseDatabase());
+    EXPECT_EQ(scratch.read("Velorand.db"), stored);
+}
+
+TEST_F(DatabaseFileTest, ADatabaseThatIsNoRegularFileIsRefusedAtOnce) {
+    // A FIFO: reading it would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(DbPath()).constData(), 0600), 0);
+    EXPECT_FALSE(file.OpenDatabase());
+    EXPECT_FALSE(db.State().DatabaseOpen);
+    EXPECT_TRUE(LoggedSubstring("Velorand.db not opened and left unchanged: Not a regular file"));
+    EXPECT_TRUE(view.events.contains("error Velorand.db could not be opened - see Event Log"));
+    EXPECT_TRUE(file.CloseDatabase());
+    EXPECT_FALSE(QFileInfo(DbPath()).isFile());
+}
+
+TEST_F(DatabaseFileTest, ALinkedDatabaseStaysALinkAndItsTargetIsSaved) {
+    QDir(scratch.path()).mkpath("elsewhere");
+    scratch.write("elsewhere/library.db", FileBytes(QStringList{HeaderLine()} + SortedRecords()));
+    ASSERT_TRUE(QFile::link("elsewhere/library.db", DbPath()));
+    ASSERT_TRUE(file.OpenDatabase());
+    ASSERT_TRUE(db.SetRecordField(0, "Renamed", 4));
+    ASSERT_TRUE(file.CloseDatabase());
+
+    EXPECT_TRUE(QFileInfo(DbPath()).isSymLink());
+    const QStringList saved = ReadTextLines(scratch.file("elsewhere/library.db"));
+    ASSERT_EQ(saved.size(), 4);
+    EXPECT_EQ(GetField(saved[1], 4), "Renamed");
 }
 
 TEST_F(DatabaseFileTest, TheFormerFileNameIsTakenOver) {
@@ -451,6 +521,15 @@ TEST_F(DatabaseFileTest, BackupIsNamedYearFirstAndOldBackupsArePruned) {
     EXPECT_TRUE(QFileInfo::exists(scratch.file("notes.txt")));
     EXPECT_EQ(db.State().SaveCountdown, countdown);
     EXPECT_TRUE(LoggedLine("Backing up database"));
+
+    // No count below 1 deletes the backup just made.
+    for (const int count : {0, -3}) {
+        SCOPED_TRACE(count);
+        no_of_backups = count;
+        clock.AdvanceSecs(1);
+        EXPECT_TRUE(file.BackupDB());
+        EXPECT_EQ(DatabaseFile::BackupFileNames(scratch.path()), QStringList{DatabaseFile::BackupFileName(clock.Now())});
+    }
 }
 
 }  // namespace

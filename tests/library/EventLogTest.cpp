@@ -120,6 +120,39 @@ TEST_F(EventLogTest, PlainLinesTurnCarriageReturnsIntoBlanks) {
     }
 }
 
+TEST_F(EventLogTest, AHugeMessageIsCutAndKeepsTheLinesBeforeIt) {
+    // Copied whole, one huge message pushed the log over its limit, and the shortening then
+    // erased the very lines that said what happened.
+    WriteEventLog("Invalid database rows deleted.", false);
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    struct Case {
+        const char* name;
+        QString message;
+        bool header;
+        QString kept;  // the line's end, where it was cut
+    };
+    const Case cases[] = {
+        {"plain", QString(300000, 'x'), false, QString(EventLogLineMax, 'x')},
+        {"header", QString(5000, 'y'), true, QString(10, 'y')},
+        {"not inside a letter", QString(EventLogLineMax - 1, 'z') + emoji, false, QString(EventLogLineMax - 1, 'z')},
+        {"exactly the limit", QString(EventLogLineMax - 2, 'w') + emoji, false, QString(EventLogLineMax - 2, 'w') + emoji},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteEventLog(c.message, c.header);
+        const QList<QByteArray> lines = LogLines();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.first(), "Invalid database rows deleted.\r");
+        const QString last = QString::fromUtf8(lines.last().chopped(1));
+        EXPECT_LE(last.size(), EventLogLineMax);
+        EXPECT_TRUE(last.endsWith(c.kept));
+        if (c.header) {
+            EXPECT_EQ(last.size(), EventLogLineMax);
+        }
+    }
+    EXPECT_LT(Log().size(), EventLogSizeLimit);
+}
+
 TEST(MakeFocusPart, NamesWindowAndFocusedControl) {
     struct Case {
         QString window;

@@ -16,6 +16,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::Contains;
 using ::testing::HasSubstr;
 
 namespace {
@@ -269,6 +270,19 @@ TEST_F(LibraryDatabaseTest, SetRecordFieldKeepsTheChangeState) {
             EXPECT_EQ(db.Records().GetField(0, c.n), c.value);
         }
     }
+}
+
+TEST_F(LibraryDatabaseTest, SetRecordFieldRefusesTabsAndLineBreaks) {
+    // A TAB shifts the fields behind it; a CR or LF splits the record at the next opening.
+    const QString line = TrackRecord("Artist", "Album", "01", "Song", "K1");
+    for (const QString value : {"a\tb", "a\rb", "a\nb", "\r\n", "end\t"}) {
+        SCOPED_TRACE(value.toStdString());
+        Load({line});
+        EXPECT_FALSE(db.SetRecordField(0, value, 4));
+        EXPECT_EQ(db.Records().At(0), line);
+        EXPECT_EQ(db.State().SaveCountdown, 0);
+    }
+    EXPECT_THAT(LoggedMessages(EventLogPath), Contains("Field 4 of record K1 not changed - the value holds a TAB, CR or LF"));
 }
 
 TEST_F(LibraryDatabaseTest, SetRecordFieldIgnoresRowsOutOfRange) {

@@ -203,6 +203,9 @@ TEST(ScanFormatRec, TitlesComeFromTheChosenSources) {
          false, {"Band", "", "Album", "", "Song", "", ""}},
         {"no album artist anywhere", "Song.mp3", {1, 6, 1, 4, "", "@"}, Tag("", "", "T", ""), false,
          {"! No Album Artist", "", "", "", "Song", "", ""}},
+        {"tabs and line breaks in the tag become blanks", "X/Y/file.mp3", {1, 1, 1, 1, "", "@"},
+         Tag("Two\r\nLines", "A\tB", "T\ri\nt", "01", "c\nd"), false,
+         {"Two  Lines", "", "A B", "01", "T i t", "c d", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +284,26 @@ TEST(ScanFindFiles, ScansTheTreeIntoRecords) {
                            "\tSkipped -\tFile : Same.mp3   --  Path : " + scene.scratch.file("Music/B/"), "\t-----------"}).join("\r\n")));
     EXPECT_TRUE(log.contains("File \"" + empty + "\" ignored."));
     EXPECT_TRUE(log.contains("Files scanned but discarded = 1"));
+}
+
+TEST(ScanFindFiles, APathWithATabOrLineBreakIsSkippedWithALogLine) {
+    // Such a path in a record splits the line at the next opening, and the record is lost.
+    ScanScene scene;
+    const QString good = scene.Music("Music/A/Good.mp3");
+    const QStringList bad = {scene.Music("Music/A/Line\nBreak.mp3"), scene.Music("Music/A/Carriage\rReturn.mp3"),
+                             scene.Music("Music/Tab\tFolder/x.mp3"), scene.Music("Music/A/Both\r\n.mp3")};
+    scene.SearchPaths({"1\t" + scene.scratch.file("Music") + "\t"});
+
+    EXPECT_TRUE(scene.Scan());
+    EXPECT_EQ(scene.db.Records().Count(), 1);
+    EXPECT_GE(scene.Row(good), 0);
+    const QStringList log = scene.Log();
+    for (QString path : bad) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(scene.Row(path), -1);
+        path.replace('\t', ' ').replace('\r', ' ').replace('\n', ' ');
+        EXPECT_TRUE(log.contains("File \"" + path + "\" has a TAB, CR or LF in its path - skipped"));
+    }
 }
 
 TEST(ScanFindFiles, ARescanMatchesKnownFilesWithoutReadingThemAndCleanUpReconciles) {

@@ -4,8 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +64,77 @@ TEST(AtomicFileTest, FailureThrowsAndLeavesTheFolderAsItWas) {
         EXPECT_EQ(FolderEntries(dir.file("folder")), QStringList{"inner.txt"});
         EXPECT_EQ(dir.read("keep.txt"), QByteArray("old"));
     }
+}
+
+// Replaces path in a child process that the system kills once the temporary holds
+// kill_at bytes (the file-size limit's signal): what a crash or power cut leaves.
+void KilledSave(const QString& path, const QByteArray& bytes, rlim_t kill_at) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit no_core{0, 0};
+        const rlimit size{kill_at, kill_at};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        std::signal(SIGXFSZ, SIG_DFL);
+        try {
+            WriteFileAtomically(path, bytes);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+}
+
+TEST(AtomicFileTest, TheTemporaryOfAKilledSaveIsRemovedLater) {
+    ScratchDir dir;
+    const QString path = dir.file("Velorand.db");
+    WriteFileAtomically(path, "old");
+    KilledSave(path, QByteArray(5000, 'n'), 1000);
+    const QStringList after_kill = FolderEntries(dir.path());
+    ASSERT_EQ(after_kill.size(), 2);
+    EXPECT_EQ(dir.read("Velorand.db"), QByteArray("old"));
+
+    // Names that only look alike, and a link, are not ours to remove.
+    for (const char* name : {".Velorand.db.tmp-abc12", ".Velorand.db.tmp-abc1234", ".Velorand.dbx.tmp-abc123",
+                             "Velorand.db.tmp-abc123", ".Velorand.ini.tmp-abc123"})
+        dir.write(name, "keep");
+    ASSERT_TRUE(QFile::link(dir.file("Velorand.db"), dir.file(".Velorand.db.tmp-link12")));
+    const QStringList kept = FolderEntries(dir.path());
+
+    QStringList removed = RemoveAtomicSaveLeftovers(path);
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_TRUE(after_kill.contains(QFileInfo(removed[0]).fileName()));
+    QStringList expected = kept;
+    expected.removeOne(QFileInfo(removed[0]).fileName());
+    EXPECT_EQ(FolderEntries(dir.path()), expected);
+    EXPECT_EQ(RemoveAtomicSaveLeftovers(path), QStringList());
+    EXPECT_EQ(RemoveAtomicSaveLeftovers(dir.file("Velorand.ini")), QStringList{dir.file(".Velorand.ini.tmp-abc123")});
+}
+
+TEST(AtomicFileTest, ALinkedFileStaysALinkAndItsTargetIsReplaced) {
+    ScratchDir dir;
+    QDir(dir.path()).mkpath("store");
+    const QString target = dir.write("store/Velorand.db", "old");
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    const QString link = dir.file("Velorand.db");
+    ASSERT_TRUE(QFile::link("store/Velorand.db", link));  // relative, as users make them
+
+    WriteFileAtomically(link, "new");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(dir.read("store/Velorand.db"), QByteArray("new"));
+    EXPECT_EQ(QFile::permissions(target) & QFile::Permissions(0x7077), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(FolderEntries(dir.file("store")), QStringList{"Velorand.db"});
+    EXPECT_EQ(AtomicWriteTarget(link), target);
+
+    // A loop of links is refused, and nothing is written.
+    ASSERT_TRUE(QFile::link(dir.file("b"), dir.file("a")));
+    ASSERT_TRUE(QFile::link(dir.file("a"), dir.file("b")));
+    EXPECT_THROW(WriteFileAtomically(dir.file("a"), "x"), FileError);
+    EXPECT_TRUE(QFileInfo(dir.file("a")).isSymLink());
 }
 
 }  // namespace

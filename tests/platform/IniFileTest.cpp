@@ -188,6 +188,21 @@ TEST(IniFileTest, OldWindowsFileReadsAndIsWrittenAsUtf8) {
     EXPECT_EQ(dir.read("Old.ini"), QByteArray("[Skins]\r\nSkinFileName=Caf\xC3\xA9.skn\r\nLoadSkins=1\r\n"));
 }
 
+TEST(IniFileTest, OneOldLineLeavesTheUtf8LinesAsTheyAre) {
+    // Once the whole file was read as Windows-1252 for its one old line, and the next write
+    // doubled every UTF-8 letter ("Música" became "MÃºsica").
+    ScratchDir dir;
+    dir.write("Velorand.ini", "[MP3ToWave]\r\nWavePath=/home/u/M\xC3\xBAsica\r\n"
+                              "[Skins]\r\nSkinFileName=Caf\xE9.skn\r\n");
+    IniFile ini(dir.file("Velorand.ini"));
+    EXPECT_EQ(ini.ReadString("MP3ToWave", "WavePath", ""), QString::fromUtf8("/home/u/Música"));
+    EXPECT_EQ(ini.ReadString("Skins", "SkinFileName", ""), QString::fromUtf8("Café.skn"));
+    ini.WriteBool("Skins", "LoadSkins", true);
+    EXPECT_EQ(dir.read("Velorand.ini"),
+              QByteArray("[MP3ToWave]\r\nWavePath=/home/u/M\xC3\xBAsica\r\n"
+                         "[Skins]\r\nSkinFileName=Caf\xC3\xA9.skn\r\nLoadSkins=1\r\n"));
+}
+
 TEST(IniFileTest, SeesAFileReplacedByAnotherWriter) {
     ScratchDir dir;
     const QString path = dir.write("Velorand.ini", "[A]\r\nK=1\r\n");

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <optional>
 
@@ -41,24 +42,30 @@ private:
     QByteArray old_;
 };
 
-TEST(RuntimeFolderTest, DefaultLiesInTheUsersRuntimeFolderElseInTmp) {
+TEST(RuntimeFolderTest, DefaultLiesInTheUsersRuntimeFolderElseInTheHomeFolder) {
+    // Never a fixed name in /tmp, which another user could take first.
     ScratchDir dir;
-    const QString tmp_folder = QStringLiteral("/tmp/velorand-%1").arg(::geteuid());
+    const QByteArray home = QFile::encodeName(dir.file("home"));
+    ASSERT_TRUE(QDir().mkpath(dir.file("home")));
+    const QString home_folder = dir.file("home") + "/.velorand-runtime-" + RuntimeFileName(QSysInfo::machineHostName());
     struct Case {
         const char* name;
         std::optional<QByteArray> xdg;
+        QByteArray home;
         QString expected;
     };
     const Case cases[] = {
-        {"absolute", QFile::encodeName(dir.path()), dir.path() + "/velorand"},
-        {"trailing slash", QFile::encodeName(dir.path() + "/"), dir.path() + "/velorand"},
-        {"relative", QByteArray("run/user"), tmp_folder},
-        {"empty", QByteArray(), tmp_folder},
-        {"unset", std::nullopt, tmp_folder},
+        {"absolute", QFile::encodeName(dir.path()), home, dir.path() + "/velorand"},
+        {"trailing slash", QFile::encodeName(dir.path() + "/"), home, dir.path() + "/velorand"},
+        {"relative", QByteArray("run/user"), home, home_folder},
+        {"empty", QByteArray(), home, home_folder},
+        {"unset", std::nullopt, home, home_folder},
+        {"home with a trailing slash", std::nullopt, home + "/", home_folder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedEnv env("XDG_RUNTIME_DIR", c.xdg ? &*c.xdg : nullptr);
+        ScopedEnv home_env("HOME", &c.home);
         EXPECT_EQ(RuntimeFolder(), c.expected);
         EXPECT_EQ(ModeOf(c.expected), 0700u);
     }

@@ -2,10 +2,12 @@
 #include "platform/TextFile.h"
 #include "support/ScratchDir.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,8 +25,12 @@ TEST(TextFileTest, DecodeTextPicksUtf8OrWindows1252) {
         {"latin byte", "Caf\xE9", QString::fromUtf8("Café")},
         {"1252 quotes and euro", "\x93Hi\x94 \x80", QString::fromUtf8("“Hi” €")},
         {"cut utf8 sequence", "ab\xC3", QString::fromUtf8("abÃ")},
-        {"mark then bad byte", "\xEF\xBB\xBF\xE9", QString::fromUtf8("ï»¿é")},
+        {"mark then bad byte", "\xEF\xBB\xBF\xE9", QString::fromUtf8("é")},
         {"empty", "", ""},
+        // One line that is not UTF-8 leaves the others as they are, line ends untouched.
+        {"one bad line among good ones", "M\xC3\xBAsica\r\nCaf\xE9\n\xE2\x82\xAC\r",
+         QString::fromUtf8("Música\r\nCafé\n€\r")},
+        {"a letter cut at the end", "Caf\xC3\xA9\r\nCaf\xC3", QString::fromUtf8("Café\r\nCafÃ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -33,15 +39,28 @@ TEST(TextFileTest, DecodeTextPicksUtf8OrWindows1252) {
 }
 
 TEST(TextFileTest, DecodeTextMatchesStrictDecodingOnRandomBytes) {
-    // The plain rule: strict UTF-8 after an optional mark, else Windows-1252.
+    // The plain rule: an optional mark dropped, then each line strict UTF-8, else Windows-1252.
     auto reference = [](const QByteArray& bytes) {
-        QByteArrayView view(bytes);
-        if (view.startsWith("\xEF\xBB\xBF"))
-            view = view.sliced(3);
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        const QString text = decoder.decode(view);
-        return decoder.hasError() ? DecodeWindows1252(bytes) : text;
+        QByteArray rest = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        QString text;
+        QByteArray line;
+        auto flush = [&] {
+            QStringDecoder decoder(QStringConverter::Utf8,
+                                   QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+            const QString decoded = decoder.decode(line);
+            text += decoder.hasError() ? DecodeWindows1252(line) : decoded;
+            line.clear();
+        };
+        for (const char c : rest) {
+            if (c == '\r' || c == '\n') {
+                flush();
+                text += QLatin1Char(c);
+            } else {
+                line += c;
+            }
+        }
+        flush();
+        return text;
     };
     // Pieces that make valid, cut and bad sequences when strung together at random.
     const QByteArray pieces[] = {
@@ -131,6 +150,63 @@ TEST(TextFileTest, ReadTextLinesReadsAnOldWindowsFile) {
     EXPECT_EQ(ReadTextLines(path), (QStringList{QString::fromUtf8("Motörhead"), QString::fromUtf8("“Ace”")}));
 }
 
+TEST(TextFileTest, ReadTextLinesReadsInPiecesAsTheWholeDecodes) {
+    // The file is read a megabyte at a time: a line, a CR LF or a letter may straddle a piece.
+    constexpr int kPiece = 1 << 20;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QByteArray filler(kPiece - 1, 'a');
+    const Case cases[] = {
+        {"CR LF across the piece end", filler + "\r\nnext\r\n"},
+        {"lone CR at the piece end", filler + "\rnext"},
+        {"a letter across the piece end", QByteArray(kPiece - 1, 'b') + "\xC3\xA9\r\n\xE9"},
+        {"a line of three pieces", QByteArray(3 * kPiece + 5, 'c') + "\nend"},
+        {"mark, bad line, good line", "\xEF\xBB\xBF\xE9t\xE9\r\nM\xC3\xBAsica"},
+        {"empty", ""},
+        {"line ends alone", "\r\n\n\r"},
+        {"a mark alone", "\xEF\xBB\xBF"},
+        {"a mark and a line end", "\xEF\xBB\xBF\r\n"},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.write("text.txt", c.bytes);
+        EXPECT_EQ(ReadTextLines(path), SplitTextLines(DecodeText(c.bytes)));
+    }
+}
+
+TEST(TextFileTest, AnOverlongLineIsLeftOutAndReportedWithItsHead) {
+    ScratchDir dir;
+    // "é" is two bytes: the head keeps whole letters, so it still reads as UTF-8.
+    const QByteArray long_line = "\xC3\xA9" + QByteArray(300, 'x');
+    const QString path = dir.write("text.txt", "short\r\n" + long_line + "\r\n12345678\r\n" +
+                                                   QByteArray(5000, 'y') + "\r\n" + "123456789");
+    QList<OverlongTextLine> reported;
+    const QStringList lines = ReadTextLines(path, 8, [&](const OverlongTextLine& line) { reported.append(line); });
+    EXPECT_EQ(lines, (QStringList{"short", "12345678"}));
+    ASSERT_EQ(reported.size(), 3);
+    EXPECT_EQ(reported[0].line, 1);
+    EXPECT_EQ(reported[0].bytes, long_line.size());
+    EXPECT_EQ(reported[0].head, QString::fromUtf8("é") + QString(199, 'x'));
+    EXPECT_EQ(reported[1].line, 3);
+    EXPECT_EQ(reported[1].head, QString(200, 'y'));
+    EXPECT_EQ(reported[2].line, 4);
+    EXPECT_EQ(reported[2].head, "123456789");
+    // Without a receiver the lines just go.
+    EXPECT_EQ(ReadTextLines(path, 8, {}), lines);
+}
+
+TEST(TextFileTest, ReadTextLinesRefusesWhatIsNoRegularFile) {
+    ScratchDir dir;
+    // A FIFO with no writer: opening it to read would wait for ever.
+    const QString fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_THROW(ReadTextLines(fifo), FileError);
+    EXPECT_THROW(ReadTextLines(dir.path()), FileError);
+}
+
 TEST(TextFileTest, ReadTextLinesThrowsNamingTheFile) {
     ScratchDir dir;
     const QString missing = dir.file("missing.txt");
@@ -141,7 +217,6 @@ TEST(TextFileTest, ReadTextLinesThrowsNamingTheFile) {
         EXPECT_EQ(error.path(), missing);
         EXPECT_TRUE(QString::fromStdString(error.what()).contains(missing));
     }
-    EXPECT_THROW(ReadTextLines(dir.path()), FileError);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <atomic>
+#include <vector>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -57,6 +59,14 @@ std::unique_ptr<QLocalSocket> RawPeer(const WindowHandle& window, const QByteArr
     EXPECT_TRUE(socket->waitForConnected(5000));
     socket->write(bytes);
     EXPECT_TRUE(socket->waitForBytesWritten(5000));
+    return socket;
+}
+
+// A peer that connects and never sends a byte.
+std::unique_ptr<QLocalSocket> IdlePeer(const WindowHandle& window) {
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(window.SocketPath());
+    EXPECT_TRUE(socket->waitForConnected(5000));
     return socket;
 }
 
@@ -164,10 +174,22 @@ TEST_F(WindowMessagesTest, RegisteringReplacesADeadProgramsSocketButNeverALiveWi
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
-TEST_F(WindowMessagesTest, BadPeersAreDroppedAndLaterMessagesStillArrive) {
+// Processes events until done() holds, at most 5 s.
+template <typename Done>
+bool WaitUntil(Done done) {
+    for (QDeadlineTimer deadline(5000); !done();) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+TEST_F(WindowMessagesTest, BadAndStalledPeersNeverHoldUpTheOthers) {
     MessageWindow window;
     ASSERT_TRUE(window.Register("TApplication", "Velorand"));
-    window.SetStalledPeerTimeout(50);
+    qint64 now_ms = 1000;
+    window.SetSteadyClock([&now_ms] { return now_ms; });
     QSignalSpy spy(&window, &MessageWindow::MessageReceived);
     const QByteArray good = EncodeWindowMessageFrame({WM_COMMAND, 41009, 0, false, {}});
 
@@ -175,15 +197,59 @@ TEST_F(WindowMessagesTest, BadPeersAreDroppedAndLaterMessagesStillArrive) {
     auto cut_short = RawPeer(window.Handle(), good.first(7));
     cut_short->disconnectFromServer();
     auto stalled = RawPeer(window.Handle(), good.first(12));  // stays connected, sends no more
+    auto silent = IdlePeer(window.Handle());
     QSignalSpy garbage_dropped(garbage.get(), &QLocalSocket::disconnected);
     QSignalSpy stalled_dropped(stalled.get(), &QLocalSocket::disconnected);
-    ASSERT_TRUE(PostMessage(window.Handle(), WM_COMMAND, 41006, 0));
+    QSignalSpy silent_dropped(silent.get(), &QLocalSocket::disconnected);
 
-    ASSERT_TRUE(WaitForCount(spy, 1));
+    // The stalled peers are still connected (the clock stands still), yet later messages pass.
+    for (quint32 command : {41006u, 41007u}) {
+        ASSERT_TRUE(PostMessage(window.Handle(), WM_COMMAND, command, 0));
+        ASSERT_TRUE(WaitForCount(spy, int(command - 41005)));
+    }
     EXPECT_EQ(MessageAt(spy, 0).wParam, 41006u);
+    EXPECT_EQ(MessageAt(spy, 1).wParam, 41007u);
     EXPECT_TRUE(WaitForCount(garbage_dropped, 1));
+    ASSERT_TRUE(WaitUntil([&] { return window.PendingPeerCount() == 2; }));
+    EXPECT_EQ(stalled_dropped.size(), 0);
+
+    // A byte restarts the stalled peer's time; 200 ms without one drops it.
+    now_ms += 150;
+    stalled->write(good.mid(12, 1));
+    ASSERT_TRUE(stalled->waitForBytesWritten(5000));
+    window.DropStalledPeers();  // takes the byte
+    EXPECT_EQ(window.PendingPeerCount(), 2);
+    now_ms += 100;
+    window.DropStalledPeers();
+    EXPECT_TRUE(WaitForCount(silent_dropped, 1));
+    EXPECT_EQ(window.PendingPeerCount(), 1);
+    now_ms += 101;
+    window.DropStalledPeers();
     EXPECT_TRUE(WaitForCount(stalled_dropped, 1));
-    EXPECT_EQ(spy.size(), 1);
+    EXPECT_EQ(window.PendingPeerCount(), 0);
+    EXPECT_EQ(spy.size(), 2);
+}
+
+TEST_F(WindowMessagesTest, AFloodOfIdleConnectionsIsBounded) {
+    MessageWindow window;
+    ASSERT_TRUE(window.Register("TApplication", "Velorand"));
+    window.SetSteadyClock([] { return qint64(0); });
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < MessageWindow::kMaxPeers; ++i)
+        idle.push_back(IdlePeer(window.Handle()));
+    ASSERT_TRUE(WaitUntil([&] { return window.PendingPeerCount() == MessageWindow::kMaxPeers; }));
+
+    auto one_more = IdlePeer(window.Handle());
+    QSignalSpy refused(one_more.get(), &QLocalSocket::disconnected);
+    EXPECT_TRUE(WaitForCount(refused, 1));
+    EXPECT_EQ(window.PendingPeerCount(), MessageWindow::kMaxPeers);
+
+    // Once they go, messages pass again.
+    idle.clear();
+    ASSERT_TRUE(WaitUntil([&] { return window.PendingPeerCount() == 0; }));
+    QSignalSpy spy(&window, &MessageWindow::MessageReceived);
+    ASSERT_TRUE(PostMessage(window.Handle(), WM_COMMAND, 41010, 0));
+    ASSERT_TRUE(WaitForCount(spy, 1));
 }
 
 TEST_F(WindowMessagesTest, AWindowMayCloseItselfOnAMessage) {

@@ -112,7 +112,7 @@ const std::vector<Key>& Keys() {
         {"Screen", "ScreenSaveEnabled", 1, FIELD(Screen.ScreenSaveEnabled), "0", "1", nullptr, "x"},
         {"Screen", "BringToFrontDelay", 1, FIELD(Screen.BringToFrontDelay), "500", "9999", nullptr, "10000"},
         {"Screen", "BringToFrontEnabled", 1, FIELD(Screen.BringToFrontEnabled), "0", "1", nullptr, "x"},
-        {"Backup", "NoOfBackups", 1, FIELD(Backup.NoOfBackups), "15", "3", nullptr, "-1"},
+        {"Backup", "NoOfBackups", 1, FIELD(Backup.NoOfBackups), "15", "1", nullptr, "0"},  // 0 would delete every backup
         {"DsblHide", "Disabled", 1, FIELD(DsblHide.Disabled), kZeros70, kSomeDisabledText.constData(), nullptr, nullptr},
         {"DsblHide", "Hidden", 1, FIELD(DsblHide.Hidden), kHelpMuteHidden, kSomeHiddenText.constData(), nullptr, nullptr},
         {"Volume", "WinWavVol", 1, FIELD(Volume.WinWavVol), "32767", "65535", nullptr, "65536"},

@@ -1,4 +1,5 @@
 #include "library/EventLog.h"
+#include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileSource.h"
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/Equalizer.h"
@@ -15,6 +16,7 @@
 #include "support/ScratchDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -123,9 +125,62 @@ TEST_F(PlayToWavTest, FileNames) {
         SCOPED_TRACE(c.title.toStdString());
         EXPECT_EQ(WavFileName(c.title, c.position, c.prefix), c.name);
     }
-    const QString long_name = WavFileName(QString(400, QChar(0x00e9)), 1, false);
-    EXPECT_LE(long_name.toUtf8().size(), 255);
-    EXPECT_TRUE(long_name.endsWith(".wav"));
+}
+
+TEST_F(PlayToWavTest, ALongOrBrokenTitleStillGivesAFileThatCanBeMade) {
+    // Lone surrogates once measured short but encoded long: the name passed 255 bytes and
+    // the WAV was never written.
+    const QChar high(0xD83D), low(0xDE00);
+    const QString emoji = QString(high) + low;
+    const struct {
+        const char* name;
+        QString title;
+        QString starts;
+    } cases[] = {
+        {"two-byte letters", QString(400, QChar(0x00e9)), QString(10, QChar(0x00e9))},
+        {"lone surrogates", QString(300, high) + "x" + QString(300, low), QString(10, QChar(QChar::ReplacementCharacter))},
+        {"pairs, never split", QString(2, 'a') + QStringList(200, emoji).join(""), "aa" + emoji},
+        {"a lone one among pairs", emoji + high + "b" + low + emoji, emoji + QChar(QChar::ReplacementCharacter) + "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = WavFileName(c.title, 1, false);
+        EXPECT_TRUE(name.startsWith(c.starts));
+        EXPECT_TRUE(name.endsWith(".wav"));
+        EXPECT_LE(QFile::encodeName(name).size(), 255);
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name[i].isHighSurrogate())
+                ASSERT_TRUE(i + 1 < name.size() && name[++i].isLowSurrogate());
+            else
+                ASSERT_FALSE(name[i].isSurrogate());
+        }
+        // With the room for " (n)" the name is one the file system takes.
+        const QString path = scratch.file(name.chopped(4) + " (99).wav");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+        file.remove();
+    }
+}
+
+TEST_F(PlayToWavTest, AWavIsNeverWrittenThroughASymbolicLink) {
+    // A link planted under the next name, leading out of the folder, even one that leads nowhere.
+    const QString out = scratch.file("out");
+    QDir().mkpath(out);
+    const QString outside = scratch.file("outside.wav");
+    ASSERT_TRUE(QFile::link(outside, out + "/Song.wav"));
+
+    Chain chain;
+    FakeWavWindow window;
+    PlayToWav wav(*chain.output, window);
+    wav.Enter(out, false);
+    EXPECT_EQ(wav.SetTrackFile("Song", 1), out + "/Song (2).wav");
+
+    WaveFileWriter writer;
+    writer.SetFileName(out + "/Song.wav");
+    EXPECT_THROW(writer.Open(), AudioError);
+    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo(out + "/Song.wav").isSymLink());
 }
 
 TEST_F(PlayToWavTest, RendersEachTrackIntoItsOwnFile) {

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFormat.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cstring>
@@ -39,9 +40,14 @@ QString WaveFileWriter::FileName() const {
 void WaveFileWriter::Open() {
     std::lock_guard lock(mutex_);
     Drop();
+    // A save file writes through a link to wherever it leads; the name itself is replaced only
+    // when it is no link.
+    const bool link = QFileInfo(file_name_).isSymLink();
     file_ = std::make_unique<QSaveFile>(file_name_);
-    if (file_name_.isEmpty() || !file_->open(QIODevice::WriteOnly)) {
-        const std::string why = file_name_.isEmpty() ? "no file name" : file_->errorString().toStdString();
+    if (file_name_.isEmpty() || link || !file_->open(QIODevice::WriteOnly)) {
+        const std::string why = file_name_.isEmpty() ? "no file name"
+                                : link               ? "it is a symbolic link"
+                                                     : file_->errorString().toStdString();
         file_.reset();
         throw AudioError("Cannot create \"" + file_name_.toStdString() + "\": " + why);
     }

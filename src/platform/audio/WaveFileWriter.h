@@ -20,7 +20,8 @@ public:
     void SetFileName(const QString& path);
     QString FileName() const;
 
-    // Starts a new file. Throws AudioError when it cannot be created.
+    // Starts a new file. Throws AudioError when it cannot be created or its name is a
+    // symbolic link (never written through).
     void Open();
     bool IsOpen() const;
     // Appends interleaved stereo samples (an even count). Throws AudioError on a write
