@@ -14,6 +14,7 @@
 #include "mainwindow/AudioCDAutoRun.h"
 #include "mainwindow/MarkerFiles.h"
 #include "mainwindow/RunFolders.h"
+#include "platform/AtomicFile.h"
 #include "platform/DriveTable.h"
 #include "platform/FileError.h"
 #include "platform/IniFile.h"
@@ -107,6 +108,11 @@ void ProgramLife::FormCreate() {
     const QDir user(UserFolder);
     QFile::remove(user.filePath(QStringLiteral("EventLog2.txt")));
     QFile::remove(user.filePath(QStringLiteral("EventLog1.txt")));
+    // What an interrupted save of an earlier run left beside its files.
+    for (const char* name : {"Velorand.db", MainIniName}) {
+        for (const QString& leftover : RemoveAtomicSaveLeftovers(user.filePath(QLatin1String(name))))
+            WriteEventLog(QStringLiteral("Removed the unfinished save ") + leftover);
+    }
 
     const QString ini_path = user.filePath(QLatin1String(MainIniName));
     if (QFileInfo::exists(ini_path)) {

@@ -151,6 +151,17 @@ protected:
     ProgramLife life_{host_, dialog_, registry_, system_, launcher_};
 };
 
+TEST_F(ProgramLifeTest, TheStartRemovesWhatAnInterruptedSaveLeftBehind) {
+    WriteUserFile(".Velorand.db.tmp-a1B2c3", "half a library");
+    WriteUserFile(".Velorand.ini.tmp-Zz9Yy8", "[Prog");
+    WriteUserFile(".Velorand.db.bak", "not ours");
+    Start();
+    EXPECT_FALSE(QFileInfo::exists(UserFile(".Velorand.db.tmp-a1B2c3")));
+    EXPECT_FALSE(QFileInfo::exists(UserFile(".Velorand.ini.tmp-Zz9Yy8")));
+    EXPECT_TRUE(QFileInfo::exists(UserFile(".Velorand.db.bak")));
+    EXPECT_EQ(LogLines().filter("Removed the unfinished save ").size(), 2);
+}
+
 TEST_F(ProgramLifeTest, ALibraryThatCannotBeSavedIsNeverDroppedSilently) {
     SetWaitStepHook([](int) {});
     const struct {
