@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <numeric>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -127,7 +129,7 @@ QStringList ReadDatabaseLines(const QString& path) {
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QStringList lines;
-    lines.reserve(bytes.count('\n') + 1);
+    lines.reserve(bytes.size() / 128 + 1);  // a guess: counting the lines would cost a pass
     const char* const begin = rest.data();
     const char* const end = begin + rest.size();
     const char* start = begin;
@@ -473,16 +475,23 @@ void DatabaseFile::Convert_020_To_021() {
 bool DatabaseFile::CheckdbIntegrity() {
     LibraryRecords& records = db_.Records();
     WriteEventLog(QStringLiteral("Checking database field count"), true);
+    // One pass finds both the rows of the wrong length and the rows to repair.
     bool removed = false;
+    std::vector<int> to_repair;
     for (int row = 0; row < records.Count(); ++row) {
-        const int fields = CountFields(records.At(row));
-        if (fields == RecordFieldCount)
+        const RecordFieldScan fields(records.At(row));
+        const int count = fields.TabCount();
+        if (count == RecordFieldCount) {
+            if (!IsMembershipText(fields.Field(11)) || !IsMembershipText(fields.Field(12))
+                || fields.Field(16) == fields.Field(1))
+                to_repair.push_back(row);
             continue;
+        }
         WriteEventLog(QStringLiteral("Database row %1 has incorrect number of fields. Should be %2 ; "
                                      "Actual = %3 .")
                           .arg(row)
                           .arg(RecordFieldCount)
-                          .arg(fields),
+                          .arg(count),
                       true);
         WriteEventLog(QStringLiteral(" Row data = ") + records.At(row), true);
         records.SetLine(row, QString());
@@ -494,10 +503,13 @@ bool DatabaseFile::CheckdbIntegrity() {
         db_.State().SaveCountdown = SaveDelaySeconds;
         db_.State().SortRequested = true;
         db_.SortDatabase();
+        // The sort moved the rows: look at every one again.
+        to_repair.resize(size_t(records.Count()));
+        std::iota(to_repair.begin(), to_repair.end(), 0);
     }
 
     WriteEventLog(QStringLiteral("Checking database integrity"), true);
-    for (int row = 0; row < records.Count(); ++row) {
+    for (const int row : to_repair) {
         if (!IsMembershipText(FieldView(records.At(row), 11)))
             db_.SetRecordField(row, MembershipText(records.GetField(row, 11), QLatin1Char('1'), true), 11);
         if (!IsMembershipText(FieldView(records.At(row), 12)))
