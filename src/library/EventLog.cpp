@@ -27,7 +27,9 @@ struct OpenLog {
     QString path;
     AppendFile file;
 };
-std::optional<OpenLog> open_log;
+// Never destroyed, so that a line written while the program's statics go
+// away still finds it; the system closes the file at the end.
+std::optional<OpenLog>& open_log = *new std::optional<OpenLog>();
 
 QString HeaderPrefix() {
     const QDateTime now = CurrentClock().Now();
