@@ -1,6 +1,8 @@
 // Times the library database on a generated table of 100,000 records: open,
 // sort, key-index rebuild, 10,000 key lookups and save, each beside the time
-// of "sort -f" on the same file, measured in the same run.
+// of "LC_ALL=C sort -f" on the same file, measured in the same run. Then the
+// opening of the same records as another program writes them: unsorted, with
+// "-1" in the group fields, so that the opening sorts and writes every group.
 #include "library/DatabaseFile.h"
 #include "library/LibraryStatusView.h"
 #include "library/RecordFields.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -177,5 +180,45 @@ int main(int argc, char** argv) {
     std::printf("  open + sort + save     %9.1f ms  %6.2f x sort -f  (target 2)\n",
                 open_ms + sort_ms + save_ms, ratio(open_ms + sort_ms + save_ms));
     std::printf("  key lookup             %9.3f us  (target 2)\n", lookups_ms * 1000 / LookupCount);
+
+    // The unsorted file: the header, then the records shuffled with their
+    // group fields "-1".
+    QStringList lines = db.Records().Lines();
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(13));
+    for (QString& line : lines)
+        for (int n = 6; n <= 9; ++n)
+            line = ReplaceField(line, QStringLiteral("-1"), n);
+    QTemporaryDir unsorted_folder;
+    {
+        QFile out(QDir(unsorted_folder.path()).filePath("Velorand.db"));
+        QByteArray bytes = (file.DBHeader() + "\r\n").toUtf8();
+        for (const QString& line : lines)
+            bytes += line.toUtf8() + "\r\n";
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+            std::printf("could not write the unsorted database\n");
+            return 0;
+        }
+    }
+    LibraryDatabase unsorted_db(view);
+    DatabaseFile unsorted_file(unsorted_db, unsorted_folder.path(), dialog);
+    const QString unsorted_path = unsorted_file.DatabasePath();
+    const double unsorted_sort_f = SortMinusF(unsorted_path);
+    timer.start();
+    unsorted_file.OpenDatabase();
+    const double unsorted_open_ms = timer.nsecsElapsed() / 1e6;
+    timer.start();
+    unsorted_file.SaveDatabase(unsorted_path);
+    const double unsorted_save_ms = timer.nsecsElapsed() / 1e6;
+    const auto unsorted_ratio = [unsorted_sort_f](double ms) {
+        return unsorted_sort_f > 0 ? ms / unsorted_sort_f : 0.0;
+    };
+    std::printf("unsorted database with \"-1\" group fields, %d records\n", unsorted_db.Records().Count());
+    std::printf("  sort -f (LC_ALL=C)     %9.1f ms\n", unsorted_sort_f);
+    std::printf("  open (sorts)           %9.1f ms  %6.2f x sort -f\n", unsorted_open_ms,
+                unsorted_ratio(unsorted_open_ms));
+    std::printf("  save                   %9.1f ms  %6.2f x sort -f\n", unsorted_save_ms,
+                unsorted_ratio(unsorted_save_ms));
+    std::printf("  open + save            %9.1f ms  %6.2f x sort -f  (target 2)\n",
+                unsorted_open_ms + unsorted_save_ms, unsorted_ratio(unsorted_open_ms + unsorted_save_ms));
     return 0;
 }

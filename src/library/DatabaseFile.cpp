@@ -16,7 +16,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -409,6 +411,7 @@ void DatabaseFile::Convert_020_To_021() {
 bool DatabaseFile::CheckdbIntegrity() {
     LibraryRecords& records = db_.Records();
     WriteEventLog(QStringLiteral("Checking database field count"), true);
+    // One pass finds both the rows of the wrong length and the rows to repair.
     bool removed = false;
     // Lines the reading left out for their length; line 0 was the header.
     for (const OverlongTextLine& line : std::exchange(overlong_rows_, {})) {
@@ -420,15 +423,21 @@ bool DatabaseFile::CheckdbIntegrity() {
         WriteEventLog(QStringLiteral(" Row data = ") + line.head, true);
         removed = true;
     }
+    std::vector<int> to_repair;
     for (int row = 0; row < records.Count(); ++row) {
-        const int fields = CountFields(records.At(row));
-        if (fields == RecordFieldCount)
+        const RecordFieldScan fields(records.At(row));
+        const int count = fields.TabCount();
+        if (count == RecordFieldCount) {
+            if (!IsMembershipText(fields.Field(11)) || !IsMembershipText(fields.Field(12))
+                || fields.Field(16) == fields.Field(1))
+                to_repair.push_back(row);
             continue;
+        }
         WriteEventLog(QStringLiteral("Database row %1 has incorrect number of fields. Should be %2 ; "
                                      "Actual = %3 .")
                           .arg(row)
                           .arg(RecordFieldCount)
-                          .arg(fields),
+                          .arg(count),
                       true);
         WriteEventLog(QStringLiteral(" Row data = ") + records.At(row), true);
         records.SetLine(row, QString());
@@ -440,10 +449,13 @@ bool DatabaseFile::CheckdbIntegrity() {
         db_.State().SaveCountdown = SaveDelaySeconds;
         db_.State().SortRequested = true;
         db_.SortDatabase();
+        // The sort moved the rows: look at every one again.
+        to_repair.resize(size_t(records.Count()));
+        std::iota(to_repair.begin(), to_repair.end(), 0);
     }
 
     WriteEventLog(QStringLiteral("Checking database integrity"), true);
-    for (int row = 0; row < records.Count(); ++row) {
+    for (const int row : to_repair) {
         if (!IsMembershipText(FieldView(records.At(row), 11)))
             db_.SetRecordField(row, MembershipText(records.GetField(row, 11), QLatin1Char('1'), true), 11);
         if (!IsMembershipText(FieldView(records.At(row), 12)))

@@ -1,6 +1,7 @@
 #include "library/EventLog.h"
 #include "library/TextHelpers.h"
 
+#include "platform/AppendFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 
@@ -18,6 +19,17 @@ namespace {
 
 std::function<QString()> focus_provider;
 bool writing = false;
+
+// The log stays open between calls: each line is one size test of the open
+// file and one write. A log deleted or replaced behind the writer's back (or
+// a new EventLogPath) is opened afresh by the next line.
+struct OpenLog {
+    QString path;
+    AppendFile file;
+};
+// Never destroyed, so that a line written while the program's statics go
+// away still finds it; the system closes the file at the end.
+std::optional<OpenLog>& open_log = *new std::optional<OpenLog>();
 
 QString HeaderPrefix() {
     const QDateTime now = CurrentClock().Now();
@@ -81,10 +93,23 @@ void WriteEventLog(const QString& message, bool header) {
         return;
     writing = true;
     const QString path = EventLogPath;
-    if (LogSize(path) > EventLogSizeLimit)
+    if (open_log && open_log->path != path)
+        open_log.reset();
+    std::optional<qint64> size = open_log ? open_log->file.CurrentSize() : std::nullopt;
+    if (!size) {
+        open_log.reset();
+        size = LogSize(path);
+    }
+    if (*size > EventLogSizeLimit) {
+        open_log.reset();  // the shortened log is a new file
         ShortenLog(path);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    }
+    if (!open_log) {
+        AppendFile file(path);
+        if (file.IsOpen())
+            open_log = OpenLog{path, std::move(file)};
+    }
+    if (open_log) {
         QString line;
         if (header)
             line = HeaderPrefix() + (focus_provider ? focus_provider() : QString());
@@ -92,8 +117,8 @@ void WriteEventLog(const QString& message, bool header) {
         // One huge message must not push the log over its limit and so erase the lines before it.
         if (line.size() > EventLogLineMax)
             line.truncate(line[EventLogLineMax - 1].isHighSurrogate() ? EventLogLineMax - 1 : EventLogLineMax);
-        file.write(line.toUtf8() + "\r\n");
-        file.close();
+        if (!open_log->file.Append(line.toUtf8() + "\r\n"))
+            open_log.reset();
     }
     writing = false;
 }

@@ -7,30 +7,37 @@
 
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace {
 
-// Whether two rows belong to one group by a field (1 artist, 2 album): the
-// sort's comparison, so that a group is always one run of rows.
-bool SameGroup(const QString& a, const QString& b, int n) {
-    return CompareRecordText(FieldView(a, n), FieldView(b, n)) == 0;
-}
+// The decimal text of value, without a QString.
+struct DecimalText {
+    explicit DecimalText(int value) {
+        char16_t* const end = digits + std::size(digits);
+        first = end;
+        unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+        do {
+            *--first = char16_t(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            *--first = u'-';
+        size = end - first;
+    }
+    DecimalText(const DecimalText&) = delete;
+    DecimalText& operator=(const DecimalText&) = delete;
+    operator QStringView() const { return QStringView(first, size); }
+    char16_t digits[12];
+    char16_t* first;
+    qsizetype size;
+};
 
 // Whether field n of the line holds exactly the decimal text of value, as
 // StoreField would find it unchanged; saves making the text for every row.
 bool FieldHolds(const QString& line, int n, int value) {
-    char16_t digits[12];
-    char16_t* const end = digits + std::size(digits);
-    char16_t* first = end;
-    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
-    do {
-        *--first = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *--first = u'-';
     const std::optional<QStringView> field = RawFieldView(line, n);
-    return field && *field == QStringView(first, end - first);
+    return field && *field == QStringView(DecimalText(value));
 }
 
 }  // namespace
@@ -149,32 +156,81 @@ void LibraryDatabase::SortDatabase() {
 
 void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
     const int count = records_.Count();
-    const auto store = [this](int row, int value, int n) {
-        if (!FieldHolds(records_.At(row), n, value))
-            StoreField(row, QString::number(value), n);
+    // The artist and album of every row found once, for both passes.
+    std::vector<QStringView> artists(static_cast<size_t>(count)), albums(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row) {
+        const RecordFieldScan fields(records_.At(row));
+        artists[size_t(row)] = fields.Field(1);
+        albums[size_t(row)] = fields.Field(2);
+    }
+    // Whether two rows belong to one group by artist (and album): the sort's
+    // comparison, so that a group is always one run of rows.
+    const auto same_artist = [&](int a, int b) {
+        return CompareRecordText(artists[size_t(a)], artists[size_t(b)]) == 0;
     };
+    const auto same_album = [&](int a, int b) {
+        return CompareRecordText(albums[size_t(a)], albums[size_t(b)]) == 0;
+    };
+    // ranges[4 * row + i] is the value of field 6 + i.
+    std::vector<int> ranges(static_cast<size_t>(count) * 4);
     int first_artist = 0, first_album = 0;
     for (int row = 0; row < count; ++row) {
-        if (row == 0 || !SameGroup(records_.At(row), records_.At(row - 1), 1)) {
+        if (row == 0 || !same_artist(row, row - 1)) {
             first_artist = row;
             first_album = row;
-        } else if (!SameGroup(records_.At(row), records_.At(row - 1), 2)) {
+        } else if (!same_album(row, row - 1)) {
             first_album = row;
         }
-        store(row, first_artist, 6);
-        store(row, first_album, 8);
+        ranges[size_t(row) * 4] = first_artist;
+        ranges[size_t(row) * 4 + 2] = first_album;
     }
     if (show_progress)
         view_.SetLibraryStatusLED(LibraryLedLime);
     int last_artist = count - 1, last_album = count - 1;
     for (int row = count - 1; row >= 0; --row) {
-        if (row == count - 1 || !SameGroup(records_.At(row), records_.At(row + 1), 1)) {
+        if (row == count - 1 || !same_artist(row, row + 1)) {
             last_artist = row;
             last_album = row;
-        } else if (!SameGroup(records_.At(row), records_.At(row + 1), 2)) {
+        } else if (!same_album(row, row + 1)) {
             last_album = row;
         }
-        store(row, last_artist, 7);
-        store(row, last_album, 9);
+        ranges[size_t(row) * 4 + 1] = last_artist;
+        ranges[size_t(row) * 4 + 3] = last_album;
     }
+    for (int row = 0; row < count; ++row)
+        StoreGroupRanges(row, &ranges[size_t(row) * 4]);
+}
+
+void LibraryDatabase::StoreGroupRanges(int row, const int* values) {
+    constexpr int First = 6, Last = 9;
+    const QString& line = records_.At(row);
+    const RecordFieldScan fields(line);
+    if (fields.TabCount() < Last) {
+        // A short line: each field as StoreField would set it.
+        for (int n = First; n <= Last; ++n) {
+            if (!FieldHolds(line, n, values[n - First]))
+                StoreField(row, QString::number(values[n - First]), n);
+        }
+        return;
+    }
+    bool same = true;
+    for (int n = First; n <= Last && same; ++n)
+        same = *fields.RawField(n) == QStringView(DecimalText(values[n - First]));
+    if (same)
+        return;
+    // Fields 6 to 9 lie side by side: one new line for all four.
+    const qsizetype start = fields.RawField(First)->data() - line.constData();
+    const QStringView last = *fields.RawField(Last);
+    const qsizetype end = last.data() - line.constData() + last.size();
+    QString changed;
+    changed.reserve(line.size() + 4 * 12);
+    changed.append(QStringView(line).left(start));
+    for (int n = First; n <= Last; ++n) {
+        if (n > First)
+            changed.append(QLatin1Char('\t'));
+        changed.append(DecimalText(values[n - First]));
+    }
+    changed.append(QStringView(line).mid(end));
+    records_.SetLine(row, changed);
+    state_.SaveCountdown = SaveDelaySeconds;
 }

@@ -5,6 +5,7 @@
 #include "platform/TextCompare.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 QString LibraryRecords::GetField(int row, int n) const { return ::GetField(lines_[row], n); }
@@ -17,56 +18,59 @@ int LibraryRecords::RemoveEmptyLines() {
 
 namespace {
 
-// A row and the places of its first eight characters in the folded order, one
-// byte each (0 past the end of the line), up to the first character beyond
-// ASCII: most pairs of lines are ordered by these alone, without reading the
-// lines themselves.
-struct SortKey {
-    quint64 prefix;
-    int known;  // characters in prefix
+// The first characters of a line, each as its place in the folded order
+// (FoldedAsciiRank), up to the first character beyond ASCII: two lines whose
+// keys differ are ordered by memcmp of the keys, as CompareRecordTextCase
+// orders them. Found once per line instead of once per comparison.
+constexpr qsizetype SortKeyLength = 80;
+
+struct SortEntry {
+    qsizetype key_start;  // in the key bytes
+    int key_size;
+    bool whole;  // the key is the whole line
     int row;
 };
-
-SortKey MakeSortKey(const QString& line, int row) {
-    SortKey key{0, 8, row};
-    const char16_t* const text = reinterpret_cast<const char16_t*>(line.constData());
-    for (int i = 0; i < 8; ++i) {
-        quint64 place = 0;
-        if (i < line.size()) {
-            if (text[i] >= 0x80) {
-                key.known = i;
-                break;
-            }
-            place = quint64(FoldedAsciiRank(text[i])) + 1;
-        }
-        key.prefix |= place << (56 - 8 * i);
-    }
-    return key;
-}
 
 }  // namespace
 
 void LibraryRecords::SortLines() {
-    std::vector<SortKey> keys;
-    keys.reserve(lines_.size());
-    for (qsizetype row = 0; row < lines_.size(); ++row)
-        keys.push_back(MakeSortKey(lines_[row], int(row)));
-    std::sort(keys.begin(), keys.end(), [this](const SortKey& a, const SortKey& b) {
-        // Characters whose places differ decide the order; equal places leave
-        // it to the whole lines.
-        const int known = std::min(a.known, b.known);
-        if (known > 0) {
-            const int shift = 64 - 8 * known;
-            const quint64 pa = shift == 0 ? a.prefix : a.prefix >> shift;
-            const quint64 pb = shift == 0 ? b.prefix : b.prefix >> shift;
-            if (pa != pb)
-                return pa < pb;
+    const qsizetype count = lines_.size();
+    std::vector<SortEntry> entries;
+    entries.reserve(size_t(count));
+    qsizetype total = 0;
+    for (const QString& line : lines_)
+        total += std::min(line.size(), SortKeyLength);
+    std::vector<unsigned char> keys(static_cast<size_t>(total));
+    qsizetype at = 0;
+    for (qsizetype row = 0; row < count; ++row) {
+        const QString& line = lines_[row];
+        const char16_t* const text = reinterpret_cast<const char16_t*>(line.constData());
+        const qsizetype most = std::min(line.size(), SortKeyLength);
+        unsigned char* const out = keys.data() + at;
+        qsizetype i = 0;
+        for (; i < most && text[i] < 0x80; ++i)
+            out[i] = static_cast<unsigned char>(FoldedAsciiRank(text[i]));
+        entries.push_back({at, int(i), i == line.size(), int(row)});
+        at += i;
+    }
+    const unsigned char* const key_bytes = keys.data();
+    std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+        const int common = std::min(a.key_size, b.key_size);
+        if (common > 0) {
+            const int order = std::memcmp(key_bytes + a.key_start, key_bytes + b.key_start, size_t(common));
+            if (order != 0)
+                return order < 0;
         }
+        // A whole line that is the beginning of the other (folded) sorts first.
+        if (a.whole && common == a.key_size && b.key_size > common)
+            return true;
+        if (b.whole && common == b.key_size && a.key_size > common)
+            return false;
         return CompareRecordTextCase(lines_[a.row], lines_[b.row]) < 0;
     });
     QStringList sorted;
-    sorted.reserve(lines_.size());
-    for (const SortKey& key : keys)
-        sorted.append(std::move(lines_[key.row]));
+    sorted.reserve(count);
+    for (const SortEntry& entry : entries)
+        sorted.append(std::move(lines_[entry.row]));
     lines_ = std::move(sorted);
 }

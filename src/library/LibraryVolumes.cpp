@@ -5,10 +5,12 @@
 #include "platform/TextCompare.h"
 #include "platform/VolumeName.h"
 
-#include <QHash>
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,13 +47,25 @@ QList<Candidate> Candidates(const QStringList& polled) {
     return candidates;
 }
 
-QString RecordDrive(const QString& path, QStringView volume, const QList<Candidate>& candidates) {
-    QString best;
-    for (const Candidate& c : candidates)
-        if (c.mount_point.size() > best.size() && PathIsOnDrive(path, c.mount_point)
-            && !(c.fixed_volume && *c.fixed_volume != volume))
-            best = c.mount_point;
-    return best;
+// The mount points longest first, so that the first one a path lies on is the
+// longest.
+void LongestFirst(QList<Candidate>& candidates) {
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.mount_point.size() > b.mount_point.size();
+    });
+}
+
+// The candidate a record's path lies on, or nullptr; candidates longest first.
+const QString* RecordDrive(QStringView path, QStringView volume, const QList<Candidate>& candidates) {
+    for (const Candidate& c : candidates) {
+        const bool under = c.mount_point == QLatin1String("/")
+                               ? path.startsWith(QLatin1Char('/'))
+                               : path.startsWith(c.mount_point)
+                                     && (path.size() == c.mount_point.size() || path[c.mount_point.size()] == '/');
+        if (under && !(c.fixed_volume && *c.fixed_volume != volume))
+            return &c.mount_point;
+    }
+    return nullptr;
 }
 
 QString HexEscape(QChar c) {
@@ -135,23 +149,46 @@ QStringList ParseDriveList(const QString& text) {
 }
 
 void LibraryVolumes::MakeVolumeList() {
-    const QList<Candidate> candidates = Candidates(PolledDrives);
+    QList<Candidate> candidates = Candidates(PolledDrives);
+    LongestFirst(candidates);
     const LibraryRecords& records = db_.Records();
+    // The distinct lines in the order first met, found by the hash of their
+    // folded text: one pass over the records however many there are.
     QStringList lines;
-    lines.reserve(records.Count());
+    std::unordered_multimap<quint64, qsizetype> seen;
+    QString line;
     for (int row = 0; row < records.Count(); ++row) {
         const QString& record = records.At(row);
-        const QString volume = GetField(record, 36);
-        lines.append(VolumeLine(volume, GetField(record, 21), GetField(record, 27),
-                                RecordDrive(GetField(record, 18), volume, candidates)));
+        const RecordFieldScan fields(record);
+        const QStringView volume = fields.Field(36);
+        QStringView path = fields.Field(18);
+        // Paths are stored clean; one that is not is cleaned for the match.
+        QString cleaned;
+        if (!path.isEmpty() && !IsCleanAbsolutePath(path)) {
+            cleaned = CleanPath(path.toString());
+            path = cleaned;
+        }
+        const QString* drive = RecordDrive(path, volume, candidates);
+        line.clear();
+        line.append(volume).append(QLatin1Char('\t')).append(fields.Field(21)).append(QLatin1Char('\t'))
+            .append(fields.Field(27)).append(QLatin1Char('\t'));
+        if (drive)
+            line.append(*drive);
+        line.append(QLatin1Char('\t'));
+        const quint64 hash = FoldedTextHash(line);
+        const auto [first, last] = seen.equal_range(hash);
+        const bool known = std::any_of(first, last, [&](const auto& entry) {
+            return CompareText(lines[entry.second], line) == 0;
+        });
+        if (!known) {
+            seen.emplace(hash, lines.size());
+            lines.append(line);
+        }
     }
     // A stable sort keeps the lines that differ in case only in record order,
-    // so the first met stays.
+    // so the first met stays (the pass above kept only it).
     std::stable_sort(lines.begin(), lines.end(),
                      [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
-    const auto last = std::unique(lines.begin(), lines.end(),
-                                  [](const QString& a, const QString& b) { return CompareText(a, b) == 0; });
-    lines.erase(last, lines.end());
     VolumeList = lines;
 
     for (const QString& line : VolumeList) {
@@ -200,22 +237,32 @@ bool LibraryVolumes::UpdateDBVolumeStatus() {
         if (updated == VolumeList)
             return false;
 
-        QHash<QString, VolumeChange> changes;
+        // The changed volumes by name, for a search without a copy per record.
+        std::vector<std::pair<QString, VolumeChange>> changes;
+        const auto by_name = [](const std::pair<QString, VolumeChange>& entry, QStringView name) {
+            return QStringView(entry.first) < name;
+        };
+        const auto find_change = [&](QStringView name) {
+            const auto it = std::lower_bound(changes.begin(), changes.end(), name, by_name);
+            return it != changes.end() && it->first == name ? it : changes.end();
+        };
         for (qsizetype i = 0; i < updated.size(); ++i) {
             const QString name = GetField(updated[i], 1);
-            if (updated[i] == VolumeList[i] || changes.contains(name))
+            if (updated[i] == VolumeList[i] || find_change(name) != changes.end())
                 continue;
             VolumeChange change{GetField(updated[i], 2), GetField(updated[i], 4), {}};
             for (const QString& old_line : VolumeList)
                 if (GetField(old_line, 1) == name && !GetField(old_line, 4).isEmpty())
                     change.old_drives.append(GetField(old_line, 4));
-            changes.insert(name, change);
+            changes.insert(std::lower_bound(changes.begin(), changes.end(), name, by_name),
+                           std::make_pair(name, change));
         }
 
         for (int row = 0; row < db_.Records().Count(); ++row) {
-            const auto it = changes.constFind(GetField(db_.Records().At(row), 36));
-            if (it == changes.constEnd())
+            const auto found = find_change(FieldView(db_.Records().At(row), 36));
+            if (found == changes.end())
                 continue;
+            const VolumeChange* const it = &found->second;
             if (record_update_hook_)
                 record_update_hook_(row);
             db_.SetRecordField(row, it->online, 21);

@@ -45,17 +45,28 @@ QString MergeMasks(const QString& a, const QString& b) {
     return merged;
 }
 
-bool FileExists(const QString& path) {
-    return QFileInfo::exists(path);
+// One look at a file, shared by the tests of its presence and its key.
+struct FileFacts {
+    bool present = false; // it can be looked at
+    bool gone = false;    // surely gone: its name or a folder on its way is missing; a
+                          // file that cannot be looked at (no access, an I/O error) is not
+    std::optional<QDateTime> modified;
+};
+
+FileFacts LookAtFile(const QString& path) {
+    FileFacts facts;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        facts.gone = errno == ENOENT || errno == ENOTDIR;
+        return facts;
+    }
+    facts.present = true;
+    facts.modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    return facts;
 }
 
-// The file is surely gone: its name or a folder on its way is missing. A file
-// that cannot be looked at (a folder without access, an I/O error) is not.
-bool FileGone(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-        return false;
-    return errno == ENOENT || errno == ENOTDIR;
+bool FileExists(const QString& path) {
+    return QFileInfo::exists(path);
 }
 
 } // namespace
@@ -132,14 +143,15 @@ bool MusicScan::SearchPath(const QString& search_path, QStringList& found) {
                                   .arg(FieldBreaksToBlanks(file)));
                 continue;
             }
-            if (!FileExists(file)) {
+            const FileFacts facts = LookAtFile(file);
+            if (!facts.present) {
                 if (QFileInfo(file).isSymLink())
                     WriteEventLog(QStringLiteral("File \"%1\" is a link that points nowhere - skipped").arg(file));
                 else
                     WriteEventLog(QStringLiteral("File \"%1\" vanished during the search - skipped").arg(file));
                 continue;
             }
-            found.append(FoundFileLine(file, MakeRecordKey(file, file), volume, drive_type));
+            found.append(FoundFileLine(file, MakeRecordKey(facts.modified, file), volume, drive_type));
         }
     }
     if (!scanned_volumes_.contains(volume))
@@ -313,16 +325,17 @@ bool MusicScan::CleanUpVolume(const QString& volume, bool refresh_names) {
         const QString path = records.GetField(row, 18);
         if (DriveOfPath(path, mounts).isEmpty())
             continue;
-        if (FileGone(path)) {
+        const FileFacts facts = LookAtFile(path);
+        if (facts.gone) {
             MarkRecordRemoved(row);
             changed = true;
             continue;
         }
-        if (!FileExists(path)) {
+        if (!facts.present) {
             WriteEventLog(QStringLiteral("File \"%1\" cannot be looked at - its record is kept").arg(path));
             continue;
         }
-        const QString key = MakeRecordKey(path, path);
+        const QString key = MakeRecordKey(facts.modified, path);
         if (key == records.GetField(row, 10))
             continue;
         const int other = RowOfKey(key);
@@ -383,13 +396,14 @@ bool MusicScan::RecheckAlbumArtist(const QString& album_artist) {
         if (!readable(row))
             continue;
         const QString path = records.GetField(row, 18);
-        if (FileGone(path)) {
+        const FileFacts facts = LookAtFile(path);
+        if (facts.gone) {
             changed |= db_.SetRecordField(row, DeleteMark, 17);
             continue;
         }
-        if (!FileExists(path))
+        if (!facts.present)
             continue;
-        const QString key = MakeRecordKey(path, path);
+        const QString key = MakeRecordKey(facts.modified, path);
         if (key == records.GetField(row, 10))
             continue;
         const int other = RowOfKey(key);

@@ -1,5 +1,6 @@
 #include "library/RecordFields.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -173,4 +174,47 @@ QString FieldBreaksToBlanks(QString text) {
             c = u' ';
     }
     return text;
+}
+
+RecordFieldScan::RecordFieldScan(const QString& line) : line_(line) {
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(line.constData());
+    const char16_t* const end = begin + line.size();
+    const char16_t* p = begin;
+    int count = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    for (; end - p >= 8; p += 8) {
+        const __m128i equal = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), tab);
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(equal, equal))) & 0xFFu; mask != 0;
+             mask &= mask - 1) {
+            if (count < RecordFieldCount)
+                tabs_[size_t(count)] = (p - begin) + std::countr_zero(mask);
+            ++count;
+        }
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p != u'\t')
+            continue;
+        if (count < RecordFieldCount)
+            tabs_[size_t(count)] = p - begin;
+        ++count;
+    }
+    tab_count_ = count;
+}
+
+std::optional<QStringView> RecordFieldScan::RawField(int n) const {
+    if (n < 1 || n > std::min(tab_count_, RecordFieldCount)) {
+        // Past the kept TABs the plain search answers (lines of more than 53 fields).
+        if (n > RecordFieldCount && n <= tab_count_)
+            return RawFieldView(line_, n);
+        return std::nullopt;
+    }
+    const qsizetype start = n == 1 ? 0 : tabs_[size_t(n - 2)] + 1;
+    return QStringView(line_).mid(start, tabs_[size_t(n - 1)] - start);
+}
+
+QStringView RecordFieldScan::Field(int n) const {
+    const std::optional<QStringView> raw = RawField(n);
+    return raw ? TrimView(*raw) : QStringView();
 }

@@ -4,6 +4,7 @@
 // changes of table rows go through LibraryDatabase::SetRecordField.
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <optional>
 #include <stdexcept>
 
@@ -47,6 +48,24 @@ QString ReplaceField(const QString& line, const QString& value, int n);
 
 // Number of TABs in the line (53 in a well-formed record).
 int CountFields(const QString& line);
+
+// The fields of one line found in a single pass, for code that reads several
+// fields of each line (the integrity check, the volume table): Field(n) is
+// FieldView(line, n), RawField(n) is RawFieldView(line, n), TabCount() is
+// CountFields(line). Keeps a reference to line, which must outlive it unchanged.
+class RecordFieldScan {
+public:
+    explicit RecordFieldScan(const QString& line);
+    QStringView Field(int n) const;
+    std::optional<QStringView> RawField(int n) const;
+    int TabCount() const { return tab_count_; }
+
+private:
+    const QString& line_;
+    // Positions of the first RecordFieldCount TABs; tab_count_ counts them all.
+    std::array<qsizetype, RecordFieldCount> tabs_{};
+    int tab_count_ = 0;
+};
 
 // Whether the part behind every field stays within MaxRecordTail characters.
 bool WithinRecordLimit(const QString& line);

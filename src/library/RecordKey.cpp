@@ -25,7 +25,11 @@ QString RecordKeyName(const QString& path) {
 
 QString MakeRecordKey(const QString& date_path, const QString& name_path) {
     const QFileInfo info(date_path);
-    const qint32 packed = info.exists() ? qint32(PackFileDateTime(info.lastModified())) : -1;
+    return MakeRecordKey(info.exists() ? std::optional<QDateTime>(info.lastModified()) : std::nullopt, name_path);
+}
+
+QString MakeRecordKey(const std::optional<QDateTime>& modified, const QString& name_path) {
+    const qint32 packed = modified ? qint32(PackFileDateTime(*modified)) : -1;
     return QString::number(packed) + RecordKeyName(name_path);
 }
 

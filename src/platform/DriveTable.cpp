@@ -21,6 +21,32 @@ QString RestAfterMount(const QString& clean_path, const QString& mount) {
 
 } // namespace
 
+bool IsCleanAbsolutePath(QStringView path) {
+    if (!path.startsWith(QLatin1Char('/')))
+        return false;
+    const qsizetype size = path.size();
+    if (size == 1)
+        return true;
+    if (path.endsWith(QLatin1Char('/')))
+        return false;
+    for (qsizetype i = 0; i < size;) {
+        // path[i] is a "/"; the component behind it ends at the next one.
+        qsizetype end = i + 1;
+        while (end < size && path[end] != QLatin1Char('/'))
+            ++end;
+        const qsizetype length = end - i - 1;
+        if (length == 0 || (length <= 2 && path[i + 1] == QLatin1Char('.')
+                            && (length == 1 || path[i + 2] == QLatin1Char('.'))))
+            return false;
+        i = end;
+    }
+    return true;
+}
+
+QString CleanPath(const QString& path) {
+    return IsCleanAbsolutePath(path) ? path : QDir::cleanPath(path);
+}
+
 std::optional<DriveInfo> DriveTable::Drive(const QString& mount_point) const {
     const QString wanted = NormalMountPoint(mount_point);
     for (const DriveInfo& drive : Drives())
@@ -48,13 +74,13 @@ void SetCurrentDriveTable(DriveTable* table) { current_table.store(table); }
 QString NormalMountPoint(const QString& mount_point) {
     if (mount_point.isEmpty())
         return {};
-    return QDir::cleanPath(mount_point);
+    return CleanPath(mount_point);
 }
 
 bool PathIsOnDrive(const QString& path, const QString& mount_point) {
     if (!path.startsWith('/') || !mount_point.startsWith('/'))
         return false;
-    const QString clean_path = QDir::cleanPath(path);
+    const QString clean_path = CleanPath(path);
     const QString mount = NormalMountPoint(mount_point);
     if (mount == "/")
         return true;

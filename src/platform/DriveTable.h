@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 #include <optional>
 
@@ -55,6 +56,12 @@ DriveTable& CurrentDriveTable();
 // Puts table in place of the current one (not owned; it must outlive its use);
 // nullptr restores the real table.
 void SetCurrentDriveTable(DriveTable* table);
+
+// QDir::cleanPath(path), without its cost for a path that is clean already
+// (absolute, no empty, "." or ".." component, no trailing "/"), as most are.
+QString CleanPath(const QString& path);
+// Whether CleanPath would leave the path as it is.
+bool IsCleanAbsolutePath(QStringView path);
 
 // The mount point as the table keeps it: cleaned, without a trailing "/" (but root).
 QString NormalMountPoint(const QString& mount_point);

@@ -5,9 +5,16 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -168,56 +175,165 @@ quint32 LinuxDriveTable::SerialFromUuid(const QString& uuid) {
     return 0;
 }
 
-DriveInfo LinuxDriveTable::Complete(const MountEntry& entry) const {
+namespace {
+
+// Type, label and serial of a mount: what stays while it stays mounted.
+DriveInfo FactsOf(const LinuxDriveTable::MountEntry& entry) {
     DriveInfo drive;
     drive.mount_point = entry.mount_point;
     drive.fs_type = entry.fs_type;
     drive.device = entry.device;
     const dev_t dev = DeviceNumber(entry);
     const BlockFacts facts = FactsOfBlockDevice(dev);
-    drive.type = TypeOf(entry.fs_type, facts.optical, facts.removable);
+    drive.type = LinuxDriveTable::TypeOf(entry.fs_type, facts.optical, facts.removable);
     if (major(dev) != 0) {
         drive.label = DiskLinkName("by-label", dev);
-        drive.serial = SerialFromUuid(DiskLinkName("by-uuid", dev));
+        drive.serial = LinuxDriveTable::SerialFromUuid(DiskLinkName("by-uuid", dev));
     }
+    return drive;
+}
+
+bool CleanPathIsUnder(const QString& clean_path, const QString& mount) {
+    if (mount == QLatin1String("/"))
+        return true;
+    return clean_path.startsWith(mount)
+           && (clean_path.size() == mount.size() || clean_path.at(mount.size()) == QLatin1Char('/'));
+}
+
+} // namespace
+
+// The open mountinfo file: the kernel marks it with POLLPRI when the mount table
+// of this process changes, and the poll that sees the mark clears it. A change
+// between that poll and the read that follows is in what the read gives.
+struct LinuxDriveTable::PollHandle {
+    int fd = -1;
+    PollHandle() : fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC)) {}
+    ~PollHandle() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    PollHandle(const PollHandle&) = delete;
+    PollHandle& operator=(const PollHandle&) = delete;
+
+    QByteArray Read() const {
+        QByteArray text;
+        if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+            return ReadWhole();
+        char buffer[16384];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return ReadWhole();
+            if (got == 0)
+                return text;
+            text.append(buffer, got);
+        }
+    }
+    bool Changed() const {
+        if (fd < 0)
+            return true;
+        pollfd watch{fd, POLLPRI, 0};
+        int ready = 0;
+        do
+            ready = ::poll(&watch, 1, 0);
+        while (ready < 0 && errno == EINTR);
+        return ready != 0 && (ready < 0 || (watch.revents & (POLLPRI | POLLERR | POLLNVAL)) != 0);
+    }
+    static QByteArray ReadWhole() {
+        QFile file("/proc/self/mountinfo");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+LinuxDriveTable::LinuxDriveTable() : poll_(std::make_unique<PollHandle>()) {
+    const PollHandle* handle = poll_.get();
+    source_.Read = [handle] { return handle->Read(); };
+    source_.Changed = [handle] { return handle->Changed(); };
+}
+
+LinuxDriveTable::LinuxDriveTable(MountSource source) : source_(std::move(source)) {}
+
+LinuxDriveTable::~LinuxDriveTable() = default;
+
+const QList<LinuxDriveTable::Mount>& LinuxDriveTable::CurrentMounts() const {
+    if (loaded_ && !source_.Changed())
+        return mounts_;
+    const QList<MountEntry> entries = ParseMountInfo(source_.Read());
+    QList<Mount> mounts;
+    mounts.reserve(entries.size());
+    for (const MountEntry& entry : entries) {
+        // A mount that stayed keeps what was found out about it.
+        const auto kept = std::find_if(mounts_.cbegin(), mounts_.cend(),
+                                       [&](const Mount& m) { return m.entry == entry; });
+        mounts.append(kept != mounts_.cend() ? *kept : Mount{entry, FactsOf(entry)});
+    }
+    mounts_ = std::move(mounts);
+    by_length_.clear();
+    for (qsizetype i = 0; i < mounts_.size(); ++i)
+        by_length_.append(i);
+    std::stable_sort(by_length_.begin(), by_length_.end(), [this](qsizetype a, qsizetype b) {
+        return mounts_[a].entry.mount_point.size() > mounts_[b].entry.mount_point.size();
+    });
+    loaded_ = true;
+    return mounts_;
+}
+
+DriveInfo LinuxDriveTable::WithState(DriveInfo drive) {
     struct statvfs vfs {};
-    drive.ready = ::statvfs(QFile::encodeName(entry.mount_point).constData(), &vfs) == 0;
+    drive.ready = ::statvfs(QFile::encodeName(drive.mount_point).constData(), &vfs) == 0;
     if (drive.ready)
         drive.free_bytes = qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
     return drive;
 }
 
-static QList<LinuxDriveTable::MountEntry> ReadMountTable() {
-    QFile file("/proc/self/mountinfo");
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return LinuxDriveTable::ParseMountInfo(file.readAll());
-}
-
 QList<DriveInfo> LinuxDriveTable::Drives() const {
     QList<DriveInfo> drives;
-    for (const MountEntry& entry : ReadMountTable())
-        drives.append(Complete(entry));
+    {
+        const std::lock_guard lock(mutex_);
+        for (const Mount& mount : CurrentMounts())
+            drives.append(mount.facts);
+    }
+    for (DriveInfo& drive : drives)
+        drive = WithState(std::move(drive));
     return drives;
 }
 
-// Both lookups complete only the entry they find: statvfs on every mount could
-// stall on one hung network share that the caller never asked about.
+// Both lookups ask the file system only about the drive they find, and not while
+// holding the lock: statvfs could stall on one hung network share that the caller
+// never asked about.
 std::optional<DriveInfo> LinuxDriveTable::Drive(const QString& mount_point) const {
     const QString wanted = NormalMountPoint(mount_point);
-    for (const MountEntry& entry : ReadMountTable())
-        if (entry.mount_point == wanted)
-            return Complete(entry);
-    return std::nullopt;
+    std::optional<DriveInfo> found;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const Mount& mount : CurrentMounts())
+            if (mount.entry.mount_point == wanted) {
+                found = mount.facts;
+                break;
+            }
+    }
+    if (!found)
+        return std::nullopt;
+    return WithState(std::move(*found));
 }
 
 std::optional<DriveInfo> LinuxDriveTable::DriveOf(const QString& path) const {
-    const MountEntry* best = nullptr;
-    const QList<MountEntry> entries = ReadMountTable();
-    for (const MountEntry& entry : entries)
-        if (PathIsOnDrive(path, entry.mount_point) && (!best || entry.mount_point.size() > best->mount_point.size()))
-            best = &entry;
-    if (!best)
+    if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
-    return Complete(*best);
+    const QString clean = CleanPath(path);
+    std::optional<DriveInfo> found;
+    {
+        const std::lock_guard lock(mutex_);
+        const QList<Mount>& mounts = CurrentMounts();
+        for (const qsizetype i : by_length_)
+            if (CleanPathIsUnder(clean, mounts[i].entry.mount_point)) {
+                found = mounts[i].facts;
+                break;
+            }
+    }
+    if (!found)
+        return std::nullopt;
+    return WithState(std::move(*found));
 }

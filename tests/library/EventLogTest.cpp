@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +79,25 @@ TEST_F(EventLogTest, ShorteningKeepsTheNewestLinesThenAppends) {
     EXPECT_TRUE(lines.first().startsWith("line 1002")) << lines.first().constData();
     EXPECT_TRUE(lines[998].startsWith("line 2000"));
     EXPECT_EQ(lines.last(), "after\r");
+}
+
+TEST_F(EventLogTest, LinesOfOtherWritersCountAndAReplacedLogIsFollowed) {
+    WriteEventLog("one", false);
+    // Another writer takes the log over the limit between two lines.
+    {
+        QFile other(EventLogPath);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Append));
+        other.write(QByteArray(EventLogSizeLimit, 'x') + "\r\n");
+    }
+    // Two lines over the limit: both go (2 / 2 + 1) before the new one.
+    WriteEventLog("two", false);
+    EXPECT_EQ(Log(), "two\r\n");
+
+    // A log put in place of the old one (renamed over it) gets the next line.
+    scratch.write("Other.txt", "kept\r\n");
+    ASSERT_TRUE(::rename(qPrintable(scratch.file("Other.txt")), qPrintable(EventLogPath)) == 0);
+    WriteEventLog("three", false);
+    EXPECT_EQ(Log(), "kept\r\nthree\r\n");
 }
 
 TEST_F(EventLogTest, ShorteningCountsEveryKindOfLineEnd) {

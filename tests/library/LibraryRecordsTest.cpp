@@ -51,6 +51,26 @@ TEST(RecordFieldsTest, GetFieldFindsTheTextBetweenTabs) {
     }
 }
 
+TEST(RecordFieldsTest, OnePassScanGivesWhatEachFieldSearchGives) {
+    QString sixty;
+    for (int n = 1; n <= 60; ++n)
+        sixty += QString(" g%1 \t").arg(n);
+    const QString lines[] = {
+        "", "one", "one\ttwo\tthree", " \x01 padded \x1f\t\t", FiftyThreeFields(), FiftyThreeFields() + "tail",
+        sixty, QString(7, '\t'), QString(9, '\t') + "x",
+    };
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        const RecordFieldScan scan(line);
+        EXPECT_EQ(scan.TabCount(), CountFields(line));
+        for (int n = -1; n <= 62; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(scan.Field(n), FieldView(line, n));
+            EXPECT_EQ(scan.RawField(n), RawFieldView(line, n));
+        }
+    }
+}
+
 TEST(RecordFieldsTest, GetIntFieldReadsDecimalIntegersOrThrows) {
     const struct {
         QString text;
@@ -124,10 +144,12 @@ TEST(LibraryRecordsTest, SortLinesGivesTheOrderOfTheWholeLines) {
     // characters, by case, controls, ends and characters beyond ASCII.
     const QString pieces[] = {"Ab", "aB", "A", "\t", "\x01", "\x7f", "~", " ", "0",
                               "\u00e9", "\u212a", "k", "\U0001F600", ""};
+    // Beginnings that end around the length of the sort's folded keys.
+    const QString beginnings[] = {"", QString(76, 'x'), QString(79, 'X'), QString(80, 'x'), QString(81, 'x')};
     QRandomGenerator random(5);
     LibraryRecords records;
     for (int i = 0; i < 3000; ++i) {
-        QString line;
+        QString line = beginnings[random.bounded(int(std::size(beginnings)))];
         const int count = int(random.bounded(10));
         for (int j = 0; j < count; ++j)
             line += pieces[random.bounded(int(std::size(pieces)))];

@@ -2,7 +2,10 @@
 #include "platform/FakeDriveTable.h"
 #include "platform/LinuxDriveTable.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -26,6 +29,23 @@ TEST(DriveTablePaths, PathIsOnDriveTakesWholeComponents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " on " + c.mount);
         EXPECT_EQ(PathIsOnDrive(c.path, c.mount), c.on);
+    }
+}
+
+TEST(DriveTablePaths, CleanPathCleansAsQtDoes) {
+    const char* const paths[] = {"/", "/a", "/a/b.mp3", "//a", "/a//b", "/a/", "/a/./b", "/a/../b", "/.",
+                                 "/..", "/a/.", "/a/..", "/.a/..b/...", "/a/.hidden", "a/b", "", "./a", "/a/b/"};
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(CleanPath(path), QDir::cleanPath(path));
+        // A path taken as clean is one that cleaning leaves alone.
+        if (IsCleanAbsolutePath(QString(path))) {
+            EXPECT_EQ(QDir::cleanPath(path), path);
+        }
+    }
+    for (const char* path : {"/", "/a", "/a/b.mp3", "/.a/..b/...", "/a/.hidden"}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(IsCleanAbsolutePath(QString(path)));
     }
 }
 
@@ -219,6 +239,45 @@ TEST(LinuxDriveTable, SerialFromUuid) {
     }
 }
 
+// A mountinfo line of a RAM disk (no block device: nothing of /dev is read).
+QByteArray TmpfsLine(int id, const QByteArray& mount_point) {
+    return QByteArray::number(id) + " 1 0:" + QByteArray::number(40 + id) + " / " + mount_point +
+           " rw - tmpfs tmpfs rw\n";
+}
+
+TEST(LinuxDriveTable, KeepsTheMountTableUntilItChanges) {
+    QByteArray table = TmpfsLine(1, "/") + TmpfsLine(2, "/tmp") + TmpfsLine(3, "/tmp/deep");
+    int reads = 0;
+    bool changed = false;
+    LinuxDriveTable drives(LinuxDriveTable::MountSource{[&] {
+                                                             ++reads;
+                                                             return table;
+                                                         },
+                                                         [&] { return std::exchange(changed, false); }});
+    for (int i = 0; i < 100; ++i) {
+        const std::optional<DriveInfo> drive = drives.DriveOf("/tmp/deep/x.mp3");
+        ASSERT_TRUE(drive.has_value());
+        EXPECT_EQ(drive->mount_point, "/tmp/deep");
+        EXPECT_EQ(drive->type, DriveType::RamDisk);
+    }
+    EXPECT_EQ(drives.DriveOf("/tmp/deeper/x")->mount_point, "/tmp");
+    EXPECT_EQ(drives.DriveOf("/tmp/./deep/../x")->mount_point, "/tmp");
+    EXPECT_EQ(drives.Drive("/tmp/deep/")->mount_point, "/tmp/deep");
+    EXPECT_EQ(drives.Drives().size(), 3);
+    EXPECT_EQ(reads, 1);
+
+    // A stick mounted over a folder of /tmp: seen by the next lookup.
+    table += TmpfsLine(4, "/tmp/deep/stick");
+    changed = true;
+    EXPECT_EQ(drives.DriveOf("/tmp/deep/stick/x.mp3")->mount_point, "/tmp/deep/stick");
+    EXPECT_EQ(reads, 2);
+    table = TmpfsLine(1, "/");
+    changed = true;
+    EXPECT_FALSE(drives.Drive("/tmp").has_value());
+    EXPECT_EQ(drives.DriveOf("/tmp/deep/x.mp3")->mount_point, "/");
+    EXPECT_EQ(reads, 3);
+}
+
 TEST(LinuxDriveTable, SmokeFindsThisMachinesRoot) {
     LinuxDriveTable table;
     const std::optional<DriveInfo> root = table.Drive("/");
@@ -233,6 +292,8 @@ TEST(LinuxDriveTable, SmokeFindsThisMachinesRoot) {
     for (const DriveInfo& drive : table.Drives())
         listed = listed || drive.mount_point == "/";
     EXPECT_TRUE(listed);
+    // The kept table answers a second time as the first.
+    EXPECT_EQ(table.DriveOf("/etc/passwd")->mount_point, of_etc->mount_point);
 }
 
 } // namespace
