@@ -4,11 +4,6 @@
 # ($VELORAND_HOME, else ~/.local/share/velorand), so no rebuild or clean touches them.
 set -euo pipefail
 
-program="${VELORAND_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/velorand}"
-mkdir -p "$program"
-program="$(cd "$program" && pwd)"
-cd "$(dirname "$0")"
-
 # A set QT_QPA_PLATFORM (offscreen, vnc, ...) is a display of its own choosing.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat >&2 <<'MSG'
@@ -20,6 +15,9 @@ MSG
   exit 1
 fi
 
+program="${VELORAND_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/velorand}"
+case "$program" in /*) ;; *) program="$PWD/$program" ;; esac
+cd "$(dirname "$0")"
 scripts/install-deps.sh --run
 
 build=build/release
@@ -29,6 +27,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build"
 
+mkdir -p "$program"
 # Files the earlier layout kept inside the build tree.
 old_user_files="$build/program/User Files"
 if [ -d "$old_user_files" ] && [ ! -e "$program/User Files" ]; then
