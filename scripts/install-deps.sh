@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the program need.
+# Installs the Debian packages Velorand needs.
+#   scripts/install-deps.sh --run   what building and running the program need (./run.sh)
+#   scripts/install-deps.sh         that and the test and fuzz toolchain (./test.sh)
 # Packages already present are skipped, so a second run takes seconds.
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev
   qt6-base-dev
   zlib1g-dev
   libmpg123-dev
@@ -13,10 +14,22 @@ packages=(
   libcdio-dev libcdio-paranoia-dev
   libblkid-dev
   lame
+)
+test_packages=(
+  libgtest-dev libgmock-dev
   python3-mutagen
   xvfb
   clang libclang-rt-14-dev
 )
+
+case "${1:-}" in
+  --run) packages=("${run_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--run]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

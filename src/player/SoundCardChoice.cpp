@@ -81,13 +81,18 @@ SoundCardChoice SelectSoundCard(const SoundCardList& cards, const QString& saved
 }
 
 QString NoSoundCardMessage() {
+    // One line a paragraph: the dialog wraps them.
     return QStringList{
         QStringLiteral("Velorand could not locate a suitable Sound Card."),
         QString(),
-        QStringLiteral("Ensure that the correct driver for the Sound Card is"),
-        QStringLiteral("installed and that \"Preferred Playback Device\" in"),
-        QStringLiteral("Control Panel > Multimedia > Properties > Audio"),
-        QStringLiteral("is correct for the Sound Card."),
+        QStringLiteral("None of the ALSA playback devices it looked for (\"default\", and \"plughw:0\", "
+                       "\"plughw:1\", ... for the sound cards in /proc/asound/cards) opens 16-bit stereo "
+                       "at 44100 Hz."),
+        QString(),
+        QStringLiteral("Ensure that the driver for the Sound Card is loaded and that no other program holds "
+                       "the device."),
+        QString(),
+        QStringLiteral("To run without sound, start Velorand with VELORAND_AUDIO=null."),
     }.join(u'\n');
 }
 

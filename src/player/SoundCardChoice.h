@@ -48,7 +48,8 @@ struct SoundCardChoice {
 // NoSoundCardMessage() and ends the program.
 SoundCardChoice SelectSoundCard(const SoundCardList& cards, const QString& saved_name);
 
-// The start-up's message when SelectSoundCard finds no card: six lines joined by "\n".
+// The start-up's message when SelectSoundCard finds no card, lines joined by "\n": the ALSA
+// devices SystemSoundCards asks and how to start on the null device.
 QString NoSoundCardMessage();
 
 // A closed output for the chosen card (AlsaWaveOut, or NullWaveOut for the null device)

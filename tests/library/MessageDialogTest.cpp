@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -155,6 +156,56 @@ TEST(MessageDialog, TitleAlignmentAndText) {
         });
         dialog.ShowMessageDialog("Some track settings have been changed.\rSave settings?", c.align, c.type,
                                  ButtonYes | ButtonNo, NoDialogSlot, false);
+    }
+}
+
+TEST(MessageDialog, TheWholeMessageShows) {
+    const QString paragraph = "Ensure that the driver for the Sound Card is loaded and that no other program "
+                              "holds the device, then start again.";
+    struct Case {
+        const char* name;
+        QString text;
+        bool check_box;
+        bool grows;
+        bool widens;
+    } cases[] = {
+        {"short", "Continue ?", true, false, false},
+        {"many lines", QStringList{"Title line.", "", paragraph, "", paragraph, "", paragraph, "", "Last line."}.join('\r'),
+         true, true, false},
+        {"a long word", "Not found:\r/home/someone/Music/A very/long-folder-name-without-any-spaces-in-it/track.mp3",
+         false, false, true},
+    };
+    DialogUsers users;
+    MyMessageDialog dialog(users);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalAnswer answer([&](QWidget* modal) {
+            auto* form = static_cast<TMyMessageDlgForm*>(modal);
+            QString expected = c.text;
+            EXPECT_EQ(form->DlgMsg->text(), expected.replace('\r', '\n'));
+            const QRect label = form->DlgMsg->geometry();
+            EXPECT_EQ(label.height() > 57, c.grows);
+            EXPECT_EQ(label.width() > 273, c.widens);
+            // Every line fits: the label is as high as its wrapped text and as wide as its widest word.
+            EXPECT_GE(label.height(), form->DlgMsg->heightForWidth(label.width()));
+            for (const QString& word : expected.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                EXPECT_LE(form->DlgMsg->fontMetrics().horizontalAdvance(word), label.width()) << word.toStdString();
+            // The rows below follow the label and the window holds them all.
+            EXPECT_GE(form->BtnPnl->geometry().top(), label.bottom());
+            EXPECT_EQ(form->DontShowPnl->isVisible(), c.check_box);
+            if (c.check_box) {
+                EXPECT_GE(form->DontShowPnl->geometry().top(), form->BtnPnl->geometry().bottom());
+            }
+            const QRect client = form->rect();
+            EXPECT_TRUE(client.contains(label));
+            EXPECT_TRUE(client.contains(form->BtnPnl->geometry()));
+            if (c.check_box) {
+                EXPECT_TRUE(client.contains(form->DontShowPnl->geometry()));
+            }
+            modal->close();
+        });
+        dialog.ShowMessageDialog(c.text, MsgAlign::Left, DialogWarning, ButtonOk, NoDialogSlot, c.check_box);
+        EXPECT_TRUE(answer.Seen());
     }
 }
 

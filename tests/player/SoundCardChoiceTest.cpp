@@ -111,11 +111,14 @@ TEST_F(SoundCardChoiceTest, NoPlayableDeviceGivesNoCard) {
     EXPECT_FALSE(choice.card.has_value());
     EXPECT_TRUE(choice.device_names.isEmpty());
     EXPECT_TRUE(LogLines(EventLogPath).last().endsWith("No valid sound card found"));
-    EXPECT_EQ(NoSoundCardMessage().split('\n'),
-              QStringList({"Velorand could not locate a suitable Sound Card.", "",
-                           "Ensure that the correct driver for the Sound Card is",
-                           "installed and that \"Preferred Playback Device\" in",
-                           "Control Panel > Multimedia > Properties > Audio", "is correct for the Sound Card."}));
+    // The message names what was looked for on Linux and the way to start without sound.
+    const QString message = NoSoundCardMessage();
+    EXPECT_TRUE(message.startsWith("Velorand could not locate a suitable Sound Card.\n\n"));
+    for (const char* part : {"ALSA", "\"default\"", "\"plughw:0\"", "/proc/asound/cards", "VELORAND_AUDIO=null"}) {
+        SCOPED_TRACE(part);
+        EXPECT_TRUE(message.contains(QLatin1String(part)));
+    }
+    EXPECT_FALSE(message.contains("Control Panel"));
 }
 
 TEST_F(SoundCardChoiceTest, NullDeviceOnlyWhenTheEnvironmentSelectsIt) {

@@ -5,8 +5,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +20,8 @@ constexpr int ButtonRowHeight = 25;
 constexpr int DontShowRowHeight = 26;
 constexpr int ButtonWidth = 76;
 constexpr int ButtonGap = 5;
+// Room beyond a word's measured advance, so rounding in the label's layout never wraps it.
+constexpr int WordSlack = 2;
 
 // What a button does, by kind; Help has no result and closes nothing.
 constexpr int NoResult = -1;
@@ -139,7 +144,28 @@ QPushButton* TMyMessageDlgForm::VisibleButtonOfResult(int result) const {
     return nullptr;
 }
 
+int TMyMessageDlgForm::MessageWidth(const QRect& area) const {
+    // Word wrap breaks only between words: a longer word (a path) widens the window.
+    int width = ClientWidth;
+    const QFontMetrics metrics = DlgMsg->fontMetrics();
+    for (const QString& word : DlgMsg->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        width = std::max(width, metrics.horizontalAdvance(word) + WordSlack);
+    if (area.isValid())
+        width = std::min(width, std::max(ClientWidth, area.width() - 2 * Border));
+    return width;
+}
+
 void TMyMessageDlgForm::FormShow() {
+    QRect screen_area;
+    if (const QScreen* screen = main_window_ ? main_window_->screen() : QApplication::primaryScreen())
+        screen_area = screen->availableGeometry();
+    const QRect area = main_window_ ? main_window_->frameGeometry() : screen_area;
+
+    // The message shows whole: the label grows to the lines of its text.
+    const int client_width = MessageWidth(screen_area);
+    const int message_height = std::max(MessageHeight, DlgMsg->heightForWidth(client_width));
+    DlgMsg->setGeometry(Border, Border, client_width, message_height);
+
     int x = 0;
     for (QPushButton* button : {Btn1, Btn2, Btn3})
         if (!button->isHidden()) {
@@ -147,17 +173,14 @@ void TMyMessageDlgForm::FormShow() {
             x += ButtonWidth + ButtonGap;
         }
     const int panel_width = x > 0 ? x - ButtonGap : 0;
-    BtnPnl->setGeometry(Border + (ClientWidth - panel_width) / 2, Border + MessageHeight, panel_width,
+    BtnPnl->setGeometry(Border + (client_width - panel_width) / 2, Border + message_height, panel_width,
                         ButtonRowHeight);
+    DontShowPnl->setGeometry(Border, Border + message_height + ButtonRowHeight, client_width, DontShowRowHeight);
+    DontShowCB->setGeometry(0, 0, client_width, DontShowRowHeight);
 
-    const int rows = MessageHeight + ButtonRowHeight + (DontShowPnl->isHidden() ? 0 : DontShowRowHeight);
-    setFixedSize(ClientWidth + 2 * Border, rows + 2 * Border);
+    const int rows = message_height + ButtonRowHeight + (DontShowPnl->isHidden() ? 0 : DontShowRowHeight);
+    setFixedSize(client_width + 2 * Border, rows + 2 * Border);
 
-    QRect area;
-    if (main_window_)
-        area = main_window_->frameGeometry();
-    else if (const QScreen* screen = QApplication::primaryScreen())
-        area = screen->availableGeometry();
     if (area.isValid())
         move(area.center() - QPoint(width() / 2, height() / 2));
 }

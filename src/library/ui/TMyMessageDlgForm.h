@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QRect;
 class QWidget;
 
 class TMyMessageDlgForm : public QDialog {
@@ -38,7 +39,9 @@ public:
     bool DontShowAnswer() const { return dont_show_; }
 
     // Shows the visible buttons side by side, centred, and the window centred
-    // on the main window, its size following the rows shown.
+    // on the main window, its size following the rows shown. The message label
+    // keeps its 273 x 57 pixels unless the text needs more: it then grows to
+    // the height of the wrapped lines, and widens to a word wider than it.
     void FormShow();
     // Records the check box's answer.
     void FormClose();
@@ -51,6 +54,9 @@ protected:
     void done(int result) override;
 
 private:
+    // The label's width: ClientWidth, or the widest word of the text, at most
+    // the width of area less the borders.
+    int MessageWidth(const QRect& area) const;
     QPushButton* VisibleButtonOfResult(int result) const;
 
     QWidget* main_window_;
