@@ -253,6 +253,12 @@ TEST_F(LibraryPaneWindowTest, HeldButtonsHandTheirRepeatToTheTimer) {
     EXPECT_EQ(form->Views().FirstView(), 0);
     EXPECT_EQ(form->AATree()->TopRow(), 3);
     EXPECT_EQ(form->Tracks()->TopRow(), 3);
+
+    // A held button whose panel is disabled (as at power-down) never sees its release.
+    held.clear();
+    QTest::mousePress(form->ListScrollButton(ScrolledList::ArtistAlbumTree, true), Qt::LeftButton);
+    form->LibraryViewPanel()->setEnabled(false);
+    EXPECT_EQ(held, QStringList({"down 11 4 0 0", "up"}));
 }
 
 TEST_F(LibraryPaneWindowTest, DraggedItemsOverAViewBarScrollButtonRepeatItUntilTheyLeave) {

@@ -101,3 +101,17 @@ void HeldButton::dropEvent(QDropEvent* event) {
     StopRepeat();
     event->ignore();
 }
+
+void HeldButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        pending_click_ = 0;
+        StopRepeat();
+    }
+    QPushButton::changeEvent(event);
+}
+
+void HeldButton::hideEvent(QHideEvent* event) {
+    pending_click_ = 0;
+    StopRepeat();
+    QPushButton::hideEvent(event);
+}
