@@ -84,6 +84,8 @@ bool LibraryPane::LoadView() {
     stats_.artists = view->artists;
     stats_.albums = view->albums;
     stats_.tracks = view->tracks;
+    if (view->filter_switched_off && hooks_.FilterSwitchedOff)
+        hooks_.FilterSwitchedOff();
 
     if (kept_level >= 0)
         tree_.Select(tree_.Reselect(kept_level, kept_row));
@@ -298,7 +300,7 @@ void LibraryPane::TrackEnter(int i, bool shift) {
     if (record < 0 || ViewEditMode || !play_list_)
         return;
     if (shift) {
-        play_list_->PlayTrackNow(record);
+        TrackListDblClick(i);
     } else {
         play_list_->SetAppendMode(true);
         play_list_->AddItemsToPlayList(GetField(db_.Records().At(record), 4), record, record, 1);
@@ -309,6 +311,12 @@ void LibraryPane::TrackSpace(int i) {
     const int record = tracks_.RecordAt(i);
     if (record >= 0 && ViewEditMode)
         ToggleTrackSelectedStatus(db_, record, CurrentView);
+}
+
+void LibraryPane::TrackListDblClick(int i) {
+    const int record = tracks_.RecordAt(i);
+    if (record >= 0 && play_list_ && TrackDoubleClickAllowed)
+        play_list_->PlayTrackNow(record);
 }
 
 void LibraryPane::TrackListEnter() {

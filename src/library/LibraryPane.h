@@ -58,6 +58,9 @@ public:
         std::function<bool()> EditingLocked;
         // The current view's caption as CurrentViewBtn shows it.
         std::function<QString()> CurrentViewCaption;
+        // A view load wrote the filter result into the view and switched the
+        // filter off: its on/off button is to repaint.
+        std::function<void()> FilterSwitchedOff;
     };
 
     // db and dialog must outlive the pane; play_list may be null (no play list
@@ -74,11 +77,20 @@ public:
     const TrackListModel& Tracks() const { return tracks_; }
     const LibraryStats& Stats() const { return stats_; }
     QRgb LibraryLed() const { return led_; }
+    LibraryFilterSettings& Filter() { return filter_; }
+    const LibraryFilterSettings& Filter() const { return filter_; }
 
     // The view shown (0..31).
     int CurrentView = 0;
     // [Display] AAExpanded: the tree stays fully expanded.
     bool AAExpanded = false;
+    // View-edit mode: the lists show every record, marked whether it is in the
+    // current view, and icon clicks and Space put tracks into the view or out
+    // of it instead of touching the play list. Off at start; a view load
+    // applies a change.
+    bool ViewEditMode = false;
+    // The lock-down lets a double click (or Shift+Enter) on a track play it.
+    bool TrackDoubleClickAllowed = true;
 
     // What the editors are given (set by the lists' clicks).
     int EditedRecordIndex = -1;
@@ -135,6 +147,9 @@ public:
     void TrackRightClick(int i, bool on_icon);
     void TrackEnter(int i, bool shift);
     void TrackSpace(int i);
+    // A double click on list row i plays its track at once, unless the
+    // lock-down forbids it.
+    void TrackListDblClick(int i);
     // The list got the focus: its first row is selected when none is.
     void TrackListEnter();
     // Selects list row i and starts the album highlight countdown.

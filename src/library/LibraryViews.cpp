@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-bool ViewEditMode = false;
-
 namespace {
 
 // A group range field (6 to 9) of a row as a row number within lo..hi;

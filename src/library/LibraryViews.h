@@ -10,10 +10,6 @@
 #include <QString>
 #include <optional>
 
-// The library pane's view-editing state: the lists show every record, marked
-// whether it is in the current view. Off at start.
-extern bool ViewEditMode;
-
 // Field 11 or 12: the flag of view or category index (0-based) is set.
 // A character missing from a short field counts as not set.
 bool FlagSet(const QString& flags, int index);

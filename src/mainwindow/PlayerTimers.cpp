@@ -298,7 +298,7 @@ void PlayerTimers::HousekeepingMain() {
             if (settings_.Cache.PreCache && cache->PreCacheAllowed()) cache->CacheNextPlaylistTrack();
         }
     }
-    if (db_.State().ViewReloadPending && !ViewEditMode && !run_.EditorShowing()) run_.LoadView();
+    if (db_.State().ViewReloadPending && !run_.ViewEditMode() && !run_.EditorShowing()) run_.LoadView();
 }
 
 void PlayerTimers::DoEverySec() {

@@ -95,6 +95,8 @@ public:
     virtual void SelectWaveOutDev() = 0;
     // A secondary window shows, so a pending view reload waits.
     virtual bool EditorShowing() const = 0;
+    // The library pane's view-edit mode is on, so a pending view reload waits.
+    virtual bool ViewEditMode() const = 0;
     // One tenth-second tick of the delayed album highlight; the library pane counts it.
     virtual void AlbumHighlightTick() = 0;
     // Input state the idle watchers compare from second to second.

@@ -87,8 +87,7 @@ std::optional<int> ProgramRun::Start() {
     window_->show();
     window_->repaint();
 
-    caption_editor_ = std::make_unique<TModalTextEdit>(window_.get());
-    caption_editor_->setObjectName(QStringLiteral("ModalTextEditForm"));
+    // The caption editor is made with the window, which owns it.
     WriteEventLog(QStringLiteral("ModalTextEditForm Created"));
 
     life_.ProgramInit();
@@ -119,12 +118,19 @@ void ProgramRun::MakeWindow() {
         maintenance.Button(i)->setEnabled(maintenance.Button(i) == maintenance.Button("Mp3ToWavBtn"));
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
     player_->Session().Timers.SetParts(TimerParts{.list_scroll = this});
-    player_->Volumes().SetAvailabilityChangedHandler([this] { player_->Session().List.RefreshPlayListOnlineStatus(); });
-    // Held scroll buttons repeat through the player timer.
+    window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };
+    player_->Volumes().SetAvailabilityChangedHandler([this] { window_->RefreshAvailabilityIcons(); });
+    window_->TrackSettingsUnsaved = [this] {
+        const PlayerState& state = player_->Session().State;
+        return state.TrackEndsUnsaved || state.PresetsUnsaved;
+    };
+    // Held scroll buttons repeat through the player timer; its repeat interval
+    // follows the page flag, so the drag-over's every third tick becomes every fourth.
     PlayerTimers& timers = player_->Session().Timers;
-    window_->ViewBarControl()->SetRepeatHooks(
-        [&timers](int code, int delay_ticks, int step_ticks) { timers.HeldButtonDown(code, delay_ticks, step_ticks > 1); },
-        [&timers] { timers.HeldButtonUp(); });
+    window_->HeldButtonDown = [&timers](int code, int delay, bool page, int interval) {
+        timers.HeldButtonDown(code, delay, page || interval > 1);
+    };
+    window_->HeldButtonUp = [&timers] { timers.HeldButtonUp(); };
     // A click on the temporary message hides it and acts as Play.
     QObject::connect(window_->TempMsgPnl(), &TempMessagePanel::PlayClicked, window_.get(),
                      [this] { player_->Session().Player.TempMsgDisplayClick(); });
@@ -363,6 +369,10 @@ void ProgramRun::SelectWaveOutDev() { player_->SelectWaveOutDev(); }
 
 bool ProgramRun::EditorShowing() const { return window_->Launchers().AnyShowing(); }
 
+bool ProgramRun::ViewEditMode() const { return window_->ViewEditMode(); }
+
+TModalTextEdit* ProgramRun::CaptionEditor() const { return window_ ? window_->CaptionEditor() : nullptr; }
+
 void ProgramRun::AlbumHighlightTick() { window_->HighlightTick(); }
 
 ActivitySnapshot ProgramRun::Activity() const {
@@ -397,9 +407,9 @@ void ProgramRun::FatalStop() {
 // The lists' scroll bars are their own widgets' and follow them.
 void ProgramRun::SyncListScrollBars() {}
 
-void ProgramRun::ScrollViewsRightBtnClick() { window_->ViewBarControl()->ScrollViewsRight(); }
+void ProgramRun::ScrollViewsRightBtnClick() { window_->ScrollViewsRight(); }
 
-void ProgramRun::ScrollViewsLeftBtnClick() { window_->ViewBarControl()->ScrollViewsLeft(); }
+void ProgramRun::ScrollViewsLeftBtnClick() { window_->ScrollViewsLeft(); }
 
 void ProgramRun::PromoteBtnClick() { player_->View()->PromoteBtnClick(); }
 

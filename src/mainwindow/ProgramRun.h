@@ -51,7 +51,7 @@ public:
     TMainForm* Window() const { return window_.get(); }
     WindowPlayer* Player() const { return player_.get(); }
     SoundMixer* Mixer() const { return mixer_.get(); }
-    TModalTextEdit* CaptionEditor() const { return caption_editor_.get(); }
+    TModalTextEdit* CaptionEditor() const;
 
     // RunTimerSwitch overrides
     void SetHousekeepingTimer(bool on) override;
@@ -95,6 +95,7 @@ public:
     void SaveDatabase() override;
     void SelectWaveOutDev() override;
     bool EditorShowing() const override;
+    bool ViewEditMode() const override;
     void AlbumHighlightTick() override;
     ActivitySnapshot Activity() const override;
     bool ApplicationActive() const override;
@@ -127,7 +128,6 @@ private:
     ProgramLife life_;
     std::unique_ptr<QLabel> splash_;
     std::unique_ptr<TMainForm> window_;
-    std::unique_ptr<TModalTextEdit> caption_editor_;
     // The output and the mixer go before the player, which plays through them.
     std::unique_ptr<WaveOutDevice> wave_out_;
     std::unique_ptr<SoundMixer> mixer_;

@@ -1,9 +1,13 @@
 #include "mainwindow/TMainForm.h"
 
+#include "library/BusySlot.h"
 #include "library/EventLog.h"
+#include "library/LibraryViews.h"
 #include "library/TempMessages.h"
 #include "library/ui/AATreeView.h"
+#include "library/ui/HeldButton.h"
 #include "library/ui/ListIcons.h"
+#include "library/ui/TModalTextEdit.h"
 #include "library/ui/TempMessagePanel.h"
 #include "library/ui/TrackList.h"
 #include "library/ui/ViewBarWidget.h"
@@ -17,6 +21,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -99,6 +104,34 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
     view_bar_widget_ = new ViewBarWidget(view_bar_, view_btn_pnl_);
     view_bar_widget_->setObjectName(QStringLiteral("ViewBar"));
     bar_row->addWidget(view_bar_widget_, 1);
+    const auto button_panel = [this, bar_row](const QString& name) {
+        auto* panel = new QWidget(view_btn_pnl_);
+        panel->setObjectName(name);
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(1);
+        bar_row->addWidget(panel);
+        return panel;
+    };
+    const auto mode_button = [](const QString& name, const QString& text, QWidget* panel) {
+        auto* button = new QPushButton(text, panel);
+        button->setObjectName(name);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCheckable(true);
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(text) + 12);
+        panel->layout()->addWidget(button);
+        return button;
+    };
+    QWidget* sort_panel = button_panel(QStringLiteral("SortBtnPnl"));
+    by_album_artist_btn_ = mode_button(QStringLiteral("ByAlbumArtistBtn"), QStringLiteral("Album"), sort_panel);
+    by_track_artist_btn_ = mode_button(QStringLiteral("ByTrackArtistBtn"), QStringLiteral("Track"), sort_panel);
+    QWidget* filter_panel = button_panel(QStringLiteral("FilterBtnPnl"));
+    filter_btn_ = mode_button(QStringLiteral("FilterBtn"), QStringLiteral("Filter"), filter_panel);
+    filter_btn_->setCheckable(false);
+    filter_btn_->setEnabled(false);  // the filter window is not built yet
+    filter_on_off_btn_ = mode_button(QStringLiteral("FilterOnOffBtn"), QStringLiteral("On/Off"), filter_panel);
+    QWidget* edit_panel = button_panel(QStringLiteral("EditBtnPnl"));
+    edit_view_btn_ = mode_button(QStringLiteral("EditViewBtn"), QStringLiteral("Edit"), edit_panel);
     column->addWidget(view_btn_pnl_);
 
     library_view_panel_ = new QWidget(central);
@@ -119,7 +152,7 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
     artist_heading->setFlat(true);
     aa_column->addWidget(artist_heading);
     aa_tree_view_ = new AATreeView(pane_, aa_panel_);
-    aa_column->addWidget(aa_tree_view_, 1);
+    aa_column->addWidget(ListWithScrollButtons(aa_tree_view_, ScrolledList::ArtistAlbumTree, aa_panel_), 1);
 
     track_list_panel_ = new QWidget(splitter);
     track_list_panel_->setObjectName(QStringLiteral("TrackListPanel"));
@@ -135,7 +168,7 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
     header_row->addWidget(sort_btn);
     tl_column->addLayout(header_row);
     track_list_ = new TrackList(pane_, track_list_panel_);
-    tl_column->addWidget(track_list_, 1);
+    tl_column->addWidget(ListWithScrollButtons(track_list_, ScrolledList::TrackList, track_list_panel_), 1);
 
     play_list_panel_ = new QWidget(splitter);
     play_list_panel_->setObjectName(QStringLiteral("PlayListPanel"));
@@ -153,8 +186,10 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
     view_column->addWidget(library_stats_);
     column->addWidget(library_view_panel_, 1);
 
-    pane_.SetHooks(LibraryPane::Hooks{
-        {}, {}, {}, {}, [this] { return view_bar_.CurrentViewCaption(); }});
+    LibraryPane::Hooks pane_hooks;
+    pane_hooks.CurrentViewCaption = [this] { return view_bar_.CurrentViewCaption(); };
+    pane_hooks.FilterSwitchedOff = [this] { ShowLibraryModeButtons(); };
+    pane_.SetHooks(std::move(pane_hooks));
     view_bar_widget_->SetViewSelected([this] {
         if (view_button_pressed_)
             view_button_pressed_();
@@ -163,7 +198,25 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
     });
     view_bar_widget_->SetFocusTree([this] { aa_tree_view_->setFocus(); });
 
-    const auto drag_started = [this] { library_view_panel_->setEnabled(false); };
+    caption_editor_ = new TModalTextEdit(this);
+    caption_editor_->setObjectName(QStringLiteral("ModalTextEditForm"));
+    view_bar_widget_->SetCaptionEditor(
+        [this](int left, int width, int top, const QFont& font, const QString& text) {
+            return EditCaption(*caption_editor_, left, width, top, font, text, CaptionEditingLocked);
+        });
+    for (HeldButton* button : {view_bar_widget_->ScrollViewsRightBtn(), view_bar_widget_->ScrollViewsLeftBtn(),
+                               aa_up_btn_, aa_dn_btn_, tl_up_btn_, tl_dn_btn_})
+        SetupHeldButton(button);
+    connect(edit_view_btn_, &QPushButton::clicked, this, [this] { EditViewBtnClick(); });
+    connect(filter_on_off_btn_, &QPushButton::clicked, this, [this] { FilterOnOffBtnClick(); });
+    connect(by_album_artist_btn_, &QPushButton::clicked, this, [this] { ByAlbumArtistBtnClick(); });
+    connect(by_track_artist_btn_, &QPushButton::clicked, this, [this] { ByTrackArtistBtnClick(); });
+    ShowLibraryModeButtons();
+
+    const auto drag_started = [this] {
+        library_view_panel_->setEnabled(false);
+        view_bar_widget_->EndScrolling();
+    };
     const auto drag_ended = [this] { library_view_panel_->setEnabled(true); };
     aa_tree_view_->SetDragHooks(drag_started, drag_ended);
     track_list_->SetDragHooks(drag_started, drag_ended);
@@ -183,6 +236,48 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
         RedrawTrackList();
     });
     connect(splitter, &QSplitter::splitterMoved, this, [this] { ShowLibraryStats(); });
+}
+
+QWidget* TMainForm::ListWithScrollButtons(QWidget* list, ScrolledList scrolled, QWidget* parent) {
+    const bool tree = scrolled == ScrolledList::ArtistAlbumTree;
+    const int up_code = RepeatTreeUp + 2 * int(scrolled);
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    list->setParent(holder);
+    row->addWidget(list, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(0);
+    auto* up = new HeldButton(up_code, tree ? QStringLiteral("AAUpBtn") : QStringLiteral("TLUpBtn"),
+                              QStringLiteral("\u25B2"), holder);
+    auto* down = new HeldButton(up_code + 1, tree ? QStringLiteral("AADnBtn") : QStringLiteral("TLDnBtn"),
+                                QStringLiteral("\u25BC"), holder);
+    for (HeldButton* button : {up, down})
+        button->setFixedWidth(16);
+    up->SetStep([this, scrolled](bool page) { ScrollListStep(scrolled, true, page); });
+    down->SetStep([this, scrolled](bool page) { ScrollListStep(scrolled, false, page); });
+    buttons->addWidget(up);
+    buttons->addStretch(1);
+    buttons->addWidget(down);
+    row->addLayout(buttons);
+    (tree ? aa_up_btn_ : tl_up_btn_) = up;
+    (tree ? aa_dn_btn_ : tl_dn_btn_) = down;
+    return holder;
+}
+
+void TMainForm::SetupHeldButton(HeldButton* button) {
+    button->SetRepeatHooks(
+        [this](int code, int delay, bool page, int interval) {
+            if (!HeldButtonDown)
+                return false;
+            HeldButtonDown(code, delay, page, interval);
+            return true;
+        },
+        [this] {
+            if (HeldButtonUp)
+                HeldButtonUp();
+        });
 }
 
 TMainForm::~TMainForm() {
@@ -292,4 +387,73 @@ void TMainForm::ShowViewNames() {
     ShowCurrentViewCaption();
 }
 
-void TMainForm::ShowArtistMode() {}
+void TMainForm::ShowArtistMode() { ShowLibraryModeButtons(); }
+
+// --- Library pane controls ---
+
+void TMainForm::ScrollViewsRight() { view_bar_widget_->ScrollViewsRight(); }
+
+void TMainForm::ScrollViewsLeft() { view_bar_widget_->ScrollViewsLeft(); }
+
+bool TMainForm::ScrollListStep(ScrolledList list, bool up, bool page) {
+    LibraryListView* view = list == ScrolledList::ArtistAlbumTree ? static_cast<LibraryListView*>(aa_tree_view_)
+                            : list == ScrolledList::TrackList     ? static_cast<LibraryListView*>(track_list_)
+                                                                  : nullptr;
+    if (!view)
+        return false;
+    using Action = QAbstractSlider::SliderAction;
+    view->verticalScrollBar()->triggerAction(page ? (up ? Action::SliderPageStepSub : Action::SliderPageStepAdd)
+                                                  : (up ? Action::SliderSingleStepSub : Action::SliderSingleStepAdd));
+    return true;
+}
+
+HeldButton* TMainForm::ListScrollButton(ScrolledList list, bool up) const {
+    switch (list) {
+    case ScrolledList::ArtistAlbumTree: return up ? aa_up_btn_ : aa_dn_btn_;
+    case ScrolledList::TrackList: return up ? tl_up_btn_ : tl_dn_btn_;
+    default: return nullptr;
+    }
+}
+
+void TMainForm::EditViewBtnClick() {
+    BusySlot busy;
+    pane_.ViewEditMode = !pane_.ViewEditMode;
+    ShowLibraryModeButtons();
+    LoadView();
+}
+
+void TMainForm::FilterOnOffBtnClick() {
+    pane_.Filter().FilterOn = !pane_.Filter().FilterOn;
+    ShowLibraryModeButtons();
+    LoadView();
+}
+
+void TMainForm::ByAlbumArtistBtnClick() { SwitchArtistMode(false); }
+
+void TMainForm::ByTrackArtistBtnClick() { SwitchArtistMode(true); }
+
+void TMainForm::SwitchArtistMode(bool track_artist_mode) {
+    // The mode is the database's: it is read with the table.
+    if (!db_.State().DatabaseOpen)
+        OpenDatabase();
+    if (db_.State().TrackArtistMode != track_artist_mode && !(TrackSettingsUnsaved && TrackSettingsUnsaved()) &&
+        SetTrackArtistMode(db_, track_artist_mode))
+        LoadView();
+    ShowLibraryModeButtons();
+}
+
+void TMainForm::ShowLibraryModeButtons() {
+    if (!edit_view_btn_)
+        return;
+    edit_view_btn_->setChecked(pane_.ViewEditMode);
+    filter_on_off_btn_->setChecked(pane_.Filter().FilterOn);
+    by_album_artist_btn_->setChecked(!db_.State().TrackArtistMode);
+    by_track_artist_btn_->setChecked(db_.State().TrackArtistMode);
+}
+
+void TMainForm::RefreshAvailabilityIcons() {
+    RedrawAATreeView();
+    RedrawTrackList();
+    if (RefreshPlayListIcons)
+        RefreshPlayListIcons();
+}

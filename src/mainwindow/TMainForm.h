@@ -11,6 +11,7 @@
 #include "library/LibraryStatusView.h"
 #include "library/ViewBar.h"
 #include "library/ui/MyMessageDialog.h"
+#include "mainwindow/PlayerTimers.h"
 #include "mainwindow/WindowLaunchers.h"
 
 #include <QMainWindow>
@@ -19,10 +20,12 @@
 #include <memory>
 
 class AATreeView;
+class HeldButton;
 class MaintenancePanel;
 class QLabel;
 class QPushButton;
 class QWidget;
+class TModalTextEdit;
 class TempMessagePanel;
 class TrackList;
 class ViewBarWidget;
@@ -103,6 +106,61 @@ public:
     QPushButton* CurrentViewBtn() const { return current_view_btn_; }
     QRgb LibraryStatusLED() const { return library_led_; }
 
+    // --- Library pane controls ---
+
+    // Held buttons (the view bar's scroll buttons, codes 1 and 2; the tree's
+    // and the track list's scroll buttons, 11 to 14) leave their repeat to
+    // the player timer: HeldButtonDown(code, delay ticks, page steps, ticks
+    // between steps or 0 for the timer's rule) at the press, and while
+    // library items are dragged over a view-bar scroll button (3, 3);
+    // HeldButtonUp() at the release or when the drag leaves. The timer then
+    // calls the step methods below. While HeldButtonDown is unset a click
+    // makes one step itself.
+    std::function<void(int code, int delay, bool page, int interval)> HeldButtonDown;
+    std::function<void()> HeldButtonUp;
+    // One step of the view bar: one view lower (not below view 0), one view
+    // higher (while the last button stays at view 31 or below).
+    void ScrollViewsRight();
+    void ScrollViewsLeft();
+    // One line or page of the tree or the track list; false, and nothing
+    // moves, for a list the library pane does not hold.
+    bool ScrollListStep(ScrolledList list, bool up, bool page);
+
+    // View-edit mode of the library pane (off at start).
+    bool ViewEditMode() const { return pane_.ViewEditMode; }
+    // EditViewBtn: switches view-edit mode and reloads the view.
+    void EditViewBtnClick();
+    // FilterOnOffBtn: switches the library filter and reloads the view.
+    void FilterOnOffBtnClick();
+    // ByAlbumArtistBtn, ByTrackArtistBtn: switch the artist mode when it
+    // changes and the loaded track has no unsaved edits; the records' artists
+    // are swapped and the view reloaded. Both buttons show the mode after.
+    void ByAlbumArtistBtnClick();
+    void ByTrackArtistBtnClick();
+    // Asked before the artist mode switches: the loaded track's presets or
+    // track ends have unsaved edits. Unset: there is no player, so none.
+    std::function<bool()> TrackSettingsUnsaved;
+
+    // A volume came online or went offline: the tree and the track list draw
+    // their availability icons again and RefreshPlayListIcons (the play
+    // list's RefreshPlayListOnlineStatus; unset while there is no play list)
+    // runs.
+    void RefreshAvailabilityIcons();
+    std::function<void()> RefreshPlayListIcons;
+
+    // Lock-down: captions cannot be edited; a right click on a view button shows no editor.
+    bool CaptionEditingLocked = false;
+    // The caption editor of the run (made with the window, lives as long).
+    TModalTextEdit* CaptionEditor() const { return caption_editor_; }
+    QPushButton* EditViewBtn() const { return edit_view_btn_; }
+    // Opens the library filter window, which is not built yet: disabled.
+    QPushButton* FilterBtn() const { return filter_btn_; }
+    QPushButton* FilterOnOffBtn() const { return filter_on_off_btn_; }
+    QPushButton* ByAlbumArtistBtn() const { return by_album_artist_btn_; }
+    QPushButton* ByTrackArtistBtn() const { return by_track_artist_btn_; }
+    // AAUpBtn, AADnBtn, TLUpBtn, TLDnBtn.
+    HeldButton* ListScrollButton(ScrolledList list, bool up) const;
+
     // LibraryStatusView
     void SetLibraryStatusLED(QRgb colour) override;
     void ShowTempMessage(const QString& text, int seconds, int step, MsgAlign align,
@@ -118,6 +176,12 @@ protected:
 private:
     void BuildLibraryPane(QWidget* central);
     void ShowCurrentViewCaption();
+    // Library pane controls.
+    QWidget* ListWithScrollButtons(QWidget* list, ScrolledList scrolled, QWidget* parent);
+    void SetupHeldButton(HeldButton* button);
+    void SwitchArtistMode(bool track_artist_mode);
+    // The mode buttons show view-edit mode, the filter and the artist mode.
+    void ShowLibraryModeButtons();
 
     QString program_folder_;
     QString user_folder_;
@@ -146,4 +210,16 @@ private:
     QLabel* library_stats_ = nullptr;
     QPushButton* current_view_btn_ = nullptr;
     QRgb library_led_ = LibraryLedRed;
+
+    // Library pane controls.
+    TModalTextEdit* caption_editor_ = nullptr;
+    QPushButton* edit_view_btn_ = nullptr;
+    QPushButton* filter_btn_ = nullptr;
+    QPushButton* filter_on_off_btn_ = nullptr;
+    QPushButton* by_album_artist_btn_ = nullptr;
+    QPushButton* by_track_artist_btn_ = nullptr;
+    HeldButton* aa_up_btn_ = nullptr;
+    HeldButton* aa_dn_btn_ = nullptr;
+    HeldButton* tl_up_btn_ = nullptr;
+    HeldButton* tl_dn_btn_ = nullptr;
 };

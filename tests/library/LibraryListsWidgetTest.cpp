@@ -35,7 +35,6 @@ public:
 class LibraryListsWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ViewEditMode = false;
         const char* rows[][4] = {{"Alpha", "One", "01", "a"}, {"Alpha", "One", "02", "b"},
                                  {"Alpha", "Two", "01", "c"}, {"Beta", "Three", "01", "d"}};
         for (int i = 0; i < 4; ++i)

@@ -60,9 +60,6 @@ public:
 
 class LibraryPaneTest : public ::testing::Test {
 protected:
-    void SetUp() override { ViewEditMode = false; }
-    void TearDown() override { ViewEditMode = false; }
-
     // Fills the table (sorted at the load) and loads view 0.
     void Load(const QList<Track>& tracks) {
         db.Records().Clear();
@@ -166,7 +163,7 @@ TEST_F(LibraryPaneTest, NodeIconsFollowFillAndAvailability) {
     play_list.loaded_key = "K2";
     EXPECT_EQ(pane.NodeFace(0).icon, LoadedTrackIcon);
     EXPECT_EQ(pane.RowFace(2).icon, LoadedTrackIcon);
-    ViewEditMode = true;
+    pane.ViewEditMode = true;
     EXPECT_EQ(pane.NodeFace(0).icon, 13);
     // A group with none of its rows in view has no icon.
     EXPECT_EQ(GroupIcon(0, 10, 0), NoListIcon);
@@ -248,6 +245,15 @@ TEST_F(LibraryPaneTest, IconClicksAndKeysFillThePlayList) {
         {"track icon appends one", [&] { pane.TrackLeftClick(0, true); }, {"append", "add Mango 2-2 1"}},
         {"track icon right click removes", [&] { pane.TrackRightClick(0, true); }, {"remove Mango 2-2"}},
         {"track shift+enter plays", [&] { pane.TrackEnter(0, true); }, {"play 2"}},
+        {"track double click plays", [&] { pane.TrackListDblClick(0); }, {"play 2"}},
+        {"locked double click plays nothing",
+         [&] {
+             pane.TrackDoubleClickAllowed = false;
+             pane.TrackListDblClick(0);
+             pane.TrackEnter(0, true);
+             pane.TrackDoubleClickAllowed = true;
+         },
+         {}},
         {"track click off the icon adds nothing", [&] { pane.TrackLeftClick(0, false); }, {}},
     };
     for (const Case& c : cases) {
@@ -422,7 +428,7 @@ TEST_F(LibraryPaneTest, WholeViewAsksAboveTenHours) {
     EXPECT_TRUE(WholeViewQuestion(11 * hour, 5000).contains("up to 35 seconds"));
     EXPECT_TRUE(WholeViewQuestion(11 * hour, 7000).contains("up to 70 seconds"));
 
-    ViewEditMode = true;
+    pane.ViewEditMode = true;
     play_list.calls.clear();
     pane.CurrentViewBtnMouseUp(true);
     EXPECT_TRUE(play_list.calls.isEmpty());
@@ -439,7 +445,7 @@ TEST_F(LibraryPaneTest, WholeViewOfAnEmptyTreeShowsAMessage) {
 
 TEST_F(LibraryPaneTest, ViewEditModeTogglesGroupsAndTracks) {
     LoadSmallLibrary();
-    ViewEditMode = true;
+    pane.ViewEditMode = true;
     ASSERT_TRUE(pane.LoadView());
     EXPECT_EQ(pane.LibraryLed(), ViewEditLed);
     const int gamma = NodeNamed("Gamma");

@@ -105,10 +105,15 @@ TEST_F(ViewBarWidgetTest, ScrollButtonsRepeatThroughTheTimer) {
     EXPECT_EQ(widget.ViewButton(0)->text(), "View 3");
 
     QStringList repeat;
-    widget.SetRepeatHooks([&](int code, int delay, int step) { repeat.append(QString("start %1 %2 %3").arg(code).arg(delay).arg(step)); },
-                          [&] { repeat.append("stop"); });
+    widget.SetRepeatHooks(
+        [&](int code, int delay, bool page, int interval) {
+            repeat.append(QString("start %1 %2 %3 %4").arg(code).arg(delay).arg(page).arg(interval));
+            return true;
+        },
+        [&] { repeat.append("stop"); });
     QTest::mouseClick(widget.ScrollViewsLeftBtn(), Qt::LeftButton);
-    EXPECT_EQ(repeat, (QStringList{"start 2 4 1", "stop"}));
+    QTest::mouseClick(widget.ScrollViewsLeftBtn(), Qt::RightButton);  // no paging on the bar
+    EXPECT_EQ(repeat, (QStringList{"start 2 4 0 0", "stop"}));
     EXPECT_EQ(bar.FirstView(), 2);  // the timer makes the steps
     widget.ScrollViewsLeft();
     EXPECT_EQ(bar.FirstView(), 3);

@@ -119,6 +119,7 @@ public:
     void ClearPositionSliderMax() override {}
     void SelectWaveOutDev() override {}
     bool EditorShowing() const override { return false; }
+    bool ViewEditMode() const override { return false; }
     void AlbumHighlightTick() override {}
     void SendFadeOutPanelBack() override {}
     void SyncListScrollBars() override {}

@@ -95,7 +95,6 @@ protected:
         UserFolder.clear();
         ProgramFolder.clear();
         LibraryFilter.FilterOn = false;
-        ViewEditMode = false;
         ErrorCount = 0;
         ClearTempMessage();
     }

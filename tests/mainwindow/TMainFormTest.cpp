@@ -51,7 +51,6 @@ QByteArray Library() {
 class TMainFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ViewEditMode = false;
         EventLogPath = scratch.file("EventLog.txt");
     }
     void TearDown() override { EventLogPath.clear(); }

@@ -19,6 +19,7 @@ public:
         if (player) player->SelectWaveOutDev();
     }
     bool EditorShowing() const override { return false; }
+    bool ViewEditMode() const override { return false; }
     void AlbumHighlightTick() override {
         if (window) window->HighlightTick();
     }

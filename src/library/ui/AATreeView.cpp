@@ -134,7 +134,7 @@ void AATreeView::keyPressEvent(QKeyEvent* event) {
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         pane_.TreeEnter(node, mods & Qt::ShiftModifier);
-    } else if (key == Qt::Key_Space) {
+    } else if (key == Qt::Key_Space || key == Qt::Key_F24) {
         pane_.TreeSpace(node, mods & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier));
     } else {
         LibraryListView::keyPressEvent(event);

@@ -53,11 +53,22 @@ void TrackList::mousePressEvent(QMouseEvent* event) {
         press_pos_ = pos;
         press_row_ = row;
         pane_.TrackLeftClick(row, on_icon);
-        if (on_icon && ViewEditMode)
+        if (on_icon && pane_.ViewEditMode)
             emit TreeChanged();
     } else if (event->button() == Qt::RightButton) {
         pane_.TrackRightClick(row, on_icon);
     }
+    viewport()->update();
+}
+
+// The second press of a double click plays the row instead of repeating the first press.
+void TrackList::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int row = RowAt(event->position().toPoint());
+    if (row < 0 || event->button() != Qt::LeftButton)
+        return;
+    if (row != pane_.Tracks().Selected())
+        pane_.TrackListSelectItem(row);
+    pane_.TrackListDblClick(row);
     viewport()->update();
 }
 
@@ -81,7 +92,7 @@ void TrackList::keyPressEvent(QKeyEvent* event) {
         LibraryListView::keyPressEvent(event);
         return;
     }
-    const bool edit = ViewEditMode;
+    const bool edit = pane_.ViewEditMode;
     if (edit && key == Qt::Key_Space) {
         pane_.TrackSpace(row);
         emit TreeChanged();

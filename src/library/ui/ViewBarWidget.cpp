@@ -61,33 +61,31 @@ std::optional<ViewDropSource> DecodeLibraryItem(const QByteArray& data) {
 
 ViewBarWidget::ViewBarWidget(ViewBar& bar, QWidget* parent) : QWidget(parent), bar_(bar) {
     setObjectName(QStringLiteral("ViewBtnsPnl"));
-    auto make_button = [this](const QString& name, const QString& text, int width) {
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(name);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setFixedWidth(width);
-        button->setAcceptDrops(true);
-        button->installEventFilter(this);
+    auto make_scroll = [this](int code, const QString& name, const QString& text) {
+        auto* button = new HeldButton(code, name, text, this);
+        button->setFixedWidth(ScrollButtonWidth);
+        button->SetPaging(false);
+        button->SetDragRepeat(QLatin1String(LibraryItemMimeType), DragScrollTicks, DragScrollTicks);
         return button;
     };
-    scroll_right_ = make_button(QStringLiteral("ScrollViewsRightBtn"), QStringLiteral("<"), ScrollButtonWidth);
-    for (int i = 0; i < MaxViewButtons; ++i)
-        buttons_.append(make_button(QStringLiteral("ViewButton%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                                    QString(), ViewButtonWidth));
-    scroll_left_ = make_button(QStringLiteral("ScrollViewsLeftBtn"), QStringLiteral(">"), ScrollButtonWidth);
-    connect(scroll_right_, &QPushButton::clicked, this, [this] {
-        if (!repeat_start_)
-            ScrollViewsRight();
-    });
-    connect(scroll_left_, &QPushButton::clicked, this, [this] {
-        if (!repeat_start_)
-            ScrollViewsLeft();
-    });
+    scroll_right_ = make_scroll(ScrollRightCode, QStringLiteral("ScrollViewsRightBtn"), QStringLiteral("<"));
+    for (int i = 0; i < MaxViewButtons; ++i) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("ViewButton%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedWidth(ViewButtonWidth);
+        button->setAcceptDrops(true);
+        button->installEventFilter(this);
+        buttons_.append(button);
+    }
+    scroll_left_ = make_scroll(ScrollLeftCode, QStringLiteral("ScrollViewsLeftBtn"), QStringLiteral(">"));
+    scroll_right_->SetStep([this](bool) { ScrollViewsRight(); });
+    scroll_left_->SetStep([this](bool) { ScrollViewsLeft(); });
 }
 
-void ViewBarWidget::SetRepeatHooks(RepeatStart start, RepeatStop stop) {
-    repeat_start_ = std::move(start);
-    repeat_stop_ = std::move(stop);
+void ViewBarWidget::SetRepeatHooks(HeldButton::RepeatStart start, HeldButton::RepeatStop stop) {
+    scroll_right_->SetRepeatHooks(start, stop);
+    scroll_left_->SetRepeatHooks(std::move(start), std::move(stop));
 }
 
 void ViewBarWidget::SetColours(const QColor& active, const QColor& inactive) {
@@ -139,10 +137,9 @@ void ViewBarWidget::resizeEvent(QResizeEvent* event) {
     SetupViewBtnPnl();
 }
 
-void ViewBarWidget::StopRepeat() {
-    if (repeating_ && repeat_stop_)
-        repeat_stop_();
-    repeating_ = false;
+void ViewBarWidget::EndScrolling() {
+    scroll_right_->StopRepeat();
+    scroll_left_->StopRepeat();
 }
 
 void ViewBarWidget::ViewButtonMouseDown(int i, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
@@ -196,31 +193,17 @@ bool ViewBarWidget::ViewButtonDragDrop(int i, const QMimeData* mime) {
 
 bool ViewBarWidget::eventFilter(QObject* watched, QEvent* event) {
     const int i = int(buttons_.indexOf(static_cast<QPushButton*>(watched)));
-    const bool scroll = watched == scroll_right_ || watched == scroll_left_;
-    const int code = watched == scroll_right_ ? ScrollRightCode : ScrollLeftCode;
-    if (i < 0 && !scroll)
+    if (i < 0)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (scroll) {
-            if (mouse->button() == Qt::LeftButton && repeat_start_) {
-                StopRepeat();
-                repeat_start_(code, 4, 1);
-                repeating_ = true;
-            }
-            return false;
-        }
         ViewButtonMouseDown(i, mouse->button(), mouse->modifiers());
         return mouse->button() != Qt::LeftButton;
     }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (scroll) {
-            StopRepeat();
-            return false;
-        }
         ViewButtonMouseUp(i, mouse->button(), mouse->modifiers());
         return mouse->button() != Qt::LeftButton;
     }
@@ -229,23 +212,12 @@ bool ViewBarWidget::eventFilter(QObject* watched, QEvent* event) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         if (!DecodeMime(drag->mimeData()))
             return false;
-        if (scroll) {
-            // Tracks held over a scroll button scroll the bar; a drop there does nothing.
-            if (!repeating_ && repeat_start_) {
-                repeat_start_(code, 3, 3);
-                repeating_ = true;
-            }
-        }
         drag->acceptProposedAction();
         return true;
     }
-    case QEvent::DragLeave:
-        StopRepeat();
-        return false;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        StopRepeat();
-        if (!scroll && ViewButtonDragDrop(i, drop->mimeData()))
+        if (ViewButtonDragDrop(i, drop->mimeData()))
             drop->acceptProposedAction();
         return true;
     }

@@ -5,6 +5,7 @@
 // bar (the caption editor, the view load, the player timer's auto-repeat).
 // User-interface thread only.
 #include "library/ViewBar.h"
+#include "library/ui/HeldButton.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -29,13 +30,12 @@ public:
     // caption form, or empty when nothing changed.
     using CaptionEditor = std::function<QString(int left, int width, int top, const QFont& font,
                                                 const QString& text)>;
-    // The player timer's auto-repeat: start(code, delay ticks, step ticks), stop().
-    using RepeatStart = std::function<void(int code, int delay_ticks, int step_ticks)>;
-    using RepeatStop = std::function<void()>;
-
     // Repeat codes of the two scroll buttons.
     static constexpr int ScrollRightCode = 1;
     static constexpr int ScrollLeftCode = 2;
+    // Library items dragged over a scroll button scroll the bar after this
+    // many ticks, one step every as many ticks.
+    static constexpr int DragScrollTicks = 3;
 
     // bar must outlive the widget.
     explicit ViewBarWidget(ViewBar& bar, QWidget* parent = nullptr);
@@ -46,7 +46,9 @@ public:
     void SetViewSelected(std::function<void()> hook) { view_selected_ = std::move(hook); }
     // Called after a view moved or was renamed: the focus goes to the tree.
     void SetFocusTree(std::function<void()> hook) { focus_tree_ = std::move(hook); }
-    void SetRepeatHooks(RepeatStart start, RepeatStop stop);
+    // The player timer's auto-repeat of both scroll buttons; without it a
+    // click on one scrolls the bar one step.
+    void SetRepeatHooks(HeldButton::RepeatStart start, HeldButton::RepeatStop stop);
     // [Colors] ActViewBtn and InactViewBtn.
     void SetColours(const QColor& active, const QColor& inactive);
 
@@ -57,14 +59,16 @@ public:
     // One step of the scroll buttons (also the auto-repeat's step).
     void ScrollViewsRight();
     void ScrollViewsLeft();
+    // Ends a repeat of either scroll button (a drag of a library item started).
+    void EndScrolling();
 
     // A library item dropped on view button i (0 = first): its in-view
     // tracks join the button's view. False when the data is no library item.
     bool ViewButtonDragDrop(int i, const QMimeData* mime);
 
     QPushButton* ViewButton(int i) const { return buttons_.value(i); }
-    QPushButton* ScrollViewsRightBtn() const { return scroll_right_; }
-    QPushButton* ScrollViewsLeftBtn() const { return scroll_left_; }
+    HeldButton* ScrollViewsRightBtn() const { return scroll_right_; }
+    HeldButton* ScrollViewsLeftBtn() const { return scroll_left_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,18 +78,14 @@ private:
     void ViewButtonMouseDown(int i, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void ViewButtonMouseUp(int i, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void EditViewName(int i);
-    void StopRepeat();
 
     ViewBar& bar_;
     QList<QPushButton*> buttons_;
-    QPushButton* scroll_right_ = nullptr;
-    QPushButton* scroll_left_ = nullptr;
+    HeldButton* scroll_right_ = nullptr;
+    HeldButton* scroll_left_ = nullptr;
     QColor active_ = QColor(0xE8, 0x74, 0x00);
     QColor inactive_ = QColor(0x6A, 0x6A, 0x6A);
     CaptionEditor edit_caption_;
     std::function<void()> view_selected_;
     std::function<void()> focus_tree_;
-    RepeatStart repeat_start_;
-    RepeatStop repeat_stop_;
-    bool repeating_ = false;
 };
