@@ -41,6 +41,7 @@ public:
     bool CrossFadeOn() const override { return false; }
     void StartXFade() override {}
     QString LoadedTrackKey() const override { return {}; }
+    void LoadPlayerTitles(int) override {}
     bool repeat = false;
     bool shuffle = false;
 };

@@ -148,7 +148,20 @@ QStringList ParseDriveList(const QString& text) {
     return mount_points;
 }
 
+namespace {
+
+QStringList MountedDrives() {
+    QStringList drives;
+    for (const DriveInfo& drive : CurrentDriveTable().Drives())
+        drives.append(drive.mount_point);
+    drives.sort();
+    return drives;
+}
+
+}  // namespace
+
 void LibraryVolumes::MakeVolumeList() {
+    built_drives_ = MountedDrives();
     QList<Candidate> candidates = Candidates(PolledDrives);
     LongestFirst(candidates);
     const LibraryRecords& records = db_.Records();
@@ -210,6 +223,14 @@ bool LibraryVolumes::GetVolumeOnlineStatus(const QString& name) const {
         if (GetField(line, 1) == name)
             return GetField(line, 2) == QLatin1String("1");
     return false;
+}
+
+
+bool LibraryVolumes::RebuildIfDrivesChanged() {
+    if (!db_.State().DatabaseOpen || MountedDrives() == built_drives_)
+        return false;
+    MakeVolumeList();
+    return true;
 }
 
 bool LibraryVolumes::UpdateDBVolumeStatus() {

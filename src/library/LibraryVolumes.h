@@ -80,9 +80,16 @@ public:
     // it to fail an update midway.
     void SetRecordUpdateHook(std::function<void(int row)> hook) { record_update_hook_ = std::move(hook); }
 
+    // Rebuilds VolumeList (MakeVolumeList) when the database is open and the
+    // drives mounted now are not those of the last build (a drive mounted,
+    // removed or mounted elsewhere); true when it did.
+    bool RebuildIfDrivesChanged();
+
 private:
     LibraryDatabase& db_;
     bool updating_ = false;
+    // The mount points at the last build, sorted.
+    QStringList built_drives_;
     std::function<void()> availability_changed_;
     std::function<void(int row)> record_update_hook_;
 };

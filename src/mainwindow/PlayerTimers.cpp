@@ -283,6 +283,8 @@ void PlayerTimers::HousekeepingMain() {
         ++volume_seconds_;
     } else if (!output_.Started() || output_.Paused() || settings_.OfflineTracks.PollCDRoms ||
                settings_.OfflineTracks.PollNetworkDrives) {
+        // A drive mounted in a new place joins the polled drives before the check.
+        volumes_.RebuildIfDrivesChanged();
         if (volumes_.UpdateDBVolumeStatus()) {
             run_.LoadView();
             state_.CacheIdleCountdown = 0;

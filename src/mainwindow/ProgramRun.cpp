@@ -9,6 +9,7 @@
 #include "library/ui/TempMessagePanel.h"
 #include "library/ui/TrackList.h"
 #include "library/ui/ViewBarWidget.h"
+#include "library/ui/WidgetHelpers.h"
 #include "mainwindow/AppEvents.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/RunFolders.h"
@@ -24,7 +25,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScrollBar>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -416,14 +416,10 @@ void ProgramRun::PromoteBtnClick() { player_->View()->PromoteBtnClick(); }
 void ProgramRun::DemoteBtnClick() { player_->View()->DemoteBtnClick(); }
 
 void ProgramRun::ScrollListStep(ScrolledList list, bool up, bool page) {
-    QAbstractScrollArea* area = nullptr;
-    switch (list) {
-    case ScrolledList::ArtistAlbumTree: area = window_->AATree(); break;
-    case ScrolledList::TrackList: area = window_->Tracks(); break;
-    case ScrolledList::PlayList: area = player_->View(); break;
-    case ScrolledList::SavedLists: NotBuiltYet("saved play lists"); return;
-    }
-    using Action = QAbstractSlider::SliderAction;
-    area->verticalScrollBar()->triggerAction(page ? (up ? Action::SliderPageStepSub : Action::SliderPageStepAdd)
-                                                  : (up ? Action::SliderSingleStepSub : Action::SliderSingleStepAdd));
+    if (window_->ScrollListStep(list, up, page))
+        return;
+    if (list == ScrolledList::PlayList)
+        StepScrollBar(*player_->View(), up, page);
+    else
+        NotBuiltYet("saved play lists");
 }

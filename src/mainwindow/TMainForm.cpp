@@ -11,6 +11,7 @@
 #include "library/ui/TempMessagePanel.h"
 #include "library/ui/TrackList.h"
 #include "library/ui/ViewBarWidget.h"
+#include "library/ui/WidgetHelpers.h"
 #include "mainwindow/MaintenancePanel.h"
 
 #include <QApplication>
@@ -401,9 +402,7 @@ bool TMainForm::ScrollListStep(ScrolledList list, bool up, bool page) {
                                                                   : nullptr;
     if (!view)
         return false;
-    using Action = QAbstractSlider::SliderAction;
-    view->verticalScrollBar()->triggerAction(page ? (up ? Action::SliderPageStepSub : Action::SliderPageStepAdd)
-                                                  : (up ? Action::SliderSingleStepSub : Action::SliderSingleStepAdd));
+    StepScrollBar(*view, up, page);
     return true;
 }
 

@@ -294,6 +294,22 @@ TEST_F(PlayerTimersTest, IdlePlayerSaysWhyNothingPlays) {
     EXPECT_EQ(host.marquee, "Velorand set to play from  07:05  to  23:00");
 }
 
+TEST_F(PlayerTimersTest, ADriveMountedDuringTheRunIsPolledAtTheNextVolumeCheck) {
+    scratch.write("usb/x.mp3", "mp3");
+    db.Records().Append(FieldsLine({{10, "X"}, {17, "1"}, {18, scratch.file("usb/x.mp3")}, {20, "1000"},
+                                    {21, ""}, {27, "2"}, {36, "stick"}}));
+    db.RebuildKeyIndex();
+    volumes.MakeVolumeList();
+    Seconds(7);
+    ASSERT_NE(db.Records().GetField(0, 21), "1") << "not mounted yet";
+
+    drives.Add(scratch.file("usb"), DriveType::Removable, "stick");
+    Seconds(7);
+    EXPECT_TRUE(volumes.PolledDrives.contains(scratch.file("usb")));
+    EXPECT_EQ(db.Records().GetField(0, 21), "1");
+    EXPECT_EQ(host.Count("LoadView"), 1);
+}
+
 TEST_F(PlayerTimersTest, PartsNotBuiltAreSkippedAndThePlayerGoesOn) {
     timers.SetParts({});
     AddTracks({"A", "B"});

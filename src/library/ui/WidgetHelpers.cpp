@@ -4,7 +4,9 @@
 #include "library/EventLog.h"
 
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QCursor>
+#include <QScrollBar>
 #include <QThread>
 #include <QWidget>
 
@@ -33,6 +35,12 @@ void SetTextSize(QWidget* control, int index) {
     font.setFamily(QString::fromLatin1(entry.family));
     font.setPixelSize(entry.pixel_height);
     control->setFont(font);
+}
+
+void StepScrollBar(QAbstractScrollArea& area, bool up, bool page) {
+    using Action = QAbstractSlider::SliderAction;
+    area.verticalScrollBar()->triggerAction(page ? (up ? Action::SliderPageStepSub : Action::SliderPageStepAdd)
+                                                 : (up ? Action::SliderSingleStepSub : Action::SliderSingleStepAdd));
 }
 
 void WaitWithMessages(int milliseconds) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractScrollArea;
 class QWidget;
 
 // Font of a size index: pixel height of the characters and the family.
@@ -20,6 +21,9 @@ TextSizeFont TextSizeFor(int index);
 // Sets the control's font family and character height by the table; its
 // style (bold, italic) and colour stay.
 void SetTextSize(QWidget* control, int index);
+
+// One step of a list's vertical scroll bar: a line or a page, up or down.
+void StepScrollBar(QAbstractScrollArea& area, bool up, bool page);
 
 // Waits milliseconds while the windows go on: in steps of at most 500 ms, each
 // processing the pending events first; 0 or less returns at once. Timers and
