@@ -20,6 +20,8 @@
 #include "player/DeckRig.h"
 #include "player/MainSettings.h"
 #include "player/PlayList.h"
+#include "library/RecordFields.h"
+#include "mainwindow/WindowFixtures.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
@@ -37,41 +39,9 @@
 namespace {
 
 using Mixer = FakeSoundMixer::FakeMixer;
-using Dest = FakeSoundMixer::FakeDestination;
-
-constexpr int kSpeakers = 1;
-constexpr int kWaveLine = 1;
-
-// A recording destination first, then the speakers with the wave-out line.
-Mixer Card(LineLevel master, LineLevel wave) {
-    return {"Card",
-            {Dest{{"Recording", 7}, {0, 0}, {}},
-             Dest{{"Speakers", SoundMixer::kSpeakers},
-                  master,
-                  {{{"CD", SoundMixer::kSourceCompactDisc}, {1000, 1000}},
-                   {{"Wave", SoundMixer::kSourceWaveOut}, wave}}}}};
-}
 
 QString Line(const QString& artist, const QString& title, const QString& key, const QString& path) {
-    return RecordLine({{1, artist},
-                       {2, "Morning"},
-                       {3, "01"},
-                       {4, title},
-                       {5, "1"},
-                       {6, "0"},
-                       {7, "1"},
-                       {8, "0"},
-                       {9, "1"},
-                       {10, key},
-                       {11, QString(32, '1')},
-                       {12, QString(32, '0')},
-                       {17, "1"},
-                       {18, path},
-                       {20, "3000"},
-                       {21, "1"},
-                       {23, "-1"},
-                       {27, "3"},
-                       {36, "disk"}});
+    return ReplaceField(TrackLine(title, key, path, QString(32, '1'), "disk"), artist, 1);
 }
 
 enum class PowerDownWay { CloseWindow, PowerButton, StopMarker, TerminationSignal };

@@ -16,6 +16,7 @@
 #include "player/MainSettings.h"
 #include "player/ui/TMp3ToWavForm.h"
 #include "support/RecordLine.h"
+#include "mainwindow/WindowFixtures.h"
 #include "support/QuietRun.h"
 #include "support/ScratchDir.h"
 
@@ -30,26 +31,6 @@
 
 namespace {
 
-QString Line(const QString& title, const QString& key, const QString& path) {
-    return RecordLine({{1, "Ana"},
-                       {2, "Morning"},
-                       {3, "01"},
-                       {4, title},
-                       {5, "1"},
-                       {6, "0"},
-                       {7, "1"},
-                       {8, "0"},
-                       {9, "1"},
-                       {10, key},
-                       {11, "1" + QString(31, '0')},
-                       {12, QString(32, '0')},
-                       {17, "1"},
-                       {18, path},
-                       {20, "3000"},
-                       {21, "1"},
-                       {23, "-1"},
-                       {27, "3"}});
-}
 
 class WindowPlayerTest : public ::testing::Test {
 protected:
@@ -58,8 +39,8 @@ protected:
         SetWaitStepHook([](int) {});
         const QStringList lines = {
             "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
-            Line("Dew", "k0", WriteTone(scratch.file("dew.wav"), 440, 3, 0.3f)),
-            Line("Sun", "k1", WriteTone(scratch.file("sun.wav"), 440, 3, 0.3f)),
+            TrackLine("Dew", "k0", WriteTone(scratch.file("dew.wav"), 440, 3, 0.3f)),
+            TrackLine("Sun", "k1", WriteTone(scratch.file("sun.wav"), 440, 3, 0.3f)),
         };
         scratch.write("User Files/Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
     }

@@ -4,6 +4,7 @@
 #include "mainwindow/WindowPlayer.h"
 #include "platform/audio/FakeSoundMixer.h"
 #include "player/MainSettings.h"
+#include "mainwindow/WindowFixtures.h"
 #include "support/QuietRun.h"
 #include "support/ScratchDir.h"
 
@@ -17,20 +18,7 @@
 namespace {
 
 using Mixer = FakeSoundMixer::FakeMixer;
-using Dest = FakeSoundMixer::FakeDestination;
 
-// A recording destination first, then the speakers with a CD line and the wave-out line.
-Mixer Card(LineLevel master, LineLevel wave) {
-    return {"Card",
-            {Dest{{"Recording", 7}, {0, 0}, {}},
-             Dest{{"Speakers", SoundMixer::kSpeakers},
-                  master,
-                  {{{"CD", SoundMixer::kSourceCompactDisc}, {1000, 1000}},
-                   {{"Wave", SoundMixer::kSourceWaveOut}, wave}}}}};
-}
-
-constexpr int kSpeakers = 1;
-constexpr int kWaveLine = 1;
 
 void DeliverNotices() { QCoreApplication::sendPostedEvents(); }
 

@@ -1,0 +1,47 @@
+#pragma once
+// Fixtures shared by the tests of the main window and the run: a sound card's mixer and
+// a library record of one playable track.
+#include "platform/audio/FakeSoundMixer.h"
+#include "support/RecordLine.h"
+
+#include <QString>
+
+// The mixer's speakers destination and its wave-out line in Card's layout.
+inline constexpr int kSpeakers = 1;
+inline constexpr int kWaveLine = 1;
+
+// A recording destination first, then the speakers with a CD line and the wave-out line.
+inline FakeSoundMixer::FakeMixer Card(LineLevel master, LineLevel wave) {
+    using Dest = FakeSoundMixer::FakeDestination;
+    return {"Card",
+            {Dest{{"Recording", 7}, {0, 0}, {}},
+             Dest{{"Speakers", SoundMixer::kSpeakers},
+                  master,
+                  {{{"CD", SoundMixer::kSourceCompactDisc}, {1000, 1000}},
+                   {{"Wave", SoundMixer::kSourceWaveOut}, wave}}}}};
+}
+
+// A track of artist "Ana" on the album "Morning", online on a fixed drive; views holds
+// field 11 and volume field 36 (empty: none).
+inline QString TrackLine(const QString& title, const QString& key, const QString& path,
+                         const QString& views = "1" + QString(31, '0'), const QString& volume = {}) {
+    return RecordLine({{1, "Ana"},
+                       {2, "Morning"},
+                       {3, "01"},
+                       {4, title},
+                       {5, "1"},
+                       {6, "0"},
+                       {7, "1"},
+                       {8, "0"},
+                       {9, "1"},
+                       {10, key},
+                       {11, views},
+                       {12, QString(32, '0')},
+                       {17, "1"},
+                       {18, path},
+                       {20, "3000"},
+                       {21, "1"},
+                       {23, "-1"},
+                       {27, "3"},
+                       {36, volume}});
+}
