@@ -1,4 +1,5 @@
 // Tags we write, read by an outside ID3v2 reader (Debian's python3-mutagen).
+#include "library/id3v2/Mutagen.h"
 #include "library/id3v2/Tid3v2tag.h"
 
 #include "support/ScratchDir.h"
@@ -23,18 +24,9 @@ out["COMM"] = [comms[0].lang, comms[0].desc, str(comms[0].text[0])] if comms els
 print(json.dumps(out))
 )";
 
-QString Python() {
-    for (const QString& candidate : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
-        QProcess probe;
-        probe.start(candidate, {"-c", "import mutagen"});
-        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
-            return candidate;
-    }
-    return {};
-}
 
 TEST(Id3v2OutsideReaderTest, MutagenReadsWhatWeWrite) {
-    const QString python = Python();
+    const QString python = fixtures::MutagenPython();
     if (python.isEmpty())
         GTEST_SKIP() << "python3 with mutagen is not installed";
     const QString title = QString::fromLatin1("T\xEDtulo \xFF mix");
