@@ -186,6 +186,8 @@ void ProgramLife::ProgramInit() {
         host_.SwitchFilterOn();
     else
         settings_.Buttons.TurnFilterOn = false;
+    if (settings_.Cache.CachingOn() && settings_.Cache.CacheSync)
+        host_.SyncCacheWithdb();
 
     if (!host_.SelectSoundCard()) {
         // The dialog breaks lines at carriage returns.

@@ -117,7 +117,7 @@ void ProgramRun::MakeWindow() {
     for (int i = 0; i < MaintButtonCount; ++i)
         maintenance.Button(i)->setEnabled(maintenance.Button(i) == maintenance.Button("Mp3ToWavBtn"));
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
-    player_->Session().Timers.SetParts(TimerParts{.list_scroll = this});
+    player_->Session().Timers.SetParts(TimerParts{.list_scroll = this, .cache = &player_->Cache()});
     window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };
     player_->Volumes().SetAvailabilityChangedHandler([this] { window_->RefreshAvailabilityIcons(); });
     window_->TrackSettingsUnsaved = [this] {
@@ -220,6 +220,8 @@ void ProgramRun::SwitchFilterOn() {
     window_->LoadView();
 }
 
+void ProgramRun::SyncCacheWithdb() { player_->Cache().Cache().SyncCacheWithdb(); }
+
 bool ProgramRun::SelectSoundCard() {
     MainSettings& settings = life_.Settings();
     const SoundCardChoice choice = ::SelectSoundCard(*SystemSoundCards(), settings.SoundCards.SoundCardName);
@@ -278,6 +280,7 @@ void ProgramRun::StopPlayer() {
     // run at its next tick that finds no track playing.
     if (session.Choice.WaitingForVolume)
         session.Choice.SkipTrack = true;
+    player_->Cache().Cache().SwitchOff();
     player_->Output().WaveDevDo(DeckOutput::Stop);
     session.State.TrackEndsEditing = false;
     session.State.TrackEndsUnsaved = false;
@@ -295,7 +298,10 @@ void ProgramRun::ClearLists() {
     window_->repaint();
 }
 
-void ProgramRun::EndBackgroundWork() { NotBuiltYet("track cache and normalisation scan"); }
+void ProgramRun::EndBackgroundWork() {
+    player_->Cache().Cache().EndRunningCopy();
+    NotBuiltYet("normalisation scan");
+}
 
 bool ProgramRun::CloseDatabase() { return window_->DbFile().CloseDatabase(); }
 

@@ -56,7 +56,7 @@ WindowPlayer::WindowPlayer(TMainForm& window, MainSettings& settings, PlayerRun&
       volume_fade_([this] { return deck_output_.IsInWaveDev(DeckOutput::Paused); },
                    [this] { session_.Player.PauseBtnClick(); }),
       session_(window.Database(), volumes_, settings, tracks_, *this, random_, deck_pair_, deck_output_, volume_fade_,
-               window_display_, cache_, window.UserFolder(), run),
+               window_display_, cache_.Cache(), window.UserFolder(), run),
       model_(std::make_unique<PlayListModel>(session_.List)) {
     BuildControls();
     window.SetPlayList(this);
@@ -64,6 +64,7 @@ WindowPlayer::WindowPlayer(TMainForm& window, MainSettings& settings, PlayerRun&
         return new TMp3ToWavForm(run_settings_.MP3ToWave, [this] { return session_.List.Count(); }, &window_);
     });
     deck_output_.OnSetWaveFileName = [this](int record) { SetWaveFileName(record); };
+    tracks_.SetPreCacheCheck([this](int row) { cache_.Cache().CheckPreCache(row); });
 }
 
 WindowPlayer::~WindowPlayer() {

@@ -9,6 +9,7 @@
 #include "mainwindow/OutputDeckOutput.h"
 #include "mainwindow/PlayerSession.h"
 #include "mainwindow/VolumeDeckVolume.h"
+#include "mainwindow/WindowTrackCache.h"
 #include "player/LibraryPlayListTracks.h"
 #include "player/PlayToWav.h"
 #include "player/PlayerDisplay.h"
@@ -112,6 +113,8 @@ public:
     void WaveOutError(const QString& text);
 
     LibraryVolumes& Volumes() { return volumes_; }
+    // The track cache with its timer steps.
+    WindowTrackCache& Cache() { return cache_; }
     Decks& PlayerDecks() { return deck_pair_; }
     OutputDeckOutput& Output() { return deck_output_; }
     PlayListView* View() const { return view_.data(); }
@@ -136,7 +139,9 @@ public:
     QString LoadedTrackKey() const override { return session_.LoadedTrackKey(); }
 
 private:
-    // NextTrackHost override
+    // NextTrackHost overrides
+    bool OkToCache(int record) const override { return cache_.Cache().OkToCache(record); }
+    void CacheFileWaiting(int record) override { cache_.Cache().CacheFileWaiting(record); }
     void WaitWithMessages(int milliseconds) override;
 
     void BuildControls();
@@ -154,7 +159,7 @@ private:
     OutputDeckOutput deck_output_;
     VolumeDeckVolume volume_fade_;
     WindowPlayerDisplay window_display_;
-    TrackCacheHooks cache_;
+    WindowTrackCache cache_{window_, run_settings_, *this};
     PlayerSession session_;
     WavWindow wav_window_{*this};
     std::unique_ptr<PlayToWav> play_to_wav_;  // once an output is attached

@@ -1,7 +1,7 @@
 #pragma once
 // The play list's record facts taken from the library: the list artist, the
 // track number and title, the played length and the availability. Pre-caching
-// is asked for through a hook until the track cache is there.
+// is asked for through a hook that the player points at its track cache.
 #include "player/PlayList.h"
 
 #include <functional>

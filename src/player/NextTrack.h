@@ -28,9 +28,9 @@ public:
     // The play-list control is enabled (the lock-down strings may disable it).
     virtual bool PlayListEnabled() const { return true; }
     // The record may be copied to the track cache.
-    virtual bool OkToCache(int) const { return false; }
+    virtual bool OkToCache(int record) const = 0;
     // Copies the record's file to the cache and waits for the copy.
-    virtual void CacheFileWaiting(int) {}
+    virtual void CacheFileWaiting(int record) = 0;
     // One step of the wait for a volume: about 500 ms with the window's
     // messages processed, so the housekeeping timer counts the countdowns and
     // keys reach SkipTrack.

@@ -27,14 +27,14 @@ void LoadPlayHistory(const QString& path, PlayHistory& history);
 // Writes the 11 slots, one a line. Throws FileError.
 void SavePlayHistory(const QString& path, const PlayHistory& history);
 
-// What the loader asks of the track cache and the read-ahead (no-op until they exist).
+// What the loader asks of the track cache and the read-ahead.
 class TrackCacheHooks {
 public:
     virtual ~TrackCacheHooks() = default;
     // The record may be copied to (and played from) the cache.
-    virtual bool OkToCache(int /*record*/) const { return false; }
+    virtual bool OkToCache(int record) const = 0;
     // Starts reading the file ahead of the decoder.
-    virtual void PreRead(const QString& /*path*/) {}
+    virtual void PreRead(const QString& path) = 0;
 };
 
 // The loaded track's presets as the preset sliders hold them.

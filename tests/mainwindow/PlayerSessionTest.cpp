@@ -18,11 +18,6 @@ namespace {
 // Whole cycles in a 50 ms window.
 constexpr double kTones[] = {440, 560, 680};
 
-class NoWaitHost : public NextTrackHost {
-public:
-    void WaitWithMessages(int) override {}
-};
-
 class PlayerSessionTest : public ::testing::Test {
 protected:
     PlayerSessionTest()
@@ -65,7 +60,7 @@ protected:
     DeckRig rig;
     FakeDeckVolume volume;
     FakePlayerDisplay display;
-    TrackCacheHooks cache;
+    NoTrackCache cache;
     QuietRun run;
     PlayerSession session;
 };

@@ -170,6 +170,8 @@ protected:
         ErrorCount = 0;
     }
 
+    bool OkToCache(int) const override { return false; }
+    void CacheFileWaiting(int) override {}
     // The wait for a volume goes on with the housekeeping timer ticking each second.
     void WaitWithMessages(int milliseconds) override {
         ASSERT_LT(waited_ms, 600000) << "the wait does not end";

@@ -58,6 +58,7 @@ public:
     }
     bool AnyRecordOffline() const override { return offline_record; }
     void SwitchFilterOn() override { calls << "SwitchFilterOn"; }
+    void SyncCacheWithdb() override { calls << "SyncCacheWithdb"; }
     bool SelectSoundCard() override {
         calls << "SelectSoundCard";
         return sound_card;
@@ -375,6 +376,39 @@ TEST_F(ProgramLifeTest, TheFilterComesOnAtStartOnlyWithSomethingOffline) {
         life.ProgramInit();
         EXPECT_EQ(host.calls.contains("SwitchFilterOn"), c.switched_on);
         EXPECT_EQ(life.Settings().Buttons.TurnFilterOn, c.switched_on);
+        life.ProgramTerminate();
+    }
+}
+
+TEST_F(ProgramLifeTest, TheCacheIsSynchronisedAtStartOnlyWhenCachingAndAskedFor) {
+    struct Case {
+        const char* cache_section;
+        bool synchronised;
+    };
+    const Case cases[] = {
+        {"CacheRemovable=1\r\nCacheSync=1", true},
+        {"CacheNetwork=1\r\nCacheSync=1", true},
+        {"CacheRemovable=1\r\nCacheSync=0", false},
+        {"CacheSync=1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cache_section);
+        ScratchDir scratch;
+        const QString folder = scratch.file("Velorand");
+        QDir().mkpath(folder + "/User Files");
+        QFile ini(folder + "/User Files/Velorand.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("[Cache]\r\n") + c.cache_section + "\r\n");
+        ini.close();
+        RecordingHost host;
+        ProgramLife life(host, dialog_, registry_, system_, launcher_);
+        ASSERT_TRUE(life.PrepareFolders({folder, "pc", {}, {}, {}}));
+        life.FormCreate();
+        life.ProgramInit();
+        EXPECT_EQ(host.calls.contains("SyncCacheWithdb"), c.synchronised);
+        if (c.synchronised) {
+            EXPECT_LT(host.calls.indexOf("SyncCacheWithdb"), host.calls.indexOf("SelectSoundCard"));
+        }
         life.ProgramTerminate();
     }
 }

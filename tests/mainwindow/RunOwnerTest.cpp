@@ -6,6 +6,7 @@
 #include "library/TempMessages.h"
 #include "library/ui/AATreeView.h"
 #include "library/ui/TempMessagePanel.h"
+#include "library/ui/WidgetHelpers.h"
 #include "library/ui/ViewBarWidget.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/AppEvents.h"
@@ -22,6 +23,10 @@
 #include "player/PlayList.h"
 #include "library/RecordFields.h"
 #include "mainwindow/WindowFixtures.h"
+#include "library/FileAge.h"
+#include "platform/Clock.h"
+#include "player/TrackCache.h"
+#include "support/HeldPacer.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
@@ -32,7 +37,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <csignal>
 
@@ -197,6 +202,169 @@ TEST_F(RunOwnerTest, APlayedRunKeepsItsListHistoryViewAndAnswersWhicheverWayItEn
         next->PowerBtnClick();
         Ticks(*next, 5);
         ASSERT_EQ(next->Life().Stage(), RunStage::Ended);
+    }
+}
+
+// Runs whose tracks lie on a CD ("CD1"), cached on a local drive of their own.
+class CacheRunTest : public RunOwnerTest {
+protected:
+    CacheRunTest() {
+        drives_.Add(scratch_.file("cd"), DriveType::CdRom, "CD1");
+        drives_.Add(scratch_.file("cachedisk"), DriveType::Fixed, "cache");
+        QDir().mkpath(scratch_.file("cachedisk"));
+        cache_folder_ = scratch_.file("cachedisk") + "/VLCache/";
+    }
+    ~CacheRunTest() override {
+        pacer_.Release();
+        SetWaitStepHook({});
+    }
+    // Tracks k0 and k1 on the CD, and the [Cache] keys given.
+    void WriteCdLibrary(const QString& cache_keys) {
+        QDir().mkpath(scratch_.file("cd"));
+        QStringList lines = {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t"};
+        for (const char* key : {"k0", "k1"}) {
+            const QString path = WriteTone(scratch_.file(QString("cd/%1.wav").arg(key)), 440, 3, 0.3f);
+            lines << ReplaceField(TrackLine(key, key, path, QString(32, '1'), "CD1"), "5", 27);
+        }
+        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
+        WriteUserFile("Velorand.ini", ("[Cache]\r\nCacheRemovable=1\r\nCacheDrive=" + scratch_.file("cachedisk") +
+                                       "\r\n" + cache_keys)
+                                          .toUtf8());
+    }
+    static TrackCache& Cache(ProgramRun& run) { return run.Player()->Cache().Cache(); }
+    static QString RecordField(ProgramRun& run, const QString& key, int n) {
+        LibraryDatabase& db = run.Window()->Database();
+        const int row = db.FindRecordByKey(key);
+        return row < 0 ? QString("(none)") : GetField(db.Records().At(row), n);
+    }
+    // The waits of the run's user-interface thread end as soon as the copy has.
+    void WaitStepsEndWithTheCopy(ProgramRun& run) {
+        SetWaitStepHook([&run, this](int ms) {
+            wait_steps_ << ms;
+            QTest::qWaitFor([&run] { return Cache(run).CopyState() != CopyRunning; }, 10000);
+        });
+    }
+
+    HeldPacer pacer_;
+    ScopedBlockPacer scoped_pacer_{pacer_};
+    QString cache_folder_;
+    QList<int> wait_steps_;
+};
+
+TEST_F(CacheRunTest, ACdTrackIsCopiedBeforeItPlaysAndThenPlaysWithoutTheCd) {
+    WriteCdLibrary("CacheSync=1\r\n");
+    // A copy of k1 from an earlier run: the start's synchronisation records it.
+    QDir().mkpath(cache_folder_);
+    QFile::copy(scratch_.file("cd/k1.wav"), cache_folder_ + "k1");
+    auto run = MakeRun();
+    WaitStepsEndWithTheCopy(*run);
+    ASSERT_FALSE(run->Start().has_value());
+    EXPECT_EQ(RecordField(*run, "k1", 47), QString::number(QFileInfo(cache_folder_ + "k1").size()));
+    EXPECT_TRUE(RecordField(*run, "k0", 34).isEmpty());
+
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    TrackLoader& loader = run->Player()->Session().Loader;
+    ASSERT_EQ(loader.LoadedTrackKey, "k0");
+    EXPECT_EQ(loader.CachedPlayPath, cache_folder_ + "k0") << "it plays from the copy";
+    QFile source(scratch_.file("cd/k0.wav")), copy(cache_folder_ + "k0");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+    EXPECT_EQ(RecordField(*run, "k0", 47), QString::number(source.size()));
+    EXPECT_FALSE(RecordField(*run, "k0", 34).isEmpty());
+    ASSERT_GE(wait_steps_.size(), 6) << "the player waited for the copy";
+    EXPECT_TRUE(run->Player()->Output().IsInWaveDev(DeckOutput::Started));
+
+    // Stopped, the copy counts as just played.
+    const QDateTime long_ago(QDate(2020, 1, 1), QTime(0, 0));
+    copy.close();
+    ASSERT_EQ(SetFileAge(cache_folder_ + "k0", PackFileDateTime(long_ago)), 0);
+    run->Window()->Database().SetRecordField(run->Window()->Database().FindRecordByKey("k0"),
+                                             QString::number(PackFileDateTime(long_ago)), 34);
+    run->Player()->Button("Stop")->click();
+    Ticks(*run, 2);
+    EXPECT_GT(QFileInfo(cache_folder_ + "k0").lastModified(), long_ago.addDays(1));
+    EXPECT_NE(RecordField(*run, "k0", 34), QString::number(PackFileDateTime(long_ago)));
+
+    // Without the CD it still plays, from the copy.
+    ASSERT_TRUE(drives_.TakeOffline(scratch_.file("cd")));
+    run->Player()->PlayTrackNow(run->Window()->Database().FindRecordByKey("k0"));
+    Ticks(*run, 3);
+    EXPECT_EQ(loader.LoadedTrackKey, "k0");
+    EXPECT_EQ(loader.CachedPlayPath, cache_folder_ + "k0");
+    EXPECT_TRUE(run->Player()->Output().IsInWaveDev(DeckOutput::Started));
+    run->PowerBtnClick();
+    Ticks(*run, 5);
+    EXPECT_EQ(run->Life().Stage(), RunStage::Ended);
+}
+
+TEST_F(CacheRunTest, TheHousekeepingTimerPreCachesAPlayListTrackAndRecordsTheFinishedCopy) {
+    WriteCdLibrary("PreCache=1\r\n");
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    PlayerTimers& timers = run->Player()->Session().Timers;
+    pacer_.Hold();
+    timers.OneSecondTimerTimer();
+    ASSERT_TRUE(pacer_.WaitUntilHeld()) << "the background copy started";
+    EXPECT_TRUE(run->Player()->LoadedTrackKey().isEmpty()) << "nothing plays";
+    pacer_.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 10000));
+    EXPECT_EQ(Cache(*run).CopyState(), CopyIdle);
+    EXPECT_TRUE(RecordField(*run, "k0", 34).isEmpty()) << "recorded only by the housekeeping timer";
+    EXPECT_TRUE(QFileInfo::exists(cache_folder_ + "k0"));
+
+    pacer_.Hold();
+    timers.OneSecondTimerTimer();
+    EXPECT_FALSE(RecordField(*run, "k0", 34).isEmpty());
+    EXPECT_EQ(RecordField(*run, "k0", 47), QString::number(QFileInfo(scratch_.file("cd/k0.wav")).size()));
+    const PlayList& list = run->Player()->Session().List;
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Entries()[0].image, OnlineCachedIcon) << "the play list shows the copy";
+    EXPECT_TRUE(pacer_.WaitUntilHeld()) << "that tick went on to copy the next line";
+    pacer_.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 10000));
+    run->PowerBtnClick();
+    Ticks(*run, 5);
+}
+
+TEST_F(CacheRunTest, PowerDownWaitsForARunningCopyWithinItsBound) {
+    for (bool stuck : {false, true}) {
+        SCOPED_TRACE(stuck ? "a copy stuck on its medium" : "the copy sees its cancel");
+        QDir(cache_folder_).removeRecursively();
+        wait_steps_.clear();
+        WriteCdLibrary("PreCache=1\r\n");
+        auto run = MakeRun();
+        ASSERT_FALSE(run->Start().has_value());
+        pacer_.Hold();
+        pacer_.IgnoreStop(stuck);
+        run->Window()->Pane().AddAAItemToPlaylist(0, false);
+        run->Player()->Session().Timers.OneSecondTimerTimer();
+        ASSERT_TRUE(pacer_.WaitUntilHeld());
+        if (stuck)
+            SetWaitStepHook([this](int ms) { wait_steps_ << ms; });
+        else
+            WaitStepsEndWithTheCopy(*run);
+
+        run->PowerBtnClick();
+        if (stuck) {
+            int waited = 0;
+            for (int ms : wait_steps_)
+                waited += ms;
+            EXPECT_EQ(waited, PowerDownCopyWaitLimitMs) << "the power-down went on after its bound";
+            EXPECT_EQ(Cache(*run).CopyState(), CopyRunning);
+            pacer_.Release();
+            ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 10000));
+        } else {
+            EXPECT_THAT(wait_steps_, testing::ElementsAre(500, 500)) << "one wait: the copy ended at its cancel";
+        }
+        EXPECT_EQ(Cache(*run).CopyState(), CopyCancelled);
+        EXPECT_TRUE(QDir(cache_folder_).isEmpty()) << "the partial copy is deleted";
+        Ticks(*run, 5);
+        EXPECT_EQ(run->Life().Stage(), RunStage::Ended);
+        pacer_.Release();
+        pacer_.IgnoreStop(false);
+        SetWaitStepHook({});
     }
 }
 

@@ -9,6 +9,7 @@
 #include "player/ui/PlayListModel.h"
 #include "player/ui/PlayListView.h"
 #include "PlayListFakes.h"
+#include "PlayerFakes.h"
 #include "support/ScratchDir.h"
 
 #include <QSignalSpy>
@@ -89,11 +90,6 @@ TEST_F(PlayListViewTest, KeysActOnTheSelectedLinesOnly) {
     Key(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(list.Count(), 0);
 }
-
-class NoWaitHost : public NextTrackHost {
-public:
-    void WaitWithMessages(int) override {}
-};
 
 TEST_F(PlayListViewTest, PlayingLineIsScrolledToAndSelected) {
     for (int i = 0; i < 200; ++i) {

@@ -1,12 +1,29 @@
 #pragma once
 // A display that records what the player showed, and record lines for the player tests.
+#include "player/NextTrack.h"
 #include "player/PlayerDisplay.h"
+#include "player/TrackLoader.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+
+// A next-track choice's window that never waits and caches nothing.
+class NoWaitHost : public NextTrackHost {
+public:
+    bool OkToCache(int) const override { return false; }
+    void CacheFileWaiting(int) override {}
+    void WaitWithMessages(int) override {}
+};
+
+// A loader's cache that caches nothing and reads nothing ahead.
+class NoTrackCache : public TrackCacheHooks {
+public:
+    bool OkToCache(int) const override { return false; }
+    void PreRead(const QString&) override {}
+};
 
 class FakePlayerDisplay : public PlayerDisplay {
 public:

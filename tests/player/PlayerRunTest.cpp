@@ -29,11 +29,6 @@ namespace {
 // Whole cycles in the 50 ms windows measured, so one tone does not leak into another's.
 constexpr double kTones[] = {440, 560, 680};
 
-class NoWaitHost : public NextTrackHost {
-public:
-    void WaitWithMessages(int) override {}
-};
-
 // The temporary message panel: what it showed, and whether it shows now.
 class RecordingTempMessageView : public TempMessageView {
 public:
@@ -162,7 +157,7 @@ protected:
     DeckRig rig;
     FakeDeckVolume volume;
     FakePlayerDisplay display;
-    TrackCacheHooks cache;
+    NoTrackCache cache;
     CrossFade xfade;
     TrackLoader loader;
     Transport transport;

@@ -55,7 +55,7 @@ protected:
     PlayHistory history;
     DeckRig rig;
     FakePlayerDisplay display;
-    TrackCacheHooks cache;
+    NoTrackCache cache;
     TrackLoader loader;
     int starts = 0;
 };
