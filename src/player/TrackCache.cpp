@@ -1,6 +1,6 @@
 #include "player/TrackCache.h"
 
-#include "library/BusyCursor.h"
+#include "library/BusySlot.h"
 #include "library/EventLog.h"
 #include "library/FileAge.h"
 #include "library/LibraryDatabase.h"
@@ -43,17 +43,6 @@ bool UsableCopyName(const QString& key) {
 }
 
 QString NowStamp() { return QString::number(PackFileDateTime(CurrentClock().Now())); }
-
-class BusyScope {
-public:
-    BusyScope() : slot_(BeginBusy()) {}
-    ~BusyScope() { EndBusy(slot_); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    int slot_;
-};
 
 }  // namespace
 
@@ -232,7 +221,7 @@ bool TrackCache::DiscCacheFromDb() {
 }
 
 bool TrackCache::SyncCacheWithdb() {
-    BusyScope busy;
+    BusySlot busy;
     DiscCacheFromDb();
     ShowTempMessage(QStringLiteral("Disconnecting Database from Cache Contents"), 4, 0, MsgAlign::Centre, InfoMsg);
     ShowTempMessage(QStringLiteral("Synchronizing Database with Cache Contents"), TempMsgForever, 0, MsgAlign::Centre,

@@ -352,6 +352,13 @@ TEST_F(ProgramLifeTest, PowerWhileTheCDCopyWindowIsOpenOnlyClosesThatWindow) {
     EXPECT_EQ(life_.Stage(), RunStage::PoweringDown);
 }
 
+// A program folder whose "User Files" holds a "Velorand.ini" of these bytes.
+QString FolderWithIni(const ScratchDir& scratch, const QByteArray& ini) {
+    const QString folder = scratch.file("Velorand");
+    scratch.write("Velorand/User Files/Velorand.ini", ini);
+    return folder;
+}
+
 TEST_F(ProgramLifeTest, TheFilterComesOnAtStartOnlyWithSomethingOffline) {
     struct Case {
         const char* stored;
@@ -362,12 +369,7 @@ TEST_F(ProgramLifeTest, TheFilterComesOnAtStartOnlyWithSomethingOffline) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + (c.offline ? " offline" : " online"));
         ScratchDir scratch;
-        const QString folder = scratch.file("Velorand");
-        QDir().mkpath(folder + "/User Files");
-        QFile ini(folder + "/User Files/Velorand.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QByteArray("[Buttons]\r\nTurnFilterOn=") + c.stored + "\r\n");
-        ini.close();
+        const QString folder = FolderWithIni(scratch, QByteArray("[Buttons]\r\nTurnFilterOn=") + c.stored + "\r\n");
         RecordingHost host;
         host.offline_record = c.offline;
         ProgramLife life(host, dialog_, registry_, system_, launcher_);
@@ -394,12 +396,7 @@ TEST_F(ProgramLifeTest, TheCacheIsSynchronisedAtStartOnlyWhenCachingAndAskedFor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cache_section);
         ScratchDir scratch;
-        const QString folder = scratch.file("Velorand");
-        QDir().mkpath(folder + "/User Files");
-        QFile ini(folder + "/User Files/Velorand.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QByteArray("[Cache]\r\n") + c.cache_section + "\r\n");
-        ini.close();
+        const QString folder = FolderWithIni(scratch, QByteArray("[Cache]\r\n") + c.cache_section + "\r\n");
         RecordingHost host;
         ProgramLife life(host, dialog_, registry_, system_, launcher_);
         ASSERT_TRUE(life.PrepareFolders({folder, "pc", {}, {}, {}}));

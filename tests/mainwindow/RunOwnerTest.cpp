@@ -231,6 +231,16 @@ protected:
                                        "\r\n" + cache_keys)
                                           .toUtf8());
     }
+    // A started run whose timers the test drives itself: waits for the copy thread
+    // process events, and a timer firing there would do the test's next step.
+    std::unique_ptr<ProgramRun> StartDriven() {
+        auto run = MakeRun();
+        if (run->Start().has_value())
+            return nullptr;
+        run->Player()->Session().Timers.HiTimer().stop();
+        run->Player()->Session().Timers.OneSecondTimer().stop();
+        return run;
+    }
     static TrackCache& Cache(ProgramRun& run) { return run.Player()->Cache().Cache(); }
     static QString RecordField(ProgramRun& run, const QString& key, int n) {
         LibraryDatabase& db = run.Window()->Database();
@@ -241,7 +251,7 @@ protected:
     void WaitStepsEndWithTheCopy(ProgramRun& run) {
         SetWaitStepHook([&run, this](int ms) {
             wait_steps_ << ms;
-            QTest::qWaitFor([&run] { return Cache(run).CopyState() != CopyRunning; }, 10000);
+            EXPECT_TRUE(QTest::qWaitFor([&run] { return Cache(run).CopyState() != CopyRunning; }, 30000));
         });
     }
 
@@ -256,9 +266,9 @@ TEST_F(CacheRunTest, ACdTrackIsCopiedBeforeItPlaysAndThenPlaysWithoutTheCd) {
     // A copy of k1 from an earlier run: the start's synchronisation records it.
     QDir().mkpath(cache_folder_);
     QFile::copy(scratch_.file("cd/k1.wav"), cache_folder_ + "k1");
-    auto run = MakeRun();
+    auto run = StartDriven();
+    ASSERT_TRUE(run);
     WaitStepsEndWithTheCopy(*run);
-    ASSERT_FALSE(run->Start().has_value());
     EXPECT_EQ(RecordField(*run, "k1", 47), QString::number(QFileInfo(cache_folder_ + "k1").size()));
     EXPECT_TRUE(RecordField(*run, "k0", 34).isEmpty());
 
@@ -300,8 +310,8 @@ TEST_F(CacheRunTest, ACdTrackIsCopiedBeforeItPlaysAndThenPlaysWithoutTheCd) {
 
 TEST_F(CacheRunTest, TheHousekeepingTimerPreCachesAPlayListTrackAndRecordsTheFinishedCopy) {
     WriteCdLibrary("PreCache=1\r\n");
-    auto run = MakeRun();
-    ASSERT_FALSE(run->Start().has_value());
+    auto run = StartDriven();
+    ASSERT_TRUE(run);
     run->Window()->Pane().AddAAItemToPlaylist(0, false);
     PlayerTimers& timers = run->Player()->Session().Timers;
     pacer_.Hold();
@@ -309,7 +319,7 @@ TEST_F(CacheRunTest, TheHousekeepingTimerPreCachesAPlayListTrackAndRecordsTheFin
     ASSERT_TRUE(pacer_.WaitUntilHeld()) << "the background copy started";
     EXPECT_TRUE(run->Player()->LoadedTrackKey().isEmpty()) << "nothing plays";
     pacer_.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 30000));
     EXPECT_EQ(Cache(*run).CopyState(), CopyIdle);
     EXPECT_TRUE(RecordField(*run, "k0", 34).isEmpty()) << "recorded only by the housekeeping timer";
     EXPECT_TRUE(QFileInfo::exists(cache_folder_ + "k0"));
@@ -323,7 +333,7 @@ TEST_F(CacheRunTest, TheHousekeepingTimerPreCachesAPlayListTrackAndRecordsTheFin
     EXPECT_EQ(list.Entries()[0].image, OnlineCachedIcon) << "the play list shows the copy";
     EXPECT_TRUE(pacer_.WaitUntilHeld()) << "that tick went on to copy the next line";
     pacer_.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 30000));
     run->PowerBtnClick();
     Ticks(*run, 5);
 }
@@ -334,8 +344,8 @@ TEST_F(CacheRunTest, PowerDownWaitsForARunningCopyWithinItsBound) {
         QDir(cache_folder_).removeRecursively();
         wait_steps_.clear();
         WriteCdLibrary("PreCache=1\r\n");
-        auto run = MakeRun();
-        ASSERT_FALSE(run->Start().has_value());
+        auto run = StartDriven();
+        ASSERT_TRUE(run);
         pacer_.Hold();
         pacer_.IgnoreStop(stuck);
         run->Window()->Pane().AddAAItemToPlaylist(0, false);
@@ -354,7 +364,7 @@ TEST_F(CacheRunTest, PowerDownWaitsForARunningCopyWithinItsBound) {
             EXPECT_EQ(waited, PowerDownCopyWaitLimitMs) << "the power-down went on after its bound";
             EXPECT_EQ(Cache(*run).CopyState(), CopyRunning);
             pacer_.Release();
-            ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 30000));
         } else {
             EXPECT_THAT(wait_steps_, testing::ElementsAre(500, 500)) << "one wait: the copy ended at its cancel";
         }

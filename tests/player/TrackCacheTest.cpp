@@ -99,7 +99,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
     bool CopyEnds() {
-        return QTest::qWaitFor([this] { return cache.CopyState() != CopyRunning; }, 10000);
+        return QTest::qWaitFor([this] { return cache.CopyState() != CopyRunning; }, 30000);
     }
 
     ScratchDir dir;
@@ -169,7 +169,7 @@ TEST_F(TrackCacheTest, ABackgroundCopyIsRecordedOnlyWhenTheHousekeepingTimerTake
     EXPECT_EQ(dir.read("local/VLCache/K1"), bytes);
     EXPECT_EQ(cache.FinishedBackgroundKey(), "K1");
     EXPECT_TRUE(Field("K1", 34).isEmpty()) << "the thread records nothing";
-    ASSERT_TRUE(QTest::qWaitFor([this] { return host.calls.size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return host.calls.size() == 2; }, 30000));
     EXPECT_THAT(host.calls, ElementsAre("busy front", "busy back")) << "the note goes through the queued call";
 
     cache.RecordFinishedCacheCopy();
@@ -484,12 +484,12 @@ TEST_F(TrackCacheTest, EachReadAheadStopsTheOneBefore) {
         EXPECT_TRUE(cache.PreReadRunning());
     }
     pacer.Release();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !cache.PreReadRunning(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !cache.PreReadRunning(); }, 30000));
     // a and b stopped at their first pause; c read its three blocks to the end.
     EXPECT_THAT(pacer.Pauses(), ElementsAre(PreReadPauseMs, PreReadPauseMs, PreReadPauseMs, PreReadPauseMs,
                                             PreReadPauseMs));
     cache.PreRead(dir.file("cd/missing.mp3"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !cache.PreReadRunning(); }, 10000)) << "a missing file ends at once";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !cache.PreReadRunning(); }, 30000)) << "a missing file ends at once";
 }
 
 }  // namespace

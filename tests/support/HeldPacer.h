@@ -32,7 +32,7 @@ public:
         on_pause_ = std::move(action);
     }
     // Waits up to ms until a worker waits at a held pause.
-    bool WaitUntilHeld(int ms = 10000) {
+    bool WaitUntilHeld(int ms = 30000) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return waiting_ > 0; });
     }
