@@ -156,6 +156,8 @@ void ProgramRun::DatabaseOpened() {
     LibraryVolumes& volumes = player_->Volumes();
     volumes.MakeVolumeList();
     volumes.UpdateDBVolumeStatus();
+    // The space rules count the copies the library holds, also without a synchronisation.
+    player_->Cache().Cache().GetCacheUsed();
 }
 
 // RunTimerSwitch

@@ -218,13 +218,15 @@ protected:
         pacer_.Release();
         SetWaitStepHook({});
     }
-    // Tracks k0 and k1 on the CD, and the [Cache] keys given.
-    void WriteCdLibrary(const QString& cache_keys) {
+    // Tracks k0 and k1 on the CD, and the [Cache] keys given; k1 may have a copy of 1000 bytes.
+    void WriteCdLibrary(const QString& cache_keys, bool k1_cached = false) {
         QDir().mkpath(scratch_.file("cd"));
         QStringList lines = {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t"};
         for (const char* key : {"k0", "k1"}) {
             const QString path = WriteTone(scratch_.file(QString("cd/%1.wav").arg(key)), 440, 3, 0.3f);
             lines << ReplaceField(TrackLine(key, key, path, QString(32, '1'), "CD1"), "5", 27);
+            if (k1_cached && QString(key) == "k1")
+                lines.last() = ReplaceField(ReplaceField(lines.last(), "1234567890", 34), "1000", 47);
         }
         WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
         WriteUserFile("Velorand.ini", ("[Cache]\r\nCacheRemovable=1\r\nCacheDrive=" + scratch_.file("cachedisk") +
@@ -343,9 +345,10 @@ TEST_F(CacheRunTest, PowerDownWaitsForARunningCopyWithinItsBound) {
         SCOPED_TRACE(stuck ? "a copy stuck on its medium" : "the copy sees its cancel");
         QDir(cache_folder_).removeRecursively();
         wait_steps_.clear();
-        WriteCdLibrary("PreCache=1\r\n");
+        WriteCdLibrary("PreCache=1\r\n", true);
         auto run = StartDriven();
         ASSERT_TRUE(run);
+        EXPECT_EQ(Cache(*run).CacheUsed, 1000 + CacheCopyOverhead) << "the library's copies count from the start";
         pacer_.Hold();
         pacer_.IgnoreStop(stuck);
         run->Window()->Pane().AddAAItemToPlaylist(0, false);
