@@ -190,6 +190,7 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
     LibraryPane::Hooks pane_hooks;
     pane_hooks.CurrentViewCaption = [this] { return view_bar_.CurrentViewCaption(); };
     pane_hooks.FilterSwitchedOff = [this] { ShowLibraryModeButtons(); };
+    pane_hooks.OpenArtistAlbumEditor = [this] { launchers_.ShowAAEditForm(); };
     pane_.SetHooks(std::move(pane_hooks));
     view_bar_widget_->SetViewSelected([this] {
         if (view_button_pressed_)

@@ -4,7 +4,11 @@
 #include "library/LibraryFilter.h"
 #include "library/LibraryViews.h"
 #include "library/TempMessages.h"
+#include "library/ModalAnswer.h"
 #include "library/ui/AATreeView.h"
+#include "library/ui/TAAEditForm.h"
+#include "library/ui/TDBUtilitiesForm.h"
+#include "library/ui/TExportDBForm.h"
 #include "library/ui/TempMessagePanel.h"
 #include "library/ui/WidgetHelpers.h"
 #include "library/ui/ViewBarWidget.h"
@@ -29,10 +33,15 @@
 #include "support/HeldPacer.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
+#include "support/SmallLibrary.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
 #include <QFile>
 #include <QPushButton>
 #include <QSlider>
@@ -504,6 +513,123 @@ TEST_F(RunOwnerTest, TheWindowsControlsReachTheRun) {
     QTest::mouseClick(window.ViewBarControl()->ViewButton(0), Qt::LeftButton);
     ASSERT_EQ(window.Database().Records().Count(), 2);
     EXPECT_NE(window.Database().Records().GetField(0, 21), "1") << "offline";
+}
+
+// Clicks the button of that caption on a message dialog.
+void Answer(QWidget* modal, const QString& caption) {
+    for (QPushButton* button : modal->findChildren<QPushButton*>())
+        if (button->text() == caption && button->isVisible()) {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    modal->close();
+}
+
+TEST_F(RunOwnerTest, TheDatabaseUtilitiesReachTheLiveLibraryItsBackupsAndTheExport) {
+    WriteUserFile("Velorand.db", SmallLibraryFile());
+    QDir().mkpath(scratch_.file("Desktop"));
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    TMainForm& window = *run->Window();
+    LibraryDatabase& db = window.Database();
+    QPushButton* button = window.MaintBtnsPnl()->Button("DBUtilityBtn");
+    ASSERT_TRUE(button->isEnabled());
+
+    bool shown = false;
+    ModalAnswer utilities([&](QWidget* modal) {
+        auto* form = dynamic_cast<TDBUtilitiesForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        shown = true;
+        QAbstractItemModel& sheet = *form->DBView()->model();
+        ASSERT_EQ(sheet.rowCount(), 5);
+        EXPECT_EQ(form->VolumeListView()->topLevelItemCount(), 2);
+        form->Button("Allow Edit")->click();
+        EXPECT_TRUE(sheet.setData(sheet.index(1, 7), "Dew Drop"));
+        form->Button("Update")->click();
+        EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), 4), "Dew Drop");
+
+        form->Button("Backup")->click();
+        ASSERT_EQ(form->BackupListView()->count(), 1);
+        EXPECT_TRUE(sheet.setData(sheet.index(1, 7), "Gone"));
+        form->Button("Update")->click();
+        EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), 4), "Gone");
+        form->BackupListView()->setCurrentRow(0);
+        {
+            ModalAnswer yes([](QWidget* question) { Answer(question, "&Yes"); });
+            form->Button("Restore")->click();
+            EXPECT_TRUE(yes.Seen());
+        }
+        EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), 4), "Dew Drop");
+        EXPECT_EQ(sheet.data(sheet.index(1, 7), Qt::DisplayRole).toString(), "Dew Drop");
+
+        ModalAnswer export_window([&](QWidget* export_modal) {
+            auto* exporter = dynamic_cast<TExportDBForm*>(export_modal);
+            ASSERT_NE(exporter, nullptr);
+            exporter->AvailableFields()->setCurrentRow(5);
+            exporter->Button("Add >>")->click();
+            ModalAnswer save_as([&](QWidget* dialog) {
+                auto* chooser = qobject_cast<QFileDialog*>(dialog);
+                ASSERT_NE(chooser, nullptr);
+                EXPECT_EQ(chooser->directory().absolutePath(), QDir(scratch_.file("Desktop")).absolutePath());
+                chooser->accept();
+            });
+            exporter->Button("Export")->click();
+            EXPECT_TRUE(save_as.Seen());
+            exporter->Button("Close")->click();
+        });
+        form->Button("Export DB")->click();
+        EXPECT_TRUE(export_window.Seen());
+        form->Button("Close")->click();
+    });
+    button->click();
+    EXPECT_TRUE(shown);
+    QFile exported(scratch_.file("Desktop/Velorand DB.txt"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll(), "Track\t\r\nDawn\t\r\nDew Drop\t\r\nMoon\t\r\nNoon\t\r\nRise\t\r\n");
+    EXPECT_EQ(ReadUserFile("ExportList.vle"), "Track\t4\t\r\n");
+
+    // The saved database holds the restored edit.
+    run->PowerBtnClick();
+    Ticks(*run, 5);
+    ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
+    EXPECT_TRUE(ReadUserFile("Velorand.db").contains("\tDew Drop\t"));
+    EXPECT_FALSE(ReadUserFile("Velorand.db").contains("\tGone\t"));
+}
+
+TEST_F(RunOwnerTest, ARightClickOnAnAlbumOpensTheEditorWhoseChangesAreSaved) {
+    WriteUserFile("Velorand.db", SmallLibraryFile());
+    WriteUserFile("Velorand.ini", "[MainForm]\r\nDialogUsers=1111111111\r\n");
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    TMainForm& window = *run->Window();
+    LibraryDatabase& db = window.Database();
+    const int node = window.Pane().Tree().Find(1, 0);
+    ASSERT_GE(node, 0);
+    bool shown = false;
+    ModalAnswer editor([&](QWidget* modal) {
+        auto* form = dynamic_cast<TAAEditForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        shown = true;
+        EXPECT_EQ(form->windowTitle(), "DB Info for Album : Morning");
+        form->AAlbEdit()->setText("Daybreak");
+        form->YearEdit()->setText("2000");
+        ModalAnswer yes([](QWidget* question) { Answer(question, "&Yes"); });
+        form->Button("Apply")->click();
+        EXPECT_TRUE(yes.Seen());
+        form->Button("Quit / Close")->click();
+    });
+    window.Pane().TreeRightClick(node, false);
+    EXPECT_TRUE(shown);
+    QFile log(EventLogPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Creating AAEditForm"));
+    EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k0"), 2), "Daybreak");
+    EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), 31), "2000");
+    run->PowerBtnClick();
+    Ticks(*run, 5);
+    ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
+    EXPECT_TRUE(ReadUserFile("Velorand.db").contains("\tDaybreak\t"));
 }
 
 }  // namespace

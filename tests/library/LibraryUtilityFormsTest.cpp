@@ -1,0 +1,203 @@
+// The artist/album editor, database utilities and export windows offscreen on the small
+// library: what their controls do beyond the models they forward to.
+#include "ModalAnswer.h"
+#include "library/BusyCursor.h"
+#include "library/DatabaseFixture.h"
+#include "library/ScriptedMessageDialog.h"
+#include "library/ui/TAAEditForm.h"
+#include "library/ui/TDBUtilitiesForm.h"
+#include "library/ui/TExportDBForm.h"
+#include "support/ScratchDir.h"
+#include "support/SmallLibrary.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LibraryFormsTest : public ::testing::Test {
+protected:
+    LibraryFormsTest() {
+        scratch_.write("Velorand.db", SmallLibraryFile());
+        file_.OpenDatabase();
+        tree_.SetNodes({{0, 0}, {1, 0}, {1, 2}, {0, 3}, {1, 3}});
+    }
+
+    ScratchDir scratch_;
+    RecordingStatusView view_;
+    LibraryDatabase db_{view_};
+    ScriptedMessageDialog dialog_{DialogYes};
+    DatabaseFile file_{db_, scratch_.path(), dialog_};
+    AATreeModel tree_{db_.Records()};
+};
+
+TEST_F(LibraryFormsTest, TheEditorGreysMixedSettingsAndAGreyedBoxLeavesTheMixedStateForGood) {
+    ArtistAlbumEdit edit(db_, dialog_, tree_, {});
+    edit.ClickedTreeNode = 0;  // Ana: tempo s, m, f; views 1 and 3 mixed in the third
+    TAAEditForm form(edit, dialog_, {});
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "DB Info for Artist : Ana");
+    EXPECT_EQ(form.ArtEdit()->text(), "Ana");
+    EXPECT_EQ(form.SwapChkBox()->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(form.ViewBox(0)->checkState(), Qt::Checked);
+    QCheckBox* mixed = form.ViewBox(2);
+    ASSERT_EQ(mixed->checkState(), Qt::PartiallyChecked);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(form.TempoButton(i)->isChecked());
+        EXPECT_FALSE(form.GreyDot(i)->isHidden()) << "tempo " << i << " is mixed";
+    }
+    EXPECT_TRUE(form.YearEdit()->styleSheet().contains("grey"));
+
+    mixed->click();
+    EXPECT_EQ(mixed->checkState(), Qt::Checked);
+    mixed->click();
+    mixed->click();
+    EXPECT_EQ(mixed->checkState(), Qt::Checked) << "never greyed again";
+    QTest::mouseClick(form.GreyDot(1), Qt::LeftButton);
+    EXPECT_TRUE(form.TempoButton(1)->isChecked());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(form.GreyDot(i)->isHidden());
+    QTest::keyClick(&form, Qt::Key_Return);
+    EXPECT_EQ(form.AAMessages()->text(), " Changes applied");
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(db_.Records().GetField(row, 11).mid(2, 1), "1");
+        EXPECT_EQ(db_.Records().GetField(row, 13), "m");
+    }
+    EXPECT_EQ(db_.Records().GetField(3, 13), "") << "outside the artist";
+
+    form.Button("Show info for entire Library")->click();
+    EXPECT_EQ(form.windowTitle(), "DB Info for all Tracks");
+    EXPECT_FALSE(form.Button("Update ID3 Tags")->isEnabled());
+    form.Button("Quit")->click();
+    EXPECT_EQ(form.windowTitle(), "DB Info for Artist : Ana");
+}
+
+TEST_F(LibraryFormsTest, SteppingAppliesAndMovesToTheNextNode) {
+    ArtistAlbumEdit edit(db_, dialog_, tree_, {});
+    edit.ClickedTreeNode = 1;
+    QList<int> selected;
+    TAAEditForm::Hooks hooks;
+    hooks.SelectTreeNode = [&](int node) { selected << node; };
+    TAAEditForm form(edit, dialog_, hooks);
+    EXPECT_EQ(form.AAlbEdit()->text(), "Morning");
+    form.AAlbEdit()->setText("Dusk");
+    QTest::keyClick(&form, Qt::Key_PageDown);
+    EXPECT_EQ(db_.Records().GetField(1, 2), "Dusk");
+    EXPECT_EQ(selected, QList<int>{2});
+    EXPECT_EQ(form.windowTitle(), "DB Info for Album : Night");
+    // Overtype in a full year box.
+    form.YearEdit()->setFocus();
+    form.YearEdit()->setCursorPosition(1);
+    QTest::keyClick(form.YearEdit(), Qt::Key_9);
+    EXPECT_EQ(form.YearEdit()->text(), "2903");
+}
+
+TEST(AAEditCaptions, ViewAndCategoryCaptionsFillBlanksAndEscapeAmpersands) {
+    QCheckBox a, b, c;
+    const QList<QCheckBox*> boxes = {&a, &b, &c};
+    TAAEditForm::LoadViewCaptions(boxes, {" Rock ", "", "R&&B"});
+    EXPECT_EQ(a.text(), "Rock");
+    EXPECT_EQ(b.text(), QString(12, ' '));
+    EXPECT_EQ(c.text(), "R&&B");
+    TAAEditForm::LoadCategCaptions(boxes, {"Rock & Roll 00", "zzzz 01", ""});
+    EXPECT_EQ(a.text(), "Rock && Roll");
+    EXPECT_EQ(b.text(), QString(12, ' '));
+    EXPECT_EQ(c.text(), QString(12, ' '));
+}
+
+TEST_F(LibraryFormsTest, TheSpreadsheetEditsOnlyThroughF2WhileAllowEditIsDown) {
+    DBUtilities utilities(db_, file_, dialog_, scratch_.path(), {});
+    QList<int> passed;
+    TDBUtilitiesForm form(
+        utilities,
+        [&](QKeyEvent* event) {
+            passed << event->key();
+            return event->key() == Qt::Key_F8;
+        },
+        {});
+    form.show();
+    QTableView* sheet = form.DBView();
+    ASSERT_EQ(sheet->model()->rowCount(), 5);
+    const QModelIndex track = sheet->model()->index(0, 7);
+    const QModelIndex genre = sheet->model()->index(0, 10);
+    sheet->setCurrentIndex(track);
+    const auto editing = [sheet] { return sheet->findChild<QLineEdit*>() != nullptr; };
+    QTest::keyClick(sheet, Qt::Key_F2);
+    EXPECT_FALSE(editing()) << "Allow Edit is up";
+    form.Button("Allow Edit")->click();
+    sheet->setCurrentIndex(genre);
+    QTest::keyClick(sheet, Qt::Key_F2);
+    EXPECT_FALSE(editing()) << "not an editable column";
+    sheet->setCurrentIndex(track);
+    QTest::keyClick(sheet, Qt::Key_F2);
+    EXPECT_TRUE(editing());
+    auto* editor = sheet->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("First Light");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits by a queued call
+    EXPECT_TRUE(form.Button("Update")->isEnabled());
+    EXPECT_TRUE(form.Button("Undo")->isEnabled());
+
+    // Keys the spreadsheet does not take go to the player's hot keys.
+    QTest::keyClick(sheet, Qt::Key_F8);
+    EXPECT_EQ(passed, QList<int>{Qt::Key_F8});
+
+    form.Button("Lock Titles")->click();
+    EXPECT_FALSE(form.FixedView()->isColumnHidden(5));
+    EXPECT_TRUE(sheet->isColumnHidden(5));
+    EXPECT_EQ(form.FixedView()->columnWidth(5), 100);
+    form.Button("Lock Titles")->click();
+    EXPECT_FALSE(sheet->isColumnHidden(5));
+    EXPECT_EQ(sheet->columnWidth(5), 180);
+
+    form.Button("Update")->click();
+    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k0"), 4), "First Light");
+    EXPECT_FALSE(form.Button("Update")->isEnabled());
+}
+
+TEST_F(LibraryFormsTest, TheExportWindowKeepsItsChoiceAndReportsAFailedWrite) {
+    TExportDBForm::Hooks hooks;
+    hooks.Records = [this] { return db_.Records().Lines(); };
+    {
+        TExportDBForm form(scratch_.path(), scratch_.path(), dialog_, hooks);
+        form.show();
+        ASSERT_EQ(form.AvailableFields()->count(), 53);
+        form.Button("Add >>")->click();
+        EXPECT_EQ(form.ExportFields()->count(), 0) << "nothing selected";
+        form.AvailableFields()->setCurrentRow(5);
+        form.Button("Add >>")->click();
+        form.Button("Add >>")->click();
+        EXPECT_EQ(form.ExportFields()->currentRow(), 1);
+        form.Button("Remove")->click();
+        EXPECT_EQ(form.ExportFields()->currentRow(), 0);
+        EXPECT_TRUE(form.ExportTo(scratch_.file("out.txt")));
+        EXPECT_EQ(scratch_.read("out.txt"), "Track\t\r\nDawn\t\r\nDew\t\r\nMoon\t\r\nNoon\t\r\nRise\t\r\n");
+
+        EXPECT_FALSE(form.ExportTo(scratch_.file("missing/folder/out.txt")));
+        ASSERT_EQ(dialog_.Calls().size(), 1);
+        EXPECT_EQ(dialog_.Calls()[0].type, DialogError);
+        EXPECT_FALSE(BusyCursorShown());
+        form.Button("Close")->click();
+    }
+    EXPECT_EQ(scratch_.read("ExportList.vle"), "Track\t4\t\r\n");
+    TExportDBForm again(scratch_.path(), scratch_.path(), dialog_, hooks);
+    again.show();
+    ASSERT_EQ(again.ExportFields()->count(), 1);
+    again.ExportFields()->setCurrentRow(0);
+    again.Button("Remove")->click();
+    EXPECT_EQ(again.ExportFields()->currentRow(), -1);
+    again.Button("Close")->click();
+    EXPECT_EQ(scratch_.read("ExportList.vle"), "");
+}
+
+}  // namespace
