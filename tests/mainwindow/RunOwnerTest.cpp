@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QFile>
 #include <QPushButton>
 #include <QSlider>
@@ -572,7 +573,7 @@ TEST_F(RunOwnerTest, TheDatabaseUtilitiesReachTheLiveLibraryItsBackupsAndTheExpo
                 auto* chooser = qobject_cast<QFileDialog*>(dialog);
                 ASSERT_NE(chooser, nullptr);
                 EXPECT_EQ(chooser->directory().absolutePath(), QDir(scratch_.file("Desktop")).absolutePath());
-                chooser->accept();
+                static_cast<QDialog*>(chooser)->accept();
             });
             exporter->Button("Export")->click();
             EXPECT_TRUE(save_as.Seen());
