@@ -1,5 +1,6 @@
 // Times the opening of the database utilities window on 100,000 records: from the click
-// to the spreadsheet shown with the loaded track's row on top, and a reload ("Undo").
+// to the spreadsheet shown with the loaded track's row on top, and a reload ("Undo"), after
+// a first window on an empty table.
 #include "library/DBUtilities.h"
 #include "library/RecordFields.h"
 #include "library/ScriptedMessageDialog.h"
@@ -60,7 +61,18 @@ int main(int argc, char** argv) {
     DBUtilities utilities(db, file, dialog, folder.path(), hooks);
 
     QElapsedTimer timer;
+    // The first window of the process pays for fonts and styles: open one on an empty table first.
     timer.start();
+    {
+        LibraryDatabase empty_db(status);
+        DatabaseFile empty_file(empty_db, folder.path(), dialog);
+        DBUtilities empty(empty_db, empty_file, dialog, folder.path(), {});
+        TDBUtilitiesForm warm_up(empty, {}, {});
+        warm_up.show();
+        QCoreApplication::processEvents();
+    }
+    const qint64 first_window_ms = timer.elapsed();
+    timer.restart();
     TDBUtilitiesForm form(utilities, {}, {});
     form.show();
     QCoreApplication::processEvents();
@@ -70,8 +82,10 @@ int main(int argc, char** argv) {
     form.Button(QStringLiteral("Undo"))->click();
     QCoreApplication::processEvents();
     const qint64 reload_ms = timer.elapsed();
-    std::printf("database utilities on %d records: open and show %lld ms, reload %lld ms (top row %d)\n",
-                form.DBView()->model()->rowCount(), static_cast<long long>(open_ms),
+    std::printf("first window (empty table) %lld ms; database utilities on %d records: open and show %lld ms, "
+                "reload %lld ms (top row %d)\n",
+                static_cast<long long>(first_window_ms), form.DBView()->model()->rowCount(),
+                static_cast<long long>(open_ms),
                 static_cast<long long>(reload_ms), form.DBView()->rowAt(0));
     return 0;
 }
