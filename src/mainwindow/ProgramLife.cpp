@@ -292,8 +292,10 @@ void ProgramLife::ProgramTerminate() {
     host_.SetHousekeepingTimer(false);
     if (main_ini_) {
         try {
+            IniFile::Batch batch(*main_ini_);
             main_ini_->WriteBool(QStringLiteral("DAE_CDReader"), QStringLiteral("IgnoreSpeed"), true);
             WriteShutDownOk(*main_ini_);
+            batch.Commit();
         } catch (const FileError& error) {
             WriteEventLog(QStringLiteral("Settings file not written: ") + ReasonOf(error));
         }
