@@ -7,7 +7,7 @@
 #include "mainwindow/PlayerTimers.h"
 #include "mainwindow/RunFolders.h"
 #include "platform/Clock.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "player/MainSettings.h"
 #include "player/NextTrack.h"
 #include "player/PlayListFakes.h"

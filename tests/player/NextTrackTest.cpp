@@ -2,7 +2,7 @@
 #include "library/LibraryStatusView.h"
 #include "library/LibraryVolumes.h"
 #include "library/TempMessages.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "player/MainSettings.h"
 #include "player/NextTrack.h"
 #include "player/PlayerState.h"
