@@ -57,7 +57,7 @@ public:
     void SetFontIndex(int) override {}
     int LineHeight() const override { return 1; }
     int LabelHeight() const override { return 100; }
-    void ShowMessage(const QString& text, QRgb, MsgAlign) override {
+    void ShowMessage(const QString& text, Rgb, MsgAlign) override {
         shown.append(QString("%1 %2").arg(host_.wait_ms / 1000).arg(text));
     }
     void HideMessage() override {}
