@@ -204,8 +204,8 @@ void LibraryVolumes::MakeVolumeList() {
                      [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
     VolumeList = lines;
 
-    for (const QString& line : VolumeList) {
-        const QString drive = GetField(line, 4);
+    for (const QString& volume_line : VolumeList) {
+        const QString drive = GetField(volume_line, 4);
         if (drive.isEmpty())
             continue;
         const bool polled = std::any_of(PolledDrives.begin(), PolledDrives.end(), [&](const QString& p) {
@@ -280,10 +280,10 @@ bool LibraryVolumes::UpdateDBVolumeStatus() {
         }
 
         for (int row = 0; row < db_.Records().Count(); ++row) {
-            const auto found = find_change(FieldView(db_.Records().At(row), 36));
-            if (found == changes.end())
+            const auto match = find_change(FieldView(db_.Records().At(row), 36));
+            if (match == changes.end())
                 continue;
-            const VolumeChange* const it = &found->second;
+            const VolumeChange* const it = &match->second;
             if (record_update_hook_)
                 record_update_hook_(row);
             db_.SetRecordField(row, it->online, 21);
