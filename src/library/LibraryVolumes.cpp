@@ -5,6 +5,8 @@
 #include "platform/TextCompare.h"
 #include "platform/VolumeName.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -88,16 +90,6 @@ struct VolumeChange {
     QStringList old_drives; // every mount point the volume was known on
 };
 
-class UpdateGuard {
-public:
-    explicit UpdateGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~UpdateGuard() { flag_ = false; }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -236,7 +228,7 @@ bool LibraryVolumes::RebuildIfDrivesChanged() {
 bool LibraryVolumes::UpdateDBVolumeStatus() {
     if (updating_ || !db_.State().DatabaseOpen)
         return false;
-    UpdateGuard guard(updating_);
+    const QScopedValueRollback<bool> guard(updating_, true);
     bool installed = false;
     try {
         QStringList updated = VolumeList;
