@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAND_SANITIZE=ON -DVELORAND_BENCH=OFF
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORAND_SANITIZE=ON -DVELORAND_BENCH=OFF \
+  -DVELORAND_WERROR=ON
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen

@@ -1,5 +1,5 @@
 // The audio chain's cost in processor time: one generated 5-minute MP3 decoded three ways, each
-// printed as a multiple of real time: bare libmpg123 decoding, the file source alone, and the full
+// printed as a multiple of real time: the MPEG decoder alone, the file source alone, and the full
 // two-deck chain (both decks, mixer, equaliser on, pitch at +3 %, meters, spectrum)
 // through the device-less driver; then each stage alone, to show where the time goes.
 // An MP3 named on the command line is measured in place of the generated one.
@@ -9,6 +9,7 @@
 #include "platform/audio/Equalizer.h"
 #include "platform/audio/Gain.h"
 #include "platform/audio/LevelMeter.h"
+#include "platform/audio/MpegDecoder.h"
 #include "platform/audio/Pitch.h"
 #include "platform/audio/Spectrum.h"
 #include "platform/audio/StageChain.h"
@@ -23,7 +24,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <mpg123.h>
 
 #include <cmath>
 #include <cstdio>
@@ -67,25 +67,14 @@ bool MakeMp3(const QString& wav, const QString& mp3) {
     return lame.waitForFinished(600000) && lame.exitCode() == 0;
 }
 
-double BareDecode(const QString& mp3) {
-    mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_format_none(h);
-    mpg123_format(h, kSampleRate, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+double DecoderAlone(const QString& mp3) {
     const double start = CpuSeconds();
-    mpg123_open(h, QFile::encodeName(mp3).constData());
-    std::vector<unsigned char> buffer(8192 * 2);
-    size_t done = 0;
-    // The first read reports the stream's format; the decoding goes on after it.
-    for (;;) {
-        const int result = mpg123_read(h, buffer.data(), buffer.size(), &done);
-        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
-            break;
+    MpegDecoder decoder;
+    decoder.Open(mp3);
+    std::vector<float> block(2048 * kChannels);
+    while (decoder.ReadFrames(block) > 0) {
     }
-    const double elapsed = CpuSeconds() - start;
-    mpg123_close(h);
-    mpg123_delete(h);
-    return elapsed;
+    return CpuSeconds() - start;
 }
 
 double SourceAlone(const QString& mp3) {
@@ -200,16 +189,16 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        const double bare = BareDecode(mp3);
+        const double bare = DecoderAlone(mp3);
         const double source = SourceAlone(mp3);
         double decoded = 0;
         const double chain = FullChain(mp3, &decoded);
         const double audio = decoded - 10;
-        std::printf("bare libmpg123 decoding: %8.1f x real time (%.3f s)\n", audio / bare, bare);
+        std::printf("MPEG decoder alone:      %8.1f x real time (%.3f s)\n", audio / bare, bare);
         std::printf("file source alone:       %8.1f x real time (%.3f s)\n", audio / source, source);
         std::printf("full two-deck chain:     %8.1f x real time (%.3f s; %.0f s of audio decoded)\n", audio / chain,
                     chain, decoded);
-        std::printf("chain cost / bare decoding: %.2f (target at most 1.5; above 100x real time)\n", chain / bare);
+        std::printf("chain cost / decoding: %.2f (target at most 1.5; above 100x real time)\n", chain / bare);
         PrintStages();
     } catch (const std::exception& e) {
         std::printf("chain: %s\n", e.what());

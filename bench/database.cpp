@@ -6,7 +6,7 @@
 #include "library/DatabaseFile.h"
 #include "library/LibraryStatusView.h"
 #include "library/RecordFields.h"
-#include "library/ScriptedMessageDialog.h"
+#include "support/ScriptedMessageDialog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -13,7 +13,7 @@
 #include "library/LibraryStatusView.h"
 #include "library/MusicScan.h"
 #include "platform/DriveTable.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "platform/VolumeName.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
-// fuzz-links: velorand_library
+// fuzz-links: velorand_library velorand_testdoubles
 // fuzz-max-len: 1048576
 // Feeds arbitrary bytes as "Velorand.db" to the opening (with conversions and
 // the integrity check), then sorts, looks up and saves what was loaded. Inputs go up
 // to 1 MiB, past the longest line a record may have.
 #include "library/DatabaseFile.h"
 #include "library/LibraryStatusView.h"
-#include "library/ScriptedMessageDialog.h"
+#include "support/ScriptedMessageDialog.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,6 @@ run_packages=(
   libmpg123-dev
   libasound2-dev
   libcdio-dev libcdio-paranoia-dev
-  libblkid-dev
   lame
 )
 test_packages=(

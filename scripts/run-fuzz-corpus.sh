@@ -19,7 +19,7 @@ if [ ${#targets[@]} -eq 0 ]; then exit 0; fi
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVELORAND_FUZZ=ON -DVELORAND_TESTS=OFF -DVELORAND_BENCH=OFF >/dev/null
+  -DVELORAND_FUZZ=ON -DVELORAND_TESTS=OFF -DVELORAND_BENCH=OFF -DVELORAND_WERROR=ON >/dev/null
 cmake --build "$build" --target all_fuzzers
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

@@ -11,14 +11,14 @@
 #include "library/PlayListTarget.h"
 #include "library/TrackListModel.h"
 
-#include <QRgb>
+#include "library/Rgb.h"
 #include <QString>
 #include <functional>
 
 // Colours of LibraryStatusLED after a view load.
-inline constexpr QRgb ViewLoadedLed = qRgb(0, 255, 0);
-inline constexpr QRgb FilterOnLed = qRgb(0xB0, 0x8C, 0xF2);    // Windows value 0xF28CB0
-inline constexpr QRgb ViewEditLed = qRgb(0xFF, 0x80, 0x00);    // Windows value 0x0080FF
+inline constexpr Rgb ViewLoadedLed = MakeRgb(0, 255, 0);
+inline constexpr Rgb FilterOnLed = MakeRgb(0xB0, 0x8C, 0xF2);    // Windows value 0xF28CB0
+inline constexpr Rgb ViewEditLed = MakeRgb(0xFF, 0x80, 0x00);    // Windows value 0x0080FF
 
 // Counted by the view load; the view time is the sum of the absolute played
 // lengths of the in-view rows (every row in view-edit mode).
@@ -76,7 +76,7 @@ public:
     TrackListModel& Tracks() { return tracks_; }
     const TrackListModel& Tracks() const { return tracks_; }
     const LibraryStats& Stats() const { return stats_; }
-    QRgb LibraryLed() const { return led_; }
+    Rgb LibraryLed() const { return led_; }
     LibraryFilterSettings& Filter() { return filter_; }
     const LibraryFilterSettings& Filter() const { return filter_; }
 
@@ -181,7 +181,7 @@ private:
     AATreeModel tree_;
     TrackListModel tracks_;
     LibraryStats stats_;
-    QRgb led_ = LibraryLedRed;
+    Rgb led_ = LibraryLedRed;
     int listed_node_ = -1;
     int highlight_countdown_ = 0;
 };

@@ -4,22 +4,22 @@
 // implements it; tests record the calls. User-interface thread only.
 #include "library/TempMessages.h"
 
-#include <QRgb>
+#include "library/Rgb.h"
 #include <QString>
 
 // Colours of the library status LED.
-inline constexpr QRgb LibraryLedRed = qRgb(255, 0, 0);
-inline constexpr QRgb LibraryLedOrange = qRgb(255, 128, 0);
-inline constexpr QRgb LibraryLedLime = qRgb(0, 255, 0);
-inline constexpr QRgb LibraryLedYellow = qRgb(255, 255, 0);
+inline constexpr Rgb LibraryLedRed = MakeRgb(255, 0, 0);
+inline constexpr Rgb LibraryLedOrange = MakeRgb(255, 128, 0);
+inline constexpr Rgb LibraryLedLime = MakeRgb(0, 255, 0);
+inline constexpr Rgb LibraryLedYellow = MakeRgb(255, 255, 0);
 
 class LibraryStatusView {
 public:
     virtual ~LibraryStatusView() = default;
-    virtual void SetLibraryStatusLED(QRgb colour) = 0;
+    virtual void SetLibraryStatusLED(Rgb colour) = 0;
     // As the free ShowTempMessage and ClearTempMessage (library/TempMessages.h).
     virtual void ShowTempMessage(const QString& text, int seconds, int step, MsgAlign align,
-                                 QRgb colour) = 0;
+                                 Rgb colour) = 0;
     virtual void ClearTempMessage() = 0;
     // ViewNames changed: the view bar is to show them again.
     virtual void ShowViewNames() = 0;
@@ -31,9 +31,9 @@ public:
 // buttons nowhere. For use without a main window.
 class TempMessageStatusView : public LibraryStatusView {
 public:
-    void SetLibraryStatusLED(QRgb) override {}
+    void SetLibraryStatusLED(Rgb) override {}
     void ShowTempMessage(const QString& text, int seconds, int step, MsgAlign align,
-                         QRgb colour) override {
+                         Rgb colour) override {
         ::ShowTempMessage(text, seconds, step, align, colour);
     }
     void ClearTempMessage() override { ::ClearTempMessage(); }

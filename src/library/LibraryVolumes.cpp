@@ -5,6 +5,8 @@
 #include "platform/TextCompare.h"
 #include "platform/VolumeName.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -88,16 +90,6 @@ struct VolumeChange {
     QStringList old_drives; // every mount point the volume was known on
 };
 
-class UpdateGuard {
-public:
-    explicit UpdateGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~UpdateGuard() { flag_ = false; }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -204,8 +196,8 @@ void LibraryVolumes::MakeVolumeList() {
                      [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
     VolumeList = lines;
 
-    for (const QString& line : VolumeList) {
-        const QString drive = GetField(line, 4);
+    for (const QString& volume_line : VolumeList) {
+        const QString drive = GetField(volume_line, 4);
         if (drive.isEmpty())
             continue;
         const bool polled = std::any_of(PolledDrives.begin(), PolledDrives.end(), [&](const QString& p) {
@@ -236,7 +228,7 @@ bool LibraryVolumes::RebuildIfDrivesChanged() {
 bool LibraryVolumes::UpdateDBVolumeStatus() {
     if (updating_ || !db_.State().DatabaseOpen)
         return false;
-    UpdateGuard guard(updating_);
+    const QScopedValueRollback<bool> guard(updating_, true);
     bool installed = false;
     try {
         QStringList updated = VolumeList;
@@ -280,10 +272,10 @@ bool LibraryVolumes::UpdateDBVolumeStatus() {
         }
 
         for (int row = 0; row < db_.Records().Count(); ++row) {
-            const auto found = find_change(FieldView(db_.Records().At(row), 36));
-            if (found == changes.end())
+            const auto match = find_change(FieldView(db_.Records().At(row), 36));
+            if (match == changes.end())
                 continue;
-            const VolumeChange* const it = &found->second;
+            const VolumeChange* const it = &match->second;
             if (record_update_hook_)
                 record_update_hook_(row);
             db_.SetRecordField(row, it->online, 21);

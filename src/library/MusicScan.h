@@ -99,7 +99,7 @@ private:
     void RemoveMarkedRows(const QString& mark, int first, int last);
     FormatRecContext RecContext(const TitleSources& sources);
     // A temporary message, centred, kept until replaced.
-    void Show(const QString& text, QRgb colour = InfoMsg) {
+    void Show(const QString& text, Rgb colour = InfoMsg) {
         db_.StatusView().ShowTempMessage(text, TempMsgForever, 0, MsgAlign::Centre, colour);
     }
 

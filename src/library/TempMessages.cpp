@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-QRgb InfoMsg = DefaultInfoMsg;
-QRgb ActionMsg = DefaultActionMsg;
-QRgb ErrorMsg = DefaultErrorMsg;
+Rgb InfoMsg = DefaultInfoMsg;
+Rgb ActionMsg = DefaultActionMsg;
+Rgb ErrorMsg = DefaultErrorMsg;
 
 int FitTempMsgFont(int tag, int step, int line_count, int label_height,
                    const std::function<void(int index)>& set_font,
@@ -34,7 +34,7 @@ int TempMsgTagForHeight(int height, int current_tag) {
     return current_tag;
 }
 
-void TempMessages::Show(const QString& text, int seconds, int step, MsgAlign align, QRgb colour) {
+void TempMessages::Show(const QString& text, int seconds, int step, MsgAlign align, Rgb colour) {
     if (text.isEmpty()) {
         if (view_)
             view_->HideMessage();
@@ -82,7 +82,7 @@ TempMessages& TheTempMessages() {
     return messages;
 }
 
-void ShowTempMessage(const QString& text, int seconds, int step, MsgAlign align, QRgb colour) {
+void ShowTempMessage(const QString& text, int seconds, int step, MsgAlign align, Rgb colour) {
     TheTempMessages().Show(text, seconds, step, align, colour);
 }
 

@@ -3,7 +3,7 @@
 // some seconds over the player display, shrunk until it fits, and written to
 // the event log. The model counts and logs; a TempMessageView shows it.
 // User-interface thread only.
-#include <QRgb>
+#include "library/Rgb.h"
 #include <QString>
 #include <functional>
 
@@ -11,12 +11,12 @@ enum class MsgAlign { Left, Right, Centre };
 
 // Colours of the three kinds of message, as the colour scheme sets them;
 // callers pass one of InfoMsg, ActionMsg or ErrorMsg.
-inline constexpr QRgb DefaultInfoMsg = qRgb(0, 255, 255);
-inline constexpr QRgb DefaultActionMsg = qRgb(0, 255, 0);
-inline constexpr QRgb DefaultErrorMsg = qRgb(255, 0, 0);
-extern QRgb InfoMsg;
-extern QRgb ActionMsg;
-extern QRgb ErrorMsg;
+inline constexpr Rgb DefaultInfoMsg = MakeRgb(0, 255, 255);
+inline constexpr Rgb DefaultActionMsg = MakeRgb(0, 255, 0);
+inline constexpr Rgb DefaultErrorMsg = MakeRgb(255, 0, 0);
+extern Rgb InfoMsg;
+extern Rgb ActionMsg;
+extern Rgb ErrorMsg;
 
 // A duration that keeps the message until it is replaced or cleared.
 inline constexpr int TempMsgForever = 2147483647;
@@ -36,7 +36,7 @@ public:
     // Height in pixels the label has for its text.
     virtual int LabelHeight() const = 0;
     // Brings the panel to the front and shows it with this text.
-    virtual void ShowMessage(const QString& text, QRgb colour, MsgAlign align) = 0;
+    virtual void ShowMessage(const QString& text, Rgb colour, MsgAlign align) = 0;
     virtual void HideMessage() = 0;
     // Paints the panel now, so the text shows while the caller keeps the thread busy.
     virtual void RepaintNow() = 0;
@@ -71,7 +71,7 @@ public:
     // Shows text for seconds (TempMsgForever: until replaced), at the panel's
     // size index plus step (0 or 1), and logs it as a header line. An empty
     // text hides the panel, sets both counters to 0 and logs nothing.
-    void Show(const QString& text, int seconds, int step, MsgAlign align, QRgb colour);
+    void Show(const QString& text, int seconds, int step, MsgAlign align, Rgb colour);
     // Ends the message, but not before about 2 seconds after it appeared: a
     // younger message gets max(2 - seconds shown, 1) more ticks.
     void Clear();
@@ -87,6 +87,6 @@ private:
 // The process-wide message state that the free functions below act on.
 TempMessages& TheTempMessages();
 
-void ShowTempMessage(const QString& text, int seconds, int step, MsgAlign align, QRgb colour);
+void ShowTempMessage(const QString& text, int seconds, int step, MsgAlign align, Rgb colour);
 void ClearTempMessage();
 void TempMessageTick();

@@ -16,6 +16,8 @@
 #include "player/PlayList.h"
 #include "player/PlayerState.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <utility>
 
@@ -23,18 +25,6 @@ namespace {
 
 constexpr int MaintCoverHoldSeconds = 15;
 constexpr int MinutesPerDay = 1440;
-
-// Sets a flag for a scope and clears it on every way out.
-class BusyFlag {
-public:
-    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~BusyFlag() { flag_ = false; }
-    BusyFlag(const BusyFlag&) = delete;
-    BusyFlag& operator=(const BusyFlag&) = delete;
-
-private:
-    bool& flag_;
-};
 
 // Counts a countdown down; true on the step from 1 to 0.
 bool CountDown(int& seconds) {
@@ -75,7 +65,7 @@ void PlayerTimers::HiTimerTimer() {
     if (hi_timer_.interval() != HiTimerMs) hi_timer_.setInterval(HiTimerMs);
     DoEveryTSec();
     if (HousekeepingBusy || PlayerTickBusy) return;
-    BusyFlag busy(PlayerTickBusy);
+    const QScopedValueRollback<bool> busy(PlayerTickBusy, true);
     PlayerTickMain();
 }
 
@@ -274,7 +264,7 @@ void PlayerTimers::OneSecondTimerTimer() {
     if (ScanRunning) return;
     DoEverySec();
     if (HousekeepingBusy) return;
-    BusyFlag busy(HousekeepingBusy);
+    const QScopedValueRollback<bool> busy(HousekeepingBusy, true);
     HousekeepingMain();
 }
 

@@ -1,6 +1,6 @@
 #include "mainwindow/ProgramLife.h"
 
-#include "library/BusyCursor.h"
+#include "library/BusySlot.h"
 #include "library/CategoryList.h"
 #include "library/EventLog.h"
 #include "library/MessageDialog.h"
@@ -28,18 +28,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// Runs the busy cursor for a scope.
-class BusyScope {
-public:
-    BusyScope() : slot_(BeginBusy()) {}
-    ~BusyScope() { EndBusy(slot_); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    int slot_;
-};
 
 QString ReasonOf(const std::exception& error) { return QString::fromLocal8Bit(error.what()); }
 
@@ -94,7 +82,7 @@ void ProgramLife::LogIniFile(const QString& path) {
 
 void ProgramLife::FormCreate() {
     stage_ = RunStage::Starting;
-    BusyScope busy;
+    const BusySlot busy;
     AudioInfoReader().ScanLimit = AudioInfoSearchLimit;
 
     DesktopFolder = environment_.desktop_folder;
@@ -171,7 +159,7 @@ void ProgramLife::FormCreate() {
 void ProgramLife::ProgramInit() {
     if (stage_ != RunStage::Starting)
         return;
-    BusyScope busy;
+    const BusySlot busy;
     WriteEventLog(QString(), false);
     LoadMainSettingsPhase2(*main_ini_, settings_);
     host_.ApplyPhase2Settings(settings_);
@@ -292,8 +280,10 @@ void ProgramLife::ProgramTerminate() {
     host_.SetHousekeepingTimer(false);
     if (main_ini_) {
         try {
+            IniFile::Batch batch(*main_ini_);
             main_ini_->WriteBool(QStringLiteral("DAE_CDReader"), QStringLiteral("IgnoreSpeed"), true);
             WriteShutDownOk(*main_ini_);
+            batch.Commit();
         } catch (const FileError& error) {
             WriteEventLog(QStringLiteral("Settings file not written: ") + ReasonOf(error));
         }

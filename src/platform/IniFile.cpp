@@ -76,7 +76,9 @@ IniFile::Stamp IniFile::CurrentStamp() const {
 }
 
 void IniFile::Refresh(bool for_write) const {
-    const Stamp now = CurrentStamp();
+    // An open Batch works on its own copy; the file is stat'ed once when it opens.
+    const bool batching = batch_depth_ > 0 && loaded_;
+    const Stamp now = batching ? stamp_ : CurrentStamp();
     if (!loaded_ || now != stamp_) {
         lines_.clear();
         unreadable_ = false;
@@ -124,6 +126,10 @@ qsizetype IniFile::FindKey(const Range& range, const QString& key) const {
 void IniFile::Save(const QStringList& lines) {
     if (lines == lines_)
         return;
+    if (batch_depth_ > 0) {
+        lines_ = lines;
+        return;
+    }
     WriteTextLines(path_, lines);
     lines_ = lines;
     stamp_ = CurrentStamp();
@@ -255,4 +261,33 @@ void IniFile::DeleteKey(const QString& section, const QString& key) {
         if (ParseKey(lines[i], &name) && SameName(name, key))
             lines.removeAt(i);
     Save(lines);
+}
+
+IniFile::Batch::Batch(IniFile& ini) : ini_(ini) {
+    if (ini_.batch_depth_ == 0) {
+        ini_.Refresh(false);
+        ini_.batch_start_lines_ = ini_.lines_;
+    }
+    ++ini_.batch_depth_;
+}
+
+IniFile::Batch::~Batch() {
+    if (!open_)
+        return;
+    if (--ini_.batch_depth_ == 0) {
+        ini_.loaded_ = false;  // the next read takes the file as it is on disk
+        ini_.batch_start_lines_.clear();
+    }
+}
+
+void IniFile::Batch::Commit() {
+    if (!open_)
+        return;
+    if (ini_.batch_depth_ == 1 && ini_.lines_ != ini_.batch_start_lines_) {
+        WriteTextLines(ini_.path_, ini_.lines_);
+        ini_.stamp_ = ini_.CurrentStamp();
+    }
+    open_ = false;
+    if (--ini_.batch_depth_ == 0)
+        ini_.batch_start_lines_.clear();
 }

@@ -3,8 +3,8 @@
 // Section and key names ignore case (ASCII and Unicode simple folding, never the locale).
 // A value is the raw text after the first "=" with surrounding blanks trimmed.
 // The file is read with DecodeText (so an old Windows-1252 file still reads) and every
-// change is written to the file at once (UTF-8, CR LF, atomically), keeping every other
-// line as it was: comments (";" lines), blank lines, unknown keys, order and spelling.
+// change is written to the file at once (UTF-8, CR LF, atomically), or once for a whole
+// Batch of changes, keeping every other line as it was: comments (";" lines), blank lines, unknown keys, order and spelling.
 // A new key goes after the last key of its section, a new section at the end of the file.
 // Only the first section of a name counts when a name appears twice, and only the first
 // key of a name within it. Lines that are neither a header nor a key are kept and ignored.
@@ -50,6 +50,26 @@ public:
     // Removes the key's lines from the section.
     void DeleteKey(const QString& section, const QString& key);
 
+    // Groups writes so the file is written once: while a Batch is open, writes (and reads)
+    // work on the object's copy of the file, and Commit() writes it in one atomic write when
+    // something changed. A Batch destroyed without Commit (after a throw) drops its writes:
+    // the file stays as it was and the object reads it again. Batches nest; an inner one's
+    // writes go with the outermost. A file another writer replaces while a Batch is open is
+    // overwritten by Commit. Commit throws FileError on the terms of a single write, and
+    // the Batch is then still open (its destructor drops the writes).
+    class Batch {
+    public:
+        explicit Batch(IniFile& ini);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void Commit();
+
+    private:
+        IniFile& ini_;
+        bool open_ = true;
+    };
+
 private:
     struct Stamp {
         bool exists = false;
@@ -75,4 +95,6 @@ private:
     mutable Stamp stamp_;
     mutable bool loaded_ = false;
     mutable bool unreadable_ = false;
+    int batch_depth_ = 0;
+    QStringList batch_start_lines_;  // the file's lines when the outermost Batch opened
 };

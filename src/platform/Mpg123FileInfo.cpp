@@ -1,22 +1,14 @@
 #include "platform/Mpg123FileInfo.h"
 
+#include "platform/Mpg123Handle.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <mpg123.h>
-#include <mutex>
 
 namespace {
-
-struct HandleDeleter {
-    void operator()(mpg123_handle* handle) const {
-        mpg123_close(handle);
-        mpg123_delete(handle);
-    }
-};
-using Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
 
 int ClampToInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, 0, std::numeric_limits<int>::max()));
@@ -38,11 +30,7 @@ int64_t AudioBytes(const QString& path, int64_t first_frame) {
 
 Mpg123FileInfo QueryMpg123FileInfo(const QString& path) noexcept {
     Mpg123FileInfo result;
-    static std::once_flag init_once;
-    std::call_once(init_once, [] { mpg123_init(); });
-
-    int error = MPG123_OK;
-    Handle handle(mpg123_new(nullptr, &error));
+    const Mpg123Handle handle = NewMpg123Handle();
     if (!handle)
         return result;
     mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);

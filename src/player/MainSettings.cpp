@@ -94,6 +94,7 @@ QString MainSettings::CacheKeys::CacheFolder() const {
 }
 
 bool ReadProgramSection(IniFile& ini, const QString& version_text, MainSettings& settings) {
+    IniFile::Batch batch(ini);
     settings.Program.ShutDownOk = ini.ReadBool(kProgram, QStringLiteral("ShutDownOk"), true);
     ini.WriteBool(kProgram, QStringLiteral("ShutDownOk"), false);
 
@@ -117,6 +118,7 @@ bool ReadProgramSection(IniFile& ini, const QString& version_text, MainSettings&
         ini.WriteBool(kPlugin, QStringLiteral("LoadDSP"), false);
     }
     ini.WriteString(kProgram, QStringLiteral("Version"), version_text);
+    batch.Commit();
     settings.Program.Version = version_text;
     return changed;
 }
@@ -276,6 +278,7 @@ void LoadMainSettingsPhase2(const IniFile& ini, MainSettings& s) {
 }
 
 void SaveMainSettings(IniFile& ini, const MainSettings& s) {
+    IniFile::Batch batch(ini);
     const auto& form = s.MainForm;
     WriteInt(ini, kMainForm, "NormalLeft", form.NormalLeft);
     WriteInt(ini, kMainForm, "NormalTop", form.NormalTop);
@@ -397,6 +400,7 @@ void SaveMainSettings(IniFile& ini, const MainSettings& s) {
         if (!s.Accessories.Accessory[i].isEmpty())
             ini.WriteString(kAccessories, AccessoryKey(i), s.Accessories.Accessory[i]);
     }
+    batch.Commit();
 }
 
 void ClampNormalWindow(MainSettings::MainFormKeys& window, const QRect& work_area) {

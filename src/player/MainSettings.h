@@ -211,7 +211,8 @@ public:
 // when stored, all "0" at its stored length; a Hidden longer than 3 characters all "0" but
 // its 2nd and 3rd characters "1") and writes [Plugin] LoadVIS and LoadDSP false; then stores
 // version_text as Version. Returns whether the version changed.
-// Throws FileError when the file cannot be written; the steps done so far stay done.
+// All of it is one write of the file. Throws FileError when the file cannot be written; it
+// is then unchanged.
 bool ReadProgramSection(IniFile& ini, const QString& version_text, MainSettings& settings);
 
 // The last power-down step and the fatal stop: [Program] ShutDownOk true. Throws FileError.
@@ -250,7 +251,8 @@ void LoadMainSettingsPhase2(const IniFile& ini, MainSettings& settings);
 // equaliser positions, the case marks, gauges, spectrum kind, FloatVIS, the visual slots
 // (the name of each slot's first control), and every value the settings window holds.
 // The window saves the colour scheme before and the category, history and genre lists
-// after. Throws FileError at the first key that cannot be written.
+// after. All of it is one write of the file. Throws FileError when the file cannot be
+// written; it is then unchanged.
 void SaveMainSettings(IniFile& ini, const MainSettings& settings);
 
 // Clamps the normal-size window into the work area, 64-bit safe: a width wider than the

@@ -248,7 +248,7 @@ void PlayList::RefreshPlayListOnlineStatus() {
     SetPLStatusLED();
 }
 
-QRgb PlayList::SetPLStatusLED() {
+Rgb PlayList::SetPLStatusLED() {
     int local = 0, online = 0, offline = 0;
     for (const PlayListEntry& entry : lines_) {
         switch (entry.image) {

@@ -5,7 +5,7 @@
 // the play list from one Stop to the next Play. A plain model; the window
 // shows it and reads the panel texts from it. User-interface thread only.
 #include <QList>
-#include <QRgb>
+#include "library/Rgb.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,11 +30,11 @@ inline constexpr int CachedOnlyIcon = 37;
 inline constexpr int OfflineIcon = 26;
 
 // Status LED colours (the stored form is the Windows 0x00BBGGRR value named beside each).
-inline constexpr QRgb PLLedEmpty = qRgb(0x80, 0x80, 0x80);      // 0x808080
-inline constexpr QRgb PLLedAllLocal = qRgb(0x00, 0x80, 0xFF);   // 0xFF8000
-inline constexpr QRgb PLLedAvailable = qRgb(0x30, 0xCF, 0x8B);  // 0x8BCF30
-inline constexpr QRgb PLLedSomeOffline = qRgb(0xC6, 0x80, 0xFF);  // 0xFF80C6
-inline constexpr QRgb PLLedAllOffline = qRgb(0xE7, 0x64, 0x03);   // 0x0364E7
+inline constexpr Rgb PLLedEmpty = MakeRgb(0x80, 0x80, 0x80);      // 0x808080
+inline constexpr Rgb PLLedAllLocal = MakeRgb(0x00, 0x80, 0xFF);   // 0xFF8000
+inline constexpr Rgb PLLedAvailable = MakeRgb(0x30, 0xCF, 0x8B);  // 0x8BCF30
+inline constexpr Rgb PLLedSomeOffline = MakeRgb(0xC6, 0x80, 0xFF);  // 0xFF80C6
+inline constexpr Rgb PLLedAllOffline = MakeRgb(0xE7, 0x64, 0x03);   // 0x0364E7
 
 // One line of the play list; the texts are the list's sub-items 0 to 5.
 struct PlayListEntry {
@@ -109,7 +109,7 @@ public:
     const QString& TotalTimeText() const { return total_time_text_; }  // PLTotalTimePnl
     const QString& TrackCountText() const { return track_count_text_; }  // PLTotalTracksPnl
     const QString& ShortMessageText() const { return short_msg_text_; }  // ShortMsgPLPnl
-    QRgb StatusLED() const { return led_; }
+    Rgb StatusLED() const { return led_; }
 
     // Change notices for a view, sent once a change (and any change it is part
     // of) is done: lines_changed when lines came, went or moved, line_changed
@@ -137,7 +137,7 @@ public:
     void RefreshPlayListLine(int line);
     void RefreshPlayListDisplay();
     void RefreshPlayListOnlineStatus();
-    QRgb SetPLStatusLED();
+    Rgb SetPLStatusLED();
     // Writes sequence numbers from line first, count lines (-1: to the end).
     void InsertPlayListNumbers(int first, int count);
     void GetPlayListStats();
@@ -204,7 +204,7 @@ private:
     QString total_time_text_;
     QString track_count_text_;
     QString short_msg_text_;
-    QRgb led_ = PLLedEmpty;
+    Rgb led_ = PLLedEmpty;
     std::mt19937 random_;
     bool seed_fixed_ = false;
     std::function<void()> lines_changed_;

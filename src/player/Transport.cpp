@@ -84,15 +84,7 @@ void Transport::StopBtnClick() {
 void Transport::NextBtnClick() {
     state_.StoppedByUser = false;
     state_.UserTrackChange = true;
-    if (choice_.WaitingForVolume)
-        choice_.SkipTrack = true;
-    display_.SetLed(PlayerLed::Next, true);
-    display_.SetLed(PlayerLed::Previous, false);
-    display_.SetLed(PlayerLed::Play, false);
-    if (settings_.Buttons.CrossFade)
-        StartXFade();
-    else
-        StopPlayingCurrentTrack();
+    ChangeTrack(true);
 }
 
 void Transport::PrevBtnClick() {
@@ -106,11 +98,19 @@ void Transport::PrevBtnClick() {
     // The newest slot is the track now playing: go past it.
     if (state_.TrackActive && holds_key(history.Position - 1))
         --history.Position;
+    ChangeTrack(false);
+}
+
+void Transport::ChangeTrack(bool next) {
     if (choice_.WaitingForVolume)
         choice_.SkipTrack = true;
-    display_.SetLed(PlayerLed::Next, false);
+    display_.SetLed(PlayerLed::Next, next);
+    display_.SetLed(PlayerLed::Previous, !next);
     display_.SetLed(PlayerLed::Play, false);
-    display_.SetLed(PlayerLed::Previous, true);
+    EndCurrentTrack();
+}
+
+void Transport::EndCurrentTrack() {
     if (settings_.Buttons.CrossFade)
         StartXFade();
     else
@@ -123,10 +123,7 @@ void Transport::TrackListDblClick(int record) {
     state_.UserTrackChange = true;
     choice_.History.Position = HistoryNotGoingBack;
     choice_.DirectRecord = record;
-    if (settings_.Buttons.CrossFade)
-        StartXFade();
-    else
-        StopPlayingCurrentTrack();
+    EndCurrentTrack();
     state_.StoppedByUser = false;
 }
 

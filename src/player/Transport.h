@@ -65,6 +65,11 @@ public:
 
 private:
     void ShowSwitch(const char* name, bool on);
+    // The end of Next and Previous: a wait for an offline volume gives up, the button's LED
+    // lights (Next when next), and the track ends.
+    void ChangeTrack(bool next);
+    // By a cross-fade when it is on, else at once.
+    void EndCurrentTrack();
 
     PlayerState& state_;
     MainSettings& settings_;

@@ -4,7 +4,7 @@
 #include "library/DatabaseFile.h"
 #include "library/EventLog.h"
 #include "library/RecordFields.h"
-#include "library/ScriptedMessageDialog.h"
+#include "support/ScriptedMessageDialog.h"
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
 #include "support/ScratchDir.h"

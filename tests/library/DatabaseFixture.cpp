@@ -51,10 +51,10 @@ QStringList LoggedMessages(const QString& log_path) {
     return messages;
 }
 
-void RecordingStatusView::SetLibraryStatusLED(QRgb colour) {
+void RecordingStatusView::SetLibraryStatusLED(Rgb colour) {
     events.append(QString("led %1").arg(colour & 0xFFFFFF, 6, 16, QChar('0')));
 }
 
-void RecordingStatusView::ShowTempMessage(const QString& text, int, int, MsgAlign, QRgb colour) {
+void RecordingStatusView::ShowTempMessage(const QString& text, int, int, MsgAlign, Rgb colour) {
     events.append((colour == ErrorMsg ? "error " : "show ") + text);
 }

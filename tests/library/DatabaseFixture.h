@@ -33,9 +33,9 @@ public:
     // "names", "mode", in call order.
     QStringList events;
 
-    void SetLibraryStatusLED(QRgb colour) override;
+    void SetLibraryStatusLED(Rgb colour) override;
     void ShowTempMessage(const QString& text, int seconds, int step, MsgAlign align,
-                         QRgb colour) override;
+                         Rgb colour) override;
     void ClearTempMessage() override { events.append("clear"); }
     void ShowViewNames() override { events.append("names"); }
     void ShowArtistMode() override { events.append("mode"); }

@@ -1,7 +1,7 @@
 #include "library/Dereference.h"
 
 #include "QtPrinters.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "platform/ShellLink.h"
 #include "support/ScratchDir.h"
 

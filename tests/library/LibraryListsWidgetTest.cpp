@@ -2,7 +2,7 @@
 #include "QtPrinters.h"
 #include "library/LibraryPane.h"
 #include "library/LibraryViews.h"
-#include "library/ScriptedMessageDialog.h"
+#include "support/ScriptedMessageDialog.h"
 #include "library/ui/AATreeView.h"
 #include "library/ui/ListIcons.h"
 #include "library/ui/TrackList.h"

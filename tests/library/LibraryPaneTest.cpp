@@ -3,7 +3,7 @@
 #include "library/LibraryPane.h"
 #include "library/LibraryViews.h"
 #include "library/RecordFields.h"
-#include "library/ScriptedMessageDialog.h"
+#include "support/ScriptedMessageDialog.h"
 
 #include <gtest/gtest.h>
 

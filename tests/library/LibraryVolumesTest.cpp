@@ -2,7 +2,7 @@
 #include "QtPrinters.h"
 #include "library/LibraryVolumes.h"
 #include "library/RecordFields.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "platform/IniFile.h"
 #include "support/ScratchDir.h"
 

@@ -14,7 +14,7 @@
 #include "library/RecordFields.h"
 #include "library/RecordKey.h"
 #include "platform/Clock.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "platform/ShellLink.h"
 #include "support/ScratchDir.h"
 

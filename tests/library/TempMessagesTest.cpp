@@ -19,7 +19,7 @@ public:
     int font_index = -1;
     bool shown = false;
     QString text;
-    QRgb colour = 0;
+    Rgb colour = 0;
     MsgAlign align = MsgAlign::Left;
     QStringList calls;
 
@@ -30,7 +30,7 @@ public:
     }
     int LineHeight() const override { return kLineHeights.at(font_index); }
     int LabelHeight() const override { return label_height; }
-    void ShowMessage(const QString& t, QRgb c, MsgAlign a) override {
+    void ShowMessage(const QString& t, Rgb c, MsgAlign a) override {
         shown = true;
         text = t;
         colour = c;

@@ -7,7 +7,7 @@
 #include "mainwindow/PlayerTimers.h"
 #include "mainwindow/RunFolders.h"
 #include "platform/Clock.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "player/MainSettings.h"
 #include "player/NextTrack.h"
 #include "player/PlayListFakes.h"
@@ -625,7 +625,7 @@ TEST_F(PlayerTimersTest, MissingDiscIsAskedForEveryFourSecondsThenSkipped) {
         void SetFontIndex(int) override {}
         int LineHeight() const override { return 1; }
         int LabelHeight() const override { return 100; }
-        void ShowMessage(const QString& text, QRgb, MsgAlign) override {
+        void ShowMessage(const QString& text, Rgb, MsgAlign) override {
             if (text.startsWith("Insert")) at_ms.append(*waited);
         }
         void HideMessage() override {}

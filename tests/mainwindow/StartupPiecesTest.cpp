@@ -4,7 +4,7 @@
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/RunSystemParameters.h"
 #include "mainwindow/SingleInstance.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "platform/Launcher.h"
 #include "platform/RegistryValues.h"
 #include "platform/SystemParameters.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Fixtures shared by the tests of the main window and the run: a sound card's mixer and
 // a library record of one playable track.
-#include "platform/audio/FakeSoundMixer.h"
+#include "support/FakeSoundMixer.h"
 #include "support/RecordLine.h"
 
 #include <QString>

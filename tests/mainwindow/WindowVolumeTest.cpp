@@ -2,7 +2,7 @@
 #include "library/EventLog.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowPlayer.h"
-#include "platform/audio/FakeSoundMixer.h"
+#include "support/FakeSoundMixer.h"
 #include "player/MainSettings.h"
 #include "mainwindow/WindowFixtures.h"
 #include "support/QuietRun.h"

@@ -1,5 +1,5 @@
 #include "platform/DriveTable.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "platform/LinuxDriveTable.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/FileAvailable.h"
 
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "support/ScratchDir.h"
 
 #include <QDir>

@@ -166,6 +166,42 @@ TEST(IniFileTest, EraseSectionAndDeleteKey) {
     EXPECT_EQ(dir.read("Velorand.ini"), odd);
 }
 
+TEST(IniFileTest, ABatchWritesTheFileOnceAtCommit) {
+    ScratchDir dir;
+    const QByteArray before = "; kept\r\n[A]\r\nK=1\r\n";
+    const QString path = dir.write("Velorand.ini", before);
+    IniFile ini(path);
+    {
+        IniFile::Batch batch(ini);
+        ini.WriteInteger("A", "K", 2);
+        IniFile::Batch inner(ini);
+        ini.EraseSection("B");
+        ini.WriteString("B", "New", "x");
+        inner.Commit();
+        EXPECT_EQ(ini.ReadInteger("a", "k", 0), 2);  // reads see the batch
+        EXPECT_EQ(dir.read("Velorand.ini"), before);   // the file waits for the outermost
+        batch.Commit();
+    }
+    EXPECT_EQ(dir.read("Velorand.ini"), QByteArray("; kept\r\n[A]\r\nK=2\r\n\r\n[B]\r\nNew=x\r\n"));
+
+    // Left without Commit (a throw on the way): nothing is written and the file is read again.
+    const QByteArray committed = dir.read("Velorand.ini");
+    {
+        IniFile::Batch batch(ini);
+        ini.WriteInteger("A", "K", 3);
+    }
+    EXPECT_EQ(dir.read("Velorand.ini"), committed);
+    EXPECT_EQ(ini.ReadInteger("A", "K", 0), 2);
+
+    // A batch that changes nothing creates no file.
+    IniFile fresh(dir.file("New.ini"));
+    IniFile::Batch batch(fresh);
+    fresh.WriteString("A", "K", "v");
+    fresh.EraseSection("a");
+    batch.Commit();
+    EXPECT_FALSE(QFile::exists(dir.file("New.ini")));
+}
+
 TEST(IniFileTest, MissingFileReadsEmptyAndTheFirstWriteCreatesIt) {
     ScratchDir dir;
     const QString path = dir.file("New.ini");

@@ -1,6 +1,6 @@
 #include "platform/ShellLink.h"
 
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "platform/FileError.h"
 #include "support/ScratchDir.h"
 

@@ -1,6 +1,6 @@
 #include "platform/VolumeName.h"
 
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "platform/LinuxDriveTable.h"
 #include "support/ScratchDir.h"
 

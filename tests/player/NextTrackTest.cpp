@@ -2,7 +2,7 @@
 #include "library/LibraryStatusView.h"
 #include "library/LibraryVolumes.h"
 #include "library/TempMessages.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "player/MainSettings.h"
 #include "player/NextTrack.h"
 #include "player/PlayerState.h"
@@ -57,7 +57,7 @@ public:
     void SetFontIndex(int) override {}
     int LineHeight() const override { return 1; }
     int LabelHeight() const override { return 100; }
-    void ShowMessage(const QString& text, QRgb, MsgAlign) override {
+    void ShowMessage(const QString& text, Rgb, MsgAlign) override {
         shown.append(QString("%1 %2").arg(host_.wait_ms / 1000).arg(text));
     }
     void HideMessage() override {}

@@ -144,7 +144,7 @@ TEST_F(PlayListTest, LinesShowTheRecordAndTheStatusLedSumsUpTheIcons) {
     struct Case {
         int a, b;  // availability of the two records
         int icon_a;
-        QRgb led;
+        Rgb led;
     };
     const Case cases[] = {
         {1, 3, FixedDriveIcon, PLLedAllLocal},   {4, 4, CachedOnlyIcon, PLLedAllLocal},

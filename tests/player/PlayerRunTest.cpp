@@ -38,7 +38,7 @@ public:
     void SetFontIndex(int) override {}
     int LineHeight() const override { return 10; }
     int LabelHeight() const override { return 50; }
-    void ShowMessage(const QString& text, QRgb, MsgAlign) override {
+    void ShowMessage(const QString& text, Rgb, MsgAlign) override {
         shown << text;
         visible = true;
     }

@@ -1,9 +1,10 @@
 #include "library/id3v2/TFrameIndex.h"
 
-#include <zlib.h>
+#include "platform/Zlib.h"
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -11,81 +12,14 @@ constexpr uint8_t kCompressed = 0x08;
 constexpr uint8_t kEncrypted = 0x04;
 constexpr uint8_t kUnsynchronised = 0x02;
 
-// Raised inside a transformation and turned into its result 4.
-struct ZlibFailure {};
-
-int ZlibLevel(int level_index) {
+std::optional<ZlibLevel> LevelOf(int level_index) {
     switch (level_index) {
-    case 0: return Z_NO_COMPRESSION;
-    case 1: return Z_BEST_SPEED;
-    case 2: return Z_DEFAULT_COMPRESSION;
-    case 3: return Z_BEST_COMPRESSION;
-    default: throw ZlibFailure{};
+    case 0: return ZlibLevel::NoCompression;
+    case 1: return ZlibLevel::BestSpeed;
+    case 2: return ZlibLevel::Default;
+    case 3: return ZlibLevel::BestCompression;
+    default: return std::nullopt;
     }
-}
-
-qsizetype RoundUp256(qsizetype n) { return (n + 255) / 256 * 256; }
-
-QByteArray Deflate(const QByteArray& in, int level) {
-    z_stream zs{};
-    if (deflateInit(&zs, level) != Z_OK)
-        throw ZlibFailure{};
-    QByteArray out(RoundUp256(in.size() + in.size() / 10 + 12), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    zs.avail_in = static_cast<uInt>(in.size());
-    int rc = Z_OK;
-    while (true) {
-        zs.next_out = reinterpret_cast<Bytef*>(out.data()) + zs.total_out;
-        zs.avail_out = static_cast<uInt>(out.size() - static_cast<qsizetype>(zs.total_out));
-        rc = deflate(&zs, Z_FINISH);
-        if (rc == Z_STREAM_END)
-            break;
-        if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            deflateEnd(&zs);
-            throw ZlibFailure{};
-        }
-        out.resize(out.size() + 256);
-    }
-    out.resize(static_cast<qsizetype>(zs.total_out));
-    deflateEnd(&zs);
-    return out;
-}
-
-// Inflates a whole zlib stream; more than `limit` bytes of output is a failure.
-QByteArray Inflate(const QByteArray& in, qsizetype limit) {
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        throw ZlibFailure{};
-    const qsizetype step = std::max<qsizetype>(256, RoundUp256(in.size()));
-    QByteArray out;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    zs.avail_in = static_cast<uInt>(in.size());
-    while (true) {
-        if (static_cast<qsizetype>(zs.total_out) == out.size()) {
-            if (out.size() > limit) {
-                inflateEnd(&zs);
-                throw ZlibFailure{};
-            }
-            // Room one byte past the limit shows an overflow; growth doubles so a
-            // large frame does not cost a copy per step.
-            out.resize(std::min(limit + 1, out.size() + std::max(step, out.size())));
-        }
-        zs.next_out = reinterpret_cast<Bytef*>(out.data()) + zs.total_out;
-        zs.avail_out = static_cast<uInt>(out.size() - static_cast<qsizetype>(zs.total_out));
-        const int rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc == Z_STREAM_END)
-            break;
-        // Z_BUF_ERROR with input left only means the output is full.
-        if (rc != Z_OK && !(rc == Z_BUF_ERROR && zs.avail_out == 0)) {
-            inflateEnd(&zs);
-            throw ZlibFailure{};
-        }
-    }
-    out.resize(static_cast<qsizetype>(zs.total_out));
-    inflateEnd(&zs);
-    if (out.size() > limit)
-        throw ZlibFailure{};
-    return out;
 }
 
 bool NeedsStuffing(uint8_t next) { return next == 0x00 || next >= 0xE0; }
@@ -252,12 +186,15 @@ int TFrameIndex::CompressFrame(int i, int level_index) {
         return 1;
     if (f.StateFormat & kCompressed)
         return -1;
-    try {
-        QByteArray packed = Deflate(f.FrameData, ZlibLevel(level_index));
-        f.DataLength = static_cast<uint32_t>(f.FrameData.size());
-        f.FrameData = std::move(packed);
-    } catch (const ZlibFailure&) {
+    const std::optional<ZlibLevel> level = LevelOf(level_index);
+    if (!level)
         return kCaughtError;
+    try {
+        std::optional<QByteArray> packed = ZlibDeflate(f.FrameData, *level);
+        if (!packed)
+            return kCaughtError;
+        f.DataLength = static_cast<uint32_t>(f.FrameData.size());
+        f.FrameData = std::move(*packed);
     } catch (const std::bad_alloc&) {
         return kCaughtError;
     }
@@ -275,14 +212,15 @@ int TFrameIndex::DecompressFrame(int i) {
     if (!(f.StateFormat & kCompressed))
         return -1;
     const qsizetype limit = f.DataLength > 0 ? f.DataLength : kInflateLimit;
-    QByteArray plain;
+    std::optional<QByteArray> inflated;
     try {
-        plain = Inflate(f.FrameData, limit);
-    } catch (const ZlibFailure&) {
-        return kCaughtError;
+        inflated = ZlibInflate(f.FrameData, limit);
     } catch (const std::bad_alloc&) {
         return kCaughtError;
     }
+    if (!inflated)
+        return kCaughtError;
+    QByteArray plain = std::move(*inflated);
     const bool length_differs = f.DataLength != static_cast<uint32_t>(plain.size());
     f.FrameData = std::move(plain);
     f.StateFormat &= static_cast<uint8_t>(~kCompressed);

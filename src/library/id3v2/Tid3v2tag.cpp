@@ -7,14 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+
 using namespace id3v2bytes;
 
 namespace {
 
 constexpr qint64 kChunk = 16384;
 
-struct ReadFailure {};
-struct SeekFailure {};
+struct ReadFailure : std::exception {};
+struct SeekFailure : std::exception {};
 
 // The tag's bytes behind its header, read from the device in 16 KB pieces and,
 // for a v2.3 tag with the unsynchronisation flag, resynchronised as they arrive,

@@ -3,10 +3,12 @@
 
 #include "library/id3v2/FileEdits.h"
 #include "library/id3v2/Id3v2Bytes.h"
+#include "platform/Zlib.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <zlib.h>
+
+#include <exception>
 
 using namespace id3v2bytes;
 
@@ -15,7 +17,7 @@ namespace {
 constexpr qint64 kBlock = 16384;
 constexpr qint64 kTagLimit = 268435456;
 
-struct ReadFailure {};
+struct ReadFailure : std::exception {};
 
 uint16_t WithError(uint16_t result, uint8_t error) {
     return static_cast<uint16_t>((error << 8) | (result & 0xFF));
@@ -59,11 +61,6 @@ QByteArray Encode(const QString& text, uint8_t encoding, bool terminated) {
         break;
     }
     return out;
-}
-
-uint32_t Crc32(uint32_t crc, const QByteArray& bytes) {
-    return static_cast<uint32_t>(
-        crc32(crc, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())));
 }
 
 }  // namespace
@@ -251,7 +248,7 @@ QByteArray Tid3v2tag::BuildBody(int version, uint32_t padding, uint32_t& crc) co
     QByteArray body;
     if (HeaderFlags & 0x40) {
         if (v3) {
-            crc = with_crc ? Crc32(0, frames) : 0;
+            crc = with_crc ? ZlibCrc32(0, frames) : 0;
             PutBigEndian32(body, with_crc ? 10 : 6);
             body.append(static_cast<char>(with_crc ? 0x80 : 0x00)).append('\0');
             PutBigEndian32(body, padding);
@@ -260,10 +257,10 @@ QByteArray Tid3v2tag::BuildBody(int version, uint32_t padding, uint32_t& crc) co
         } else {
             crc = 0;
             if (with_crc) {
-                crc = Crc32(0, frames);
+                crc = ZlibCrc32(0, frames);
                 const QByteArray zeros(static_cast<qsizetype>(std::min<qint64>(kBlock, padding)), '\0');
                 for (qint64 left = padding; left > 0; left -= zeros.size())
-                    crc = Crc32(crc, zeros.left(static_cast<qsizetype>(std::min<qint64>(left, zeros.size()))));
+                    crc = ZlibCrc32(crc, zeros.left(static_cast<qsizetype>(std::min<qint64>(left, zeros.size()))));
             }
             const uint8_t ext = ExtFlags & 0x70;
             const uint32_t size = 6 + ((ext & 0x40) ? 1 : 0) + ((ext & 0x20) ? 6 : 0) + ((ext & 0x10) ? 2 : 0);

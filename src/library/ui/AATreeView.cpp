@@ -40,9 +40,9 @@ void AATreeView::DrawRow(QPainter& painter, const QRect& rect, int row) {
     const int node = NodeAtRow(row);
     if (node < 0)
         return;
-    const AANodeData data = pane_.GetNodeData(node);
+    const AANodeData node_data = pane_.GetNodeData(node);
     const AANodeFace face = pane_.NodeFace(node);
-    const bool album = data.level == 1;
+    const bool album = node_data.level == 1;
     QFont font = this->font();
     if (album) {
         if (font.pixelSize() > 11)
@@ -61,7 +61,7 @@ void AATreeView::DrawRow(QPainter& painter, const QRect& rect, int row) {
     const int space = rect.width() - text_x - time_col - CountColumnWidth;
     const QFontMetrics metrics(font);
     const auto width_of = [&metrics](const QString& s) { return metrics.horizontalAdvance(s); };
-    const QString caption = ClipWithDots(data.caption, space - 3, space - 13, width_of);
+    const QString caption = ClipWithDots(node_data.caption, space - 3, space - 13, width_of);
     painter.drawText(QRect(text_x, rect.top(), std::max(0, space), rect.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, caption);
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QtEndian>
 #include <algorithm>
 #include <stdexcept>
@@ -174,11 +175,7 @@ void TMMBitmapList::Changing() {
 
 void TMMBitmapList::Changed() {
     if (update_count_ != 0) return;
-    struct Raise {
-        int& count;
-        explicit Raise(int& c) : count(c) { ++count; }
-        ~Raise() { --count; }
-    } raise(update_count_);
+    const QScopedValueRollback<int> raise(update_count_, update_count_ + 1);
     // A copy: an observer may detach itself while being told.
     const auto observers = observers_;
     for (TMMBitmapListObserver* observer : observers) observer->BitmapListChanged(*this);

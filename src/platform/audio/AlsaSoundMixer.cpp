@@ -33,23 +33,12 @@ int ToLevel(long value, long min, long max) {
 }
 
 long FromLevel(int level, long min, long max) {
-    return min + long((long long)std::clamp(level, 0, 65535) * (max - min) / 65535);
+    return min + long(static_cast<long long>(std::clamp(level, 0, 65535)) * (max - min) / 65535);
 }
 
 } // namespace
 
-AlsaSoundMixer::AlsaSoundMixer(QObject* parent) : SoundMixer(parent) {
-    int card = -1;
-    while (snd_card_next(&card) == 0 && card >= 0) {
-        char* name = nullptr;
-        QString text = QStringLiteral("Sound card %1").arg(card);
-        if (snd_card_get_name(card, &name) == 0 && name) {
-            text = QString::fromLocal8Bit(name);
-            free(name);
-        }
-        cards_.push_back({card, text});
-    }
-}
+AlsaSoundMixer::AlsaSoundMixer(QObject* parent) : SoundMixer(parent), cards_(AlsaCards()) {}
 
 AlsaSoundMixer::~AlsaSoundMixer() { CloseMixer(); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/audio/AlsaDevices.h"
 #include "platform/audio/SoundMixer.h"
 
 #include <memory>
@@ -36,15 +37,11 @@ private:
         MixerLine line;
         _snd_mixer_elem* elem = nullptr;
     };
-    struct Card {
-        int number;
-        QString name;
-    };
     void CloseMixer();
     void HandleEvents();
     _snd_mixer_elem* Find(int destination, int line) const;
 
-    std::vector<Card> cards_;
+    std::vector<AlsaCard> cards_;
     int current_ = -1;
     _snd_mixer* mixer_ = nullptr;
     std::vector<Element> destinations_;

@@ -15,34 +15,31 @@ constexpr int kPeriods = 4;
 QString PcmName(int device) {
     if (device < 0)
         return QStringLiteral("default");
-    int card = -1;
-    int index = 0;
-    while (snd_card_next(&card) == 0 && card >= 0) {
-        if (index++ == device)
-            return QStringLiteral("plughw:%1").arg(card);
-    }
-    return {};
+    const std::vector<AlsaCard> cards = AlsaCards();
+    if (size_t(device) >= cards.size())
+        return {};
+    return QStringLiteral("plughw:%1").arg(cards[size_t(device)].number);
 }
 
-// Opens and sets up a PCM for 16-bit stereo; nullptr with the reason on failure.
-snd_pcm_t* OpenPcm(int device, int period_frames, QString* why) {
+// Opens and sets up a PCM for 16-bit stereo; null with the reason on failure.
+AlsaPcm OpenPcm(int device, int period_frames, QString* why) {
     const QString name = PcmName(device);
     if (name.isEmpty()) {
         *why = QStringLiteral("no sound card %1").arg(device);
         return nullptr;
     }
-    snd_pcm_t* pcm = nullptr;
-    int err = snd_pcm_open(&pcm, name.toLocal8Bit().constData(), SND_PCM_STREAM_PLAYBACK, 0);
+    snd_pcm_t* opened = nullptr;
+    int err = snd_pcm_open(&opened, name.toLocal8Bit().constData(), SND_PCM_STREAM_PLAYBACK, 0);
     if (err < 0) {
         *why = QString::fromLocal8Bit(snd_strerror(err));
         return nullptr;
     }
+    AlsaPcm pcm(opened);
     const unsigned latency_us = unsigned(int64_t(period_frames) * kPeriods * 1'000'000 / kSampleRate);
-    err = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels, kSampleRate, 1,
+    err = snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kChannels, kSampleRate, 1,
                              latency_us);
     if (err < 0) {
         *why = QString::fromLocal8Bit(snd_strerror(err));
-        snd_pcm_close(pcm);
         return nullptr;
     }
     return pcm;
@@ -69,32 +66,18 @@ AlsaWaveOut::~AlsaWaveOut() {
     }
     wake_.notify_all();
     thread_.join();
-    if (pcm_)
-        snd_pcm_close(pcm_);
 }
 
 QStringList AlsaWaveOut::DeviceNames() {
     QStringList names;
-    int card = -1;
-    while (snd_card_next(&card) == 0 && card >= 0) {
-        char* name = nullptr;
-        if (snd_card_get_name(card, &name) == 0 && name) {
-            names << QString::fromLocal8Bit(name);
-            free(name);
-        } else {
-            names << QStringLiteral("Sound card %1").arg(card);
-        }
-    }
+    for (const AlsaCard& card : AlsaCards())
+        names << card.name;
     return names;
 }
 
 bool AlsaWaveOut::CanPlay(int device) noexcept {
     QString why;
-    snd_pcm_t* pcm = OpenPcm(device, kDefaultBufferBytes / kPcmFrameBytes, &why);
-    if (!pcm)
-        return false;
-    snd_pcm_close(pcm);
-    return true;
+    return OpenPcm(device, kDefaultBufferBytes / kPcmFrameBytes, &why) != nullptr;
 }
 
 void AlsaWaveOut::SetDevice(int device) {
@@ -183,9 +166,8 @@ void AlsaWaveOut::Close() {
     played_ = 0;
     idle_.wait(lock, [this] { return !unlocked_work_; });
     if (pcm_) {
-        snd_pcm_drop(pcm_);
-        snd_pcm_close(pcm_);
-        pcm_ = nullptr;
+        snd_pcm_drop(pcm_.get());
+        pcm_.reset();
     }
 }
 
@@ -217,17 +199,17 @@ void AlsaWaveOut::Run() {
     std::unique_lock lock(mutex_);
     while (!quit_) {
         if (pcm_ && drop_request_) {
-            snd_pcm_drop(pcm_);
-            snd_pcm_prepare(pcm_);
+            snd_pcm_drop(pcm_.get());
+            snd_pcm_prepare(pcm_.get());
             drop_request_ = false;
             pause_hw_ = false;
             written_ = played_; // what was queued is gone
         }
         if (pcm_ && paused_ != pause_hw_) {
-            if (paused_ && snd_pcm_pause(pcm_, 1) < 0)
-                snd_pcm_drop(pcm_); // no pause in hardware: what is queued is lost
-            if (!paused_ && snd_pcm_pause(pcm_, 0) < 0)
-                snd_pcm_prepare(pcm_);
+            if (paused_ && snd_pcm_pause(pcm_.get(), 1) < 0)
+                snd_pcm_drop(pcm_.get()); // no pause in hardware: what is queued is lost
+            if (!paused_ && snd_pcm_pause(pcm_.get(), 0) < 0)
+                snd_pcm_prepare(pcm_.get());
             pause_hw_ = paused_;
         }
         if (!pcm_ || !started_ || paused_) {
@@ -235,15 +217,15 @@ void AlsaWaveOut::Run() {
             continue;
         }
         const snd_pcm_uframes_t frames = snd_pcm_uframes_t(buffer_bytes_ / kPcmFrameBytes);
-        snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+        snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_.get());
         if (avail < 0) {
-            if (snd_pcm_recover(pcm_, int(avail), 1) < 0)
+            if (snd_pcm_recover(pcm_.get(), int(avail), 1) < 0)
                 Fail(QStringLiteral("Sound device error: %1").arg(QString::fromLocal8Bit(snd_strerror(int(avail)))));
             continue;
         }
         // The waiting, decoding and writing run with the lock free, so the user interface
         // is never held up by them.
-        snd_pcm_t* pcm = pcm_;
+        snd_pcm_t* pcm = pcm_.get();
         AudioProducer* input = input_;
         unlocked_work_ = true;
         lock.unlock();
@@ -265,13 +247,13 @@ void AlsaWaveOut::Run() {
         if (snd_pcm_uframes_t(avail) < frames || drop_request_)
             continue;
         if (done < 0) {
-            if (snd_pcm_recover(pcm_, int(done), 1) < 0)
+            if (snd_pcm_recover(pcm_.get(), int(done), 1) < 0)
                 Fail(QStringLiteral("Sound device error: %1").arg(QString::fromLocal8Bit(snd_strerror(int(done)))));
             continue;
         }
         written_ += done;
         snd_pcm_sframes_t delay = 0;
-        if (snd_pcm_delay(pcm_, &delay) < 0)
+        if (snd_pcm_delay(pcm_.get(), &delay) < 0)
             delay = 0;
         played_ = std::max<int64_t>(0, written_ - delay);
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/audio/AlsaDevices.h"
 #include "platform/audio/EventMask.h"
 #include "platform/audio/WaveOutDevice.h"
 
@@ -9,8 +10,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-struct _snd_pcm;
 
 // The wave-out device on an ALSA PCM, 16-bit stereo at 44100 Hz. Device -1 is the
 // system's default device; 0 and up are the sound cards in the order ALSA numbers them.
@@ -60,7 +59,7 @@ private:
     AudioProducer* input_ = nullptr;
     int device_ = -1;
     int buffer_bytes_ = kDefaultBufferBytes;
-    _snd_pcm* pcm_ = nullptr;
+    AlsaPcm pcm_;
     bool started_ = false;
     bool paused_ = false;
     bool quit_ = false;

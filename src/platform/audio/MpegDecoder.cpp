@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,21 +97,33 @@ struct MpegDecoder::BufferedInput {
 };
 
 MpegDecoder::MpegDecoder() {
-    static std::once_flag once;
-    std::call_once(once, [] { mpg123_init(); });
     int err = MPG123_OK;
-    handle_ = mpg123_new(nullptr, &err);
+    handle_ = NewMpg123Handle(&err);
     if (!handle_)
         throw AudioError(std::string("Cannot start the MPEG decoder: ") + mpg123_plain_strerror(err));
-    mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_GAPLESS, 0);
-    mpg123_param(handle_, MPG123_FORCE_RATE, kSampleRate, 0);
-    mpg123_format_none(handle_);
-    mpg123_format(handle_, kSampleRate, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    mpg123_param(handle_.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO | MPG123_GAPLESS, 0);
+    mpg123_param(handle_.get(), MPG123_FORCE_RATE, kSampleRate, 0);
+    mpg123_format_none(handle_.get());
+    mpg123_format(handle_.get(), kSampleRate, MPG123_STEREO, MPG123_ENC_FLOAT_32);
 }
 
-MpegDecoder::~MpegDecoder() {
-    Close();
-    mpg123_delete(handle_);
+MpegDecoder::~MpegDecoder() { Close(); }
+
+// The handle keeps pointing at the same BufferedInput, which does not move.
+MpegDecoder::MpegDecoder(MpegDecoder&& other) noexcept
+    : handle_(std::move(other.handle_)), input_(std::move(other.input_)), open_(std::exchange(other.open_, false)),
+      frames_(std::exchange(other.frames_, 0)), path_(std::move(other.path_)) {}
+
+MpegDecoder& MpegDecoder::operator=(MpegDecoder&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = std::move(other.handle_);
+        input_ = std::move(other.input_);
+        open_ = std::exchange(other.open_, false);
+        frames_ = std::exchange(other.frames_, 0);
+        path_ = std::move(other.path_);
+    }
+    return *this;
 }
 
 void MpegDecoder::Open(const QString& path) {
@@ -121,16 +133,16 @@ void MpegDecoder::Open(const QString& path) {
     input->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (input->fd < 0)
         Fail(path, std::strerror(errno));
-    if (mpg123_replace_reader_handle(handle_, &BufferedInput::Read, &BufferedInput::Seek, nullptr) != MPG123_OK ||
-        mpg123_open_handle(handle_, input.get()) != MPG123_OK)
-        Fail(path, mpg123_strerror(handle_));
+    if (mpg123_replace_reader_handle(handle_.get(), &BufferedInput::Read, &BufferedInput::Seek, nullptr) != MPG123_OK ||
+        mpg123_open_handle(handle_.get(), input.get()) != MPG123_OK)
+        Fail(path, mpg123_strerror(handle_.get()));
     input_ = std::move(input);
     open_ = true;
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK) {
-        const std::string why = mpg123_strerror(handle_);
+    if (mpg123_getformat(handle_.get(), &rate, &channels, &encoding) != MPG123_OK) {
+        const std::string why = mpg123_strerror(handle_.get());
         Close();
         Fail(path, "no MPEG audio found (" + why + ")");
     }
@@ -138,15 +150,15 @@ void MpegDecoder::Open(const QString& path) {
         Close();
         Fail(path, "unsupported sample rate " + std::to_string(rate));
     }
-    off_t length = mpg123_length(handle_);
-    if (length < 0 && mpg123_scan(handle_) == MPG123_OK)
-        length = mpg123_length(handle_);
+    off_t length = mpg123_length(handle_.get());
+    if (length < 0 && mpg123_scan(handle_.get()) == MPG123_OK)
+        length = mpg123_length(handle_.get());
     frames_ = length > 0 ? int64_t(length) : 0;
 }
 
 void MpegDecoder::Close() noexcept {
     if (open_)
-        mpg123_close(handle_);
+        mpg123_close(handle_.get());
     input_.reset();
     open_ = false;
     frames_ = 0;
@@ -155,8 +167,8 @@ void MpegDecoder::Close() noexcept {
 void MpegDecoder::Seek(int64_t frame) {
     if (!open_)
         return;
-    if (mpg123_seek(handle_, off_t(frame), SEEK_SET) < 0)
-        Fail(path_, std::string("seek failed (") + mpg123_strerror(handle_) + ")");
+    if (mpg123_seek(handle_.get(), off_t(frame), SEEK_SET) < 0)
+        Fail(path_, std::string("seek failed (") + mpg123_strerror(handle_.get()) + ")");
 }
 
 size_t MpegDecoder::ReadFrames(std::span<float> out) {
@@ -168,14 +180,14 @@ size_t MpegDecoder::ReadFrames(std::span<float> out) {
     int empty_reads = 0;
     while (filled < wanted) {
         size_t done = 0;
-        const int result = mpg123_read(handle_, bytes + filled, wanted - filled, &done);
+        const int result = mpg123_read(handle_.get(), bytes + filled, wanted - filled, &done);
         filled += done;
         if (result == MPG123_DONE)
             break;
         if (result == MPG123_NEW_FORMAT)
             continue;
         if (result != MPG123_OK)
-            Fail(path_, mpg123_strerror(handle_));
+            Fail(path_, mpg123_strerror(handle_.get()));
         if (done == 0 && ++empty_reads > 16) // a stream that stalls without saying it ended
             break;
     }

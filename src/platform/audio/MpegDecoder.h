@@ -1,20 +1,21 @@
 #pragma once
+#include "platform/Mpg123Handle.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
-struct mpg123_handle_struct;
-
 // MPEG audio decoding through libmpg123, always to the chain's format: the decoder
-// resamples other rates to 44100 Hz and doubles mono. Move-only owner of its handle.
+// resamples other rates to 44100 Hz and doubles mono. Move-only owner of its handle;
+// a moved-from decoder may only be destroyed or assigned to.
 class MpegDecoder {
 public:
     MpegDecoder();
     ~MpegDecoder();
-    MpegDecoder(const MpegDecoder&) = delete;
-    MpegDecoder& operator=(const MpegDecoder&) = delete;
+    MpegDecoder(MpegDecoder&&) noexcept;
+    MpegDecoder& operator=(MpegDecoder&&) noexcept;
 
     // Throws AudioError (with the file name) when the file cannot be opened or holds no
     // MPEG audio; the decoder is then closed.
@@ -33,7 +34,7 @@ public:
 private:
     struct BufferedInput;
 
-    mpg123_handle_struct* handle_ = nullptr;
+    Mpg123Handle handle_;
     std::unique_ptr<BufferedInput> input_;
     bool open_ = false;
     int64_t frames_ = 0;

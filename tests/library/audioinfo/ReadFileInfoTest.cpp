@@ -6,7 +6,7 @@
 #include "library/id3v1/ID3v1Fixtures.h"
 #include "library/id3v1/ID3v2Builder.h"
 #include "library/id3v1/FileScene.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "platform/ShellLink.h"
 #include "support/ScratchDir.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "ShippedGenres.h"
 #include "library/EventLog.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "support/ScratchDir.h"
 
 #include <QString>

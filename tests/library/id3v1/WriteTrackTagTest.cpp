@@ -12,7 +12,7 @@
 #include "library/id3v2/FileEdits.h"
 #include "library/id3v2/Mutagen.h"
 #include "library/id3v2/Tid3v2tag.h"
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 #include "platform/ShellLink.h"
 #include "FileScene.h"
 #include "support/ScratchDir.h"

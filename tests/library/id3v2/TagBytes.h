@@ -6,10 +6,11 @@
 //
 // Tag() and the Frame helpers work out the size fields so tests can spell only
 // what matters to them.
+#include "platform/Zlib.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <initializer_list>
-#include <zlib.h>
 
 class TagBytes {
 public:
@@ -72,11 +73,4 @@ inline QByteArray TextData(int encoding, const QByteArray& text) {
 }
 
 // zlib stream format, as compressed frames carry it.
-inline QByteArray Deflated(const QByteArray& plain) {
-    uLongf size = compressBound(static_cast<uLong>(plain.size()));
-    QByteArray out(static_cast<qsizetype>(size), '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
-             static_cast<uLong>(plain.size()));
-    out.resize(static_cast<qsizetype>(size));
-    return out;
-}
+inline QByteArray Deflated(const QByteArray& plain) { return ZlibDeflate(plain, ZlibLevel::Default).value(); }

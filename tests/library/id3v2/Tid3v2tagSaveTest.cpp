@@ -440,9 +440,7 @@ TEST(Tid3v2tagSaveTest, CrcInTheExtendedHeader) {
         const int ext_size = version == 3 ? 14 : 12;
         const QByteArray frames = file.mid(10 + ext_size, frame.size());
         const QByteArray covered = version == 3 ? frames : file.mid(10 + ext_size, 10 + tag.TagSize - 10 - ext_size);
-        const uint32_t crc = static_cast<uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(covered.constData()), static_cast<uInt>(covered.size())));
-        EXPECT_EQ(tag.TagCRC, crc);
+        EXPECT_EQ(tag.TagCRC, ZlibCrc32(0, covered));
         Tid3v2tag again;
         ASSERT_EQ(again.LoadFromFile(path, 0), 0);
         EXPECT_TRUE(again.CRCPresent());

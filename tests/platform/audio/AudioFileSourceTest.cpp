@@ -2,6 +2,7 @@
 #include "AudioTestSignals.h"
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFileSource.h"
+#include "platform/audio/MpegDecoder.h"
 #include "platform/audio/WaveFileWriter.h"
 #include "support/ScratchDir.h"
 
@@ -34,6 +35,13 @@ QString EncodeMp3(const QString& lame, const ScratchDir& dir, const QString& wav
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return {};
     return dir.file(name);
+}
+
+// A sine tone of ms milliseconds at half level, encoded by lame under name.
+QString ToneMp3(const QString& lame, const ScratchDir& dir, double hz, int ms, const QString& name,
+                const QString& bitrate) {
+    const QString wav = WriteWav(dir, "tone.wav", StereoSine(hz, size_t(MsToFrames(ms)), 0.5f));
+    return EncodeMp3(lame, dir, wav, name, bitrate);
 }
 
 float GainAtMs(const std::vector<float>& samples, int64_t ms_from_start, float level) {
@@ -136,8 +144,7 @@ TEST(AudioFileSource, DecodesAnMpegFileWithoutAnExtension) {
     if (lame.isEmpty())
         GTEST_SKIP() << "lame is not installed";
     ScratchDir dir;
-    const QString wav = WriteWav(dir, "tone.wav", StereoSine(1000, size_t(MsToFrames(3000)), 0.5f));
-    const QString mp3 = EncodeMp3(lame, dir, wav, "cachecopy", "128");
+    const QString mp3 = ToneMp3(lame, dir, 1000, 3000, "cachecopy", "128");
     ASSERT_FALSE(mp3.isEmpty());
 
     AudioFileSource source;
@@ -152,6 +159,35 @@ TEST(AudioFileSource, DecodesAnMpegFileWithoutAnExtension) {
     EXPECT_NEAR(ZeroCrossingHz(left), 1000, 1);
     EXPECT_NEAR(AmplitudeAt(left, 1000), 0.5, 0.05);
     EXPECT_TRUE(source.AtEnd());
+}
+
+// A decoder moved mid-file, by construction and by assignment, goes on where it was.
+TEST(AudioFileSource, AMovedDecoderGoesOnWhereItWas) {
+    const QString lame = QStandardPaths::findExecutable("lame");
+    if (lame.isEmpty())
+        GTEST_SKIP() << "lame is not installed";
+    ScratchDir dir;
+    const QString mp3 = ToneMp3(lame, dir, 440, 1000, "tone.mp3", "128");
+    ASSERT_FALSE(mp3.isEmpty());
+
+    std::vector<float> straight(size_t(MsToFrames(900)) * kChannels);
+    MpegDecoder reference;
+    reference.Open(mp3);
+    ASSERT_EQ(reference.ReadFrames(straight), straight.size() / kChannels);
+
+    const size_t third = straight.size() / 3 / kChannels * kChannels;
+    std::vector<float> pieces(straight.size());
+    MpegDecoder first;
+    first.Open(mp3);
+    first.ReadFrames(std::span<float>(pieces).first(third));
+    MpegDecoder second(std::move(first));
+    second.ReadFrames(std::span<float>(pieces).subspan(third, third));
+    MpegDecoder third_owner;
+    third_owner = std::move(second);
+    ASSERT_TRUE(third_owner.IsOpen());
+    third_owner.ReadFrames(std::span<float>(pieces).subspan(2 * third));
+    EXPECT_EQ(pieces, straight);
+    EXPECT_EQ(third_owner.FrameCount(), reference.FrameCount());
 }
 
 // The file is read in large pieces; a seek back, within and far forward must still give

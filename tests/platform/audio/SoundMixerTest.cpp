@@ -1,6 +1,6 @@
 // The sound-card mixer stand-ins.
 #include "platform/audio/AlsaSoundMixer.h"
-#include "platform/audio/FakeSoundMixer.h"
+#include "support/FakeSoundMixer.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "platform/FakeDriveTable.h"
+#include "support/FakeDriveTable.h"
 
 namespace {
 

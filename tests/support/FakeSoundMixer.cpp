@@ -1,4 +1,4 @@
-#include "platform/audio/FakeSoundMixer.h"
+#include "support/FakeSoundMixer.h"
 
 #include <algorithm>
 
