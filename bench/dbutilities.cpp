@@ -3,7 +3,7 @@
 // a first window on an empty table.
 #include "library/DBUtilities.h"
 #include "library/RecordFields.h"
-#include "library/ScriptedMessageDialog.h"
+#include "support/ScriptedMessageDialog.h"
 #include "library/ui/TDBUtilitiesForm.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The artist/album editor's summary and its applying, on the small library.
 #include "library/ArtistAlbumEdit.h"
 #include "library/DatabaseFixture.h"
-#include "library/ScriptedMessageDialog.h"
+#include "support/ScriptedMessageDialog.h"
 #include "support/SmallLibrary.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "library/DBUtilities.h"
 #include "library/DatabaseFixture.h"
 #include "library/RecordFields.h"
-#include "library/ScriptedMessageDialog.h"
+#include "support/ScriptedMessageDialog.h"
 #include "support/ScratchDir.h"
 #include "support/SmallLibrary.h"
 

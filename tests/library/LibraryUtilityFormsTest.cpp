@@ -3,7 +3,7 @@
 #include "ModalAnswer.h"
 #include "library/BusyCursor.h"
 #include "library/DatabaseFixture.h"
-#include "library/ScriptedMessageDialog.h"
+#include "support/ScriptedMessageDialog.h"
 #include "library/ui/TAAEditForm.h"
 #include "library/ui/TDBUtilitiesForm.h"
 #include "library/ui/TExportDBForm.h"
