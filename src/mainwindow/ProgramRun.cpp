@@ -11,6 +11,7 @@
 #include "library/ui/ViewBarWidget.h"
 #include "library/ui/WidgetHelpers.h"
 #include "mainwindow/AppEvents.h"
+#include "mainwindow/LibraryWindows.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
@@ -118,6 +119,7 @@ void ProgramRun::MakeWindow() {
         maintenance.Button(i)->setEnabled(maintenance.Button(i) == maintenance.Button("Mp3ToWavBtn"));
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
     player_->Session().Timers.SetParts(TimerParts{.list_scroll = this, .cache = &player_->Cache()});
+    library_windows_ = std::make_unique<LibraryWindows>(*window_, *player_, life_.Settings());
     window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };
     player_->Volumes().SetAvailabilityChangedHandler([this] { window_->RefreshAvailabilityIcons(); });
     window_->TrackSettingsUnsaved = [this] {

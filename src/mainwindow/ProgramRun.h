@@ -18,6 +18,7 @@
 #include <optional>
 
 class Launcher;
+class LibraryWindows;
 class QLabel;
 class SystemParameters;
 class TMainForm;
@@ -136,5 +137,7 @@ private:
     bool mixer_found_ = false;
     bool levels_read_ = false;  // the volume holds the stored levels
     std::unique_ptr<WindowPlayer> player_;
+    // The music search and the library filter windows, over the window and the player.
+    std::unique_ptr<LibraryWindows> library_windows_;
     std::unique_ptr<TerminationSignals> signals_;
 };
