@@ -2,6 +2,7 @@
 
 #include "library/CategoryList.h"
 #include "library/MusicScan.h"
+#include "library/SearchPaths.h"
 #include "library/ui/TFilterForm.h"
 #include "library/ui/TModalTextEdit.h"
 #include "library/ui/TSearchPathsForm.h"
@@ -89,16 +90,14 @@ LibraryWindows::LibraryWindows(TMainForm& window, WindowPlayer& player, MainSett
     });
     QPushButton* search = window.MaintBtnsPnl()->Button("MP3SearchBtn");
     search->setEnabled(true);
-    QObject::connect(search, &QPushButton::clicked, &window, [this] { MP3SearchBtnClick(); });
+    QObject::connect(search, &QPushButton::clicked, &connections_, [this] { MP3SearchBtnClick(); });
     window.FilterBtn()->setEnabled(true);
-    QObject::connect(window.FilterBtn(), &QPushButton::clicked, &window, [this] { FilterBtnClick(); });
+    QObject::connect(window.FilterBtn(), &QPushButton::clicked, &connections_, [this] { FilterBtnClick(); });
 }
 
 LibraryWindows::~LibraryWindows() {
     window_.Launchers().SetMaker(ModalWindow::SearchPaths, {});
     window_.Launchers().SetMaker(ModalWindow::Filter, {});
-    QObject::disconnect(window_.MaintBtnsPnl()->Button("MP3SearchBtn"), &QPushButton::clicked, &window_, nullptr);
-    QObject::disconnect(window_.FilterBtn(), &QPushButton::clicked, &window_, nullptr);
 }
 
 void LibraryWindows::MP3SearchBtnClick() {

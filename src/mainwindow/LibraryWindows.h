@@ -7,7 +7,7 @@
 #include "library/LibraryScanServices.h"
 #include "library/TitleSources.h"
 
-#include <QtCore/qnamespace.h>
+#include <QObject>
 
 class MainSettings;
 class TMainForm;
@@ -42,4 +42,6 @@ private:
     LibraryScanServices services_;
     TitleSources sources_;
     FilterWindowMemory filter_memory_;
+    // The buttons' connections end with this object.
+    QObject connections_;
 };

@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
@@ -162,20 +163,18 @@ TEST_F(SearchPathsWindowTest, AVolumeSkippedOrGoneDuringTheSearchKeepsItsRecords
     struct Case {
         const char* name;
         // Makes the stick's path unsearchable, before or during the search.
-        std::function<void(SearchPathsWindowTest&)> before, during;
+        std::function<void()> before, during;
     } cases[] = {
         {"drive not ready, the wait ended by Escape",
-         [](SearchPathsWindowTest& t) {
-             t.drives.SetReady(t.scratch.file("Stick"), false);
-             SetWaitStepHook([&t](int) { QTest::keyClick(t.form.get(), Qt::Key_Escape); });
+         [this] {
+             drives.SetReady(scratch.file("Stick"), false);
+             SetWaitStepHook([this](int) { QTest::keyClick(form.get(), Qt::Key_Escape); });
          },
          {}},
-        {"drive gone during the search", {},
-         [](SearchPathsWindowTest& t) { t.drives.TakeOffline(t.scratch.file("Stick")); }},
+        {"drive gone during the search", {}, [this] { drives.TakeOffline(scratch.file("Stick")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SearchPathsWindowTest& t = *this;
         const QString kept = scratch.file("Stick/Gone/Old.mp3");
         db.Records().Lines().clear();
         db.Records().Append(ReplaceField(ReplaceField(ReplaceField(TrackRecord("Old", "Gone", "01", "Old", "k-old"),
@@ -187,11 +186,11 @@ TEST_F(SearchPathsWindowTest, AVolumeSkippedOrGoneDuringTheSearchKeepsItsRecords
         AddFolder(scratch.file("Stick/Band"));
         AddFolder(scratch.file("Music/Band"));
         if (c.before)
-            c.before(t);
+            c.before();
         bool acted = false;
         services.on_read = [&] {
             if (c.during && !acted)
-                c.during(t);
+                c.during();
             acted = true;
         };
         form->SearchBtn->click();

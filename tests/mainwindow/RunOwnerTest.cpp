@@ -514,7 +514,7 @@ TEST_F(RunOwnerTest, TheWindowsControlsReachTheRun) {
 TEST_F(RunOwnerTest, TheMusicSearchButtonAddsMusicToTheRunningLibraryAndTheTreeShowsIt) {
     // A new user: no library yet, two albums in a music folder.
     const QString music = scratch_.file("Music");
-    for (const QString& album : {"Ana/Morning", "Bo/Noon"})
+    for (const char* album : {"Ana/Morning", "Bo/Noon"})
         QDir().mkpath(music + "/" + album);
     WriteTone(music + "/Ana/Morning/01 Dew.wav", 440, 1, 0.3f);
     WriteTone(music + "/Bo/Noon/01 Sun.wav", 660, 1, 0.3f);
