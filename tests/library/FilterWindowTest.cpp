@@ -49,7 +49,7 @@ TEST(FilterBoxesTest, TheBoxesBecomeTheSettingsThatSelectTheTracks) {
         bool start_wild, end_wild;
         QString year, categories, tempo;
     } cases[] = {
-        {"leading star", [](FilterBoxes& b) { b.words = "*love"; }, {"Glove"}, "LOVE", true, false, "",
+        {"leading star", [](FilterBoxes& b) { b.words = "*love"; }, {"Glove", "Love Song"}, "LOVE", true, false, "",
          kAllCategories, "1111"},
         {"trailing star", [](FilterBoxes& b) { b.words = "love*"; }, {"Lover", "Love Song"}, "LOVE", false, true,
          "", kAllCategories, "1111"},

@@ -208,11 +208,16 @@ TEST_F(SearchPathsWindowTest, AVolumeSkippedOrGoneDuringTheSearchKeepsItsRecords
 
 TEST_F(SearchPathsWindowTest, StopSearchEndsTheScanAndSkipsTheOrphanRemoval) {
     Music("Music/Band/Album/01 Song.mp3");
+    Music("Music/Band/Album/02 Other.mp3");
     db.Records().Append(ReplaceField(ReplaceField(TrackRecord("Old", "Gone", "01", "Old", "k-old"),
                                                   scratch.file("Music/Band/Gone.mp3"), 18),
                                      "MUSIC", 36));
     AddFolder(scratch.file("Music/Band"));
-    services.on_read = [this] {
+    bool pressed = false;
+    services.on_read = [this, &pressed] {
+        if (pressed)
+            return;
+        pressed = true;
         EXPECT_EQ(form->SearchBtn->text(), "Stop Search");
         EXPECT_FALSE(form->SearchPanel->isEnabled());
         form->SearchBtn->click();

@@ -6,6 +6,7 @@
 #include "library/TempMessages.h"
 #include "library/ui/AATreeView.h"
 #include "library/ModalAnswer.h"
+#include "library/audioinfo/MpegFixtures.h"
 #include "library/MusicScan.h"
 #include "library/ui/TFilterForm.h"
 #include "library/ui/TSearchPathsForm.h"
@@ -514,10 +515,8 @@ TEST_F(RunOwnerTest, TheWindowsControlsReachTheRun) {
 TEST_F(RunOwnerTest, TheMusicSearchButtonAddsMusicToTheRunningLibraryAndTheTreeShowsIt) {
     // A new user: no library yet, two albums in a music folder.
     const QString music = scratch_.file("Music");
-    for (const char* album : {"Ana/Morning", "Bo/Noon"})
-        QDir().mkpath(music + "/" + album);
-    WriteTone(music + "/Ana/Morning/01 Dew.wav", 440, 1, 0.3f);
-    WriteTone(music + "/Bo/Noon/01 Sun.wav", 660, 1, 0.3f);
+    scratch_.write("Music/Ana/Morning/01 Dew.wav", fixtures::SilentWav());
+    scratch_.write("Music/Bo/Noon/01 Sun.mp3", fixtures::Mp3Frames());
     auto run = MakeRun();
     ASSERT_FALSE(run->Start().has_value());
     TMainForm& window = *run->Window();
