@@ -90,7 +90,7 @@ void SaveCategoryNames(const QString& user_folder, const QStringList& names) {
     WriteTextLines(QDir(user_folder).filePath(QLatin1String(CategoryFileName)), names);
 }
 
-void SortCategories(QStringList& names, LibraryDatabase& db, const QString& user_folder) {
+QList<int> SortCategories(QStringList& names, LibraryDatabase& db, const QString& user_folder) {
     QStringList sorted = names;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
@@ -101,7 +101,7 @@ void SortCategories(QStringList& names, LibraryDatabase& db, const QString& user
         moved = moved || old_index[i] != i;
     }
     if (!moved)
-        return;
+        return old_index;
 
     BusySlot busy;
     LibraryStatusView& status = db.StatusView();
@@ -134,4 +134,5 @@ void SortCategories(QStringList& names, LibraryDatabase& db, const QString& user
         }
     }
     status.ClearTempMessage();
+    return old_index;
 }

@@ -50,4 +50,5 @@ void SaveCategoryNames(const QString& user_folder, const QStringList& names);
 // Categories in Database ..." while it works. Throws CategoryListError, with
 // nothing changed, when a line's index is not a number, and FileError when
 // the file cannot be written (names and records are then already changed).
-void SortCategories(QStringList& names, LibraryDatabase& db, const QString& user_folder);
+// Returns, for each new place, the category's place before the sort.
+QList<int> SortCategories(QStringList& names, LibraryDatabase& db, const QString& user_folder);

@@ -12,6 +12,7 @@
 #include "library/ui/WidgetHelpers.h"
 #include "mainwindow/AppEvents.h"
 #include "mainwindow/LibraryUtilityWindows.h"
+#include "mainwindow/LibraryWindows.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
@@ -124,6 +125,7 @@ void ProgramRun::MakeWindow() {
             NotBuiltYet("volume clean-up (no scan in the run)");
             return false;
         });
+    library_windows_ = std::make_unique<LibraryWindows>(*window_, *player_, life_.Settings());
     window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };
     player_->Volumes().SetAvailabilityChangedHandler([this] { window_->RefreshAvailabilityIcons(); });
     window_->TrackSettingsUnsaved = [this] {

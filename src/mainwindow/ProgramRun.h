@@ -19,6 +19,7 @@
 
 class Launcher;
 class LibraryUtilityWindows;
+class LibraryWindows;
 class QLabel;
 class SystemParameters;
 class TMainForm;
@@ -139,5 +140,7 @@ private:
     std::unique_ptr<WindowPlayer> player_;
     // The artist/album editor, the database utilities and the export.
     std::unique_ptr<LibraryUtilityWindows> utility_windows_;
+    // The music search and the library filter windows, over the window and the player.
+    std::unique_ptr<LibraryWindows> library_windows_;
     std::unique_ptr<TerminationSignals> signals_;
 };

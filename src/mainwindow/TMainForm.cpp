@@ -129,7 +129,7 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
     QWidget* filter_panel = button_panel(QStringLiteral("FilterBtnPnl"));
     filter_btn_ = mode_button(QStringLiteral("FilterBtn"), QStringLiteral("Filter"), filter_panel);
     filter_btn_->setCheckable(false);
-    filter_btn_->setEnabled(false);  // the filter window is not built yet
+    filter_btn_->setEnabled(false);  // until the run connects the filter window
     filter_on_off_btn_ = mode_button(QStringLiteral("FilterOnOffBtn"), QStringLiteral("On/Off"), filter_panel);
     QWidget* edit_panel = button_panel(QStringLiteral("EditBtnPnl"));
     edit_view_btn_ = mode_button(QStringLiteral("EditViewBtn"), QStringLiteral("Edit"), edit_panel);

@@ -153,7 +153,7 @@ public:
     // The caption editor of the run (made with the window, lives as long).
     TModalTextEdit* CaptionEditor() const { return caption_editor_; }
     QPushButton* EditViewBtn() const { return edit_view_btn_; }
-    // Opens the library filter window, which is not built yet: disabled.
+    // Opens the library filter window: disabled until the run connects it.
     QPushButton* FilterBtn() const { return filter_btn_; }
     QPushButton* FilterOnOffBtn() const { return filter_on_off_btn_; }
     QPushButton* ByAlbumArtistBtn() const { return by_album_artist_btn_; }

@@ -125,7 +125,10 @@ TEST_F(CategoriesTest, RenamingADefaultCategoryMovesItsRecords) {
     AddRecord("1" + QString(31, '0'));  // Ballad
     AddRecord(QString(22, '0') + "1" + QString(9, '0'));  // Rock
     names[0] = "Waltz\t00";
-    SortCategories(names, db, dir.path());
+    const QList<int> old_index = SortCategories(names, db, dir.path());
+    ASSERT_EQ(old_index.size(), CategoryCount);
+    EXPECT_EQ(old_index[0], 1);
+    EXPECT_EQ(old_index[23], 0) << "each new place names the category's old one";
     // Classical and Cl. Rock change places in the fixed text order too.
     EXPECT_EQ(names[0], "Beat\t00");
     EXPECT_EQ(names[4], "Cl. Rock\t04");

@@ -38,20 +38,6 @@ QString Category(int c) {
 constexpr int kJazz = 13;
 constexpr int kRock = 22;
 
-// Two MPEG-1 Layer III frames, 128 kbit/s, 44100 Hz, stereo.
-QByteArray Frames() {
-    QByteArray data;
-    Put(data, 0, Mpeg1Layer3Header());
-    Put(data, kMpeg1Layer3FrameLength, Mpeg1Layer3Header());
-    data.resize(2 * kMpeg1Layer3FrameLength);
-    return data;
-}
-
-// Ten seconds of 22050 Hz mono 8-bit silence.
-QByteArray Wav() {
-    return WavHeader(1, 22050, 8, 220'500) + QByteArray(220'500, char(0x80));
-}
-
 void SetFileTime(const QString& path, const QDateTime& when) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::Append) && file.setFileTime(when, QFileDevice::FileModificationTime));
@@ -111,10 +97,10 @@ struct RealScene {
                                   .Text("TCON", "Rock")
                                   .Build(64);
         tagged = Music("Music/Band/Album/07 Song Title - Band.mp3",
-                       v2 + Frames() + ID3v1Block({"Old", "Old", "Old", "1999", "", 0, 0, 7, 17}));
+                       v2 + Mp3Frames() + ID3v1Block({"Old", "Old", "Old", "1999", "", 0, 0, 7, 17}));
         disc = Music("Music/Band/Album.CD/Disc 1/01 Intro.mp3",
-                     Frames() + ID3v1Block({"Intro Tag", "V1 Artist", "V1 Album", "2001", "", 0, 0, 1, 8}));
-        wav = Music("Music/Band/Album/Live.wav", Wav());
+                     Mp3Frames() + ID3v1Block({"Intro Tag", "V1 Artist", "V1 Album", "2001", "", 0, 0, 1, 8}));
+        wav = Music("Music/Band/Album/Live.wav", SilentWav());
         SearchPaths({"1\t" + scratch.file("Music") + "\t"});
     }
     ~RealScene() { EventLogPath.clear(); }
@@ -216,7 +202,7 @@ TEST(ScanOfRealFiles, BadInputIsSkippedWithALogLineAndTheScanGoesOn) {
     const QString empty = scene.Music("Music/Band/Album/empty.mp3", "");
     const QString noise = scene.Music("Music/Band/Album/noise.mp3", QByteArray(3000, 'x'));
     // A shortcut whose target is gone.
-    const QString target = scene.Music("Music/Away/target.mp3", Frames());
+    const QString target = scene.Music("Music/Away/target.mp3", Mp3Frames());
     const QString shortcut = scene.scratch.file("Music/Band/Album/dead.mp3.lnk");
     ShellLink link;
     link.SetTarget(shortcut, target);
@@ -230,11 +216,11 @@ TEST(ScanOfRealFiles, BadInputIsSkippedWithALogLineAndTheScanGoesOn) {
     ASSERT_GE(fd, 0);
     ::close(fd);
     const QString locked = scene.scratch.file("Music/Locked");
-    scene.Music("Music/Locked/hidden.mp3", Frames());
+    scene.Music("Music/Locked/hidden.mp3", Mp3Frames());
     const bool can_lock = ::geteuid() != 0;
     QFile::setPermissions(locked, QFileDevice::Permissions());
     // A file that goes while the scan reads the files before it.
-    const QString vanishing = scene.Music("Music/Band/Album/zz vanishing.mp3", Frames());
+    const QString vanishing = scene.Music("Music/Band/Album/zz vanishing.mp3", Mp3Frames());
     scene.progress.on_processing = [&](const QString& path) {
         if (path == vanishing)
             QFile::remove(vanishing);
@@ -265,7 +251,7 @@ TEST(ScanOfRealFiles, BadInputIsSkippedWithALogLineAndTheScanGoesOn) {
 TEST(ScanOfRealFiles, ARescanAfterMovingChangingAndDeletingFilesReconciles) {
     RealScene scene;
     const QString locked = scene.scratch.file("Music/Locked");
-    const QString behind_lock = scene.Music("Music/Locked/Song.mp3", Frames());
+    const QString behind_lock = scene.Music("Music/Locked/Song.mp3", Mp3Frames());
     ASSERT_TRUE(scene.Scan());
     ASSERT_EQ(scene.db.Records().Count(), 4);
     const QString in_view_2 = "101" + QString(29, '0');
@@ -321,8 +307,8 @@ TEST(ScanOfRealFiles, AVolumeUnderAnotherMountPointIsReconciledThere) {
     const QString first = scene.scratch.file("stickA");
     const QString second = scene.scratch.file("stickB");
     scene.drives.Add(first, DriveType::Removable, "STICK");
-    const QString song = scene.Music("stickA/Band/Album/Song.mp3", Frames());
-    const QString other = scene.Music("stickA/Band/Album/Other.mp3", Frames());
+    const QString song = scene.Music("stickA/Band/Album/Song.mp3", Mp3Frames());
+    const QString other = scene.Music("stickA/Band/Album/Other.mp3", Mp3Frames());
     scene.SearchPaths({"1\t" + first + "\t"});
     ASSERT_TRUE(scene.Scan());
     ASSERT_FALSE(scene.scan.CleanUpVolume("STICK", false));

@@ -349,7 +349,7 @@ TEST_F(LibraryPaneWindowTest, EditViewButtonSwitchesViewEditMode) {
 }
 
 TEST_F(LibraryPaneWindowTest, FilterOnOffButtonSwitchesTheFilterAndReloads) {
-    EXPECT_FALSE(form->FilterBtn()->isEnabled());  // the filter window is not built yet
+    EXPECT_FALSE(form->FilterBtn()->isEnabled());  // no run connected the filter window
     LibraryFilter.SearchWords = true;
     LibraryFilter.FilterWords = "SUN";
     QPushButton* button = form->FilterOnOffBtn();

@@ -9,6 +9,11 @@
 #include "library/ui/TAAEditForm.h"
 #include "library/ui/TDBUtilitiesForm.h"
 #include "library/ui/TExportDBForm.h"
+#include "library/ModalAnswer.h"
+#include "library/audioinfo/MpegFixtures.h"
+#include "library/MusicScan.h"
+#include "library/ui/TFilterForm.h"
+#include "library/ui/TSearchPathsForm.h"
 #include "library/ui/TempMessagePanel.h"
 #include "library/ui/WidgetHelpers.h"
 #include "library/ui/ViewBarWidget.h"
@@ -44,6 +49,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -631,6 +637,64 @@ TEST_F(RunOwnerTest, ARightClickOnAnAlbumOpensTheEditorWhoseChangesAreSaved) {
     Ticks(*run, 5);
     ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
     EXPECT_TRUE(ReadUserFile("Velorand.db").contains("\tDaybreak\t"));
+TEST_F(RunOwnerTest, TheMusicSearchButtonAddsMusicToTheRunningLibraryAndTheTreeShowsIt) {
+    // A new user: no library yet, two albums in a music folder.
+    const QString music = scratch_.file("Music");
+    scratch_.write("Music/Ana/Morning/01 Dew.wav", fixtures::SilentWav());
+    scratch_.write("Music/Bo/Noon/01 Sun.mp3", fixtures::Mp3Frames());
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    TMainForm& window = *run->Window();
+    QPushButton* search = window.MaintBtnsPnl()->Button("MP3SearchBtn");
+    ASSERT_TRUE(search->isEnabled());
+
+    bool scan_marked = false;
+    ModalAnswer answer([&](QWidget* modal) {
+        auto* form = dynamic_cast<TSearchPathsForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        scan_marked = ScanRunning;
+        ASSERT_TRUE(form->SelectFolder(music));
+        form->AddBtn->click();
+        form->SearchBtn->click();
+        form->CloseBtn->click();
+    });
+    search->click();
+    ASSERT_TRUE(answer.Seen());
+    EXPECT_TRUE(scan_marked) << "the timers skip their work while the window shows";
+    EXPECT_FALSE(ScanRunning);
+    EXPECT_EQ(window.Database().Records().Count(), 2);
+    QStringList artists;
+    for (int i = 0; i < window.Pane().Tree().Count(); ++i)
+        if (window.Pane().GetNodeData(i).level == 0)
+            artists << window.Pane().GetNodeData(i).caption;
+    EXPECT_EQ(artists, QStringList({"Ana", "Bo"}));
+    EXPECT_EQ(ReadUserFile("SearchPaths.txt"), ("1\t" + music + "\t\r\n").toUtf8());
+    EXPECT_TRUE(QString::fromUtf8(ReadUserFile("EventLog.txt")).contains("Creating SearchPathsForm"));
+}
+
+TEST_F(RunOwnerTest, TheFilterWindowsBoxesChangeTheRunningView) {
+    WriteLibrary();
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    TMainForm& window = *run->Window();
+    ASSERT_TRUE(window.FilterBtn()->isEnabled());
+    ASSERT_EQ(window.Pane().Stats().tracks, 2);
+
+    ModalAnswer answer([&](QWidget* modal) {
+        auto* form = dynamic_cast<TFilterForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        // The player's hot keys reach the player from the window.
+        QTest::keyClick(form->Words, Qt::Key_F12);
+        form->Words->setText("sun");
+        form->FilterViewBtn->click();
+    });
+    window.FilterBtn()->click();
+    ASSERT_TRUE(answer.Seen());
+    EXPECT_TRUE(run->Player()->Volume().Muted);
+    EXPECT_TRUE(LibraryFilter.FilterOn);
+    EXPECT_TRUE(window.FilterOnOffBtn()->isChecked());
+    EXPECT_EQ(window.Pane().Stats().tracks, 1);
+    LibraryFilter = LibraryFilterSettings();
 }
 
 }  // namespace

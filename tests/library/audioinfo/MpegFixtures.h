@@ -76,4 +76,18 @@ inline QByteArray WavHeader(uint16_t channels, uint32_t sample_rate, uint16_t bi
     return h;
 }
 
+// Two MPEG-1 Layer III frames, 128 kbit/s, 44100 Hz, stereo: a file the scan takes as music.
+inline QByteArray Mp3Frames() {
+    QByteArray data;
+    Put(data, 0, Mpeg1Layer3Header());
+    Put(data, kMpeg1Layer3FrameLength, Mpeg1Layer3Header());
+    data.resize(2 * kMpeg1Layer3FrameLength);
+    return data;
+}
+
+// Ten seconds of 22050 Hz mono 8-bit silence.
+inline QByteArray SilentWav() {
+    return WavHeader(1, 22050, 8, 220'500) + QByteArray(220'500, char(0x80));
+}
+
 } // namespace fixtures
