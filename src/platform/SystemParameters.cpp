@@ -36,11 +36,24 @@ void SystemParameters::Restore() {
 }
 
 QRect SystemParameters::WorkArea() const {
+    if (screen_)
+        return screen_->second;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return {};
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
+
+QRect SystemParameters::ScreenArea() const {
+    if (screen_)
+        return screen_->first;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {};
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+void SystemParameters::SetScreen(const QRect& screen, const QRect& work_area) { screen_ = {screen, work_area}; }
 
 bool SystemParameters::SetLocalTime(const QDateTime& local, QString* reason) {
     last_time_request_ = local;

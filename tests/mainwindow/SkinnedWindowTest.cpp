@@ -1,0 +1,244 @@
+// The skinned main window offscreen on screens of given sizes: its layouts,
+// full screen and back, dimming, the skinned controls by name, and the list
+// scroll bars following their lists.
+#include "library/EventLog.h"
+#include "library/LibraryViews.h"
+#include "library/ui/AATreeView.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/bitmaplist/TMMBitmapList.h"
+#include "mainwindow/skin/DefaultSkin.h"
+#include "mainwindow/skin/SkinColors.h"
+#include "support/RecordLine.h"
+#include "support/ScratchDir.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One artist per row with one album of one track, so that the tree has rows rows.
+QByteArray Library(int rows) {
+    QStringList lines = {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t"};
+    for (int i = 0; i < rows; ++i) {
+        const QString n = QString::number(i);
+        lines << RecordLine({{1, QString("Artist %1").arg(i, 3, 10, QChar('0'))},
+                             {2, "Album"},
+                             {3, "01"},
+                             {4, "Title"},
+                             {5, "1"},
+                             {6, n},
+                             {7, n},
+                             {8, n},
+                             {9, n},
+                             {10, "k" + n},
+                             {11, "1" + QString(31, '0')},
+                             {12, QString(32, '0')},
+                             {20, "60000"},
+                             {21, "1"},
+                             {23, "-1"},
+                             {27, "3"}});
+    }
+    return (lines.join("\r\n") + "\r\n").toUtf8();
+}
+
+class SkinnedWindowTest : public ::testing::Test {
+protected:
+    SkinnedWindowTest() { EventLogPath = scratch_.file("EventLog.txt"); }
+    ~SkinnedWindowTest() override { EventLogPath.clear(); }
+
+    std::unique_ptr<TMainForm> Window(QRect screen, QRect work_area) {
+        auto window = std::make_unique<TMainForm>(scratch_.path());
+        window->Frame().SetScreenSource([screen, work_area] { return ScreenGeometry{screen, work_area}; });
+        return window;
+    }
+    static int Right(QWidget* child) { return child->mapTo(child->window(), QPoint(child->width(), 0)).x(); }
+
+    ScratchDir scratch_;
+};
+
+TEST_F(SkinnedWindowTest, EachLayoutPlacesThePlayerPanelAndTheHeaders) {
+    struct Row {
+        int width, screen, window_width, player_left, right_bitmap, slot_count, view_btn_width;
+    };
+    for (const Row& row : {Row{799, 1280, 640, -54, 2, 1, 267}, Row{1023, 1280, 800, -43, 84, 2, 459},
+                           Row{1024, 1280, 1024, 0, 2, 3, 651}}) {
+        SCOPED_TRACE(row.width);
+        auto window = Window(QRect(0, 0, row.screen, 1024), QRect(0, 0, row.screen, 990));
+        SkinnedFrame& frame = window->Frame();
+        window->setGeometry(0, 0, 700, 600);
+        window->show();
+        frame.SetWidth(row.width);
+        EXPECT_EQ(window->width(), row.window_width);
+        EXPECT_EQ(frame.NormalWidth, row.window_width);
+        EXPECT_EQ(frame.PlayerPnl()->x(), row.player_left);
+        EXPECT_EQ(frame.PlayerPnl()->width(), 1024);
+        EXPECT_EQ(frame.PlayerLeftPnl()->mapTo(window.get(), QPoint()).x(), 0);
+        EXPECT_EQ(Right(frame.PlayerRightPnl()), row.window_width) << "the right end piece ends the window";
+        EXPECT_EQ(frame.PlayerRightPnl()->BitmapIndex(), row.right_bitmap);
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(frame.VisualPanel(slot)->isVisible(), slot < row.slot_count) << slot;
+        EXPECT_EQ(frame.ViewBtnPnl()->width(), row.view_btn_width);
+        EXPECT_EQ(Right(frame.ViewBtnPnl()), row.window_width - frame.LibHdrRtEdgePnl()->width() - 1);
+        EXPECT_EQ(frame.PLTotalTimePnl()->isVisibleTo(frame.PlayListHdrPnl()), row.window_width >= 800);
+        EXPECT_EQ(frame.LibraryMasterPanel()->geometry(),
+                  QRect(0, frame.PlayerPnl()->height(), row.window_width, 600 - frame.PlayerPnl()->height()));
+
+        // The panel draws the skin's bitmap, shifted with the panel.
+        const QImage shot = window->grab().toImage();
+        const QImage panel = frame.Skins().GetBitmap(SkinBitmapNo::PlayerPnl).Image();
+        EXPECT_EQ(shot.pixelColor(300, 100), panel.pixelColor(300 - row.player_left, 100));
+    }
+}
+
+TEST_F(SkinnedWindowTest, WidthsTheScreenCannotTakeChangeNothing) {
+    auto window = Window(QRect(0, 0, 800, 600), QRect(0, 0, 800, 570));
+    SkinnedFrame& frame = window->Frame();
+    frame.SetWidth(800);
+    ASSERT_EQ(window->width(), 800);
+    frame.SetWidth(1024);
+    EXPECT_EQ(window->width(), 800) << "no 1024 layout on a screen of 800";
+    EXPECT_EQ(frame.PlayerPnl()->x(), -43);
+
+    // The width button from 1024 on this screen gives 600, thus 640.
+    frame.NormalWidth = 1024;
+    frame.WidthBtnClick();
+    EXPECT_EQ(window->width(), 640);
+    EXPECT_EQ(frame.TrackListPanelWidth(), 275);
+
+    // A skin that forbids width changes keeps its width, and full screen with it.
+    frame.AllowWidthChange = false;
+    frame.SetWidth(800);
+    EXPECT_EQ(window->width(), 640);
+    frame.SetFullScreen();
+    EXPECT_FALSE(frame.FullScreen());
+}
+
+TEST_F(SkinnedWindowTest, FullScreenAndBackToTheNormalBounds) {
+    auto window = Window(QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 990));
+    SkinnedFrame& frame = window->Frame();
+    window->show();
+    window->setGeometry(50, 40, 800, 500);
+    frame.SetWidth(800);
+    frame.SetHeight(500);
+    SkinBitmapButton* toggle = frame.ToggleSizeBtn();
+    EXPECT_EQ(toggle->GlyphIndex(), 0);
+
+    toggle->click();
+    EXPECT_TRUE(frame.FullScreen());
+    EXPECT_EQ(window->geometry(), QRect(128, 0, 1024, 990)) << "centred at the top, down to the work area";
+    EXPECT_EQ(frame.NormalWidth, 800) << "full screen keeps the normal width";
+    EXPECT_EQ(toggle->GlyphIndex(), 1);
+
+    toggle->click();
+    EXPECT_FALSE(frame.FullScreen());
+    EXPECT_EQ(window->geometry(), QRect(50, 40, 800, 500));
+    EXPECT_EQ(toggle->GlyphIndex(), 0);
+
+    // Ctrl+E's centring becomes the normal place.
+    frame.SetCenter();
+    EXPECT_EQ(window->pos(), QPoint(240, 248));
+    EXPECT_EQ(frame.NormalLeft, 240);
+    EXPECT_EQ(frame.NormalTop, 248);
+}
+
+TEST_F(SkinnedWindowTest, DimmingHalvesOnceAndRestores) {
+    auto window = Window(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740));
+    SkinnedFrame& frame = window->Frame();
+    SkinPanel* total = frame.PLTotalTimePnl();
+    const QColor bright = total->FontColor();
+    ASSERT_EQ(bright, frame.SkinFontColour());
+    int calls = 0;
+    frame.AddColourUser([&calls](bool) { ++calls; });
+
+    frame.AppDeActivated();
+    frame.AppDeActivated();
+    EXPECT_TRUE(frame.Dimmed());
+    EXPECT_EQ(total->FontColor(), ChangeOneColor(bright, true)) << "dimmed once";
+    EXPECT_EQ(calls, 1);
+    frame.AppActivated();
+    EXPECT_FALSE(frame.Dimmed());
+    EXPECT_EQ(total->FontColor(), ChangeOneColor(ChangeOneColor(bright, true), false));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(SkinnedWindowTest, TheSkinnedControlsAreFoundByTheirNames) {
+    auto window = Window(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740));
+    struct Row {
+        const char* name;
+        SkinClass skin_class;
+    };
+    const Row rows[] = {
+        {"PlayerPnl", SkinClass::PanelFill},       {"PlayerLeftPnl", SkinClass::PanelFill},
+        {"PlayerRightPnl", SkinClass::PanelFill},  {"VisualPanel1", SkinClass::PanelFill},
+        {"VisualPanel3", SkinClass::PanelFill},    {"LibraryHdrPnl", SkinClass::PanelFill},
+        {"LibHdrRtEdgePnl", SkinClass::PanelFill}, {"PlayListHdrPnl", SkinClass::PanelFill},
+        {"LibraryMasterPanel", SkinClass::Panel},  {"PlaylistMasterPanel", SkinClass::Panel},
+        {"PLTotalTracksPnl", SkinClass::Panel},    {"PLTotalTimePnl", SkinClass::Panel},
+        {"SaveNamePnl", SkinClass::Panel},         {"MinimiseBtn", SkinClass::BitmapButton},
+        {"ToggleSizeBtn", SkinClass::BitmapButton}, {"PlaySelectedBtn", SkinClass::BitmapButton},
+        {"NoDupsBtn", SkinClass::BitmapButton},    {"AAUpBtn", SkinClass::BitmapButton},
+        {"SLDnBtn", SkinClass::BitmapButton},      {"AASlider", SkinClass::BitmapSlider},
+        {"TrackSlider", SkinClass::BitmapSlider},  {"PlayListSlider", SkinClass::BitmapSlider},
+        {"SavedListSlider", SkinClass::BitmapSlider}, {"TrackSliderMPnl", SkinClass::Panel},
+        {"TPFT", SkinClass::PanelFill},            {"SLFB", SkinClass::PanelFill},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SkinControl* control = FindSkinControl(window.get(), row.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->Class(), row.skin_class);
+        if (row.skin_class != SkinClass::Panel) {
+            EXPECT_EQ(control->BitmapList(), &window->Frame().Skins());
+        }
+    }
+    // The scroll buttons carry their repeat codes.
+    for (const auto& [name, code] : {std::pair{"AAUpBtn", 11}, std::pair{"TLDnBtn", 14}, std::pair{"PLUpBtn", 15},
+                                     std::pair{"SLDnBtn", 18}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FindSkinControl(window.get(), name)->Tag2, code);
+    }
+    EXPECT_EQ(window->Frame().Skins().Count(), SkinBitmapNo::Count);
+}
+
+TEST_F(SkinnedWindowTest, AListsSliderHidesWhileItFitsAndFollowsItsScrolling) {
+    for (const QString name : {"ListIcons1.bmp", "StateIcons1.bmp"})
+        ASSERT_TRUE(QFile::copy(QString(VELORAND_DATA) + "/" + name, scratch_.file(name)));
+    scratch_.write("User Files/Velorand.db", Library(3));
+    auto window = Window(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740));
+    SkinnedFrame& frame = window->Frame();
+    window->setGeometry(0, 0, 1024, 500);
+    window->show();
+    ASSERT_TRUE(window->LoadView());
+    SkinBitmapSlider* slider = frame.Slider(SliderNo::AASlider);
+    EXPECT_FALSE(slider->parentWidget()->isVisible()) << "three rows fit";
+
+    window->DbFile().CloseDatabase();
+    scratch_.write("User Files/Velorand.db", Library(80));
+    ASSERT_TRUE(window->LoadView());
+    ASSERT_TRUE(slider->parentWidget()->isVisible()) << "eighty rows do not";
+    QScrollBar* bar = window->AATree()->verticalScrollBar();
+    const int rows = bar->maximum() + bar->pageStep();
+    EXPECT_EQ(slider->Max(), (rows - bar->pageStep()) * frame.RowHeight * 20);
+
+    // The list scrolls: the slider follows; the slider is dragged: the list follows.
+    bar->setValue(10);
+    EXPECT_EQ(slider->Position(), 10 * frame.RowHeight * 20);
+    EXPECT_EQ(slider->Tag, 10);
+    const QPoint thumb = slider->ThumbRect().center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, thumb);
+    QMouseEvent move(QEvent::MouseMove, QPointF(thumb + QPoint(0, 40)), slider->mapToGlobal(QPointF(thumb + QPoint(0, 40))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &move);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, thumb + QPoint(0, 40));
+    EXPECT_GT(bar->value(), 10);
+    EXPECT_EQ(bar->value(), slider->Tag);
+
+    // A click below the thumb pages down.
+    const int before = bar->value();
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::ShiftModifier, QPoint(slider->width() / 2, slider->height() - 2));
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), before + bar->pageStep()));
+    EXPECT_EQ(slider->Position(), bar->value() * frame.RowHeight * 20);
+}
+
+}  // namespace
