@@ -283,11 +283,8 @@ void ProgramRun::ClearMarquees() {
 void ProgramRun::ApplyPhase2Settings(const MainSettings& settings) {
     player_->ShowSwitches();
     window_->SetPlayListView(player_->View());
-    const int icon_size = settings.MainForm.ListIconSize;
-    if (!window_->SetupListTextSize(settings.MainForm.ListTextSize, icon_size)) {
-        // Without its icons the window cannot show the lists: the start ends.
-        dialog_.ShowMessageDialog(QStringLiteral("Unable to load icons from file :\r") + window_->MissingIconFile(icon_size),
-                                  MsgAlign::Left, DialogError, ButtonOk, NoDialogSlot, false);
+    if (!window_->SetupListTextSize(settings.MainForm.ListTextSize, settings.MainForm.ListIconSize)) {
+        // Without its icons at start the window cannot show the lists: the run ends.
         FatalStop();
         return;
     }

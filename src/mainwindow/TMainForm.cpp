@@ -365,10 +365,14 @@ bool TMainForm::SetupListTextSize(int text_size, int icon_size) {
     SetTextSize(current_view_btn_, sizes.CurrentViewButton());
     SetTextSize(library_stats_, sizes.LibraryStats());
     const QString missing = MissingIconFile(icon_size);
-    if (missing.isEmpty())
+    if (missing.isEmpty()) {
         LoadListIcons(icon_size);
-    else
+    } else {
+        // The lists keep the icons they have.
         WriteEventLog(QStringLiteral("Unable to load icons from file ") + missing);
+        dialog_.ShowMessageDialog(QStringLiteral("Unable to load icons from file :\r") + missing, MsgAlign::Left,
+                                  DialogError, ButtonOk, NoDialogSlot, false);
+    }
     frame_->RowHeight = MeasureRowHeight();
     frame_->SetupLibrarySliders();
     frame_->SetupPlayListSliders();

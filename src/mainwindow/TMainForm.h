@@ -64,8 +64,8 @@ public:
 
     // SetupListTextSize: the fonts of the lists, their headers, the current-view button and the
     // statistics by the text size table, the icon set, the row height (measured once the
-    // window is tall enough) and the time columns. False, with the icons unchanged, when an
-    // icon file is missing (the caller reports it).
+    // window is tall enough) and the time columns. False when an icon file is missing: that is
+    // logged and shown, and the lists keep the icons they have.
     bool SetupListTextSize(int text_size, int icon_size);
     int ListTextSize() const { return list_text_size_; }
     int ListIconSize() const { return list_icon_size_; }

@@ -35,21 +35,28 @@ void SystemParameters::Restore() {
     current_ = found_;
 }
 
+namespace {
+
+// The primary screen; null without a QGuiApplication or a screen.
+const QScreen* PrimaryScreen() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
 QRect SystemParameters::WorkArea() const {
     if (screen_)
         return screen_->second;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return {};
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = PrimaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
 
 QRect SystemParameters::ScreenArea() const {
     if (screen_)
         return screen_->first;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return {};
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = PrimaryScreen();
     return screen ? screen->geometry() : QRect();
 }
 

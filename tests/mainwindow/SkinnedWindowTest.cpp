@@ -8,6 +8,8 @@
 #include "mainwindow/bitmaplist/TMMBitmapList.h"
 #include "mainwindow/skin/DefaultSkin.h"
 #include "mainwindow/skin/SkinColors.h"
+#include "library/RecordFields.h"
+#include "mainwindow/WindowFixtures.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
@@ -22,22 +24,11 @@ QByteArray Library(int rows) {
     QStringList lines = {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t"};
     for (int i = 0; i < rows; ++i) {
         const QString n = QString::number(i);
-        lines << RecordLine({{1, QString("Artist %1").arg(i, 3, 10, QChar('0'))},
-                             {2, "Album"},
-                             {3, "01"},
-                             {4, "Title"},
-                             {5, "1"},
-                             {6, n},
-                             {7, n},
-                             {8, n},
-                             {9, n},
-                             {10, "k" + n},
-                             {11, "1" + QString(31, '0')},
-                             {12, QString(32, '0')},
-                             {20, "60000"},
-                             {21, "1"},
-                             {23, "-1"},
-                             {27, "3"}});
+        QString line = TrackLine("Title", "k" + n, "/music/" + n + ".mp3");
+        line = ReplaceField(line, QString("Artist %1").arg(i, 3, 10, QChar('0')), 1);
+        for (int field = 6; field <= 9; ++field)
+            line = ReplaceField(line, n, field);
+        lines << line;
     }
     return (lines.join("\r\n") + "\r\n").toUtf8();
 }
@@ -199,6 +190,73 @@ TEST_F(SkinnedWindowTest, TheSkinnedControlsAreFoundByTheirNames) {
         EXPECT_EQ(FindSkinControl(window.get(), name)->Tag2, code);
     }
     EXPECT_EQ(window->Frame().Skins().Count(), SkinBitmapNo::Count);
+}
+
+// A mouse event at a point of the window, sent to a control of it.
+void SendMouse(QWidget* control, QEvent::Type type, QPoint window_point, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QWidget* window = control->window();
+    const QPointF local = control->mapFrom(window, window_point);
+    QMouseEvent event(type, local, QPointF(window->mapToGlobal(window_point)), button, buttons, keys);
+    QCoreApplication::sendEvent(control, &event);
+}
+
+TEST_F(SkinnedWindowTest, TheWindowMovesByItsPlayerPanelAndSnapsAtItsEdges) {
+    auto window = Window(QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 990));
+    SkinnedFrame& frame = window->Frame();
+    window->setGeometry(20, 30, 800, 600);
+    frame.SetWidth(800);
+    window->show();
+    QWidget* panel = frame.PlayerPnl();
+    const QPoint grip(300, 120);  // a plain part of the player panel
+    SendMouse(panel, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    QWidget* client = frame.ClientArea();
+    // The window moves with the pointer: 8 left, 20 down.
+    const QPoint pressed_at = window->mapToGlobal(grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(panel->mapFrom(window.get(), grip)),
+                     QPointF(pressed_at + QPoint(-8, 20)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(panel, &move);
+    EXPECT_EQ(window->pos(), QPoint(12, 50));
+    SendMouse(panel, QEvent::MouseButtonRelease, grip, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window->pos(), QPoint(0, 50)) << "a left edge of 12 snaps to 0";
+    EXPECT_EQ(frame.NormalLeft, 0);
+    EXPECT_EQ(frame.NormalTop, 50);
+
+    // Dragging the right edge to 700 in the 800 layout snaps to 640.
+    frame.StartUpOver = true;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    SendMouse(client, QEvent::MouseMove, QPoint(797, 300), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(window->cursor().shape(), Qt::SizeHorCursor);
+    SendMouse(client, QEvent::MouseButtonPress, QPoint(797, 300), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(client, QEvent::MouseMove, QPoint(700, 300), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(window->width(), 700);
+    SendMouse(client, QEvent::MouseButtonRelease, QPoint(700, 300), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window->width(), 640);
+    EXPECT_EQ(frame.PlayerPnl()->x(), -54);
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(SkinnedWindowTest, SkinObjectsFollowThePointerWithCtrlShiftAndTheRightButton) {
+    auto window = Window(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740));
+    window->show();
+    SkinBitmapButton* button = window->Frame().MinimiseBtn();
+    const QPoint start = button->pos();
+    const QPoint at = button->mapTo(window.get(), QPoint(4, 4));
+    const Qt::KeyboardModifiers keys = Qt::ControlModifier | Qt::ShiftModifier;
+    SendMouse(button, QEvent::MouseMove, at, Qt::NoButton, Qt::RightButton, keys);
+    SendMouse(button, QEvent::MouseMove, at + QPoint(5, 3), Qt::NoButton, Qt::RightButton, keys);
+    SendMouse(button, QEvent::MouseMove, at + QPoint(9, 1), Qt::NoButton, Qt::RightButton, keys);
+    EXPECT_EQ(button->pos(), start + QPoint(9, 1));
+    // Without Shift it is an ordinary move.
+    SendMouse(button, QEvent::MouseMove, at + QPoint(20, 20), Qt::NoButton, Qt::RightButton, Qt::ControlModifier);
+    EXPECT_EQ(button->pos(), start + QPoint(9, 1));
+    // The player panel itself never moves so.
+    QWidget* panel = window->Frame().PlayerPnl();
+    const QPoint panel_at = panel->pos();
+    SendMouse(panel, QEvent::MouseMove, QPoint(300, 120), Qt::NoButton, Qt::RightButton, keys);
+    SendMouse(panel, QEvent::MouseMove, QPoint(310, 130), Qt::NoButton, Qt::RightButton, keys);
+    EXPECT_EQ(panel->pos(), panel_at);
 }
 
 TEST_F(SkinnedWindowTest, AListsSliderHidesWhileItFitsAndFollowsItsScrolling) {

@@ -741,6 +741,8 @@ bool SkinnedFrame::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == client_)
             FormResize();
+        if (watched == player_display_pnl_)
+            PlayerDisplayPnlResize();
         return false;
     }
     const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
@@ -750,11 +752,72 @@ bool SkinnedFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != &window_)
         return false;
+    if (SkinObjectMouseMove(widget, event))
+        return true;
     if (EdgeMouse(event))
         return true;
     if (watched == player_pnl_ || watched == player_display_pnl_ || watched == player_left_pnl_ ||
         watched == player_right_pnl_)
         return PlayerPanelMouse(event);
+    return false;
+}
+
+void SkinnedFrame::PlayerDisplayPnlResize() {
+    for (const char* name : {"TitlePnl", "TempMsgPnl", "NormInfoPnl", "SetTrackEndsPnl"})
+        if (auto* panel = player_display_pnl_->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+            panel->setGeometry(player_display_pnl_->rect());
+}
+
+QWidget* SkinnedFrame::SkinDragTarget(QWidget* widget) const {
+    // Parts of a display move their whole display.
+    static const std::pair<const char*, const char*> moves_container[] = {
+        {"ArtistMarquee", "PlayerDisplayPnl"}, {"AlbumMarquee", "PlayerDisplayPnl"},
+        {"TrackMarquee", "PlayerDisplayPnl"},  {"ModeDisplay", "SmallDisplayPnl"},
+        {"LAudioLevelGuage", "GuagePnl"},      {"RAudioLevelGuage", "GuagePnl"},
+        {"sslLED", "PlayingTimePnl"},          {"sshLED", "PlayingTimePnl"},
+        {"mmlLED", "PlayingTimePnl"},          {"mmhLED", "PlayingTimePnl"},
+        {"MinusLED", "PlayingTimePnl"},        {"ColonLED", "PlayingTimePnl"},
+        {"ShortMsg_Ready", "ShortMsgPnl"},     {"ShortMsgCacheBusy", "ShortMsgPnl"},
+        {"ShortMsgFOPnl", "ShortMsgPnl"},      {"ShortMsgPLPnl", "ShortMsgPnl"},
+        {"ShortMsgPTPnl", "ShortMsgPnl"},      {"ShortMsgTestPlay", "ShortMsgPnl"},
+        {"ShortMsgTracklist", "ShortMsgPnl"},
+    };
+    const QString name = widget->objectName();
+    if (name == QLatin1String("Spectrum"))
+        return widget->parentWidget();
+    for (const auto& [part, container] : moves_container) {
+        if (name == QLatin1String(part)) {
+            for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+                if (up->objectName() == QLatin1String(container))
+                    return up;
+        }
+    }
+    // Any other skinned control moves itself; the window's panes and the player panel stay.
+    if (!AsSkinControl(widget) || widget->parentWidget() == client_ || widget == client_)
+        return nullptr;
+    return widget;
+}
+
+bool SkinnedFrame::SkinObjectMouseMove(QWidget* widget, QEvent* event) {
+    if (event->type() != QEvent::MouseMove)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint global = mouse->globalPosition().toPoint();
+    const Qt::KeyboardModifiers keys = mouse->modifiers();
+    if ((mouse->buttons() & Qt::RightButton) && keys.testFlag(Qt::ControlModifier) && keys.testFlag(Qt::ShiftModifier)) {
+        QWidget* target = skin_drag_target_ ? skin_drag_target_.data() : SkinDragTarget(widget);
+        if (target) {
+            if (!skin_drag_target_) {
+                skin_drag_target_ = target;
+                drag_point_ = global;
+            }
+            target->move(target->pos() + (global - drag_point_));
+            drag_point_ = global;
+            return true;
+        }
+    }
+    skin_drag_target_ = nullptr;
+    drag_point_ = global;
     return false;
 }
 

@@ -190,6 +190,12 @@ private:
                         bool thumb_moved);
     void ScrollList(ListSlider& slider, bool up, bool page);
     void ApplyPanelColours();
+    // PlayerDisplayPnlResize: the panels over the display take its size.
+    void PlayerDisplayPnlResize();
+    // Skin objects follow the pointer while Ctrl, Shift and the right button are held:
+    // SkinObjectMouseMove, and the control a drag over widget moves (MoveSkinComponent).
+    bool SkinObjectMouseMove(QWidget* widget, QEvent* event);
+    QWidget* SkinDragTarget(QWidget* widget) const;
     // Moving by the player panel and the edges.
     bool PlayerPanelMouse(QEvent* event);
     bool EdgeMouse(QEvent* event);
@@ -211,6 +217,8 @@ private:
     QPoint press_point_;
     ArmedEdge armed_ = ArmedEdge::None;
     bool edge_dragging_ = false;
+    QPointer<QWidget> skin_drag_target_;
+    QPoint drag_point_;
 
     QWidget* client_ = nullptr;
     SkinPanelFill* player_pnl_ = nullptr;
