@@ -4,6 +4,7 @@
 #include "library/EventLog.h"
 #include "library/LibraryViews.h"
 #include "library/ui/AATreeView.h"
+#include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/bitmaplist/TMMBitmapList.h"
 #include "mainwindow/skin/DefaultSkin.h"
@@ -13,7 +14,10 @@
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -257,6 +261,32 @@ TEST_F(SkinnedWindowTest, SkinObjectsFollowThePointerWithCtrlShiftAndTheRightBut
     SendMouse(panel, QEvent::MouseMove, QPoint(300, 120), Qt::NoButton, Qt::RightButton, keys);
     SendMouse(panel, QEvent::MouseMove, QPoint(310, 130), Qt::NoButton, Qt::RightButton, keys);
     EXPECT_EQ(panel->pos(), panel_at);
+}
+
+TEST_F(SkinnedWindowTest, TheMaintenancePanelOpensFromUnderTheFirstSlotWithItsCaptionsWhole) {
+    auto window = Window(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 740));
+    window->show();
+    MaintenancePanel* panel = window->MaintBtnsPnl();
+    panel->SetCaptions();
+    SkinPanelFill* cover = window->Frame().VisualPanel(0);
+    EXPECT_EQ(panel->geometry(), cover->geometry());
+    EXPECT_TRUE(cover->isVisible());
+    window->Frame().Button("OpenMaintPanelBtn")->click();
+    EXPECT_FALSE(cover->isVisible());
+    EXPECT_TRUE(panel->IsOpen());
+    for (int i = 0; i < MaintButtonCount; ++i) {
+        QPushButton* button = panel->Button(i);
+        SCOPED_TRACE(button->objectName().toStdString());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QRect text = button->fontMetrics().boundingRect(QRect(QPoint(), QSize(1000, 1000)), Qt::AlignCenter,
+                                                              button->text());
+        EXPECT_LE(text.width(), contents.width());
+        EXPECT_LE(text.height(), contents.height());
+    }
+    window->Frame().Button("OpenMaintPanelBtn")->click();
+    EXPECT_TRUE(cover->isVisible());
 }
 
 TEST_F(SkinnedWindowTest, AListsSliderHidesWhileItFitsAndFollowsItsScrolling) {
