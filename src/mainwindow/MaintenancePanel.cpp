@@ -41,6 +41,8 @@ MaintenancePanel::MaintenancePanel(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < MaintButtonCount; ++i) {
         buttons_[i] = new QPushButton(this);
         buttons_[i]->setObjectName(QLatin1String(kButtonNames[i]));
+        // The layout changes the text size only when it differs from this one.
+        SetTextSize(buttons_[i], font_index_);
     }
     Button("LaunchRipperBtn")->setEnabled(false);
     SetCaptions();

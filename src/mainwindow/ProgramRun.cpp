@@ -16,12 +16,15 @@
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/skin/ListSizes.h"
 #include "platform/DriveTable.h"
+#include "platform/SystemParameters.h"
 #include "platform/TerminationSignals.h"
 #include "platform/audio/AlsaSoundMixer.h"
 #include "platform/audio/WaveOutDevice.h"
 #include "player/ui/PlayListView.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
@@ -95,6 +98,7 @@ std::optional<int> ProgramRun::Start() {
     life_.ProgramInit();
     if (life_.Stage() == RunStage::Ended)
         return 0;
+    window_->Frame().StartUpOver = true;
     return std::nullopt;
 }
 
@@ -111,13 +115,16 @@ void ProgramRun::MakeWindow() {
                                           ChooseUserFolder(ProgramFolder, environment_.host_name, CurrentDriveTable()),
                                           std::move(hooks));
     window_->CloseRequested = [this] { return life_.FormClose(); };
+    SkinnedFrame& frame = window_->Frame();
+    frame.SetScreenSource([this] { return ScreenGeometry{system_.ScreenArea(), system_.WorkArea()}; });
     // The panels stay disabled until the second phase has ended.
     SetPanelsEnabled(false);
     // Of the maintenance buttons only those whose windows exist act.
     MaintenancePanel& maintenance = *window_->MaintBtnsPnl();
     maintenance.SetCaptions();
     for (int i = 0; i < MaintButtonCount; ++i)
-        maintenance.Button(i)->setEnabled(maintenance.Button(i) == maintenance.Button("Mp3ToWavBtn"));
+        maintenance.Button(i)->setEnabled(maintenance.Button(i) == maintenance.Button("Mp3ToWavBtn") ||
+                                          maintenance.Button(i) == maintenance.Button("WidthBtn"));
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
     player_->Session().Timers.SetParts(TimerParts{.list_scroll = this, .cache = &player_->Cache()});
     utility_windows_ = std::make_unique<LibraryUtilityWindows>(
@@ -126,6 +133,7 @@ void ProgramRun::MakeWindow() {
             return false;
         });
     library_windows_ = std::make_unique<LibraryWindows>(*window_, *player_, life_.Settings());
+    WirePlayListPane();
     window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };
     player_->Volumes().SetAvailabilityChangedHandler([this] { window_->RefreshAvailabilityIcons(); });
     window_->TrackSettingsUnsaved = [this] {
@@ -156,6 +164,59 @@ void ProgramRun::MakeWindow() {
     } catch (const std::system_error& error) {
         WriteEventLog(QString::fromLocal8Bit(error.what()));
     }
+}
+
+void ProgramRun::WirePlayListPane() {
+    SkinnedFrame& frame = window_->Frame();
+    PlayListView* view = player_->View();
+    frame.SetSlidersListView(SliderNo::PlayListSlider, view);
+    view->SetPlaySelectedButton(frame.Button(QStringLiteral("PlaySelectedBtn")));
+    const auto on_click = [&frame, view](const char* name, auto handler) {
+        QObject::connect(frame.Button(QString::fromLatin1(name)), &QAbstractButton::clicked, view, handler);
+    };
+    on_click("PlaySelectedBtn", [view] { view->PlaySelectedBtnClick(); });
+    on_click("DeleteTrackBtn", [view] { view->DeleteTrackBtnClick(); });
+    on_click("ClearPlayListBtn", [view] { view->ClearPlayListBtnClick(); });
+    on_click("PromoteBtn", [view] { view->PromoteBtnClick(); });
+    on_click("DemoteBtn", [view] { view->DemoteBtnClick(); });
+    on_click("NoDupsBtn", [this] { player_->Session().List.NoDupsButtonClick(); });
+    // The saved lists are not built yet: their buttons stay disabled.
+    for (const char* name : {"SaveBtn", "LoadBtn", "AddToBtn", "DeleteBtn"})
+        frame.Button(QString::fromLatin1(name))->setEnabled(false);
+    // The totals follow every change of the list.
+    const auto show_totals = [this] {
+        SkinnedFrame& f = window_->Frame();
+        f.PLTotalTracksPnl()->SetText(player_->Session().List.TrackCountText());
+        f.PLTotalTimePnl()->SetText(player_->Session().List.TotalTimeText());
+        f.PLStatusLED()->Light(player_->Session().List.StatusLED());
+    };
+    QAbstractItemModel* model = view->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, show_totals);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, view, show_totals);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, show_totals);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, show_totals);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view, show_totals);
+    show_totals();
+    // The colours dim while another program is active, and the inactivity counts follow.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, window_.get(),
+                         [this](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive)
+                                 AppActivated();
+                             else if (state == Qt::ApplicationInactive)
+                                 AppDeActivated();
+                         });
+    }
+}
+
+void ProgramRun::AppActivated() {
+    window_->Frame().AppActivated();
+    player_->Session().Timers.ResetIdleSeconds();
+}
+
+void ProgramRun::AppDeActivated() {
+    window_->Frame().AppDeActivated();
+    player_->Session().Timers.StopScreenSaverCount();
 }
 
 void ProgramRun::DatabaseOpened() {
@@ -200,7 +261,22 @@ void ProgramRun::ApplyDisableHide(const MainSettings&) { NotBuiltYet("lock-down 
 
 void ProgramRun::ApplyPhase1Settings(const MainSettings& settings) {
     const auto& form = settings.MainForm;
-    window_->setGeometry(form.NormalLeft, form.NormalTop, form.NormalWidth, form.NormalHeight);
+    SkinnedFrame& frame = window_->Frame();
+    frame.NormalLeft = form.NormalLeft;
+    frame.NormalTop = form.NormalTop;
+    frame.NormalWidth = form.NormalWidth;
+    frame.NormalHeight = form.NormalHeight;
+    frame.TLPanelWidth = settings.Buttons.TLPanelWidth;
+    frame.FSTLPanelWidth = settings.Buttons.FSTLPanelWidth;
+    frame.RowHeight = RowHeightOrDefault(form.VScrollIncrement);
+    if (form.FullScreen) {
+        frame.SetFullScreen();
+    } else {
+        window_->setGeometry(form.NormalLeft, form.NormalTop, form.NormalWidth, form.NormalHeight);
+        frame.SetWidth(form.NormalWidth);
+        frame.SetHeight(form.NormalHeight);
+        frame.SetTrackListPanelWidth(frame.TLPanelWidth);
+    }
     window_->ApplyLibrarySettings(settings.Buttons.CurrentView, settings.Buttons.ViewButtonPos,
                                   settings.Display.AAExpanded);
     window_->Users().SetText(form.DialogUsers);
@@ -212,7 +288,16 @@ void ProgramRun::ClearMarquees() {
         player_->Session().Loader.ClearMarquee(m);
 }
 
-void ProgramRun::ApplyPhase2Settings(const MainSettings&) { player_->ShowSwitches(); }
+void ProgramRun::ApplyPhase2Settings(const MainSettings& settings) {
+    player_->ShowSwitches();
+    window_->SetPlayListView(player_->View());
+    if (!window_->SetupListTextSize(settings.MainForm.ListTextSize, settings.MainForm.ListIconSize)) {
+        // Without its icons at start the window cannot show the lists: the run ends.
+        FatalStop();
+        return;
+    }
+    window_->LoadHints(settings.Help.ShowHints, settings.Help.ShowListHints);
+}
 
 void ProgramRun::LoadView() { window_->LoadView(); }
 
@@ -316,14 +401,15 @@ void ProgramRun::EndBackgroundWork() {
 bool ProgramRun::CloseDatabase() { return window_->DbFile().CloseDatabase(); }
 
 void ProgramRun::CollectSettings(MainSettings& settings) {
-    // The normal size, as long as the window shows in it.
-    if (window_->windowState() == Qt::WindowNoState) {
-        const QRect frame = window_->geometry();
-        settings.MainForm.NormalLeft = frame.x();
-        settings.MainForm.NormalTop = frame.y();
-        settings.MainForm.NormalWidth = frame.width();
-        settings.MainForm.NormalHeight = frame.height();
-    }
+    const SkinnedFrame& frame = window_->Frame();
+    settings.MainForm.NormalLeft = frame.NormalLeft;
+    settings.MainForm.NormalTop = frame.NormalTop;
+    settings.MainForm.NormalWidth = frame.NormalWidth;
+    settings.MainForm.NormalHeight = frame.NormalHeight;
+    settings.MainForm.FullScreen = frame.FullScreen();
+    settings.MainForm.VScrollIncrement = frame.RowHeight;
+    (frame.FullScreen() ? settings.Buttons.FSTLPanelWidth : settings.Buttons.TLPanelWidth) =
+        window_->TrackListPanel()->width();
     settings.MainForm.DialogUsers = window_->Users().Text();
     settings.Buttons.CurrentView = window_->Views().CurrentView();
     settings.Buttons.ViewButtonPos = std::max(0, window_->Views().FirstView());
@@ -420,8 +506,12 @@ void ProgramRun::FatalStop() {
 
 // TimerListScroll
 
-// The lists' scroll bars are their own widgets' and follow them.
-void ProgramRun::SyncListScrollBars() {}
+void ProgramRun::SyncListScrollBars() {
+    SkinnedFrame& frame = window_->Frame();
+    for (SliderNo slider : {SliderNo::AASlider, SliderNo::TrackSlider, SliderNo::PlayListSlider,
+                            SliderNo::SavedListSlider})
+        frame.SyncVSlider(slider);
+}
 
 void ProgramRun::ScrollViewsRightBtnClick() { window_->ScrollViewsRight(); }
 

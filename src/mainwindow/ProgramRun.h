@@ -118,7 +118,12 @@ public:
 
 private:
     void MakeWindow();
+    // The play-list pane's buttons, slider and totals on the player's view.
+    void WirePlayListPane();
     void DatabaseOpened();
+    // The application's activation and deactivation: colours and inactivity counts.
+    void AppActivated();
+    void AppDeActivated();
 
     ProgramEnvironment environment_;
     SystemParameters& system_;

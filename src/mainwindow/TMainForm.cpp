@@ -13,6 +13,9 @@
 #include "library/ui/ViewBarWidget.h"
 #include "library/ui/WidgetHelpers.h"
 #include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/skin/Hints.h"
+#include "mainwindow/skin/ListSizes.h"
+#include "mainwindow/skin/SkinColors.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,8 +31,6 @@
 
 namespace {
 
-// Room for the maintenance panel's five rows of two-line buttons.
-constexpr int kPlayerPnlHeight = 132;
 
 QLabel* HeaderLabel(const QString& name, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -60,58 +61,61 @@ TMainForm::TMainForm(const QString& program_folder, QWidget* parent, const QStri
 
     db_file_ = std::make_unique<DatabaseFile>(db_, user_folder_, dialog_, std::move(hooks));
 
+    frame_ = std::make_unique<SkinnedFrame>(*this);
     resize(800, 600);
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("LibraryMasterPanel"));
-    setCentralWidget(central);
-    auto* column = new QVBoxLayout(central);
+
+    // The temporary message covers the player display.
+    player_pnl_ = frame_->PlayerPnl();
+    QWidget* display = frame_->PlayerDisplayPnl();
+    temp_msg_pnl_ = new TempMessagePanel(display);
+    temp_msg_pnl_->setGeometry(display->rect());
+    TheTempMessages().SetView(temp_msg_pnl_);
+    // The maintenance panel lies under the first visual slot, which covers it until opened.
+    SkinPanelFill* cover = frame_->VisualPanel(0);
+    maint_btns_pnl_ = new MaintenancePanel(player_pnl_);
+    maint_btns_pnl_->setGeometry(cover->geometry());
+    maint_btns_pnl_->stackUnder(cover);
+    maint_btns_pnl_->SetCover(cover);
+    connect(frame_->Button(QStringLiteral("OpenMaintPanelBtn")), &QAbstractButton::clicked, this,
+            [this] { maint_btns_pnl_->OpenMaintPanelBtnClick(); });
+    connect(maint_btns_pnl_->Button("WidthBtn"), &QPushButton::clicked, this, [this] {
+        maint_btns_pnl_->KeepOpen();
+        frame_->WidthBtnClick();
+        RedrawAATreeView();
+        RedrawTrackList();
+    });
+
+    BuildLibraryPane(frame_->LibraryBody());
+    LoadListIcons(1);
+    SetLibraryStatusLED(library_led_);
+    frame_->AddColourUser([this](bool) { ShowListColours(); });
+    frame_->SetWidth(width());
+}
+
+void TMainForm::BuildLibraryPane(QWidget* body) {
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // The place of the player display; the temporary message covers it.
-    player_pnl_ = new QWidget(central);
-    player_pnl_->setObjectName(QStringLiteral("PlayerPnl"));
-    player_pnl_->setFixedHeight(kPlayerPnlHeight);
-    temp_msg_pnl_ = new TempMessagePanel(player_pnl_);
-    temp_msg_pnl_->setGeometry(10, 10, 400, TempMessagePanel::DesignHeight);
-    TheTempMessages().SetView(temp_msg_pnl_);
-    auto* player_row = new QHBoxLayout(player_pnl_);
-    player_row->setContentsMargins(0, 2, 4, 2);
-    player_row->addSpacing(420);  // the temporary message's place
-    player_row->addStretch(1);
-    maint_btns_pnl_ = new MaintenancePanel(player_pnl_);
-    maint_btns_pnl_->setFixedSize(260, kPlayerPnlHeight - 4);
-    player_row->addWidget(maint_btns_pnl_);
-    column->addWidget(player_pnl_);
-
-    BuildLibraryPane(central);
-    LoadListIcons(1);
-}
-
-void TMainForm::BuildLibraryPane(QWidget* central) {
-    auto* column = static_cast<QVBoxLayout*>(central->layout());
-
-    view_btn_pnl_ = new QWidget(central);
-    view_btn_pnl_->setObjectName(QStringLiteral("ViewBtnPnl"));
-    view_btn_pnl_->setFixedHeight(24);
+    // The library header: the pane switch and the current view at its left, the
+    // mode buttons' panels and the view bar where the layout puts them.
+    view_btn_pnl_ = frame_->ViewBtnPnl();
     auto* bar_row = new QHBoxLayout(view_btn_pnl_);
     bar_row->setContentsMargins(0, 0, 0, 0);
-    bar_row->setSpacing(2);
-    current_view_btn_ = new QPushButton(view_btn_pnl_);
+    bar_row->setSpacing(0);
+    current_view_btn_ = new QPushButton(frame_->LibraryHdrPnl());
     current_view_btn_->setObjectName(QStringLiteral("CurrentViewBtn"));
-    current_view_btn_->setFixedWidth(140);
+    current_view_btn_->setGeometry(36, 2, 72, 22);
+    library_status_led_ = new SkinLed(QStringLiteral("LibraryStatusLED"), frame_->LibraryHdrPnl());
+    library_status_led_->setGeometry(28, 8, 6, 10);
     current_view_btn_->installEventFilter(this);
-    bar_row->addWidget(current_view_btn_);
     view_bar_widget_ = new ViewBarWidget(view_bar_, view_btn_pnl_);
     view_bar_widget_->setObjectName(QStringLiteral("ViewBar"));
     bar_row->addWidget(view_bar_widget_, 1);
-    const auto button_panel = [this, bar_row](const QString& name) {
-        auto* panel = new QWidget(view_btn_pnl_);
-        panel->setObjectName(name);
+    const auto button_panel = [](QWidget* panel) {
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(1);
-        bar_row->addWidget(panel);
         return panel;
     };
     const auto mode_button = [](const QString& name, const QString& text, QWidget* panel) {
@@ -119,23 +123,26 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
         button->setObjectName(name);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCheckable(true);
-        button->setFixedWidth(button->fontMetrics().horizontalAdvance(text) + 12);
+        QFont font = button->font();
+        font.setPixelSize(10);
+        button->setFont(font);
+        button->setMinimumWidth(1);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         panel->layout()->addWidget(button);
         return button;
     };
-    QWidget* sort_panel = button_panel(QStringLiteral("SortBtnPnl"));
+    QWidget* sort_panel = button_panel(frame_->SortBtnPnl());
     by_album_artist_btn_ = mode_button(QStringLiteral("ByAlbumArtistBtn"), QStringLiteral("Album"), sort_panel);
     by_track_artist_btn_ = mode_button(QStringLiteral("ByTrackArtistBtn"), QStringLiteral("Track"), sort_panel);
-    QWidget* filter_panel = button_panel(QStringLiteral("FilterBtnPnl"));
+    QWidget* filter_panel = button_panel(frame_->FilterBtnPnl());
     filter_btn_ = mode_button(QStringLiteral("FilterBtn"), QStringLiteral("Filter"), filter_panel);
     filter_btn_->setCheckable(false);
     filter_btn_->setEnabled(false);  // until the run connects the filter window
     filter_on_off_btn_ = mode_button(QStringLiteral("FilterOnOffBtn"), QStringLiteral("On/Off"), filter_panel);
-    QWidget* edit_panel = button_panel(QStringLiteral("EditBtnPnl"));
+    QWidget* edit_panel = button_panel(frame_->EditBtnPnl());
     edit_view_btn_ = mode_button(QStringLiteral("EditViewBtn"), QStringLiteral("Edit"), edit_panel);
-    column->addWidget(view_btn_pnl_);
 
-    library_view_panel_ = new QWidget(central);
+    library_view_panel_ = new QWidget(body);
     library_view_panel_->setObjectName(QStringLiteral("LibraryViewPanel"));
     auto* view_column = new QVBoxLayout(library_view_panel_);
     view_column->setContentsMargins(0, 0, 0, 0);
@@ -171,21 +178,26 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
     track_list_ = new TrackList(pane_, track_list_panel_);
     tl_column->addWidget(ListWithScrollButtons(track_list_, ScrolledList::TrackList, track_list_panel_), 1);
 
-    play_list_panel_ = new QWidget(splitter);
-    play_list_panel_->setObjectName(QStringLiteral("PlayListPanel"));
-    auto* pl_column = new QVBoxLayout(play_list_panel_);
-    pl_column->setContentsMargins(0, 0, 0, 0);
+    play_list_panel_ = frame_->PlayListPanel();
 
     splitter->addWidget(aa_panel_);
     splitter->addWidget(track_list_panel_);
-    splitter->addWidget(play_list_panel_);
     splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setStretchFactor(2, 1);
+    splitter->setStretchFactor(1, 0);
+    frame_->TrackListPanelWidthChanged = [splitter](int width) {
+        const int total = std::max(splitter->width(), width + 100);
+        splitter->setSizes({total - width, width});
+    };
     view_column->addWidget(splitter, 1);
+    frame_->SetSlidersListView(SliderNo::AASlider, aa_tree_view_);
+    frame_->SetSlidersListView(SliderNo::TrackSlider, track_list_);
     library_stats_ = HeaderLabel(QStringLiteral("LibraryStats"), library_view_panel_);
     view_column->addWidget(library_stats_);
     column->addWidget(library_view_panel_, 1);
+    frame_->LayoutChanged = [this] {
+        view_bar_widget_->SetupViewBtnPnl();
+        ShowLibraryStats();
+    };
 
     LibraryPane::Hooks pane_hooks;
     pane_hooks.CurrentViewCaption = [this] { return view_bar_.CurrentViewCaption(); };
@@ -242,27 +254,20 @@ void TMainForm::BuildLibraryPane(QWidget* central) {
 
 QWidget* TMainForm::ListWithScrollButtons(QWidget* list, ScrolledList scrolled, QWidget* parent) {
     const bool tree = scrolled == ScrolledList::ArtistAlbumTree;
-    const int up_code = RepeatTreeUp + 2 * int(scrolled);
+    const SliderNo slider = tree ? SliderNo::AASlider : SliderNo::TrackSlider;
     auto* holder = new QWidget(parent);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     list->setParent(holder);
     row->addWidget(list, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(0);
-    auto* up = new HeldButton(up_code, tree ? QStringLiteral("AAUpBtn") : QStringLiteral("TLUpBtn"),
-                              QStringLiteral("\u25B2"), holder);
-    auto* down = new HeldButton(up_code + 1, tree ? QStringLiteral("AADnBtn") : QStringLiteral("TLDnBtn"),
-                                QStringLiteral("\u25BC"), holder);
-    for (HeldButton* button : {up, down})
-        button->setFixedWidth(16);
+    QWidget* column = frame_->SliderMPnl(slider);
+    column->setParent(holder);
+    row->addWidget(column);
+    HeldButton* up = frame_->ScrollButton(slider, true);
+    HeldButton* down = frame_->ScrollButton(slider, false);
     up->SetStep([this, scrolled](bool page) { ScrollListStep(scrolled, true, page); });
     down->SetStep([this, scrolled](bool page) { ScrollListStep(scrolled, false, page); });
-    buttons->addWidget(up);
-    buttons->addStretch(1);
-    buttons->addWidget(down);
-    row->addLayout(buttons);
     (tree ? aa_up_btn_ : tl_up_btn_) = up;
     (tree ? aa_dn_btn_ : tl_dn_btn_) = down;
     return holder;
@@ -284,6 +289,21 @@ void TMainForm::SetupHeldButton(HeldButton* button) {
 
 TMainForm::~TMainForm() {
     if (TheTempMessages().View() == temp_msg_pnl_) TheTempMessages().SetView(nullptr);
+}
+
+void TMainForm::SetListColours(const LibraryListColours& colours) {
+    list_colours_ = colours;
+    ShowListColours();
+}
+
+void TMainForm::ShowListColours() {
+    LibraryListColours shown = list_colours_;
+    if (frame_->Dimmed()) {
+        for (QColor* colour : {&shown.artist, &shown.album, &shown.track})
+            *colour = ChangeOneColor(*colour, true);
+    }
+    aa_tree_view_->SetColours(shown);
+    track_list_->SetColours(shown);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -323,6 +343,66 @@ bool TMainForm::LoadView() {
     WriteTrackListHeader();
     ShowLibraryStats();
     return loaded;
+}
+
+QString TMainForm::MissingIconFile(int icon_size_setting) const {
+    for (const QString& name : {ListIconFileName(icon_size_setting), StateIconFileName(icon_size_setting)}) {
+        const QString path = program_folder_ + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+bool TMainForm::SetupListTextSize(int text_size, int icon_size) {
+    list_text_size_ = text_size;
+    list_icon_size_ = icon_size;
+    const ListTextSizes sizes = ListTextSizesFor(text_size);
+    for (QWidget* list : {static_cast<QWidget*>(aa_tree_view_), static_cast<QWidget*>(track_list_),
+                          static_cast<QWidget*>(play_list_view_)})
+        SetTextSize(list, sizes.list);
+    SetTextSize(track_list_header_, sizes.header);
+    SetTextSize(findChild<QWidget*>(QStringLiteral("ArtistHeading")), sizes.header);
+    SetTextSize(current_view_btn_, sizes.CurrentViewButton());
+    SetTextSize(library_stats_, sizes.LibraryStats());
+    const QString missing = MissingIconFile(icon_size);
+    if (missing.isEmpty()) {
+        LoadListIcons(icon_size);
+    } else {
+        // The lists keep the icons they have.
+        WriteEventLog(QStringLiteral("Unable to load icons from file ") + missing);
+        dialog_.ShowMessageDialog(QStringLiteral("Unable to load icons from file :\r") + missing, MsgAlign::Left,
+                                  DialogError, ButtonOk, NoDialogSlot, false);
+    }
+    frame_->RowHeight = MeasureRowHeight();
+    frame_->SetupLibrarySliders();
+    frame_->SetupPlayListSliders();
+    aa_tree_view_->SetTimeBaseWidth(sizes.time_column);
+    track_list_->SetTimeBaseWidth(sizes.time_column);
+    if (db_.State().DatabaseOpen)
+        LoadView();
+    return missing.isEmpty();
+}
+
+int TMainForm::MeasureRowHeight() {
+    if (height() <= frame_->PlayerPnl()->height() + 100)
+        return RowHeightOrDefault(frame_->RowHeight);
+    frame_->RowHeightMeasured = true;
+    const int measured = track_list_->RowHeight();
+    return measured > 0 ? measured : RowHeightOrDefault(frame_->RowHeight);
+}
+
+void TMainForm::EnDisKeyBtns(bool enable) {
+    for (const char* name : {"PowerBtn", "RemoteBtn", "RepeatBtn", "ShuffleBtn", "XFadeBtn", "PrevBtn", "NextBtn",
+                             "PlayBtn", "TrackPosSldr", "PresetControlsPnl", "MinimiseBtn", "ToggleSizeBtn",
+                             "TimeSwitchBtn", "CurrentTrackInfoBtn", "OpenMaintPanelBtn", "PlayListBtnGroupPnl",
+                             "SLButtonsPnl"})
+        for (QWidget* control : findChildren<QWidget*>(QString::fromLatin1(name)))
+            control->setEnabled(enable);
+}
+
+void TMainForm::LoadHints(bool show_hints, bool show_list_hints) {
+    ::LoadHints(*this, program_folder_, show_hints, show_list_hints);
 }
 
 bool TMainForm::LoadListIcons(int icon_size_setting) {
@@ -375,7 +455,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::SetLibraryStatusLED(QRgb colour) { library_led_ = colour; }
+void TMainForm::SetLibraryStatusLED(QRgb colour) {
+    library_led_ = colour;
+    library_status_led_->Light(colour);
+}
 
 void TMainForm::ShowTempMessage(const QString& text, int seconds, int step, MsgAlign align,
                                 QRgb colour) {

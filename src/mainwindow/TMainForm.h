@@ -10,9 +10,11 @@
 #include "library/LibraryPane.h"
 #include "library/LibraryStatusView.h"
 #include "library/ViewBar.h"
+#include "library/ui/LibraryListView.h"
 #include "library/ui/MyMessageDialog.h"
 #include "mainwindow/PlayerTimers.h"
 #include "mainwindow/WindowLaunchers.h"
+#include "mainwindow/skin/SkinnedFrame.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -23,6 +25,7 @@ class AATreeView;
 class HeldButton;
 class MaintenancePanel;
 class QLabel;
+class QAbstractScrollArea;
 class QPushButton;
 class QWidget;
 class TModalTextEdit;
@@ -54,8 +57,27 @@ public:
 
     // Loads the list icons of an icon size setting (1..3) from the program
     // folder. False, logged as "Unable to load icons from file <path>", when
-    // a strip is missing; the lists then draw without icons.
+    // a strip is missing; the lists then keep the icons they had.
     bool LoadListIcons(int icon_size_setting);
+    // The path of the first icon file of an icon size setting that is missing; empty when both are there.
+    QString MissingIconFile(int icon_size_setting) const;
+
+    // SetupListTextSize: the fonts of the lists, their headers, the current-view button and the
+    // statistics by the text size table, the icon set, the row height (measured once the
+    // window is tall enough) and the time columns. False when an icon file is missing: that is
+    // logged and shown, and the lists keep the icons they have.
+    bool SetupListTextSize(int text_size, int icon_size);
+    int ListTextSize() const { return list_text_size_; }
+    int ListIconSize() const { return list_icon_size_; }
+    // MeasureRowHeight: the lists' row height once the window is more than 100 pixels
+    // taller than the player panel; else the frame's row height stays.
+    int MeasureRowHeight();
+    // The play list the list sizes also reach (null: none).
+    void SetPlayListView(QAbstractScrollArea* view) { play_list_view_ = view; }
+    // EnDisKeyBtns: the key buttons and panels enabled or disabled together (play to WAV).
+    void EnDisKeyBtns(bool enable);
+    // LoadHints from "ToolTips.txt" of the program folder.
+    void LoadHints(bool show_hints, bool show_list_hints);
 
     LibraryDatabase& Database() { return db_; }
     DatabaseFile& DbFile() { return *db_file_; }
@@ -84,6 +106,11 @@ public:
     // close. Empty: the window closes.
     std::function<bool()> CloseRequested;
 
+    // The skinned frame: skin bitmaps, layouts, full screen, dimming, list scroll bars.
+    SkinnedFrame& Frame() { return *frame_; }
+    // The lists' colours at full brightness (the scheme's); dimming halves what is shown.
+    void SetListColours(const LibraryListColours& colours);
+
     // The secondary windows, each made on demand.
     WindowLaunchers& Launchers() { return launchers_; }
 
@@ -105,6 +132,7 @@ public:
     QLabel* LibraryStatsLabel() const { return library_stats_; }
     QPushButton* CurrentViewBtn() const { return current_view_btn_; }
     QRgb LibraryStatusLED() const { return library_led_; }
+    SkinLed* LibraryStatusLEDControl() const { return library_status_led_; }
 
     // --- Library pane controls ---
 
@@ -183,8 +211,13 @@ private:
     // The mode buttons show view-edit mode, the filter and the artist mode.
     void ShowLibraryModeButtons();
 
+    void ShowListColours();
+
     QString program_folder_;
     QString user_folder_;
+    // Before every widget: the controls draw from its bitmap list.
+    std::unique_ptr<SkinnedFrame> frame_;
+    LibraryListColours list_colours_;
     LibraryDatabase db_;
     DialogUsers dialog_users_;
     MyMessageDialog dialog_;
@@ -210,6 +243,10 @@ private:
     QLabel* library_stats_ = nullptr;
     QPushButton* current_view_btn_ = nullptr;
     QRgb library_led_ = LibraryLedRed;
+    SkinLed* library_status_led_ = nullptr;
+    QAbstractScrollArea* play_list_view_ = nullptr;
+    int list_text_size_ = 2;
+    int list_icon_size_ = 1;
 
     // Library pane controls.
     TModalTextEdit* caption_editor_ = nullptr;

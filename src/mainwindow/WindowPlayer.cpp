@@ -125,7 +125,7 @@ void WindowPlayer::BuildControls() {
 
     QWidget* player_pnl = window_.PlayerPnl();
     master_slider_ = volume_fade_.MakeMasterVolumeSldr(player_pnl);
-    player_pnl->layout()->addWidget(master_slider_);
+    master_slider_->setGeometry(420, 12, 24, 126);
     QObject::connect(window_.MaintBtnsPnl()->Button("Mp3ToWavBtn"), &QPushButton::clicked, controls_,
                      [this] { Mp3ToWavBtnClick(); });
 }
@@ -216,6 +216,7 @@ void WindowPlayer::WavWindow::SetPlayerControlsEnabled(bool enabled) {
     for (ButtonIndex b : {kPlay, kNext, kPrevious, kRepeat, kShuffle, kXFade, kPower})
         p_.buttons_[b]->setEnabled(enabled);
     p_.window_.MaintBtnsPnl()->setEnabled(enabled);
+    p_.window_.EnDisKeyBtns(enabled);
 }
 
 int WindowPlayer::AddItemsToPlayList(const QString& name, int first, int last, int count) {

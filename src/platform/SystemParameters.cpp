@@ -35,12 +35,32 @@ void SystemParameters::Restore() {
     current_ = found_;
 }
 
-QRect SystemParameters::WorkArea() const {
+namespace {
+
+// The primary screen; null without a QGuiApplication or a screen.
+const QScreen* PrimaryScreen() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return {};
-    const QScreen* screen = QGuiApplication::primaryScreen();
+        return nullptr;
+    return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+QRect SystemParameters::WorkArea() const {
+    if (screen_)
+        return screen_->second;
+    const QScreen* screen = PrimaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
+
+QRect SystemParameters::ScreenArea() const {
+    if (screen_)
+        return screen_->first;
+    const QScreen* screen = PrimaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+void SystemParameters::SetScreen(const QRect& screen, const QRect& work_area) { screen_ = {screen, work_area}; }
 
 bool SystemParameters::SetLocalTime(const QDateTime& local, QString* reason) {
     last_time_request_ = local;

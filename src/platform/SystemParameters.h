@@ -28,6 +28,10 @@ public:
     // The primary screen's area without panels and docks, in pixels; an empty rectangle
     // when there is no screen (no QGuiApplication).
     QRect WorkArea() const;
+    // The primary screen's whole area; an empty rectangle when there is no screen.
+    QRect ScreenArea() const;
+    // From now on both answer these areas in place of the screen's (a screen of a given size).
+    void SetScreen(const QRect& screen, const QRect& work_area);
 
     // Refused, always: the player never changes the computer's clock. Returns false and puts
     // a reason for the log into *reason when given. The time asked for is kept for
@@ -40,6 +44,7 @@ private:
     std::array<bool, kCount> found_{};
     std::array<bool, kCount> current_{};
     std::optional<QDateTime> last_time_request_;
+    std::optional<std::pair<QRect, QRect>> screen_;
 };
 
 // The process-wide parameters, made on first use, unless a test installed others.

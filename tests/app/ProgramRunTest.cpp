@@ -18,6 +18,9 @@ class ProgramRunTest : public ::testing::Test {
 protected:
     ProgramRunTest() {
         QDir().mkpath(scratch_.file("program"));
+        // The program folder holds the data files that ship beside the program.
+        for (const QString& name : QDir(VELORAND_DATA).entryList(QDir::Files))
+            QFile::copy(QString(VELORAND_DATA) + "/" + name, scratch_.file("program/" + name));
         QDir().mkpath(scratch_.file("run"));
         QFile::setPermissions(scratch_.file("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment_ = QProcessEnvironment::systemEnvironment();

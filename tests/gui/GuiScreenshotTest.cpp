@@ -62,7 +62,7 @@ QByteArray LibraryFile() {
     return bytes;
 }
 
-class GuiScreenshotTest : public ::testing::Test {
+class GuiScreenshotTest : public ::testing::TestWithParam<int> {
 protected:
     ~GuiScreenshotTest() override {
         for (QProcess* process : {&program_, &xvfb_}) {
@@ -106,7 +106,9 @@ protected:
     QProcess program_;
 };
 
-TEST_F(GuiScreenshotTest, MainWindowShowsTheLibrary) {
+// The window in each of its layouts, at the normal bounds stored for it.
+TEST_P(GuiScreenshotTest, MainWindowShowsTheLibraryInItsLayout) {
+    const int layout_width = GetParam();
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     if (xvfb.isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
@@ -124,6 +126,10 @@ TEST_F(GuiScreenshotTest, MainWindowShowsTheLibrary) {
     for (const QString& name : QDir(VELORAND_DATA).entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(QString(VELORAND_DATA) + "/" + name, folder + "/" + name)) << name.toStdString();
     scratch_.write("program/User Files/Velorand.db", LibraryFile());
+    scratch_.write("program/User Files/Velorand.ini",
+                   QString("[MainForm]\r\nNormalLeft=0\r\nNormalTop=0\r\nNormalWidth=%1\r\nNormalHeight=600\r\n")
+                       .arg(layout_width)
+                       .toUtf8());
     QDir().mkpath(scratch_.file("run"));
     QFile::setPermissions(scratch_.file("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -141,21 +147,24 @@ TEST_F(GuiScreenshotTest, MainWindowShowsTheLibrary) {
     ASSERT_TRUE(program_.waitForStarted(10000)) << program_.errorString().toStdString();
 
     // Grab until the window shows with more than one colour, bounded.
-    const QString png = VELORAND_SHOT;
+    const QString png = QString(VELORAND_SHOT).replace(".png", QString("-%1.png").arg(layout_width));
     std::optional<std::array<int, 3>> shot;
     const QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && program_.state() == QProcess::Running) {
         shot = Grab(env, png);
-        if (shot && (*shot)[0] >= 400 && (*shot)[1] >= 300 && (*shot)[2] > 1)
+        if (shot && (*shot)[0] == layout_width && (*shot)[1] >= 300 && (*shot)[2] > 1)
             break;
         program_.waitForFinished(200);
     }
     ASSERT_EQ(program_.state(), QProcess::Running) << "the program ended early";
     ASSERT_TRUE(shot.has_value()) << "no picture";
-    EXPECT_GE((*shot)[0], 400);
-    EXPECT_GE((*shot)[1], 300);
-    EXPECT_GT((*shot)[2], 1) << "the window is blank";
+    EXPECT_EQ((*shot)[0], layout_width);
+    EXPECT_EQ((*shot)[1], 600);
+    // The skin's bitmaps, the lists and their texts: far more than a few flat colours.
+    EXPECT_GT((*shot)[2], 64) << "the window is blank";
     EXPECT_TRUE(QFile::exists(png));
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, GuiScreenshotTest, ::testing::Values(640, 800, 1024));
 
 }  // namespace

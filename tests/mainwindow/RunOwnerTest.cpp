@@ -23,6 +23,8 @@
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
 #include "support/FakeDriveTable.h"
+#include "mainwindow/skin/SkinColors.h"
+#include "support/FakeDriveTable.h"
 #include "platform/IniFile.h"
 #include "platform/Launcher.h"
 #include "platform/SystemParameters.h"
@@ -73,6 +75,9 @@ protected:
         drives_.Add("/", DriveType::Fixed, "disk");
         program_ = scratch_.file("Velorand");
         QDir().mkpath(program_ + "/User Files");
+        // The program folder holds the icons a start needs.
+        for (const char* name : {"ListIcons1.bmp", "StateIcons1.bmp"})
+            QFile::copy(QString(VELORAND_DATA) + "/" + name, program_ + "/" + name);
         audio_before_ = qgetenv("VELORAND_AUDIO");
         qputenv("VELORAND_AUDIO", "null");
     }
@@ -695,6 +700,64 @@ TEST_F(RunOwnerTest, TheFilterWindowsBoxesChangeTheRunningView) {
     EXPECT_TRUE(window.FilterOnOffBtn()->isChecked());
     EXPECT_EQ(window.Pane().Stats().tracks, 1);
     LibraryFilter = LibraryFilterSettings();
+TEST_F(RunOwnerTest, TheWindowTakesItsLayoutGoesFullScreenAndBackAndDimsWhileInactive) {
+    WriteLibrary();
+    WriteUserFile("Velorand.ini", "[MainForm]\r\nNormalLeft=30\r\nNormalTop=20\r\nNormalWidth=800\r\n"
+                                  "NormalHeight=600\r\n");
+    system_.SetScreen(QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 990));
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    TMainForm& window = *run->Window();
+    SkinnedFrame& frame = window.Frame();
+    EXPECT_EQ(window.geometry(), QRect(30, 20, 800, 600));
+    EXPECT_EQ(frame.PlayerPnl()->x(), -43) << "the 800 layout";
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    frame.ToggleSizeBtn()->click();
+    EXPECT_TRUE(frame.FullScreen());
+    EXPECT_EQ(window.geometry(), QRect(128, 0, 1024, 990));
+    frame.ToggleSizeBtn()->click();
+    EXPECT_FALSE(frame.FullScreen());
+    EXPECT_EQ(window.geometry(), QRect(30, 20, 800, 600));
+
+    // The play-list pane: its buttons reach the play list, its totals follow it.
+    frame.LibraryBtn()->click();
+    EXPECT_TRUE(frame.PlayListInFront());
+    PlayList& list = run->Player()->Session().List;
+    window.Pane().AddAAItemToPlaylist(0, false);
+    const int added = list.Count();
+    ASSERT_GT(added, 1);
+    EXPECT_EQ(frame.PLTotalTracksPnl()->Text(), list.TrackCountText());
+    EXPECT_FALSE(frame.PLTotalTimePnl()->Text().isEmpty());
+    run->Player()->View()->SelectLine(1);
+    frame.Button("DeleteTrackBtn")->click();
+    EXPECT_EQ(list.Count(), added - 1);
+    EXPECT_EQ(frame.PLTotalTracksPnl()->Text(), list.TrackCountText());
+    frame.Button("ClearPlayListBtn")->click();
+    EXPECT_EQ(list.Count(), 0);
+    frame.PlaylistBtn()->click();
+    EXPECT_FALSE(frame.PlayListInFront());
+
+    // Another program active: the colours halve once and the screen-saver count stops.
+    PlayerTimers& timers = run->Player()->Session().Timers;
+    const QColor bright = frame.PLTotalTimePnl()->FontColor();
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(frame.Dimmed());
+    EXPECT_EQ(frame.PLTotalTimePnl()->FontColor(), ChangeOneColor(bright, true));
+    EXPECT_EQ(timers.ScreenSaverIdle(), -1);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(frame.Dimmed());
+    EXPECT_EQ(frame.PLTotalTimePnl()->FontColor(), ChangeOneColor(ChangeOneColor(bright, true), false));
+    EXPECT_EQ(timers.ScreenSaverIdle(), 0);
+
+    // The width button steps to the 1024 layout, which power-down stores.
+    window.MaintBtnsPnl()->Button("WidthBtn")->click();
+    EXPECT_EQ(window.width(), 1024);
+    PowerDown(*run, PowerDownWay::CloseWindow);
+    const IniFile ini(UserFile("Velorand.ini"));
+    EXPECT_EQ(ini.ReadString("MainForm", "NormalWidth", {}), "1024");
+    EXPECT_EQ(ini.ReadString("MainForm", "FullScreen", {}), "0");
 }
 
 }  // namespace
