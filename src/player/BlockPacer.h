@@ -10,12 +10,15 @@ public:
     // Called on the worker's thread after each block: pauses about ms milliseconds
     // (0: none). May return early once stop is set. Must be safe from any thread.
     virtual void AfterBlock(int ms, const std::atomic<bool>& stop) = 0;
+    // Whether a background worker runs at idle priority, yielding to every other task.
+    virtual bool IdlePriority() const = 0;
 };
 
 // Sleeps the time asked for.
 class SleepPacer : public BlockPacer {
 public:
     void AfterBlock(int ms, const std::atomic<bool>& stop) override;
+    bool IdlePriority() const override { return true; }
 };
 
 // The pacer workers started from now on use: a SleepPacer unless a test installed

@@ -76,7 +76,7 @@ TCopyToCache::TCopyToCache(const CacheCopyJob& job, CacheCopyFlags& flags, Block
           QMetaObject::invokeMethod(&receiver, on_end, Qt::QueuedConnection);
       })) {
     // A copy the player does not wait for yields to playback.
-    thread_->start(job.wait ? QThread::NormalPriority : QThread::IdlePriority);
+    thread_->start(job.wait || !pacer.IdlePriority() ? QThread::NormalPriority : QThread::IdlePriority);
 }
 
 TCopyToCache::~TCopyToCache() { thread_->wait(); }

@@ -25,7 +25,7 @@ TPreRead::TPreRead(const QString& path, BlockPacer& pacer)
           Execute(path, pacer, stop_);
           running_.store(false);
       })) {
-    thread_->start(QThread::IdlePriority);
+    thread_->start(pacer.IdlePriority() ? QThread::IdlePriority : QThread::NormalPriority);
 }
 
 TPreRead::~TPreRead() {

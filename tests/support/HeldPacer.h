@@ -42,6 +42,9 @@ public:
         return pauses_;
     }
 
+    // A held worker runs at normal priority, so a busy machine cannot starve the test.
+    bool IdlePriority() const override { return false; }
+
     void AfterBlock(int ms, const std::atomic<bool>& stop) override {
         std::unique_lock lock(mutex_);
         pauses_.push_back(ms);
