@@ -14,6 +14,7 @@
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/TrackSettingsRun.h"
 #include "platform/DriveTable.h"
 #include "platform/TerminationSignals.h"
 #include "platform/audio/AlsaSoundMixer.h"
@@ -117,7 +118,9 @@ void ProgramRun::MakeWindow() {
     for (int i = 0; i < MaintButtonCount; ++i)
         maintenance.Button(i)->setEnabled(maintenance.Button(i) == maintenance.Button("Mp3ToWavBtn"));
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
-    player_->Session().Timers.SetParts(TimerParts{.list_scroll = this, .cache = &player_->Cache()});
+    track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
+    player_->Session().Timers.SetParts(
+        TimerParts{.list_scroll = this, .track_edits = track_settings_.get(), .cache = &player_->Cache()});
     window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };
     player_->Volumes().SetAvailabilityChangedHandler([this] { window_->RefreshAvailabilityIcons(); });
     window_->TrackSettingsUnsaved = [this] {
@@ -197,6 +200,7 @@ void ProgramRun::ApplyPhase1Settings(const MainSettings& settings) {
                                   settings.Display.AAExpanded);
     window_->Users().SetText(form.DialogUsers);
     player_->Volumes().PolledDrives = ParseDriveList(settings.OfflineTracks.DriveList);
+    track_settings_->ApplyPhase1Settings();
 }
 
 void ProgramRun::ClearMarquees() {
@@ -204,7 +208,10 @@ void ProgramRun::ClearMarquees() {
         player_->Session().Loader.ClearMarquee(m);
 }
 
-void ProgramRun::ApplyPhase2Settings(const MainSettings&) { player_->ShowSwitches(); }
+void ProgramRun::ApplyPhase2Settings(const MainSettings&) {
+    player_->ShowSwitches();
+    track_settings_->ApplyPhase2Settings();
+}
 
 void ProgramRun::LoadView() { window_->LoadView(); }
 
@@ -302,7 +309,7 @@ void ProgramRun::ClearLists() {
 
 void ProgramRun::EndBackgroundWork() {
     player_->Cache().Cache().EndRunningCopy();
-    NotBuiltYet("normalisation scan");
+    track_settings_->Scan().StopNormScan();
 }
 
 bool ProgramRun::CloseDatabase() { return window_->DbFile().CloseDatabase(); }

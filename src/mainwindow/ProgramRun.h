@@ -22,6 +22,7 @@ class QLabel;
 class SystemParameters;
 class TMainForm;
 class TerminationSignals;
+class TrackSettingsRun;
 class TModalTextEdit;
 class WaveOutDevice;
 
@@ -51,6 +52,7 @@ public:
     TMainForm* Window() const { return window_.get(); }
     WindowPlayer* Player() const { return player_.get(); }
     SoundMixer* Mixer() const { return mixer_.get(); }
+    TrackSettingsRun* TrackSettings() const { return track_settings_.get(); }
     TModalTextEdit* CaptionEditor() const;
 
     // RunTimerSwitch overrides
@@ -136,5 +138,6 @@ private:
     bool mixer_found_ = false;
     bool levels_read_ = false;  // the volume holds the stored levels
     std::unique_ptr<WindowPlayer> player_;
+    std::unique_ptr<TrackSettingsRun> track_settings_;
     std::unique_ptr<TerminationSignals> signals_;
 };

@@ -379,9 +379,11 @@ TEST_F(PlayerRunTest, SwitchesAndSavedPresets) {
     transport.SaveTrackAudioSettingsBtnClick();
     EXPECT_EQ(db.Records().GetField(0, 26), "") << "nothing unsaved, nothing written";
     state.PresetsUnsaved = true;
+    int cover_countdown = 0;
+    transport.PresetCoverCountdown = &cover_countdown;
     transport.SaveTrackAudioSettingsBtnClick();
     EXPECT_FALSE(state.PresetsUnsaved);
-    EXPECT_EQ(transport.PresetCoverCountdown, 30);
+    EXPECT_EQ(cover_countdown, 30);
     const QString line = db.Records().At(0);
     EXPECT_EQ(GetField(line, 26), "4096");
     EXPECT_EQ(GetField(line, 35), "-2");
