@@ -1,31 +1,19 @@
 // The loaded track's presets, its track ends and the normalisation scan in the running
 // program: a real ProgramRun on a fixture "User Files", the null sound device, the
 // controls clicked as a user would, the sound measured at the end of the chain.
-#include "library/EventLog.h"
-#include "library/LibraryFilter.h"
 #include "library/ModalAnswer.h"
 #include "library/RecordFields.h"
-#include "library/TempMessages.h"
-#include "mainwindow/AppEvents.h"
-#include "mainwindow/ProgramRun.h"
-#include "mainwindow/RunFolders.h"
+#include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TrackSettingsRun.h"
 #include "mainwindow/WindowFixtures.h"
-#include "platform/FakeDriveTable.h"
-#include "platform/Launcher.h"
-#include "platform/SystemParameters.h"
 #include "platform/audio/AudioStage.h"
 #include "player/DeckRig.h"
 #include "player/ui/NormInfoPanel.h"
 #include "player/ui/PresetPanel.h"
 #include "player/ui/TrackEndsPanel.h"
-#include "support/ScratchDir.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -86,35 +74,8 @@ QString WritePeakWav(const QString& path, int peak, double seconds) {
     return path;
 }
 
-class TrackSettingsRunTest : public ::testing::Test {
+class TrackSettingsRunTest : public RunFixture {
 protected:
-    TrackSettingsRunTest() {
-        drives_.Add("/", DriveType::Fixed, "disk");
-        program_ = scratch_.file("Velorand");
-        QDir().mkpath(program_ + "/User Files");
-        audio_before_ = qgetenv("VELORAND_AUDIO");
-        qputenv("VELORAND_AUDIO", "null");
-    }
-    ~TrackSettingsRunTest() override {
-        if (audio_before_.isNull())
-            qunsetenv("VELORAND_AUDIO");
-        else
-            qputenv("VELORAND_AUDIO", audio_before_);
-        EventLogPath.clear();
-        VersionText.clear();
-        UserFolder.clear();
-        ProgramFolder.clear();
-        LibraryFilter.FilterOn = false;
-        ErrorCount = 0;
-        ClearTempMessage();
-    }
-
-    QString UserFile(const QString& name) const { return program_ + "/User Files/" + name; }
-    void WriteUserFile(const QString& name, const QByteArray& bytes) const {
-        QFile file(UserFile(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
     // A database of these record lines, all on the fixed drive "disk".
     void WriteLibrary(const QStringList& records) {
         QStringList lines = {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t"};
@@ -129,21 +90,12 @@ protected:
         return line;
     }
     std::unique_ptr<ProgramRun> StartRun() {
-        const ProgramEnvironment environment{program_, "studio", scratch_.file("Desktop"), {}, "1.0.0.1"};
-        auto run = std::make_unique<ProgramRun>(environment, system_, launcher_, scratch_.file("registry.json"),
-                                                [](const SoundCard&) -> std::unique_ptr<SoundMixer> {
-                                                    return std::make_unique<FakeSoundMixer>(
-                                                        std::vector<FakeSoundMixer::FakeMixer>{
-                                                            Card({50000, 50000}, {20000, 10000})});
-                                                });
+        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> {
+            return std::make_unique<FakeSoundMixer>(
+                std::vector<FakeSoundMixer::FakeMixer>{Card({50000, 50000}, {20000, 10000})});
+        });
         EXPECT_FALSE(run->Start().has_value());
         return run;
-    }
-    static void Ticks(ProgramRun& run, int n) {
-        for (int i = 0; i < n && run.Life().Stage() != RunStage::Ended; ++i) {
-            run.Player()->Session().Timers.HiTimerTimer();
-            QCoreApplication::processEvents();
-        }
     }
     static void PowerDown(ProgramRun& run) {
         run.PowerBtnClick();
@@ -180,14 +132,6 @@ protected:
                 return QString::fromUtf8(line);
         return {};
     }
-
-    ScratchDir scratch_;
-    FakeDriveTable drives_;
-    ScopedDriveTable scoped_drives_{drives_};
-    SystemParameters system_;
-    FakeLauncher launcher_;
-    QString program_;
-    QByteArray audio_before_;
 };
 
 TEST_F(TrackSettingsRunTest, ALoadedTrackPlaysWithItsStoredPresetsAndAnEditIsAskedForAtTheNextTrack) {

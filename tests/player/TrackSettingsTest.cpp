@@ -1,31 +1,13 @@
 // The loaded track's presets and track ends on the real decks: one track of a 6-second
 // tone loaded by the loader, the models driven as their controls drive them.
-#include "DeckRig.h"
-#include "PlayListFakes.h"
-#include "PlayerFakes.h"
-#include "library/EventLog.h"
-#include "library/LibraryStatusView.h"
-#include "library/LibraryVolumes.h"
+#include "PlayerParts.h"
 #include "player/AudioPresets.h"
-#include "player/CrossFade.h"
-#include "player/MainSettings.h"
-#include "player/NextTrack.h"
 #include "player/NormaliseScan.h"
-#include "player/PlayerState.h"
-#include "player/RandomSource.h"
 #include "player/TrackEndsEditor.h"
-#include "player/TrackLoader.h"
-#include "player/Transport.h"
-#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoWaitHost : public NextTrackHost {
-public:
-    void WaitWithMessages(int) override {}
-};
 
 class RecordingPresetView : public PresetView {
 public:
@@ -40,22 +22,14 @@ public:
     bool cover_open = false;
 };
 
-class TrackSettingsTest : public ::testing::Test {
+class TrackSettingsTest : public ::testing::Test, protected PlayerParts<FakePlayer> {
 protected:
     TrackSettingsTest()
-        : db(status_view), volumes(db), tracks(db), list(db, tracks, player, dir.path()), random(3),
-          choice(db, volumes, list, player, state, settings, host, random),
-          xfade(rig.decks, rig.output, volume, settings),
-          loader(db, settings, state, choice.History, rig.decks, rig.output, display, cache),
-          transport(state, settings, db, list, choice, rig.decks, xfade, loader, rig.output, volume, display),
-          presets(db, settings, state, loader, transport, rig.decks, cover_countdown),
+        : presets(db, settings, state, loader, transport, rig.decks, cover_countdown),
           ends(db, state, loader, transport, rig.decks, rig.output, display, settings) {
-        db.State().DatabaseOpen = true;
-        EventLogPath = dir.file("EventLog.txt");
         presets.SetView(&view);
         settings.Volume.PreAmpVolume = 16384;
     }
-    ~TrackSettingsTest() override { EventLogPath.clear(); }
 
     // Loads the one track, with these stored fields, and plays ms of it.
     void LoadTrack(std::initializer_list<std::pair<int, QString>> fields, int play_ms = 0) {
@@ -71,25 +45,6 @@ protected:
             rig.Play(play_ms);
     }
 
-    ScratchDir dir;
-    TempMessageStatusView status_view;
-    LibraryDatabase db;
-    LibraryVolumes volumes;
-    FakeTracks tracks;
-    FakePlayer player;
-    PlayList list;
-    MainSettings settings;
-    PlayerState state;
-    NoWaitHost host;
-    TwisterRandom random;
-    NextTrackChoice choice;
-    DeckRig rig;
-    FakeDeckVolume volume;
-    FakePlayerDisplay display;
-    TrackCacheHooks cache;
-    CrossFade xfade;
-    TrackLoader loader;
-    Transport transport;
     int cover_countdown = 0;
     RecordingPresetView view;
     AudioPresets presets;

@@ -42,17 +42,8 @@ PresetPanel::PresetPanel(AudioPresets& presets, QWidget* parent) : QWidget(paren
     auto* eq_row = new QHBoxLayout(eq_panel);
     eq_row->setContentsMargins(0, 0, 0, 0);
     for (int band = 0; band < AudioPresets::kBands; ++band) {
-        QSlider* slider =
-            MakeSlider(BandName("PresetEq", band), -AudioPresets::kBandRange, AudioPresets::kBandRange, eq_panel);
-        slider->setProperty("Tag", band);
-        eq_row->addWidget(slider);
-        preset_bands_[size_t(band)] = slider;
-        connect(slider, &QSlider::valueChanged, this, [this, band](int v) {
-            if (!showing_)
-                presets_.PresetEqSldrChange(band, v);
-        });
-        connect(slider, &QSlider::sliderMoved, this, [this, band](int v) { presets_.BandSldrTrack(true, band, v); });
-        connect(slider, &QSlider::sliderReleased, this, [this] { presets_.SldrTrackEnd(); });
+        preset_bands_[size_t(band)] = MakeBandSlider(true, band, eq_panel);
+        eq_row->addWidget(preset_bands_[size_t(band)]);
     }
     row->addWidget(eq_panel);
     pitch_ = MakeSlider(QStringLiteral("PitchSldr"), -AudioPresets::kPitchRange, AudioPresets::kPitchRange, controls_);
@@ -92,17 +83,8 @@ PresetPanel::PresetPanel(AudioPresets& presets, QWidget* parent) : QWidget(paren
     auto* master_row = new QHBoxLayout(master_panel_);
     master_row->setContentsMargins(0, 0, 0, 0);
     for (int band = 0; band < AudioPresets::kBands; ++band) {
-        QSlider* slider = MakeSlider(BandName("MasterEq", band), -AudioPresets::kBandRange, AudioPresets::kBandRange,
-                                     master_panel_);
-        slider->setProperty("Tag", band);
-        master_row->addWidget(slider);
-        master_bands_[size_t(band)] = slider;
-        connect(slider, &QSlider::valueChanged, this, [this, band](int v) {
-            if (!showing_)
-                presets_.MasterEqSldrChange(band, v);
-        });
-        connect(slider, &QSlider::sliderMoved, this, [this, band](int v) { presets_.BandSldrTrack(false, band, v); });
-        connect(slider, &QSlider::sliderReleased, this, [this] { presets_.SldrTrackEnd(); });
+        master_bands_[size_t(band)] = MakeBandSlider(false, band, master_panel_);
+        master_row->addWidget(master_bands_[size_t(band)]);
     }
     reset_master_ = MakeButton(QStringLiteral("ResetMasterEqBtn"), QStringLiteral("0"), master_panel_);
     connect(reset_master_, &QPushButton::clicked, this, [this] { presets_.ResetMasterEqBtnClick(); });
@@ -122,6 +104,23 @@ QSlider* PresetPanel::MakeSlider(const QString& name, int min, int max, QWidget*
     auto* slider = new QSlider(Qt::Vertical, parent);
     slider->setObjectName(name);
     slider->setRange(min, max);
+    return slider;
+}
+
+QSlider* PresetPanel::MakeBandSlider(bool preset, int band, QWidget* parent) {
+    QSlider* slider = MakeSlider(BandName(preset ? "PresetEq" : "MasterEq", band), -AudioPresets::kBandRange,
+                                 AudioPresets::kBandRange, parent);
+    slider->setProperty("Tag", band);
+    connect(slider, &QSlider::valueChanged, this, [this, preset, band](int v) {
+        if (showing_)
+            return;
+        if (preset)
+            presets_.PresetEqSldrChange(band, v);
+        else
+            presets_.MasterEqSldrChange(band, v);
+    });
+    connect(slider, &QSlider::sliderMoved, this, [this, preset, band](int v) { presets_.BandSldrTrack(preset, band, v); });
+    connect(slider, &QSlider::sliderReleased, this, [this] { presets_.SldrTrackEnd(); });
     return slider;
 }
 

@@ -43,6 +43,8 @@ protected:
 
 private:
     QSlider* MakeSlider(const QString& name, int min, int max, QWidget* parent);
+    // A band slider of the track's presets or of the master curve, with its handlers.
+    QSlider* MakeBandSlider(bool preset, int band, QWidget* parent);
     QPushButton* MakeButton(const QString& name, const QString& caption, QWidget* parent);
 
     AudioPresets& presets_;
