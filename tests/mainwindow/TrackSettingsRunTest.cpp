@@ -287,6 +287,23 @@ TEST_F(TrackSettingsRunTest, TheScanSetsEachTracksVolumePresetFromItsPeak) {
     PowerDown(*run);
 }
 
+TEST_F(TrackSettingsRunTest, CancelEndsTheScanOnceTheCurrentFileIsDone) {
+    WriteLibrary({Track("A", "a", WritePeakWav(scratch_.file("a.wav"), 16384, 1)),
+                  Track("B", "b", WritePeakWav(scratch_.file("b.wav"), 16384, 1))});
+    auto run = StartRun();
+    TrackSettingsRun& settings = *run->TrackSettings();
+    settings.ChainSettings()->ScanFilesBtn()->click();
+    const QString first = settings.Scan().NormScanKey;
+    const QString second = first == "a" ? "b" : "a";
+    settings.NormInfo()->NormInfoCancelTBtn()->click();
+    EXPECT_EQ(TheTempMessages().Text(), "Scanning will terminate after current file scan completes");
+    ASSERT_TRUE(WaitFor([&] { return !settings.Scan().NormScanRunning; }));
+    EXPECT_EQ(FieldOf(*run, first, 26), "32767");
+    EXPECT_EQ(FieldOf(*run, second, 26), "");
+    EXPECT_EQ(FieldOf(*run, second, 30), "");
+    PowerDown(*run);
+}
+
 TEST_F(TrackSettingsRunTest, ThePowerDownStopsARunningScanAndItsFileKeepsNoResult) {
     WriteLibrary({Track("A", "k0", WriteTone(scratch_.file("dew.wav"), 440, 30, 0.3f), {{26, "20000"}}),
                   Track("B", "long", WritePeakWav(scratch_.file("long.wav"), 16384, 30))});
