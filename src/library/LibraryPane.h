@@ -119,6 +119,8 @@ public:
     void WriteTrackListHeader(const QString& text, const QString& second);
 
     qint64 GetTotalViewTime() const;
+    // The statistics' view time again, after a played length changed.
+    void UpdateViewTime() { stats_.view_time_ms = GetTotalViewTime(); }
     QString ShowLibraryStats() const { return LibraryStatsText(stats_, db_.State().TrackArtistMode); }
 
     // A node chosen by a click (on_icon: on its icon) or Space: an album shows

@@ -19,6 +19,7 @@ PlayerSession::PlayerSession(LibraryDatabase& db, LibraryVolumes& volumes, MainS
       Player(State, settings, db, List, Choice, decks, XFade, Loader, output, volume, display),
       Timers(State, db, volumes, List, *this, Choice, settings, *this, output_view_, *this, run) {
     Loader.OnTrackStarted = [this] { Timers.TrackStarted(); };
+    Player.PresetCoverCountdown = &Timers.PresetCoverCountdown;
     Loader.OnClearPLPlayingIcon = [this] { Choice.ClearPLPlayingIcon(); };
 }
 

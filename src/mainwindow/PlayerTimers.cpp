@@ -310,9 +310,10 @@ void PlayerTimers::DoEverySec() {
         MaintCoverCountdown = MaintCoverHoldSeconds;
     else if (CountDown(MaintCoverCountdown) && display)
         display->CloseMaintCover();
-    if (!state_.PresetsUnsaved && CountDown(PresetCoverCountdown) && display) display->ClosePresetCover();
+    TimerTrackEdits* edits = parts_.track_edits;
+    if (!state_.PresetsUnsaved && CountDown(PresetCoverCountdown) && edits) edits->ClosePresetCover();
     choice_.CountWaitLimit();
-    if (CountDown(NormPanelCountdown) && display) display->HideNormPanel();
+    if (CountDown(NormPanelCountdown) && edits) edits->HideNormPanel();
 
     TimeSwitch();
     if (CheckMarkerFiles(UserFolder)) run_.StopMarkerFound();

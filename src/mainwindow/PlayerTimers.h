@@ -116,8 +116,6 @@ public:
     virtual void ShowCDCover() = 0;
     virtual bool AnyMaintPanelsOpen() const = 0;
     virtual void CloseMaintCover() = 0;
-    virtual void ClosePresetCover() = 0;
-    virtual void HideNormPanel() = 0;
 };
 
 // The lists that held buttons scroll, and the play-list promote and demote.
@@ -153,10 +151,13 @@ public:
     virtual void ClearRemoteDigits() = 0;
 };
 
-// The track-ends and preset editors at a track's end.
+// The track-ends and preset editors at a track's end, and the countdowns of the preset
+// cover and of the normalisation panel.
 class TimerTrackEdits {
 public:
     virtual ~TimerTrackEdits() = default;
+    virtual void ClosePresetCover() = 0;
+    virtual void HideNormPanel() = 0;
     virtual void RecordTrackEnds() = 0;
     virtual bool AskSaveTrackSettings() = 0;
     virtual void SaveTrackAudioSettingsBtnClick() = 0;

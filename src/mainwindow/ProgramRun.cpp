@@ -17,6 +17,7 @@
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/skin/ListSizes.h"
+#include "mainwindow/TrackSettingsRun.h"
 #include "platform/DriveTable.h"
 #include "platform/SystemParameters.h"
 #include "platform/TerminationSignals.h"
@@ -126,7 +127,9 @@ void ProgramRun::MakeWindow() {
         maintenance.Button(i)->setEnabled(maintenance.Button(i) == maintenance.Button("Mp3ToWavBtn") ||
                                           maintenance.Button(i) == maintenance.Button("WidthBtn"));
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
-    player_->Session().Timers.SetParts(TimerParts{.list_scroll = this, .cache = &player_->Cache()});
+    track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
+    player_->Session().Timers.SetParts(
+        TimerParts{.list_scroll = this, .track_edits = track_settings_.get(), .cache = &player_->Cache()});
     utility_windows_ = std::make_unique<LibraryUtilityWindows>(
         *window_, *player_, environment_.desktop_folder, [](const QString&) {
             NotBuiltYet("volume clean-up (no scan in the run)");
@@ -281,6 +284,7 @@ void ProgramRun::ApplyPhase1Settings(const MainSettings& settings) {
                                   settings.Display.AAExpanded);
     window_->Users().SetText(form.DialogUsers);
     player_->Volumes().PolledDrives = ParseDriveList(settings.OfflineTracks.DriveList);
+    track_settings_->ApplyPhase1Settings();
 }
 
 void ProgramRun::ClearMarquees() {
@@ -290,6 +294,7 @@ void ProgramRun::ClearMarquees() {
 
 void ProgramRun::ApplyPhase2Settings(const MainSettings& settings) {
     player_->ShowSwitches();
+    track_settings_->ApplyPhase2Settings();
     window_->SetPlayListView(player_->View());
     if (!window_->SetupListTextSize(settings.MainForm.ListTextSize, settings.MainForm.ListIconSize)) {
         // Without its icons at start the window cannot show the lists: the run ends.
@@ -395,7 +400,7 @@ void ProgramRun::ClearLists() {
 
 void ProgramRun::EndBackgroundWork() {
     player_->Cache().Cache().EndRunningCopy();
-    NotBuiltYet("normalisation scan");
+    track_settings_->Scan().StopNormScan();
 }
 
 bool ProgramRun::CloseDatabase() { return window_->DbFile().CloseDatabase(); }

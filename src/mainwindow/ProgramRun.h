@@ -24,6 +24,7 @@ class QLabel;
 class SystemParameters;
 class TMainForm;
 class TerminationSignals;
+class TrackSettingsRun;
 class TModalTextEdit;
 class WaveOutDevice;
 
@@ -53,6 +54,7 @@ public:
     TMainForm* Window() const { return window_.get(); }
     WindowPlayer* Player() const { return player_.get(); }
     SoundMixer* Mixer() const { return mixer_.get(); }
+    TrackSettingsRun* TrackSettings() const { return track_settings_.get(); }
     TModalTextEdit* CaptionEditor() const;
 
     // RunTimerSwitch overrides
@@ -147,5 +149,6 @@ private:
     std::unique_ptr<LibraryUtilityWindows> utility_windows_;
     // The music search and the library filter windows, over the window and the player.
     std::unique_ptr<LibraryWindows> library_windows_;
+    std::unique_ptr<TrackSettingsRun> track_settings_;
     std::unique_ptr<TerminationSignals> signals_;
 };

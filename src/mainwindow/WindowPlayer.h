@@ -117,6 +117,7 @@ public:
     WindowTrackCache& Cache() { return cache_; }
     Decks& PlayerDecks() { return deck_pair_; }
     OutputDeckOutput& Output() { return deck_output_; }
+    PlayerDisplay& Display() { return window_display_; }
     PlayListView* View() const { return view_.data(); }
     // The transport buttons: "Play", "Pause", "Stop", "Next", "Previous", "Repeat", "Shuffle",
     // "XFade", and the power button "Power".

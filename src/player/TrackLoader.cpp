@@ -158,6 +158,8 @@ void TrackLoader::PlayLoadedTrack() {
     source.SetFadeOut(state_.FadeOutLength);
     StartAudioPlayer(state_.TrackStart);
     display_.ShowTrackEnds(state_.TrackStart, state_.FadeInLength, state_.TrackEnd, state_.FadeOutLength);
+    if (OnTrackEndsShown)
+        OnTrackEndsShown();
     DrawTrackBar();
     display_.SetLed(PlayerLed::Play, true);
     for (PlayerLed led : {PlayerLed::Pause, PlayerLed::Stop, PlayerLed::Next, PlayerLed::Previous})
@@ -293,6 +295,8 @@ void TrackLoader::LoadTrackAudioSettings(int r) {
     for (int i = 0; i < 10; ++i)
         decks_.EqualizerStage.SetBandGain(i, settings_.Equalizer.Slider[size_t(i)] + Presets.Bands[size_t(i)]);
     SetupNormVolume();
+    if (OnAudioSettingsLoaded)
+        OnAudioSettingsLoaded();
 }
 
 void TrackLoader::SetupNormVolume() {

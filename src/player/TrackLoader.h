@@ -65,6 +65,9 @@ public:
     // and for the play list's playing mark when the player is unloaded.
     std::function<void()> OnTrackStarted;
     std::function<void()> OnClearPLPlayingIcon;
+    // The preset sliders took a loaded track's presets; the track-ends editor shows its ends.
+    std::function<void()> OnAudioSettingsLoaded;
+    std::function<void()> OnTrackEndsShown;
 
     // Record index of LoadedTrackKey; -1 when none.
     int LoadedTrackRecord() const;

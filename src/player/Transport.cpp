@@ -192,11 +192,13 @@ void Transport::PresetVolSldrChange(int volume) {
     loader_.Presets.Volume = volume;
     if (!loader_.LoadedTrackKey.isEmpty())
         loader_.SetupNormVolume();
-    PresetCoverCountdown = kPresetCoverSeconds;
+    if (PresetCoverCountdown)
+        *PresetCoverCountdown = kPresetCoverSeconds;
 }
 
 void Transport::SaveTrackAudioSettingsBtnClick() {
-    PresetCoverCountdown = kPresetCoverSeconds;
+    if (PresetCoverCountdown)
+        *PresetCoverCountdown = kPresetCoverSeconds;
     const int r = loader_.LoadedTrackRecord();
     if (r < 0 || !state_.PresetsUnsaved)
         return;

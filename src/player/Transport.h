@@ -26,8 +26,9 @@ public:
 
     // True while the user drags the position slider (the player timer leaves it alone).
     bool PositionSliderDragged = false;
-    // Seconds before the preset cover closes (the housekeeping timer counts it).
-    int PresetCoverCountdown = 0;
+    // The housekeeping timer's countdown of the preset cover (seconds before it closes);
+    // null: none.
+    int* PresetCoverCountdown = nullptr;
 
     // Ignored while waiting for a volume; resumes a paused output, else starts the loaded
     // track from its start, else restores the restart list into an empty play list.

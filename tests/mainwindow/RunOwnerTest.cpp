@@ -33,6 +33,7 @@
 #include "player/MainSettings.h"
 #include "player/PlayList.h"
 #include "library/RecordFields.h"
+#include "mainwindow/RunFixture.h"
 #include "mainwindow/WindowFixtures.h"
 #include "library/FileAge.h"
 #include "platform/Clock.h"
@@ -69,42 +70,8 @@ QString Line(const QString& artist, const QString& title, const QString& key, co
 
 enum class PowerDownWay { CloseWindow, PowerButton, StopMarker, TerminationSignal };
 
-class RunOwnerTest : public ::testing::Test {
+class RunOwnerTest : public RunFixture {
 protected:
-    RunOwnerTest() {
-        drives_.Add("/", DriveType::Fixed, "disk");
-        program_ = scratch_.file("Velorand");
-        QDir().mkpath(program_ + "/User Files");
-        // The program folder holds the icons a start needs.
-        for (const char* name : {"ListIcons1.bmp", "StateIcons1.bmp"})
-            QFile::copy(QString(VELORAND_DATA) + "/" + name, program_ + "/" + name);
-        audio_before_ = qgetenv("VELORAND_AUDIO");
-        qputenv("VELORAND_AUDIO", "null");
-    }
-    ~RunOwnerTest() override {
-        if (audio_before_.isNull())
-            qunsetenv("VELORAND_AUDIO");
-        else
-            qputenv("VELORAND_AUDIO", audio_before_);
-        EventLogPath.clear();
-        VersionText.clear();
-        UserFolder.clear();
-        ProgramFolder.clear();
-        LibraryFilter.FilterOn = false;
-        ErrorCount = 0;
-        ClearTempMessage();
-    }
-
-    QString UserFile(const QString& name) const { return program_ + "/User Files/" + name; }
-    void WriteUserFile(const QString& name, const QByteArray& bytes) const {
-        QFile file(UserFile(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray ReadUserFile(const QString& name) const {
-        QFile file(UserFile(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     // Two albums of one track each, on the fixed drive "disk".
     void WriteLibrary() {
         const QStringList lines = {
@@ -115,21 +82,12 @@ protected:
         WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
     }
     std::unique_ptr<ProgramRun> MakeRun(FakeSoundMixer** made = nullptr) {
-        const ProgramEnvironment environment{program_, "studio", scratch_.file("Desktop"), {}, "1.0.0.1"};
-        return std::make_unique<ProgramRun>(
-            environment, system_, launcher_, scratch_.file("registry.json"),
-            [this, made](const SoundCard&) -> std::unique_ptr<SoundMixer> {
-                auto mixer = std::make_unique<FakeSoundMixer>(std::vector<Mixer>{Card(master_, {20000, 10000})});
-                if (made)
-                    *made = mixer.get();
-                return mixer;
-            });
-    }
-    static void Ticks(ProgramRun& run, int n) {
-        for (int i = 0; i < n && run.Life().Stage() != RunStage::Ended; ++i) {
-            run.Player()->Session().Timers.HiTimerTimer();
-            QCoreApplication::processEvents();
-        }
+        return RunFixture::MakeRun([this, made](const SoundCard&) -> std::unique_ptr<SoundMixer> {
+            auto mixer = std::make_unique<FakeSoundMixer>(std::vector<Mixer>{Card(master_, {20000, 10000})});
+            if (made)
+                *made = mixer.get();
+            return mixer;
+        });
     }
     static void PowerDown(ProgramRun& run, PowerDownWay way) {
         switch (way) {
@@ -154,13 +112,6 @@ protected:
         Ticks(run, 5);
     }
 
-    ScratchDir scratch_;
-    FakeDriveTable drives_;
-    ScopedDriveTable scoped_drives_{drives_};
-    SystemParameters system_;
-    FakeLauncher launcher_;
-    QString program_;
-    QByteArray audio_before_;
     LineLevel master_{50000, 50000};
 };
 

@@ -21,6 +21,23 @@
 #include <span>
 #include <vector>
 
+// Amplitude of the hz component over the left channel of interleaved stereo samples in
+// [from_ms, from_ms + length_ms); -1 when the samples end before.
+inline double ToneAmplitude(const std::vector<float>& samples, double hz, qint64 from_ms, qint64 length_ms = 50) {
+    const size_t first = size_t(MsToFrames(from_ms));
+    const size_t count = size_t(MsToFrames(length_ms));
+    if ((first + count) * kChannels > samples.size())
+        return -1;
+    const double w = 2 * std::numbers::pi * hz / kSampleRate;
+    double re = 0, im = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double x = samples[2 * (first + i)];
+        re += x * std::cos(w * double(i));
+        im -= x * std::sin(w * double(i));
+    }
+    return 2 * std::hypot(re, im) / double(count);
+}
+
 // Sits between the output and the chain and keeps every sample the output plays, with
 // the silence it plays where the chain gives nothing, so recorded time is output time.
 class Recorder : public AudioProducer {
@@ -36,20 +53,8 @@ public:
     std::vector<float> samples;
 
     qint64 FramesMs() const { return FramesToMs(qint64(samples.size() / kChannels)); }
-    // Amplitude of the hz component over the left channel in [from_ms, from_ms + length_ms).
     double Amplitude(double hz, qint64 from_ms, qint64 length_ms = 50) const {
-        const size_t first = size_t(MsToFrames(from_ms));
-        const size_t count = size_t(MsToFrames(length_ms));
-        if ((first + count) * kChannels > samples.size())
-            return -1;
-        const double w = 2 * std::numbers::pi * hz / kSampleRate;
-        double re = 0, im = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const double x = samples[2 * (first + i)];
-            re += x * std::cos(w * double(i));
-            im -= x * std::sin(w * double(i));
-        }
-        return 2 * std::hypot(re, im) / double(count);
+        return ToneAmplitude(samples, hz, from_ms, length_ms);
     }
 
 private:

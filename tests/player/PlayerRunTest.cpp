@@ -1,8 +1,6 @@
 // A play list played through the two decks on the null device, with the transport
 // pressed on the way; each tick does what the player timer does with a track.
-#include "DeckRig.h"
-#include "PlayListFakes.h"
-#include "PlayerFakes.h"
+#include "PlayerParts.h"
 #include "library/EventLog.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
@@ -63,19 +61,12 @@ public:
     void LoadPlayerTitles(int record) override { loader->LoadPlayerTitles(record); }
 };
 
-class PlayerRunTest : public ::testing::Test {
+class PlayerRunTest : public ::testing::Test, protected PlayerParts<ListPlayer> {
 protected:
-    PlayerRunTest()
-        : db(status_view), volumes(db), tracks(db), list(db, tracks, player, dir.path()), random(3),
-          choice(db, volumes, list, player, state, settings, host, random),
-          xfade(rig.decks, rig.output, volume, settings),
-          loader(db, settings, state, choice.History, rig.decks, rig.output, display, cache),
-          transport(state, settings, db, list, choice, rig.decks, xfade, loader, rig.output, volume, display) {
+    PlayerRunTest() {
         player.settings = &settings;
         player.transport = &transport;
         player.loader = &loader;
-        db.State().DatabaseOpen = true;
-        EventLogPath = dir.file("EventLog.txt");
         TheTempMessages().SetView(&panel);
         loader.OnClearPLPlayingIcon = [this] { choice.ClearPLPlayingIcon(); };
         settings.CrossFade.BeforeEnd = 2000;
@@ -95,7 +86,6 @@ protected:
     ~PlayerRunTest() override {
         TheTempMessages().Show(QString(), 0, 0, MsgAlign::Centre, InfoMsg);
         TheTempMessages().SetView(nullptr);
-        EventLogPath.clear();
     }
 
     // One player-timer tick: the cross-fade trigger, the end of a track, the next choice.
@@ -141,26 +131,7 @@ protected:
         return QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
     }
 
-    ScratchDir dir;
-    TempMessageStatusView status_view;
     RecordingTempMessageView panel;
-    LibraryDatabase db;
-    LibraryVolumes volumes;
-    FakeTracks tracks;
-    ListPlayer player;
-    PlayList list;
-    MainSettings settings;
-    PlayerState state;
-    NoWaitHost host;
-    TwisterRandom random;
-    NextTrackChoice choice;
-    DeckRig rig;
-    FakeDeckVolume volume;
-    FakePlayerDisplay display;
-    NoTrackCache cache;
-    CrossFade xfade;
-    TrackLoader loader;
-    Transport transport;
 };
 
 TEST_F(PlayerRunTest, ThreeTracksPlayThroughWithCrossFades) {
@@ -379,9 +350,11 @@ TEST_F(PlayerRunTest, SwitchesAndSavedPresets) {
     transport.SaveTrackAudioSettingsBtnClick();
     EXPECT_EQ(db.Records().GetField(0, 26), "") << "nothing unsaved, nothing written";
     state.PresetsUnsaved = true;
+    int cover_countdown = 0;
+    transport.PresetCoverCountdown = &cover_countdown;
     transport.SaveTrackAudioSettingsBtnClick();
     EXPECT_FALSE(state.PresetsUnsaved);
-    EXPECT_EQ(transport.PresetCoverCountdown, 30);
+    EXPECT_EQ(cover_countdown, 30);
     const QString line = db.Records().At(0);
     EXPECT_EQ(GetField(line, 26), "4096");
     EXPECT_EQ(GetField(line, 35), "-2");
