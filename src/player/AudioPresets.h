@@ -5,7 +5,7 @@
 // stored presets that lights "Save", the zero and revert buttons and the preset cover.
 // The controls' positions live here; the widgets show them and call the handlers.
 // User-interface thread only.
-#include <QRgb>
+#include "library/Rgb.h"
 #include <QString>
 
 #include <array>
@@ -27,14 +27,14 @@ public:
     // The message line over the track marquee, and the marquee again.
     virtual void ShowControlMessage(const QString& text) = 0;
     virtual void HideControlMessage() = 0;
-    virtual void SetSaveButtonColour(QRgb colour) = 0;
+    virtual void SetSaveButtonColour(Rgb colour) = 0;
     // Open: the cover is drawn back to a strip and the controls can be used.
     virtual void ShowPresetCover(bool open) = 0;
 };
 
 // Colours of the "Save" button: [Colors] ActViewBtn and InactViewBtn as built in.
-inline constexpr QRgb PresetsUnsavedColour = 0xFFE87400;
-inline constexpr QRgb PresetsSavedColour = 0xFF6A6A6A;
+inline constexpr Rgb PresetsUnsavedColour = 0xFFE87400;
+inline constexpr Rgb PresetsSavedColour = 0xFF6A6A6A;
 // Seconds the opened preset cover stays open after the last edit.
 inline constexpr int PresetCoverSeconds = 30;
 

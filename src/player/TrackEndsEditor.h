@@ -4,7 +4,7 @@
 // the play position with "Rec", reset from the record with "Rst", cleared, tested and
 // saved into the record; opening it lets the whole file play. The working values are the
 // player's (PlayerState); the digits shown live here. User-interface thread only.
-#include <QRgb>
+#include "library/Rgb.h"
 #include <QString>
 #include <QtGlobal>
 
@@ -28,7 +28,7 @@ public:
     virtual ~TrackEndsView() = default;
     // The four editors show the model's digits again.
     virtual void ShowTrackEndsDigits() = 0;
-    virtual void SetTrackEndsButtonColours(QRgb save, QRgb close) = 0;
+    virtual void SetTrackEndsButtonColours(Rgb save, Rgb close) = 0;
     virtual void ShowTrackEndsPanel(bool shown) = 0;
     virtual void SetXFadeButtonEnabled(bool enabled) = 0;
     // The cross-fade switch pressed (through its button, so it shows and is stored).
@@ -39,8 +39,8 @@ public:
 };
 
 // Colours of the editor's "Save" and "Close" captions.
-inline constexpr QRgb TrackEndsBright = 0xFF00CCCC;
-inline constexpr QRgb TrackEndsTeal = 0xFF008080;
+inline constexpr Rgb TrackEndsBright = 0xFF00CCCC;
+inline constexpr Rgb TrackEndsTeal = 0xFF008080;
 
 class TrackEndsEditor {
 public:

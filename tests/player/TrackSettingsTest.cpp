@@ -15,10 +15,10 @@ public:
     void ShowMasterPositions() override {}
     void ShowControlMessage(const QString& text) override { message = text; }
     void HideControlMessage() override { message.clear(); }
-    void SetSaveButtonColour(QRgb colour) override { save = colour; }
+    void SetSaveButtonColour(Rgb colour) override { save = colour; }
     void ShowPresetCover(bool open) override { cover_open = open; }
     QString message;
-    QRgb save = 0;
+    Rgb save = 0;
     bool cover_open = false;
 };
 
