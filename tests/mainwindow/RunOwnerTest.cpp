@@ -27,6 +27,9 @@
 #include "platform/Clock.h"
 #include "player/TrackCache.h"
 #include "support/HeldPacer.h"
+#include "library/RecordKey.h"
+#include "player/SavedPlayListFile.h"
+#include "player/ui/SavedListPanel.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
@@ -34,7 +37,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QSlider>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -93,8 +99,8 @@ protected:
         };
         WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
     }
-    std::unique_ptr<ProgramRun> MakeRun(FakeSoundMixer** made = nullptr) {
-        const ProgramEnvironment environment{program_, "studio", scratch_.file("Desktop"), {}, "1.0.0.1"};
+    std::unique_ptr<ProgramRun> MakeRun(FakeSoundMixer** made = nullptr, const QStringList& arguments = {}) {
+        const ProgramEnvironment environment{program_, "studio", scratch_.file("Desktop"), arguments, "1.0.0.1"};
         return std::make_unique<ProgramRun>(
             environment, system_, launcher_, scratch_.file("registry.json"),
             [this, made](const SoundCard&) -> std::unique_ptr<SoundMixer> {
@@ -504,6 +510,109 @@ TEST_F(RunOwnerTest, TheWindowsControlsReachTheRun) {
     QTest::mouseClick(window.ViewBarControl()->ViewButton(0), Qt::LeftButton);
     ASSERT_EQ(window.Database().Records().Count(), 2);
     EXPECT_NE(window.Database().Records().GetField(0, 21), "1") << "offline";
+}
+
+// Two tracks keyed as the library keys their files, so a dropped ".m3u" finds them.
+class SavedListsRunTest : public RunOwnerTest {
+protected:
+    void WriteKeyedLibrary() {
+        for (const char* name : {"dew", "sun"}) {
+            const QString path = WriteTone(scratch_.file(QString(name) + ".wav"), 440, 3, 0.3f);
+            paths_.append(path);
+            keys_.append(MakeRecordKey(path, path));
+        }
+        const QStringList lines = {
+            "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
+            Line("Ana", "Dew", keys_[0], paths_[0]),
+            Line("Bo", "Sun", keys_[1], paths_[1]),
+        };
+        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
+    }
+    static QStringList Captions(ProgramRun& run) {
+        QStringList captions;
+        for (const SavedListLine& line : run.Player()->SavedLists().Lines())
+            captions.append(line.caption);
+        return captions;
+    }
+    static QStringList PlayListKeys(ProgramRun& run) {
+        QStringList keys;
+        for (const PlayListEntry& entry : run.Player()->Session().List.Entries())
+            keys.append(entry.key);
+        return keys;
+    }
+    // A left click on a saved list's name, right of its icon.
+    static void ClickSavedList(SavedListPanel& pane, int row, Qt::MouseButton button = Qt::LeftButton) {
+        QTreeView& list = *pane.SavedList();
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        QTest::mouseClick(list.viewport(), button, {}, QPoint(rect.left() + 40, rect.center().y()));
+    }
+
+    QStringList paths_, keys_;
+};
+
+TEST_F(SavedListsRunTest, TheStartListsTheSavedListsAndPlaysTheOneOnTheCommandLine) {
+    WriteKeyedLibrary();
+    WriteSavedPlayList(UserFile("Party.vll"), {"0:06", "2", false, false}, {keys_[1], keys_[0]});
+    WriteUserFile("Dropped.m3u", (paths_[0] + "\r\n").toUtf8());
+    auto run = MakeRun(nullptr, {"PARTY"});
+    ASSERT_FALSE(run->Start().has_value());
+    EXPECT_EQ(Captions(*run), (QStringList{"Dropped", "Party"})) << "the dropped list was imported";
+    EXPECT_TRUE(QFileInfo::exists(UserFile("Dropped.vll")));
+    EXPECT_EQ(PlayListKeys(*run), (QStringList{keys_[1], keys_[0]}));
+    Ticks(*run, 3);
+    EXPECT_EQ(run->Player()->LoadedTrackKey(), keys_[1]) << "the command line's list plays";
+
+    run->PowerBtnClick();
+    EXPECT_TRUE(run->Player()->SavedLists().Lines().isEmpty()) << "the power-down empties the saved-list pane";
+    Ticks(*run, 5);
+    ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
+}
+
+TEST_F(SavedListsRunTest, ThePanesControlsSaveAddRenameLoadAndDelete) {
+    WriteKeyedLibrary();
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    SavedListPanel& pane = *run->Player()->SavedPane();
+    PlayList& list = run->Player()->Session().List;
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    ASSERT_EQ(list.Count(), 2);
+
+    pane.SaveBtn()->click();
+    ASSERT_TRUE(pane.SaveNamePnl()->isVisible());
+    QTest::keyClicks(pane.SavePLEdit(), "Best/Of");
+    QTest::keyClick(pane.SavePLEdit(), Qt::Key_Return);
+    EXPECT_FALSE(pane.SaveNamePnl()->isVisible());
+    EXPECT_EQ(Captions(*run), QStringList{"Best-Of"});
+    EXPECT_TRUE(QFileInfo::exists(UserFile("Best-Of.vll")));
+    EXPECT_TRUE(QFileInfo::exists(UserFile("Best-Of.m3u")));
+
+    ClickSavedList(pane, 0);
+    pane.AddToBtn()->click();
+    EXPECT_EQ(list.Count(), 4);
+
+    ClickSavedList(pane, 0, Qt::RightButton);
+    ASSERT_TRUE(pane.SaveNamePnl()->isVisible()) << "a right click renames";
+    pane.SavePLEdit()->selectAll();
+    QTest::keyClicks(pane.SavePLEdit(), "Evening");
+    QTest::keyClick(pane.SavePLEdit(), Qt::Key_Return);
+    EXPECT_EQ(Captions(*run), QStringList{"Evening"});
+    EXPECT_FALSE(QFileInfo::exists(UserFile("Best-Of.vll")));
+
+    ClickSavedList(pane, 0);
+    pane.LoadBtn()->click();
+    EXPECT_EQ(PlayListKeys(*run), keys_) << "Load replaces the play list";
+    Ticks(*run, 3);
+    EXPECT_EQ(run->Player()->LoadedTrackKey(), keys_[0]);
+
+    ClickSavedList(pane, 0);
+    pane.DeleteBtn()->click();
+    EXPECT_TRUE(Captions(*run).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(UserFile("Evening.vll")));
+    EXPECT_FALSE(QFileInfo::exists(UserFile("Evening.m3u")));
+
+    run->PowerBtnClick();
+    Ticks(*run, 5);
+    ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
 }
 
 }  // namespace

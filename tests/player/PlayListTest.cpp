@@ -198,13 +198,13 @@ TEST_F(PlayListTest, MovingAndDeletingLinesKeepTheCurrentLine) {
     list.AddItemsToPlayList("View", 0, 5, 0);
     list.CurrentEntry = 2;
 
-    EXPECT_EQ(list.PromoteLine(0), 0);
-    EXPECT_EQ(list.DemoteLine(5), 5);
-    EXPECT_EQ(list.PromoteLine(2), 1);
+    EXPECT_EQ(list.PromoteLines({0}), QList<int>{0});
+    EXPECT_EQ(list.DemoteLines({5}), QList<int>{5});
+    EXPECT_EQ(list.PromoteLines({2}), QList<int>{1});
     EXPECT_EQ(list.CurrentEntry, 1);
-    EXPECT_EQ(list.DemoteLine(0), 1);
+    EXPECT_EQ(list.DemoteLines({0}), QList<int>{1});
     EXPECT_EQ(list.CurrentEntry, 0);
-    EXPECT_EQ(list.DemoteLine(3), 4);
+    EXPECT_EQ(list.DemoteLines({3}), QList<int>{4});
     EXPECT_EQ(Keys(), (QStringList{Key(2), Key(0), Key(1), Key(4), Key(3), Key(5)}));
     ExpectNumberedFromOne();
 
@@ -353,11 +353,12 @@ TEST_F(PlayListTest, AViewHearsOfEachOperationOnceAndOfMarksByLine) {
     list.AddItemsToPlayList("View", 0, 2, 0);
     EXPECT_EQ(whole, 1);
     list.TogglePlayedStatus(1);
-    list.PromoteLine(2);
+    list.PromoteLines({2});
+    EXPECT_EQ(whole, 2) << "moved lines are a change of the lines";
     list.ResetPlayList();
-    EXPECT_EQ(lines, (QList<std::pair<int, int>>{{1, 1}, {1, 2}, {0, 2}}));
+    EXPECT_EQ(lines, (QList<std::pair<int, int>>{{1, 1}, {0, 2}}));
     list.NoDupsButtonClick();
-    EXPECT_EQ(whole, 2);
+    EXPECT_EQ(whole, 3);
 }
 
 }  // namespace

@@ -51,17 +51,21 @@ protected:
 
 TEST_F(PlayListViewTest, RowsShowTheLinesAndFollowTheirChanges) {
     ASSERT_EQ(model.rowCount(), 4);
-    const QStringList row{"2", "Artist B", "Album", "02  Title B", "1:05"};
+    const QStringList row{"", "2", "Artist B", "Album", "02  Title B", "1:05", "B"};
     for (int column = 0; column < PlayListModel::ColumnCount; ++column)
         EXPECT_EQ(model.index(1, column).data().toString(), row[column]) << column;
     EXPECT_EQ(model.index(1, 0).data(PlayListModel::KeyRole).toString(), "B");
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    list.CurrentEntry = 2;
     list.SetState(2, PlayingState);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 2);
     EXPECT_TRUE(model.index(2, 1).data(Qt::FontRole).value<QFont>().bold());
+    list.CurrentEntry = 0;
+    EXPECT_FALSE(model.index(2, 1).data(Qt::FontRole).value<QFont>().bold()) << "marked playing, not current";
+    list.CurrentEntry = 2;
     EXPECT_EQ(model.index(2, 0).data(PlayListModel::StateRole).toInt(), PlayingState);
     list.RemoveItemsFromPlayList("A", 0, 0);
     EXPECT_EQ(reset.size(), 1);
