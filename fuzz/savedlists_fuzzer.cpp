@@ -2,6 +2,7 @@
 // Saved play lists ".vll" and dropped ".m3u" files come from the user, other players
 // and older versions: any bytes must list, load and import without a crash, and a
 // list written from what was read must read back the same.
+#include "PlayListFuzzParts.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
 #include "library/RecordFields.h"
@@ -14,7 +15,6 @@
 #include "player/SavedPlayLists.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -31,39 +31,11 @@ public:
     void CheckPreCache(int) override {}
 };
 
-class Player : public PlayListPlayer {
-public:
-    bool RepeatOn() const override { return repeat; }
-    bool ShuffleOn() const override { return shuffle; }
-    void RepeatBtnClick() override { repeat = !repeat; }
-    void ShuffleBtnClick() override { shuffle = !shuffle; }
-    void StopPlayingCurrentTrack() override {}
-    bool CrossFadeOn() const override { return false; }
-    void StartXFade() override {}
-    QString LoadedTrackKey() const override { return {}; }
-    void LoadPlayerTitles(int) override {}
-    bool repeat = false;
-    bool shuffle = false;
-};
-
 class Host : public SavedPlayListsHost {
 public:
     void ResetHistoryPosition() override {}
     void NextBtnClick() override {}
 };
-
-QString Record(const QString& key) {
-    QString line;
-    for (int n = 1; n <= RecordFieldCount; ++n)
-        line += (n == 10 ? key : n == 17 ? QStringLiteral("1") : QString()) + QLatin1Char('\t');
-    return line;
-}
-
-void WriteFile(const QString& path, const uint8_t* data, size_t size) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-}
 
 }  // namespace
 
@@ -76,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What was read writes and reads back the same.
     QTemporaryDir folder;
     const QString vll = QDir(folder.path()).filePath(QStringLiteral("Fuzz.vll"));
-    WriteFile(vll, data, size);
+    WriteFuzzFile(vll, data, size);
     const SavedPlayListContents read = ReadSavedPlayList(vll);
     QStringList keys;
     for (const QString& line : read.key_lines)
@@ -89,14 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
 
     // The model lists, imports and loads it against a library of a few keys.
-    WriteFile(QDir(folder.path()).filePath(QStringLiteral("Fuzz.m3u")), data, size);
+    WriteFuzzFile(QDir(folder.path()).filePath(QStringLiteral("Fuzz.m3u")), data, size);
     TempMessageStatusView view;
     LibraryDatabase db(view);
-    db.Records().Lines() = {Record("1A"), Record("2B"), Record("3C")};
+    db.Records().Lines() = {FuzzRecord("1A"), FuzzRecord("2B"), FuzzRecord("3C")};
     db.State().DatabaseOpen = true;
     db.RebuildKeyIndex();
     Tracks tracks;
-    Player player;
+    FuzzPlayer player;
     Host host;
     ScriptedMessageDialog dialog;
     TwisterRandom random(1);

@@ -174,6 +174,14 @@ void WindowPlayer::BuildPlayListPane(QWidget* panel) {
     }
 }
 
+SavedListPanel* WindowPlayer::SavedPane() const { return saved_panel_.data(); }
+
+PlayListHeaderBar* WindowPlayer::PlayListHeader() const { return header_bar_.data(); }
+
+HeldButton* WindowPlayer::PromoteBtn() const { return promote_btn_.data(); }
+
+HeldButton* WindowPlayer::DemoteBtn() const { return demote_btn_.data(); }
+
 void WindowPlayer::ResetHistoryPosition() { session_.Choice.History.Position = HistoryNotGoingBack; }
 
 void WindowPlayer::ShowSwitches() {

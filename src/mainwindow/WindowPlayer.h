@@ -124,11 +124,11 @@ public:
     PlayListView* View() const { return view_.data(); }
     // The saved play lists and their pane beside the play list.
     SavedPlayLists& SavedLists() { return saved_lists_; }
-    SavedListPanel* SavedPane() const { return saved_panel_.data(); }
-    PlayListHeaderBar* PlayListHeader() const { return header_bar_.data(); }
+    SavedListPanel* SavedPane() const;
+    PlayListHeaderBar* PlayListHeader() const;
     // PromoteBtn and DemoteBtn (held: codes 3 and 4).
-    HeldButton* PromoteBtn() const { return promote_btn_.data(); }
-    HeldButton* DemoteBtn() const { return demote_btn_.data(); }
+    HeldButton* PromoteBtn() const;
+    HeldButton* DemoteBtn() const;
     // The transport buttons: "Play", "Pause", "Stop", "Next", "Previous", "Repeat", "Shuffle",
     // "XFade", and the power button "Power".
     QPushButton* Button(const QString& object_name) const;

@@ -29,6 +29,9 @@
 #include "support/HeldPacer.h"
 #include "library/RecordKey.h"
 #include "player/SavedPlayListFile.h"
+#include "player/ui/HeaderLabel.h"
+#include "player/ui/PlayListHeaderBar.h"
+#include "player/ui/PlayListView.h"
 #include "player/ui/SavedListPanel.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
@@ -39,6 +42,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTreeView>
 #include <QSlider>
@@ -609,6 +615,57 @@ TEST_F(SavedListsRunTest, ThePanesControlsSaveAddRenameLoadAndDelete) {
     EXPECT_TRUE(Captions(*run).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(UserFile("Evening.vll")));
     EXPECT_FALSE(QFileInfo::exists(UserFile("Evening.m3u")));
+
+    run->PowerBtnClick();
+    Ticks(*run, 5);
+    ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
+}
+
+TEST_F(SavedListsRunTest, DroppedLinesHeaderSortsAndHeldButtonsReachThePane) {
+    WriteKeyedLibrary();
+    for (int i = 0; i < 40; ++i)
+        WriteSavedPlayList(UserFile(QString("List %1.vll").arg(i, 2, 10, QChar('0'))), {"0:03", "1", false, false},
+                           {keys_[1]});
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    WindowPlayer& player = *run->Player();
+    PlayList& list = player.Session().List;
+    PlayListView& view = *player.View();
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    ASSERT_EQ(PlayListKeys(*run), keys_);
+
+    // Lines dropped below the last line go to the end; a saved list dropped is added.
+    const auto drop = [&view](const char* mime_type, QPoint at) {
+        QMimeData mime;
+        mime.setData(mime_type, {});
+        QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.viewport(), &enter);
+        QDropEvent event(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.viewport(), &event);
+    };
+    view.SelectLine(0);
+    drop(PlayListLinesMime, QPoint(40, view.viewport()->height() - 2));
+    EXPECT_EQ(PlayListKeys(*run), (QStringList{keys_[1], keys_[0]}));
+    EXPECT_EQ(view.SelectedLines(), QList<int>{1});
+    ClickSavedList(*player.SavedPane(), 0);
+    drop(SavedListMime, QPoint(40, 2));
+    EXPECT_EQ(list.Count(), 3);
+
+    // The status LED's header sorts; clearing tells the header the order is reset.
+    QTest::mouseClick(player.PlayListHeader()->Label("PLStatusLED"), Qt::LeftButton);
+    EXPECT_FALSE(list.PlayListInSeqOrder);
+    view.ClearPlayListBtnClick();
+    EXPECT_TRUE(list.PlayListInSeqOrder);
+
+    // The saved list's held down button scrolls it from the player timer.
+    QScrollBar& bar = *player.SavedPane()->SavedList()->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    bar.setValue(0);
+    QTest::mousePress(player.SavedPane()->DownBtn(), Qt::LeftButton);
+    for (int i = 0; i < 8; ++i)
+        player.Session().Timers.HiTimerTimer();
+    QTest::mouseRelease(player.SavedPane()->DownBtn(), Qt::LeftButton);
+    EXPECT_GT(bar.value(), 1) << "the held button repeated";
 
     run->PowerBtnClick();
     Ticks(*run, 5);

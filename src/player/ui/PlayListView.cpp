@@ -29,6 +29,7 @@ PlayListView::PlayListView(PlayListModel& model, QWidget* parent) : QTreeView(pa
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     // The list scrolls while a drag is near its top or bottom.

@@ -181,10 +181,10 @@ bool SavedListPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_ && event->type() == QEvent::KeyPress)
         return SavedListKeyDown(static_cast<QKeyEvent*>(event));
     if (watched == list_->viewport()) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
-        case QEvent::MouseButtonPress: return SavedListMouseDown(mouse);
+        case QEvent::MouseButtonPress: return SavedListMouseDown(static_cast<QMouseEvent*>(event));
         case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint pos = mouse->position().toPoint();
             const bool on_line = list_->indexAt(pos).isValid();
             list_->viewport()->setCursor(on_line && pos.x() < kIconWidth ? Qt::PointingHandCursor : Qt::ArrowCursor);
