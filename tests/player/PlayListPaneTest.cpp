@@ -14,11 +14,8 @@ struct Track {
     QString artist, title, track_no, length_ms;
 };
 
-class PlayListPaneTest : public ::testing::Test {
+class PlayListPaneTest : public ::testing::Test, protected PlayListRig {
 protected:
-    PlayListPaneTest() : db(status_view), tracks(db), list(db, tracks, player, scratch.path()) {
-        db.State().DatabaseOpen = true;
-    }
     void Fill(const QList<Track>& rows) {
         db.ClearTable();
         for (int i = 0; i < rows.size(); ++i)
@@ -41,17 +38,6 @@ protected:
             keys.append(entry.key.mid(1));
         return keys.join(',');
     }
-    void ExpectNumberedFromOne() const {
-        for (int i = 0; i < list.Count(); ++i)
-            ASSERT_EQ(list.Entries()[i].seq_no, QString::number(i + 1)) << "line " << i;
-    }
-
-    ScratchDir scratch;
-    TempMessageStatusView status_view;
-    LibraryDatabase db;
-    FakeTracks tracks;
-    FakePlayer player;
-    PlayList list;
 };
 
 TEST_F(PlayListPaneTest, MovedLinesKeepTheirOrderAndTheCurrentLineFollows) {

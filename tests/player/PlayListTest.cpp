@@ -23,12 +23,9 @@ QString Record(const QString& artist, const QString& title, const QString& key, 
            QString(33, '\t');
 }
 
-class PlayListTest : public ::testing::Test {
+class PlayListTest : public ::testing::Test, protected PlayListRig {
 protected:
-    PlayListTest() : db(status_view), tracks(db), list(db, tracks, player, scratch.path()) {
-        db.State().DatabaseOpen = true;
-        list.FixRandomSeed(7);
-    }
+    PlayListTest() { list.FixRandomSeed(7); }
 
     void SetRecords(const QStringList& lines) {
         db.ClearTable();
@@ -59,17 +56,6 @@ protected:
             states.append(entry.state);
         return states;
     }
-    void ExpectNumberedFromOne() const {
-        for (int i = 0; i < list.Count(); ++i)
-            ASSERT_EQ(list.Entries()[i].seq_no, QString::number(i + 1)) << "line " << i;
-    }
-
-    ScratchDir scratch;
-    TempMessageStatusView status_view;
-    LibraryDatabase db;
-    FakeTracks tracks;
-    FakePlayer player;
-    PlayList list;
 };
 
 TEST_F(PlayListTest, WholeViewStopsAtTheLimitInRecordOrderSkippingRecordsOutOfView) {

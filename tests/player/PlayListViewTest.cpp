@@ -19,10 +19,9 @@
 
 namespace {
 
-class PlayListViewTest : public ::testing::Test {
+class PlayListViewTest : public ::testing::Test, protected PlayListRig {
 protected:
-    PlayListViewTest() : db(status_view), tracks(db), list(db, tracks, player, scratch.path()), model(list), view(model) {
-        db.State().DatabaseOpen = true;
+    PlayListViewTest() : model(list), view(model) {
         for (const char* key : {"A", "B", "C", "D"})
             db.Records().Append(FieldsLine({{1, QString("Artist ") + key}, {2, "Album"}, {3, "2"},
                                             {4, QString("Title ") + key}, {10, key}, {17, "1"}, {20, "65000"}}));
@@ -38,12 +37,6 @@ protected:
     }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&view, Qt::Key(key), mods); }
 
-    ScratchDir scratch;
-    TempMessageStatusView status_view;
-    LibraryDatabase db;
-    FakeTracks tracks;
-    FakePlayer player;
-    PlayList list;
     PlayListModel model;
     PlayListView view;
     QList<int> played;
