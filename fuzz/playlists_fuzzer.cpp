@@ -2,6 +2,7 @@
 // The restart list "Restart Playlist.vrl" and the play history "PlayHistory.vlh" are read
 // back at the next start, whatever a crash or an editor left in them: any bytes must load,
 // and what loaded must save and load again the same.
+#include "PlayListFuzzParts.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
 #include "library/RecordFields.h"
@@ -10,7 +11,6 @@
 #include "player/TrackLoader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -31,35 +31,6 @@ private:
     const LibraryDatabase& db_;
 };
 
-class Player : public PlayListPlayer {
-public:
-    bool RepeatOn() const override { return repeat; }
-    bool ShuffleOn() const override { return shuffle; }
-    void RepeatBtnClick() override { repeat = !repeat; }
-    void ShuffleBtnClick() override { shuffle = !shuffle; }
-    void StopPlayingCurrentTrack() override {}
-    bool CrossFadeOn() const override { return false; }
-    void StartXFade() override {}
-    QString LoadedTrackKey() const override { return {}; }
-    void LoadPlayerTitles(int) override {}
-    bool repeat = false;
-    bool shuffle = false;
-};
-
-// A record with the key and the given artist; every other field empty.
-QString Record(const QString& key, const QString& artist) {
-    QString line;
-    for (int n = 1; n <= RecordFieldCount; ++n)
-        line += (n == 10 ? key : n == 1 ? artist : n == 17 ? QStringLiteral("1") : QString()) + QLatin1Char('\t');
-    return line;
-}
-
-void WriteFile(const QString& path, const uint8_t* data, size_t size) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The play history: at most its slots, each a trimmed line.
     const QString history_path = dir.filePath(QLatin1String(PlayHistoryFileName));
-    WriteFile(history_path, data, size);
+    WriteFuzzFile(history_path, data, size);
     // What one load and save makes of the bytes, a second load and save keeps.
     PlayHistory history;
     LoadPlayHistory(history_path, history);
@@ -83,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The restart list, against a library of a few keys it may name.
     TempMessageStatusView view;
     LibraryDatabase db(view);
-    db.Records().Lines() = {Record("1A", "One"), Record("2B", "Two"), Record("3C", "Three")};
+    db.Records().Lines() = {FuzzRecord("1A", "One"), FuzzRecord("2B", "Two"), FuzzRecord("3C", "Three")};
     db.State().DatabaseOpen = true;
     db.RebuildKeyIndex();
     Tracks tracks(db);
-    Player player;
+    FuzzPlayer player;
     PlayList list(db, tracks, player, folder.path());
-    WriteFile(list.RestartPlayListPath(), data, size);
+    WriteFuzzFile(list.RestartPlayListPath(), data, size);
     list.ResumePlaying();
     if (list.Count() > 20000)
         std::abort();

@@ -282,7 +282,9 @@ void PlayerTimers::HousekeepingMain() {
         volume_seconds_ = 0;
     }
     if (PlayerTickBusy) return;
-    if (std::exchange(state_.PlayListStatsDue, false)) play_list_.GetPlayListStats();
+    // Lines inserted or deleted since the last tick also call for new statistics.
+    const bool lines_changed = std::exchange(play_list_.PlayListChanged, false);
+    if (std::exchange(state_.PlayListStatsDue, false) || lines_changed) play_list_.GetPlayListStats();
     if (state_.CacheIdleCountdown > 0) --state_.CacheIdleCountdown;
     if (state_.CacheIdleCountdown == 0 && settings_.Cache.CachingOn()) {
         if (TimerCache* cache = parts_.cache) {

@@ -174,6 +174,7 @@ void ProgramLife::ProgramInit() {
         host_.SwitchFilterOn();
     else
         settings_.Buttons.TurnFilterOn = false;
+    host_.GetSavedPlayLists();
     if (settings_.Cache.CachingOn() && settings_.Cache.CacheSync)
         host_.SyncCacheWithdb();
 

@@ -47,6 +47,8 @@ public:
     virtual void LoadView() = 0;
     virtual bool AnyRecordOffline() const = 0;
     virtual void SwitchFilterOn() = 0;
+    // Lists the saved play lists of the user folder (importing its ".m3u" files).
+    virtual void GetSavedPlayLists() = 0;
     // SyncCacheWithdb: the track cache's folder and the library brought into line.
     virtual void SyncCacheWithdb() = 0;
     // SelectSoundCard: false when no sound card qualifies.

@@ -24,6 +24,7 @@
 #include "platform/audio/AlsaSoundMixer.h"
 #include "platform/audio/WaveOutDevice.h"
 #include "player/ui/PlayListView.h"
+#include "player/ui/SavedListPanel.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 
 #include <set>
 
@@ -363,7 +365,9 @@ void ProgramRun::SetPanelsEnabled(bool on) {
     window_->PlayListPanel()->setEnabled(on);
 }
 
-void ProgramRun::PlaySavedPlayList(const QString&) { NotBuiltYet("saved play lists"); }
+void ProgramRun::GetSavedPlayLists() { player_->SavedLists().GetSavedPlayLists(); }
+
+void ProgramRun::PlaySavedPlayList(const QString& name) { player_->SavedLists().PlaySavedPlayList(name); }
 
 // PowerDownSteps
 
@@ -395,6 +399,7 @@ void ProgramRun::ClearLists() {
     window_->AATree()->Reload();
     window_->Tracks()->Redraw();
     player_->Session().List.ClearPlayList();
+    player_->SavedLists().ClearSavedList();
     window_->repaint();
 }
 
@@ -531,6 +536,6 @@ void ProgramRun::ScrollListStep(ScrolledList list, bool up, bool page) {
         return;
     if (list == ScrolledList::PlayList)
         StepScrollBar(*player_->View(), up, page);
-    else
-        NotBuiltYet("saved play lists");
+    else if (list == ScrolledList::SavedLists)
+        StepScrollBar(*player_->SavedPane()->SavedList(), up, page);
 }

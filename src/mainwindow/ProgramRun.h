@@ -71,6 +71,7 @@ public:
     void LoadView() override;
     bool AnyRecordOffline() const override;
     void SwitchFilterOn() override;
+    void GetSavedPlayLists() override;
     void SyncCacheWithdb() override;
     bool SelectSoundCard() override;
     void SetMixerLevelsAtStart(const MainSettings& settings) override;

@@ -9,8 +9,11 @@
 #include "platform/audio/AudioError.h"
 #include "platform/audio/WaveOutDevice.h"
 #include "player/MainSettings.h"
+#include "library/ui/HeldButton.h"
+#include "player/ui/PlayListHeaderBar.h"
 #include "player/ui/PlayListModel.h"
 #include "player/ui/PlayListView.h"
+#include "player/ui/SavedListPanel.h"
 #include "player/ui/TMp3ToWavForm.h"
 
 #include <QApplication>
@@ -57,6 +60,8 @@ WindowPlayer::WindowPlayer(TMainForm& window, MainSettings& settings, PlayerRun&
                    [this] { session_.Player.PauseBtnClick(); }),
       session_(window.Database(), volumes_, settings, tracks_, *this, random_, deck_pair_, deck_output_, volume_fade_,
                window_display_, cache_.Cache(), window.UserFolder(), run),
+      saved_lists_(window.Database(), session_.List, tracks_, session_, *this, window.Dialog(), random_,
+                   window.UserFolder()),
       model_(std::make_unique<PlayListModel>(session_.List)) {
     BuildControls();
     window.SetPlayList(this);
@@ -71,6 +76,9 @@ WindowPlayer::~WindowPlayer() {
     // The window outlives the player: its widgets must not reach a freed player.
     window_.SetPlayList(nullptr);
     window_.Launchers().SetMaker(ModalWindow::Mp3ToWav, {});
+    delete saved_panel_.data();
+    delete header_bar_.data();
+    if (promote_btn_) delete promote_btn_->parentWidget();
     delete view_.data();
     delete controls_.data();
     delete master_slider_.data();
@@ -118,10 +126,7 @@ void WindowPlayer::BuildControls() {
     QObject::connect(buttons_[kXFade], &QPushButton::clicked, [this] { session_.Player.XFadeBtnClick(); });
     ShowSwitches();
 
-    view_ = new PlayListView(*model_, panel);
-    view_->setObjectName(QStringLiteral("PlayList"));
-    panel->layout()->addWidget(view_);
-    view_->SetPlaySelected([this](int line) { session_.Choice.PlaySelectedBtnClick(line); });
+    BuildPlayListPane(panel);
 
     QWidget* player_pnl = window_.PlayerPnl();
     master_slider_ = volume_fade_.MakeMasterVolumeSldr(player_pnl);
@@ -129,6 +134,55 @@ void WindowPlayer::BuildControls() {
     QObject::connect(window_.MaintBtnsPnl()->Button("Mp3ToWavBtn"), &QPushButton::clicked, controls_,
                      [this] { Mp3ToWavBtnClick(); });
 }
+
+void WindowPlayer::BuildPlayListPane(QWidget* panel) {
+    view_ = new PlayListView(*model_, panel);
+    view_->setObjectName(QStringLiteral("PlayList"));
+    header_bar_ = new PlayListHeaderBar(*view_, panel);
+    panel->layout()->addWidget(header_bar_);
+    panel->layout()->addWidget(view_);
+    view_->SetPlaySelected([this](int line) { session_.Choice.PlaySelectedBtnClick(line); });
+    view_->SetSavedListDropped([this] { saved_lists_.AddToBtnClick(); });
+
+    auto* move_row = new QWidget(panel);
+    move_row->setObjectName(QStringLiteral("PlayListBtnPnl"));
+    auto* row = new QHBoxLayout(move_row);
+    row->setContentsMargins(0, 0, 0, 0);
+    promote_btn_ = new HeldButton(RepeatPromote, QStringLiteral("PromoteBtn"), QStringLiteral("\u25B2"), move_row);
+    demote_btn_ = new HeldButton(RepeatDemote, QStringLiteral("DemoteBtn"), QStringLiteral("\u25BC"), move_row);
+    promote_btn_->SetStep([this](bool) { view_->PromoteBtnClick(); });
+    demote_btn_->SetStep([this](bool) { view_->DemoteBtnClick(); });
+    row->addWidget(promote_btn_);
+    row->addWidget(demote_btn_);
+    row->addStretch(1);
+    panel->layout()->addWidget(move_row);
+
+    saved_panel_ = new SavedListPanel(saved_lists_, panel);
+    panel->layout()->addWidget(saved_panel_);
+    // Held buttons repeat through the player timer, as the library pane's do.
+    for (HeldButton* button : {promote_btn_.data(), demote_btn_.data(), saved_panel_->UpBtn(), saved_panel_->DownBtn()}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->SetRepeatHooks(
+            [this](int code, int delay, bool page, int interval) {
+                if (!window_.HeldButtonDown) return false;
+                window_.HeldButtonDown(code, delay, page, interval);
+                return true;
+            },
+            [this] {
+                if (window_.HeldButtonUp) window_.HeldButtonUp();
+            });
+    }
+}
+
+SavedListPanel* WindowPlayer::SavedPane() const { return saved_panel_.data(); }
+
+PlayListHeaderBar* WindowPlayer::PlayListHeader() const { return header_bar_.data(); }
+
+HeldButton* WindowPlayer::PromoteBtn() const { return promote_btn_.data(); }
+
+HeldButton* WindowPlayer::DemoteBtn() const { return demote_btn_.data(); }
+
+void WindowPlayer::ResetHistoryPosition() { session_.Choice.History.Position = HistoryNotGoingBack; }
 
 void WindowPlayer::ShowSwitches() {
     buttons_[kRepeat]->setChecked(session_.RepeatOn());

@@ -14,6 +14,7 @@
 #include "player/PlayToWav.h"
 #include "player/PlayerDisplay.h"
 #include "player/RandomSource.h"
+#include "player/SavedPlayLists.h"
 
 #include "player/ui/PlayListView.h"
 
@@ -27,8 +28,11 @@
 #include <memory>
 
 class MainSettings;
+class HeldButton;
+class PlayListHeaderBar;
 class PlayListModel;
 class QSlider;
+class SavedListPanel;
 class SoundMixer;
 class TMainForm;
 class WaveOutDevice;
@@ -60,7 +64,7 @@ private:
     std::array<QPointer<QPushButton>, size_t(PlayerLed::XFade) + 1> led_buttons_;
 };
 
-class WindowPlayer : public PlayListTarget, private NextTrackHost {
+class WindowPlayer : public PlayListTarget, private NextTrackHost, private SavedPlayListsHost {
     // Entering and leaving play to WAV as the window does it.
     class WavWindow : public PlayToWavWindow {
     public:
@@ -119,6 +123,13 @@ public:
     OutputDeckOutput& Output() { return deck_output_; }
     PlayerDisplay& Display() { return window_display_; }
     PlayListView* View() const { return view_.data(); }
+    // The saved play lists and their pane beside the play list.
+    SavedPlayLists& SavedLists() { return saved_lists_; }
+    SavedListPanel* SavedPane() const;
+    PlayListHeaderBar* PlayListHeader() const;
+    // PromoteBtn and DemoteBtn (held: codes 3 and 4).
+    HeldButton* PromoteBtn() const;
+    HeldButton* DemoteBtn() const;
     // The transport buttons: "Play", "Pause", "Stop", "Next", "Previous", "Repeat", "Shuffle",
     // "XFade", and the power button "Power".
     QPushButton* Button(const QString& object_name) const;
@@ -145,6 +156,12 @@ private:
     void CacheFileWaiting(int record) override { cache_.Cache().CacheFileWaiting(record); }
     void WaitWithMessages(int milliseconds) override;
 
+    // SavedPlayListsHost overrides
+    void ResetHistoryPosition() override;
+    void NextBtnClick() override { session_.Player.NextBtnClick(); }
+
+    void BuildPlayListPane(QWidget* panel);
+
     void BuildControls();
 
     void SetWaveFileName(int record);
@@ -162,6 +179,7 @@ private:
     WindowPlayerDisplay window_display_;
     WindowTrackCache cache_{window_, run_settings_, *this};
     PlayerSession session_;
+    SavedPlayLists saved_lists_;
     WavWindow wav_window_{*this};
     std::unique_ptr<PlayToWav> play_to_wav_;  // once an output is attached
     QPointer<QSlider> master_slider_;
@@ -169,4 +187,8 @@ private:
     std::unique_ptr<PlayListModel> model_;
     QPointer<QWidget> controls_;
     QPointer<PlayListView> view_;
+    QPointer<PlayListHeaderBar> header_bar_;
+    QPointer<SavedListPanel> saved_panel_;
+    QPointer<HeldButton> promote_btn_;
+    QPointer<HeldButton> demote_btn_;
 };

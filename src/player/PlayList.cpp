@@ -1,35 +1,20 @@
 #include "player/PlayList.h"
 
 #include "library/BusySlot.h"
-#include "library/EventLog.h"
 #include "library/LibraryDatabase.h"
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
 #include "library/TempMessages.h"
 #include "library/TextHelpers.h"
-#include "platform/FileError.h"
-#include "platform/TextFile.h"
+#include "player/PlayListText.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
 #include <utility>
 
 namespace {
-
-QString Quoted(const QString& name) { return '"' + name + '"'; }
-
-QString FlagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-
-// A state image as read from a file; anything unknown is not played.
-int ParseState(const QString& text) {
-    const auto value = ParseInt(text);
-    if (value && (*value == PlayedState || *value == PlayingState)) return *value;
-    return NotPlayedState;
-}
 
 int SeqNo(const PlayListEntry& entry) { return ParseInt(entry.seq_no).value_or(0); }
 
@@ -41,6 +26,7 @@ PlayList::PlayList(LibraryDatabase& db, PlayListTracks& tracks, PlayListPlayer& 
 
 PlayList::Hold::~Hold() {
     if (--list_.hold_ > 0) return;
+    if (list_.Count() != list_.count_at_hold_) list_.PlayListChanged = true;
     const bool moved = std::exchange(list_.lines_moved_, false);
     const int first = std::exchange(list_.changed_first_, -1);
     const int last = std::exchange(list_.changed_last_, -1);
@@ -310,6 +296,84 @@ void PlayList::SortBySeqNo() {
     MarkLines();
     std::stable_sort(lines_.begin(), lines_.end(),
                      [](const PlayListEntry& a, const PlayListEntry& b) { return SeqNo(a) < SeqNo(b); });
+    PlayListInSeqOrder = true;
+}
+
+QList<int> PlayList::SortLines(const std::function<bool(const PlayListEntry&, const PlayListEntry&)>& less,
+                               QList<int> follow) {
+    Hold hold(*this);
+    MarkLines();
+    QList<int> order(Count());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(lines_[a], lines_[b]); });
+    QList<int> new_index(Count());
+    QList<PlayListEntry> sorted;
+    sorted.reserve(Count());
+    for (int i = 0; i < Count(); ++i) {
+        new_index[order[i]] = i;
+        sorted.append(lines_[order[i]]);
+    }
+    lines_ = std::move(sorted);
+    if (CurrentEntry >= 0 && CurrentEntry < Count()) CurrentEntry = new_index[CurrentEntry];
+    for (int& line : follow)
+        if (line >= 0 && line < Count()) line = new_index[line];
+    return follow;
+}
+
+QList<int> PlayList::MovePlayListLines(QList<int> selected, int target, bool target_is_index) {
+    Hold hold(*this);
+    selected.erase(std::remove_if(selected.begin(), selected.end(),
+                                  [this](int line) { return line < 0 || line >= Count(); }),
+                   selected.end());
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    if (selected.isEmpty()) return selected;
+    MarkLines();
+    BusySlot busy;
+    // The anchor and the current line are followed as line positions through each step.
+    int anchor = !target_is_index && target >= 0 && target < Count() ? target : -1;
+    selected.append(anchor);
+    selected = SortLines([](const PlayListEntry& a, const PlayListEntry& b) { return SeqNo(a) < SeqNo(b); },
+                         selected);
+    PlayListInSeqOrder = true;
+    anchor = selected.takeLast();
+    std::sort(selected.begin(), selected.end());
+
+    const int n = int(selected.size());
+    const int first = selected.first();
+    const int low = std::min(target, first);
+    // One past the last line whose number may change.
+    const int high = std::max(target + n, selected.last() + 1);
+
+    QList<bool> is_selected(Count(), false);
+    for (int line : selected)
+        is_selected[line] = true;
+    if (anchor >= 0 && is_selected[anchor]) anchor = -1;
+    QList<PlayListEntry> rest, moved;
+    int current_rest = -1, current_moved = -1, anchor_rest = -1;
+    for (int line = 0; line < Count(); ++line) {
+        if (is_selected[line]) {
+            if (line == CurrentEntry) current_moved = int(moved.size());
+            moved.append(lines_[line]);
+        } else {
+            if (line == CurrentEntry) current_rest = int(rest.size());
+            if (line == anchor) anchor_rest = int(rest.size());
+            rest.append(lines_[line]);
+        }
+    }
+    if (!target_is_index) target = anchor_rest >= 0 ? anchor_rest : first;
+    const int at = target + n < Count() ? std::max(target, 0) : int(rest.size());
+    lines_ = rest.mid(0, at) + moved + rest.mid(at);
+    if (current_moved >= 0)
+        CurrentEntry = at + current_moved;
+    else if (current_rest >= 0)
+        CurrentEntry = current_rest < at ? current_rest : current_rest + n;
+    QList<int> now;
+    for (int i = 0; i < n; ++i)
+        now.append(at + i);
+    const int from = std::max(std::min(low, at), 0);
+    InsertPlayListNumbers(from, std::max(high, at + n) - from);
+    return now;
 }
 
 int PlayList::DeleteTrackBtnClick(QList<int> selected) {
@@ -356,6 +420,7 @@ void PlayList::ClearPlayList() {
     Hold hold(*this);
     MarkLines();
     lines_.clear();
+    PlayListInSeqOrder = true;
 }
 
 void PlayList::ClearPlayListBtnClick() {
@@ -406,24 +471,14 @@ void PlayList::NoDupsButtonClick() {
     GetPlayListStats();
 }
 
-int PlayList::PromoteLine(int line) {
-    Hold hold(*this);
-    MarkLine(line - 1);
-    MarkLine(line);
-    if (line <= 0 || line >= Count()) return line;
-    lines_.swapItemsAt(line, line - 1);
-    if (CurrentEntry == line)
-        CurrentEntry = line - 1;
-    else if (CurrentEntry == line - 1)
-        CurrentEntry = line;
-    InsertPlayListNumbers(line - 1, 2);
-    return line - 1;
+QList<int> PlayList::PromoteLines(const QList<int>& selected) {
+    if (selected.isEmpty() || *std::min_element(selected.begin(), selected.end()) <= 0) return selected;
+    return MovePlayListLines(selected, *std::min_element(selected.begin(), selected.end()) - 1, true);
 }
 
-int PlayList::DemoteLine(int line) {
-    if (line < 0 || line >= Count() - 1) return line;
-    PromoteLine(line + 1);
-    return line + 1;
+QList<int> PlayList::DemoteLines(const QList<int>& selected) {
+    if (selected.isEmpty() || *std::max_element(selected.begin(), selected.end()) >= Count() - 1) return selected;
+    return MovePlayListLines(selected, *std::min_element(selected.begin(), selected.end()) + 1, true);
 }
 
 void PlayList::TogglePlayedStatus(int line) {
@@ -451,92 +506,4 @@ void PlayList::ResetPlayList() {
     for (PlayListEntry& entry : lines_)
         if (entry.state == PlayedState || entry.state == PlayingState) entry.state = NotPlayedState;
     EndOfPlayList = false;
-}
-
-QString PlayList::RestartPlayListPath() const {
-    return QDir(user_folder_).filePath(QString::fromLatin1(RestartPlayListName));
-}
-
-void PlayList::SaveCurrentPlayList() {
-    Hold hold(*this);
-    MarkLines();
-    if (lines_.isEmpty()) return;
-    SortBySeqNo();
-    if (EndOfPlayList) ResetPlayList();
-    GetPlayListStats();
-    QStringList file;
-    file.reserve(Count() + 1);
-    file.append(QString::number(std::max(CurrentEntry, 0)) + '\t' + total_time_text_ + '\t' +
-                track_count_text_ + '\t' + FlagText(player_.RepeatOn()) + '\t' +
-                FlagText(player_.ShuffleOn()) + '\t');
-    for (const PlayListEntry& entry : lines_)
-        file.append(entry.key + '\t' + QString::number(entry.state) + '\t');
-    WriteTextLines(RestartPlayListPath(), file);
-}
-
-int PlayList::LoadPlayList(const QString& path) {
-    Hold hold(*this);
-    MarkLines();
-    BusySlot busy;
-    if (!QFileInfo(path).isFile()) return 0;
-    QStringList file;
-    try {
-        file = ReadTextLines(path);
-    } catch (const FileError& error) {
-        WriteEventLog(QString::fromUtf8(error.what()));
-        ShowTempMessage(QFileInfo(path).fileName() + " could not be read - see Event Log", 5, 0,
-                        MsgAlign::Centre, ErrorMsg);
-        return 0;
-    }
-    if (file.isEmpty()) return 0;
-
-    const QString& header = file.first();
-    // The stored position counts the file's lines; it is mapped onto the lines
-    // actually loaded below, past any skipped keys.
-    const int stored = std::max(ParseInt(GetField(header, 1)).value_or(0), 0);
-    if (lines_.isEmpty()) {
-        if ((GetField(header, 4) == QLatin1String("1")) != player_.RepeatOn())
-            player_.RepeatBtnClick();
-        if ((GetField(header, 5) == QLatin1String("1")) != player_.ShuffleOn())
-            player_.ShuffleBtnClick();
-    }
-    const int first_new = Count();
-    int pending = -1;
-    for (int i = 1; i < file.size(); ++i) {
-        const int position = i - 1;
-        if (position == stored) pending = Count();
-        const int row = db_.FindRecordByKey(GetField(file[i], 1));
-        if (row < 0) continue;
-        AddItemToPlayList(row);
-        int state = ParseState(GetField(file[i], 2));
-        if (state == PlayingState && position != stored) state = PlayedState;
-        lines_.last().state = state;
-    }
-    EndOfPlayList = false;
-    const int added = Count() - first_new;
-    if (added == 0)
-        PendingEntry = -1;
-    else if (pending < 0 || pending >= Count())
-        PendingEntry = 0;
-    else
-        PendingEntry = pending;
-    for (int line = first_new; line < Count(); ++line)
-        RefreshPlayListLine(line);
-    InsertPlayListNumbers(first_new, -1);
-    GetPlayListStats();
-    return added;
-}
-
-bool PlayList::ResumePlaying() {
-    Hold hold(*this);
-    MarkLines();
-    const QString path = RestartPlayListPath();
-    if (!QFileInfo(path).isFile()) return false;
-    BusySlot busy;
-    ShowMessage(QStringLiteral("Restoring previous playlist"), 2);
-    ClearPlayList();
-    ResetCurrentEntry = true;
-    player_.StopPlayingCurrentTrack();
-    LoadPlayList(path);
-    return true;
 }

@@ -100,6 +100,10 @@ public:
     bool RestoreAllowed = true;
     // Whether the album column is shown (width above 0): titles then carry the track number.
     bool AlbumColumnShown = true;
+    // The lines stand in sequence-number order (no header sort since the last one).
+    bool PlayListInSeqOrder = true;
+    // Lines were inserted or deleted since the statistics last read it.
+    bool PlayListChanged = false;
 
     const QList<PlayListEntry>& Entries() const { return lines_; }
     int Count() const { return int(lines_.size()); }
@@ -146,6 +150,15 @@ public:
     int LocateItemInPlayList(int start, const QString& key) const;
     // Orders the lines by sequence number (stable).
     void SortBySeqNo();
+    // Stable sort of the lines; the current line and the lines of follow keep
+    // their place in it. Returns follow's new indexes.
+    QList<int> SortLines(const std::function<bool(const PlayListEntry&, const PlayListEntry&)>& less,
+                         QList<int> follow = {});
+    // Moves the selected lines (at least one) to target: a line index, or, when
+    // target_is_index is false, the place of the line now at target. The lines
+    // are first put in sequence order; they keep their order among themselves
+    // and the current line follows its line. Returns the moved lines' new indexes.
+    QList<int> MovePlayListLines(QList<int> selected, int target, bool target_is_index);
 
     // Deletes the selected lines; returns the line to select afterwards, -1 when none remain
     // or nothing was selected.
@@ -154,9 +167,10 @@ public:
     void ClearPlayList();
     void ClearPlayListBtnClick();
     void NoDupsButtonClick();
-    // Moves a line one place up or down; returns its new index (unchanged at either end).
-    int PromoteLine(int line);
-    int DemoteLine(int line);
+    // Moves the selection one place up (not above line 0) or down, through
+    // MovePlayListLines; returns the new selection (unchanged at either end).
+    QList<int> PromoteLines(const QList<int>& selected);
+    QList<int> DemoteLines(const QList<int>& selected);
     void TogglePlayedStatus(int line);
     // Sets a line's state image (the player marks the playing line).
     void SetState(int line, int state);
@@ -180,7 +194,9 @@ private:
     // Holds the change notices until the outermost hold ends.
     class Hold {
     public:
-        explicit Hold(PlayList& list) : list_(list) { ++list_.hold_; }
+        explicit Hold(PlayList& list) : list_(list) {
+            if (list_.hold_++ == 0) list_.count_at_hold_ = list_.Count();
+        }
         ~Hold();
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
@@ -216,6 +232,7 @@ private:
     static constexpr int SelectNoneRequest = -1;
     int selection_request_ = NoSelectionRequest;
     int hold_ = 0;
+    int count_at_hold_ = 0;
     bool lines_moved_ = false;
     int changed_first_ = -1;
     int changed_last_ = -1;

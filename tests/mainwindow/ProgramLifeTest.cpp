@@ -66,6 +66,7 @@ public:
     void SetMixerLevelsAtStart(const MainSettings&) override { calls << "SetMixerLevelsAtStart"; }
     void SetPanelsEnabled(bool on) override { calls << (on ? "PanelsOn" : "PanelsOff"); }
     void PlaySavedPlayList(const QString& name) override { calls << "PlaySavedPlayList " + name; }
+    void GetSavedPlayLists() override { calls << "GetSavedPlayLists"; }
     bool CDCopyWindowOpen() const override { return cd_copy_open; }
     void CloseCDCopyWindow() override { calls << "CloseCDCopyWindow"; }
     void StopPlayer() override { calls << "StopPlayer"; }
@@ -206,7 +207,7 @@ TEST_F(ProgramLifeTest, ARunStartsAndPowersDownInItsOrder) {
     EXPECT_EQ(life_.Stage(), RunStage::Running);
     EXPECT_EQ(host_.calls, (QStringList{"LoadPlayHistory", "ApplyDisableHide", "ApplyDisableHide",
                                         "ApplyPhase1Settings", "HousekeepingTimerOn", "ClearMarquees",
-                                        "PlayerTimerOn", "ApplyPhase2Settings", "LoadView", "SelectSoundCard",
+                                        "PlayerTimerOn", "ApplyPhase2Settings", "LoadView", "GetSavedPlayLists", "SelectSoundCard",
                                         "SetMixerLevelsAtStart", "PanelsOn"}));
     EXPECT_EQ(Ini("Program", "ShutDownOk"), "0") << "written false at once";
     EXPECT_EQ(Ini("Program", "Version"), "1.0 1");

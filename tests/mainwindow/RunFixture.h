@@ -56,9 +56,10 @@ protected:
         QFile file(UserFile(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // A run on the fixture's folders (not started); mixer_maker gives the card's mixer.
-    std::unique_ptr<ProgramRun> MakeRun(ProgramRun::MixerMaker mixer_maker) {
-        const ProgramEnvironment environment{program_, "studio", scratch_.file("Desktop"), {}, "1.0.0.1"};
+    // A run on the fixture's folders (not started) with those command-line arguments;
+    // mixer_maker gives the card's mixer.
+    std::unique_ptr<ProgramRun> MakeRun(ProgramRun::MixerMaker mixer_maker, const QStringList& arguments = {}) {
+        const ProgramEnvironment environment{program_, "studio", scratch_.file("Desktop"), arguments, "1.0.0.1"};
         return std::make_unique<ProgramRun>(environment, system_, launcher_, scratch_.file("registry.json"),
                                             std::move(mixer_maker));
     }

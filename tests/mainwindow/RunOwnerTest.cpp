@@ -39,6 +39,12 @@
 #include "platform/Clock.h"
 #include "player/TrackCache.h"
 #include "support/HeldPacer.h"
+#include "library/RecordKey.h"
+#include "player/SavedPlayListFile.h"
+#include "player/ui/HeaderLabel.h"
+#include "player/ui/PlayListHeaderBar.h"
+#include "player/ui/PlayListView.h"
+#include "player/ui/SavedListPanel.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 #include "support/SmallLibrary.h"
@@ -52,8 +58,13 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QPushButton>
+#include <QTreeView>
 #include <QSlider>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -81,13 +92,15 @@ protected:
         };
         WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
     }
-    std::unique_ptr<ProgramRun> MakeRun(FakeSoundMixer** made = nullptr) {
-        return RunFixture::MakeRun([this, made](const SoundCard&) -> std::unique_ptr<SoundMixer> {
-            auto mixer = std::make_unique<FakeSoundMixer>(std::vector<Mixer>{Card(master_, {20000, 10000})});
-            if (made)
-                *made = mixer.get();
-            return mixer;
-        });
+    std::unique_ptr<ProgramRun> MakeRun(FakeSoundMixer** made = nullptr, const QStringList& arguments = {}) {
+        return RunFixture::MakeRun(
+            [this, made](const SoundCard&) -> std::unique_ptr<SoundMixer> {
+                auto mixer = std::make_unique<FakeSoundMixer>(std::vector<Mixer>{Card(master_, {20000, 10000})});
+                if (made)
+                    *made = mixer.get();
+                return mixer;
+            },
+            arguments);
     }
     static void PowerDown(ProgramRun& run, PowerDownWay way) {
         switch (way) {
@@ -709,6 +722,158 @@ TEST_F(RunOwnerTest, TheWindowTakesItsLayoutGoesFullScreenAndBackAndDimsWhileIna
     const IniFile ini(UserFile("Velorand.ini"));
     EXPECT_EQ(ini.ReadString("MainForm", "NormalWidth", {}), "1024");
     EXPECT_EQ(ini.ReadString("MainForm", "FullScreen", {}), "0");
+// Two tracks keyed as the library keys their files, so a dropped ".m3u" finds them.
+class SavedListsRunTest : public RunOwnerTest {
+protected:
+    void WriteKeyedLibrary() {
+        for (const char* name : {"dew", "sun"}) {
+            const QString path = WriteTone(scratch_.file(QString(name) + ".wav"), 440, 3, 0.3f);
+            paths_.append(path);
+            keys_.append(MakeRecordKey(path, path));
+        }
+        const QStringList lines = {
+            "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
+            Line("Ana", "Dew", keys_[0], paths_[0]),
+            Line("Bo", "Sun", keys_[1], paths_[1]),
+        };
+        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
+    }
+    static QStringList Captions(ProgramRun& run) {
+        QStringList captions;
+        for (const SavedListLine& line : run.Player()->SavedLists().Lines())
+            captions.append(line.caption);
+        return captions;
+    }
+    static QStringList PlayListKeys(ProgramRun& run) {
+        QStringList keys;
+        for (const PlayListEntry& entry : run.Player()->Session().List.Entries())
+            keys.append(entry.key);
+        return keys;
+    }
+    // A left click on a saved list's name, right of its icon.
+    static void ClickSavedList(SavedListPanel& pane, int row, Qt::MouseButton button = Qt::LeftButton) {
+        QTreeView& list = *pane.SavedList();
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        QTest::mouseClick(list.viewport(), button, {}, QPoint(rect.left() + 40, rect.center().y()));
+    }
+
+    QStringList paths_, keys_;
+};
+
+TEST_F(SavedListsRunTest, TheStartListsTheSavedListsAndPlaysTheOneOnTheCommandLine) {
+    WriteKeyedLibrary();
+    WriteSavedPlayList(UserFile("Party.vll"), {"0:06", "2", false, false}, {keys_[1], keys_[0]});
+    WriteUserFile("Dropped.m3u", (paths_[0] + "\r\n").toUtf8());
+    auto run = MakeRun(nullptr, {"PARTY"});
+    ASSERT_FALSE(run->Start().has_value());
+    EXPECT_EQ(Captions(*run), (QStringList{"Dropped", "Party"})) << "the dropped list was imported";
+    EXPECT_TRUE(QFileInfo::exists(UserFile("Dropped.vll")));
+    EXPECT_EQ(PlayListKeys(*run), (QStringList{keys_[1], keys_[0]}));
+    Ticks(*run, 3);
+    EXPECT_EQ(run->Player()->LoadedTrackKey(), keys_[1]) << "the command line's list plays";
+
+    run->PowerBtnClick();
+    EXPECT_TRUE(run->Player()->SavedLists().Lines().isEmpty()) << "the power-down empties the saved-list pane";
+    Ticks(*run, 5);
+    ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
+}
+
+TEST_F(SavedListsRunTest, ThePanesControlsSaveAddRenameLoadAndDelete) {
+    WriteKeyedLibrary();
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    SavedListPanel& pane = *run->Player()->SavedPane();
+    PlayList& list = run->Player()->Session().List;
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    ASSERT_EQ(list.Count(), 2);
+
+    pane.SaveBtn()->click();
+    ASSERT_TRUE(pane.SaveNamePnl()->isVisible());
+    QTest::keyClicks(pane.SavePLEdit(), "Best/Of");
+    QTest::keyClick(pane.SavePLEdit(), Qt::Key_Return);
+    EXPECT_FALSE(pane.SaveNamePnl()->isVisible());
+    EXPECT_EQ(Captions(*run), QStringList{"Best-Of"});
+    EXPECT_TRUE(QFileInfo::exists(UserFile("Best-Of.vll")));
+    EXPECT_TRUE(QFileInfo::exists(UserFile("Best-Of.m3u")));
+
+    ClickSavedList(pane, 0);
+    pane.AddToBtn()->click();
+    EXPECT_EQ(list.Count(), 4);
+
+    ClickSavedList(pane, 0, Qt::RightButton);
+    ASSERT_TRUE(pane.SaveNamePnl()->isVisible()) << "a right click renames";
+    pane.SavePLEdit()->selectAll();
+    QTest::keyClicks(pane.SavePLEdit(), "Evening");
+    QTest::keyClick(pane.SavePLEdit(), Qt::Key_Return);
+    EXPECT_EQ(Captions(*run), QStringList{"Evening"});
+    EXPECT_FALSE(QFileInfo::exists(UserFile("Best-Of.vll")));
+
+    ClickSavedList(pane, 0);
+    pane.LoadBtn()->click();
+    EXPECT_EQ(PlayListKeys(*run), keys_) << "Load replaces the play list";
+    Ticks(*run, 3);
+    EXPECT_EQ(run->Player()->LoadedTrackKey(), keys_[0]);
+
+    ClickSavedList(pane, 0);
+    pane.DeleteBtn()->click();
+    EXPECT_TRUE(Captions(*run).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(UserFile("Evening.vll")));
+    EXPECT_FALSE(QFileInfo::exists(UserFile("Evening.m3u")));
+
+    run->PowerBtnClick();
+    Ticks(*run, 5);
+    ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
+}
+
+TEST_F(SavedListsRunTest, DroppedLinesHeaderSortsAndHeldButtonsReachThePane) {
+    WriteKeyedLibrary();
+    for (int i = 0; i < 40; ++i)
+        WriteSavedPlayList(UserFile(QString("List %1.vll").arg(i, 2, 10, QChar('0'))), {"0:03", "1", false, false},
+                           {keys_[1]});
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    WindowPlayer& player = *run->Player();
+    PlayList& list = player.Session().List;
+    PlayListView& view = *player.View();
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    ASSERT_EQ(PlayListKeys(*run), keys_);
+
+    // Lines dropped below the last line go to the end; a saved list dropped is added.
+    const auto drop = [&view](const char* mime_type, QPoint at) {
+        QMimeData mime;
+        mime.setData(mime_type, {});
+        QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.viewport(), &enter);
+        QDropEvent event(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.viewport(), &event);
+    };
+    view.SelectLine(0);
+    drop(PlayListLinesMime, QPoint(40, view.viewport()->height() - 2));
+    EXPECT_EQ(PlayListKeys(*run), (QStringList{keys_[1], keys_[0]}));
+    EXPECT_EQ(view.SelectedLines(), QList<int>{1});
+    ClickSavedList(*player.SavedPane(), 0);
+    drop(SavedListMime, QPoint(40, 2));
+    EXPECT_EQ(list.Count(), 3);
+
+    // The status LED's header sorts; clearing tells the header the order is reset.
+    QTest::mouseClick(player.PlayListHeader()->Label("PLStatusLED"), Qt::LeftButton);
+    EXPECT_FALSE(list.PlayListInSeqOrder);
+    view.ClearPlayListBtnClick();
+    EXPECT_TRUE(list.PlayListInSeqOrder);
+
+    // The saved list's held down button scrolls it from the player timer.
+    QScrollBar& bar = *player.SavedPane()->SavedList()->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    bar.setValue(0);
+    QTest::mousePress(player.SavedPane()->DownBtn(), Qt::LeftButton);
+    for (int i = 0; i < 8; ++i)
+        player.Session().Timers.HiTimerTimer();
+    QTest::mouseRelease(player.SavedPane()->DownBtn(), Qt::LeftButton);
+    EXPECT_GT(bar.value(), 1) << "the held button repeated";
+
+    run->PowerBtnClick();
+    Ticks(*run, 5);
+    ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
 }
 
 }  // namespace

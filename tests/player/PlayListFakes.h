@@ -2,8 +2,12 @@
 // Fakes of what the play list and the next-track choice ask of the library
 // views, the player and the window.
 #include "library/LibraryDatabase.h"
+#include "library/LibraryStatusView.h"
 #include "library/RecordFields.h"
 #include "player/PlayList.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
 
 #include <QStringList>
 #include <initializer_list>
@@ -69,4 +73,22 @@ public:
 
     // The records whose titles were shown, in call order.
     QList<int> titles;
+};
+
+// A play list on an open, empty library with the fakes above, kept in a scratch folder.
+struct PlayListRig {
+    PlayListRig() : db(status_view), tracks(db), list(db, tracks, player, scratch.path()) {
+        db.State().DatabaseOpen = true;
+    }
+    void ExpectNumberedFromOne() const {
+        for (int i = 0; i < list.Count(); ++i)
+            ASSERT_EQ(list.Entries()[i].seq_no, QString::number(i + 1)) << "line " << i;
+    }
+
+    ScratchDir scratch;
+    TempMessageStatusView status_view;
+    LibraryDatabase db;
+    FakeTracks tracks;
+    FakePlayer player;
+    PlayList list;
 };

@@ -23,12 +23,9 @@ QString Record(const QString& artist, const QString& title, const QString& key, 
            QString(33, '\t');
 }
 
-class PlayListTest : public ::testing::Test {
+class PlayListTest : public ::testing::Test, protected PlayListRig {
 protected:
-    PlayListTest() : db(status_view), tracks(db), list(db, tracks, player, scratch.path()) {
-        db.State().DatabaseOpen = true;
-        list.FixRandomSeed(7);
-    }
+    PlayListTest() { list.FixRandomSeed(7); }
 
     void SetRecords(const QStringList& lines) {
         db.ClearTable();
@@ -59,17 +56,6 @@ protected:
             states.append(entry.state);
         return states;
     }
-    void ExpectNumberedFromOne() const {
-        for (int i = 0; i < list.Count(); ++i)
-            ASSERT_EQ(list.Entries()[i].seq_no, QString::number(i + 1)) << "line " << i;
-    }
-
-    ScratchDir scratch;
-    TempMessageStatusView status_view;
-    LibraryDatabase db;
-    FakeTracks tracks;
-    FakePlayer player;
-    PlayList list;
 };
 
 TEST_F(PlayListTest, WholeViewStopsAtTheLimitInRecordOrderSkippingRecordsOutOfView) {
@@ -198,13 +184,13 @@ TEST_F(PlayListTest, MovingAndDeletingLinesKeepTheCurrentLine) {
     list.AddItemsToPlayList("View", 0, 5, 0);
     list.CurrentEntry = 2;
 
-    EXPECT_EQ(list.PromoteLine(0), 0);
-    EXPECT_EQ(list.DemoteLine(5), 5);
-    EXPECT_EQ(list.PromoteLine(2), 1);
+    EXPECT_EQ(list.PromoteLines({0}), QList<int>{0});
+    EXPECT_EQ(list.DemoteLines({5}), QList<int>{5});
+    EXPECT_EQ(list.PromoteLines({2}), QList<int>{1});
     EXPECT_EQ(list.CurrentEntry, 1);
-    EXPECT_EQ(list.DemoteLine(0), 1);
+    EXPECT_EQ(list.DemoteLines({0}), QList<int>{1});
     EXPECT_EQ(list.CurrentEntry, 0);
-    EXPECT_EQ(list.DemoteLine(3), 4);
+    EXPECT_EQ(list.DemoteLines({3}), QList<int>{4});
     EXPECT_EQ(Keys(), (QStringList{Key(2), Key(0), Key(1), Key(4), Key(3), Key(5)}));
     ExpectNumberedFromOne();
 
@@ -353,11 +339,12 @@ TEST_F(PlayListTest, AViewHearsOfEachOperationOnceAndOfMarksByLine) {
     list.AddItemsToPlayList("View", 0, 2, 0);
     EXPECT_EQ(whole, 1);
     list.TogglePlayedStatus(1);
-    list.PromoteLine(2);
+    list.PromoteLines({2});
+    EXPECT_EQ(whole, 2) << "moved lines are a change of the lines";
     list.ResetPlayList();
-    EXPECT_EQ(lines, (QList<std::pair<int, int>>{{1, 1}, {1, 2}, {0, 2}}));
+    EXPECT_EQ(lines, (QList<std::pair<int, int>>{{1, 1}, {0, 2}}));
     list.NoDupsButtonClick();
-    EXPECT_EQ(whole, 2);
+    EXPECT_EQ(whole, 3);
 }
 
 }  // namespace

@@ -19,10 +19,9 @@
 
 namespace {
 
-class PlayListViewTest : public ::testing::Test {
+class PlayListViewTest : public ::testing::Test, protected PlayListRig {
 protected:
-    PlayListViewTest() : db(status_view), tracks(db), list(db, tracks, player, scratch.path()), model(list), view(model) {
-        db.State().DatabaseOpen = true;
+    PlayListViewTest() : model(list), view(model) {
         for (const char* key : {"A", "B", "C", "D"})
             db.Records().Append(FieldsLine({{1, QString("Artist ") + key}, {2, "Album"}, {3, "2"},
                                             {4, QString("Title ") + key}, {10, key}, {17, "1"}, {20, "65000"}}));
@@ -38,12 +37,6 @@ protected:
     }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&view, Qt::Key(key), mods); }
 
-    ScratchDir scratch;
-    TempMessageStatusView status_view;
-    LibraryDatabase db;
-    FakeTracks tracks;
-    FakePlayer player;
-    PlayList list;
     PlayListModel model;
     PlayListView view;
     QList<int> played;
@@ -51,17 +44,21 @@ protected:
 
 TEST_F(PlayListViewTest, RowsShowTheLinesAndFollowTheirChanges) {
     ASSERT_EQ(model.rowCount(), 4);
-    const QStringList row{"2", "Artist B", "Album", "02  Title B", "1:05"};
+    const QStringList row{"", "2", "Artist B", "Album", "02  Title B", "1:05", "B"};
     for (int column = 0; column < PlayListModel::ColumnCount; ++column)
         EXPECT_EQ(model.index(1, column).data().toString(), row[column]) << column;
     EXPECT_EQ(model.index(1, 0).data(PlayListModel::KeyRole).toString(), "B");
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    list.CurrentEntry = 2;
     list.SetState(2, PlayingState);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 2);
     EXPECT_TRUE(model.index(2, 1).data(Qt::FontRole).value<QFont>().bold());
+    list.CurrentEntry = 0;
+    EXPECT_FALSE(model.index(2, 1).data(Qt::FontRole).value<QFont>().bold()) << "marked playing, not current";
+    list.CurrentEntry = 2;
     EXPECT_EQ(model.index(2, 0).data(PlayListModel::StateRole).toInt(), PlayingState);
     list.RemoveItemsFromPlayList("A", 0, 0);
     EXPECT_EQ(reset.size(), 1);

@@ -35,6 +35,8 @@ int PlayListModel::columnCount(const QModelIndex& parent) const {
 QVariant PlayListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= list_.Count()) return {};
     const PlayListEntry& entry = list_.Entries()[index.row()];
+    // A line still marked playing that is not the current one shows as played.
+    const int state = entry.state == PlayingState && index.row() != list_.CurrentEntry ? PlayedState : entry.state;
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -43,6 +45,7 @@ QVariant PlayListModel::data(const QModelIndex& index, int role) const {
         case AlbumColumn: return entry.album;
         case TitleColumn: return entry.title;
         case TimeColumn: return entry.time;
+        case KeyColumn: return entry.key;
         default: return {};
         }
     case Qt::TextAlignmentRole:
@@ -50,14 +53,14 @@ QVariant PlayListModel::data(const QModelIndex& index, int role) const {
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     case Qt::FontRole:
-        if (entry.state == PlayingState) {
+        if (state == PlayingState) {
             QFont font;
             font.setBold(true);
             return font;
         }
         return {};
     case Qt::ForegroundRole:
-        if (entry.state == PlayedState) return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
+        if (state == PlayedState) return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
         return {};
     case IconRole: return entry.image;
     case StateRole: return entry.state;
@@ -69,11 +72,12 @@ QVariant PlayListModel::data(const QModelIndex& index, int role) const {
 QVariant PlayListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-    case SeqNoColumn: return QStringLiteral("#");
+    case SeqNoColumn: return QStringLiteral("SeqNo");
     case ArtistColumn: return QStringLiteral("Artist");
     case AlbumColumn: return QStringLiteral("Album");
-    case TitleColumn: return QStringLiteral("Title");
+    case TitleColumn: return QStringLiteral("Track");
     case TimeColumn: return QStringLiteral("Time");
+    case KeyColumn: return QStringLiteral("dbKey");
     default: return {};
     }
 }

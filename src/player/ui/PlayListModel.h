@@ -1,6 +1,6 @@
 #pragma once
 // The play list as a table for a view: one row per line, the columns of the
-// list (sequence number, artist, album, title, time). Follows the play list's
+// list (icons, sequence number, artist, album, title, time, key). Follows the play list's
 // change notices and passes its selection requests on to the views.
 // User-interface thread only.
 #include <QAbstractTableModel>
@@ -10,7 +10,7 @@ class PlayList;
 class PlayListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { SeqNoColumn, ArtistColumn, AlbumColumn, TitleColumn, TimeColumn, ColumnCount };
+    enum Column { IconColumn, SeqNoColumn, ArtistColumn, AlbumColumn, TitleColumn, TimeColumn, KeyColumn, ColumnCount };
     // The line's availability icon number and its state image (-1, 1 or 2).
     static constexpr int IconRole = Qt::UserRole + 1;
     static constexpr int StateRole = Qt::UserRole + 2;
