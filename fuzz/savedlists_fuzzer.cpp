@@ -1,4 +1,4 @@
-// fuzz-links: velorand_player
+// fuzz-links: velorand_player velorand_testdoubles
 // Saved play lists ".vll" and dropped ".m3u" files come from the user, other players
 // and older versions: any bytes must list, load and import without a crash, and a
 // list written from what was read must read back the same.
