@@ -47,6 +47,7 @@ public:
     bool CrossFadeOn() const override { return false; }
     void StartXFade() override {}
     QString LoadedTrackKey() const override { return {}; }
+    void LoadPlayerTitles(int) override {}
 };
 
 class Host : public NextTrackHost {

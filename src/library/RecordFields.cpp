@@ -169,6 +169,8 @@ bool HoldsFieldBreak(QStringView text) {
 }
 
 QString FieldBreaksToBlanks(QString text) {
+    if (!HoldsFieldBreak(text))
+        return text; // shared, not copied
     for (QChar& c : text) {
         if (c == u'\t' || c == u'\r' || c == u'\n')
             c = u' ';

@@ -5,7 +5,11 @@
 
 #include <QFileInfo>
 
-bool FileAvailable(const QString& path) {
+bool FileDriveReady(const QString& path) {
     const std::optional<DriveInfo> drive = CurrentDriveTable().DriveOf(path);
-    return drive && VolumeNameOf(*drive, drive->mount_point) != QLatin1String(NotReadyVolume) && QFileInfo(path).isFile();
+    return drive && VolumeNameOf(*drive, drive->mount_point) != QLatin1String(NotReadyVolume);
+}
+
+bool FileAvailable(const QString& path) {
+    return FileDriveReady(path) && QFileInfo(path).isFile();
 }
