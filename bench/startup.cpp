@@ -3,7 +3,8 @@
 // once with a library of 100,000 records. The first view stands loaded when the
 // event log gets the sound-card line, which the start writes right after
 // loading it. A "Stop" file then ends each run; the peak memory of each is
-// taken from the ended child. The anchor is the empty program, timed in the
+// taken from the ended child, and the resident memory at the first view
+// from /proc. The anchor is the empty program, timed in the
 // same rounds; the median of three rounds.
 #include "BenchRecords.h"
 #include "library/DatabaseFile.h"
@@ -35,12 +36,25 @@ const QByteArray FirstViewLine = "Current Wave Out device = ";
 struct RunFigures {
     double first_view_ms = -1;
     long peak_kb = -1;
+    long view_kb = -1; // resident at the first view
+    QByteArray records; // as the log gives them
 };
 
 // Whether the event log holds the marker yet.
 bool LogHolds(const QString& log_path, const QByteArray& marker) {
     QFile log(log_path);
     return log.open(QIODevice::ReadOnly) && log.readAll().contains(marker);
+}
+
+// The resident memory of a running process, from /proc; -1 when unknown.
+long ResidentKb(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
 // One run of the program placed in folder: the time to its first view, then a
@@ -67,6 +81,7 @@ RunFigures RunOnce(const QString& folder, const QString& program) {
     while (!deadline.hasExpired()) {
         if (LogHolds(user + "/EventLog.txt", FirstViewLine)) {
             figures.first_view_ms = timer.nsecsElapsed() / 1e6;
+            figures.view_kb = ResidentKb(child);
             break;
         }
         if (::waitpid(child, &status, WNOHANG) == child) {
@@ -93,6 +108,11 @@ RunFigures RunOnce(const QString& folder, const QString& program) {
         ::wait4(child, &status, 0, &usage);
         figures.peak_kb = -1;
     }
+    QFile log(user + "/EventLog.txt");
+    const QByteArray text = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    const qsizetype at = text.indexOf("Database has ");
+    if (at >= 0)
+        figures.records = text.mid(at + 13, text.indexOf(' ', at + 13) - at - 13);
     return figures;
 }
 
@@ -145,7 +165,8 @@ int main(int argc, char** argv) {
 
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("VELORAND_AUDIO", "null", 1);
-    std::vector<double> empty_ms, full_ms, empty_kb, full_kb;
+    std::vector<double> empty_ms, full_ms, empty_kb, full_kb, empty_view_kb, full_view_kb;
+    QByteArray empty_records, full_records;
     for (int round = 0; round < Rounds + 1; ++round) {
         for (const bool full : {false, true}) {
             const QString folder = full ? full_folder : empty_folder;
@@ -159,19 +180,25 @@ int main(int argc, char** argv) {
                     db.write(database_copy);
             }
             const RunFigures figures = RunOnce(folder, full ? full_program : empty_program);
+            (full ? full_records : empty_records) = figures.records;
             if (round == 0)
                 continue; // the first round only fills the caches and writes the settings
             (full ? full_ms : empty_ms).push_back(figures.first_view_ms);
             (full ? full_kb : empty_kb).push_back(double(figures.peak_kb));
+            (full ? full_view_kb : empty_view_kb).push_back(double(figures.view_kb));
         }
     }
     const double empty = Median(empty_ms), full = Median(full_ms);
     const double extra_kb = Median(full_kb) - Median(empty_kb);
+    const double extra_view_kb = Median(full_view_kb) - Median(empty_view_kb);
     std::printf("start-up to the first view, offscreen, null sound device (medians of %d rounds)\n", Rounds);
-    std::printf("  empty library               %8.1f ms  peak %8.0f KB\n", empty, Median(empty_kb));
-    std::printf("  %d records              %8.1f ms  peak %8.0f KB  (target 500 ms)\n", RecordCount, full,
-                Median(full_kb));
-    std::printf("  beyond the empty program    %8.1f ms  %8.3f KB per record  (target 1)\n", full - empty,
-                extra_kb / RecordCount);
+    std::printf("  empty library               %8.1f ms  peak %8.0f KB  (records opened: %s)\n", empty,
+                Median(empty_kb), empty_records.constData());
+    std::printf("  %d records              %8.1f ms  peak %8.0f KB  (target 500 ms; records opened: %s)\n",
+                RecordCount, full, Median(full_kb), full_records.constData());
+    std::printf("  beyond the empty program    %8.1f ms  %8.3f KB per record at the peak (target 1)\n",
+                full - empty, extra_kb / RecordCount);
+    std::printf("  resident at the first view  %8.0f KB empty, %8.0f KB full: %.3f KB per record\n",
+                Median(empty_view_kb), Median(full_view_kb), extra_view_kb / RecordCount);
     return 0;
 }
