@@ -181,10 +181,15 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
         std::swap(f[1], f[16]);
     f[17] = QStringLiteral("1");
 
+    qsizetype length = RecordFieldCount;
+    for (int n = 1; n <= RecordFieldCount; ++n)
+        length += f[n].size();
     QString line;
+    line.reserve(length);
     for (int n = 1; n <= RecordFieldCount; ++n) {
         // A TAB inside a value would shift every field behind it, a CR or LF split the line.
-        line += FieldBreaksToBlanks(f[n]) + QLatin1Char('\t');
+        line += FieldBreaksToBlanks(f[n]);
+        line += QLatin1Char('\t');
     }
     if (!WithinRecordLimit(line)) {
         WriteEventLog(QStringLiteral("File \"%1\" ignored.").arg(path));

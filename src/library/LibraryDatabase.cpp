@@ -159,7 +159,7 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
     // The artist and album of every row found once, for both passes.
     std::vector<QStringView> artists(static_cast<size_t>(count)), albums(static_cast<size_t>(count));
     for (int row = 0; row < count; ++row) {
-        const RecordFieldScan fields(records_.At(row));
+        const RecordFieldScan fields(records_.At(row), 2);
         artists[size_t(row)] = fields.Field(1);
         albums[size_t(row)] = fields.Field(2);
     }
@@ -204,7 +204,7 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
 void LibraryDatabase::StoreGroupRanges(int row, const int* values) {
     constexpr int First = 6, Last = 9;
     const QString& line = records_.At(row);
-    const RecordFieldScan fields(line);
+    const RecordFieldScan fields(line, Last);
     if (fields.TabCount() < Last) {
         // A short line: each field as StoreField would set it.
         for (int n = First; n <= Last; ++n) {

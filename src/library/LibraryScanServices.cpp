@@ -27,5 +27,9 @@ bool LibraryScanServices::ReadFileInfo(const QString& path, TMyMpegInfo& info) {
 }
 
 QString LibraryScanServices::MapID3ToVLGenre(const QString& genre) {
-    return ::MapID3ToVLGenre(genre, category_names_);
+    if (category_keys_.isEmpty() || keyed_names_ != category_names_) {
+        keyed_names_ = category_names_;
+        category_keys_ = GenreCategoryKeys(category_names_);
+    }
+    return MapID3ToVLGenreByKeys(genre, category_keys_);
 }

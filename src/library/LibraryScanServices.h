@@ -24,4 +24,7 @@ public:
 private:
     LibraryVolumes& volumes_;
     const QStringList& category_names_;
+    // The genre keys of the names they were made from.
+    QStringList keyed_names_;
+    QStringList category_keys_;
 };

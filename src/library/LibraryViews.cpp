@@ -76,7 +76,10 @@ std::optional<LoadedView> LoadView(LibraryDatabase& db, int v, bool view_edit_mo
     const int count = records.Count();
     for (int row = 0; row < count; ++row) {
         const bool passes = TestTrack(db, row, v, filter) == TrackPasses;
-        db.SetRecordField(row, passes ? QStringLiteral("1") : QStringLiteral("0"), 17);
+        // A row that holds its mark already is left as it is, without a new line.
+        const QLatin1StringView mark(passes ? "1" : "0");
+        if (RawFieldView(records.At(row), 17) != mark)
+            db.SetRecordField(row, QString(mark), 17);
         if (passes)
             ++view.tracks;
     }

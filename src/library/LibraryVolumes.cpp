@@ -164,7 +164,7 @@ void LibraryVolumes::MakeVolumeList() {
     QString line;
     for (int row = 0; row < records.Count(); ++row) {
         const QString& record = records.At(row);
-        const RecordFieldScan fields(record);
+        const RecordFieldScan fields(record, 36);
         const QStringView volume = fields.Field(36);
         QStringView path = fields.Field(18);
         // Paths are stored clean; one that is not is cleaned for the match.
@@ -174,7 +174,7 @@ void LibraryVolumes::MakeVolumeList() {
             path = cleaned;
         }
         const QString* drive = RecordDrive(path, volume, candidates);
-        line.clear();
+        line.truncate(0); // keeps its room
         line.append(volume).append(QLatin1Char('\t')).append(fields.Field(21)).append(QLatin1Char('\t'))
             .append(fields.Field(27)).append(QLatin1Char('\t'));
         if (drive)
@@ -196,8 +196,8 @@ void LibraryVolumes::MakeVolumeList() {
                      [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
     VolumeList = lines;
 
-    for (const QString& volume_line : VolumeList) {
-        const QString drive = GetField(volume_line, 4);
+    for (const QString& entry : VolumeList) {
+        const QString drive = GetField(entry, 4);
         if (drive.isEmpty())
             continue;
         const bool polled = std::any_of(PolledDrives.begin(), PolledDrives.end(), [&](const QString& p) {

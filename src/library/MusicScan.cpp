@@ -9,6 +9,7 @@
 #include "library/SearchPaths.h"
 #include "library/TempMessages.h"
 #include "platform/DriveTable.h"
+#include "platform/Clock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ struct FileFacts {
     bool present = false; // it can be looked at
     bool gone = false;    // surely gone: its name or a folder on its way is missing; a
                           // file that cannot be looked at (no access, an I/O error) is not
-    std::optional<QDateTime> modified;
+    quint32 modified = 0; // packed
 };
 
 FileFacts LookAtFile(const QString& path) {
@@ -61,8 +62,25 @@ FileFacts LookAtFile(const QString& path) {
         return facts;
     }
     facts.present = true;
-    facts.modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    facts.modified = PackFileTime(st.st_mtim.tv_sec);
     return facts;
+}
+
+// Whether the upper case of the path holds "/RECYCLED/", without making it.
+bool InRecycledFolder(const QString& path) {
+    static constexpr char16_t kFolder[] = u"/RECYCLED/";
+    constexpr qsizetype kLength = 10;
+    const char16_t* const text = reinterpret_cast<const char16_t*>(path.constData());
+    for (qsizetype i = 0; i + kLength <= path.size(); ++i) {
+        if (text[i] != u'/')
+            continue;
+        qsizetype k = 1;
+        while (k < kLength && QChar::toUpper(char32_t(text[i + k])) == char32_t(kFolder[k]))
+            ++k;
+        if (k == kLength)
+            return true;
+    }
+    return false;
 }
 
 bool FileExists(const QString& path) {
@@ -135,7 +153,7 @@ bool MusicScan::SearchPath(const QString& search_path, QStringList& found) {
     for (const QStringList& files : search.files) {
         result_.found += int(files.size());
         for (const QString& file : files) {
-            if (file.toUpper().contains(QLatin1String("/RECYCLED/")))
+            if (InRecycledFolder(file))
                 continue;
             if (HoldsFieldBreak(file)) {
                 // No record can hold it: the path would break the line apart.

@@ -169,6 +169,8 @@ bool HoldsFieldBreak(QStringView text) {
 }
 
 QString FieldBreaksToBlanks(QString text) {
+    if (!HoldsFieldBreak(text))
+        return text; // shared, not copied
     for (QChar& c : text) {
         if (c == u'\t' || c == u'\r' || c == u'\n')
             c = u' ';
@@ -176,7 +178,9 @@ QString FieldBreaksToBlanks(QString text) {
     return text;
 }
 
-RecordFieldScan::RecordFieldScan(const QString& line) : line_(line) {
+RecordFieldScan::RecordFieldScan(const QString& line) : RecordFieldScan(line, std::numeric_limits<int>::max()) {}
+
+RecordFieldScan::RecordFieldScan(const QString& line, int fields) : line_(line) {
     const char16_t* const begin = reinterpret_cast<const char16_t*>(line.constData());
     const char16_t* const end = begin + line.size();
     const char16_t* p = begin;
@@ -191,9 +195,13 @@ RecordFieldScan::RecordFieldScan(const QString& line) : line_(line) {
                 tabs_[size_t(count)] = (p - begin) + std::countr_zero(mask);
             ++count;
         }
+        if (count >= fields) {
+            tab_count_ = count;
+            return;
+        }
     }
 #endif
-    for (; p != end; ++p) {
+    for (; p != end && count < fields; ++p) {
         if (*p != u'\t')
             continue;
         if (count < RecordFieldCount)

@@ -56,6 +56,9 @@ int CountFields(const QString& line);
 class RecordFieldScan {
 public:
     explicit RecordFieldScan(const QString& line);
+    // Stops once `fields` TABs are found: fields 1 to `fields` are there, and
+    // TabCount() is exact only when below `fields`.
+    RecordFieldScan(const QString& line, int fields);
     QStringView Field(int n) const;
     std::optional<QStringView> RawField(int n) const;
     int TabCount() const { return tab_count_; }

@@ -25,11 +25,12 @@ QString RecordKeyName(const QString& path) {
 
 QString MakeRecordKey(const QString& date_path, const QString& name_path) {
     const QFileInfo info(date_path);
-    return MakeRecordKey(info.exists() ? std::optional<QDateTime>(info.lastModified()) : std::nullopt, name_path);
+    return MakeRecordKey(info.exists() ? std::optional<quint32>(PackFileDateTime(info.lastModified())) : std::nullopt,
+                         name_path);
 }
 
-QString MakeRecordKey(const std::optional<QDateTime>& modified, const QString& name_path) {
-    const qint32 packed = modified ? qint32(PackFileDateTime(*modified)) : -1;
+QString MakeRecordKey(std::optional<quint32> packed_modified, const QString& name_path) {
+    const qint32 packed = packed_modified ? qint32(*packed_modified) : -1;
     return QString::number(packed) + RecordKeyName(name_path);
 }
 

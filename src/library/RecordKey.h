@@ -16,9 +16,9 @@ QString RecordKeyName(const QString& path);
 // "-1" when the file is missing, followed by RecordKeyName(name_path). The date
 // comes from date_path itself (a shortcut's own date, not its target's).
 QString MakeRecordKey(const QString& date_path, const QString& name_path);
-// The same key from a last-write time already looked up (local time; nothing
-// for a missing file), so a caller that has the file's facts asks no more.
-QString MakeRecordKey(const std::optional<QDateTime>& modified, const QString& name_path);
+// The same key from a packed last-write time already looked up (nothing for a
+// missing file), so a caller that has the file's facts asks no more.
+QString MakeRecordKey(std::optional<quint32> packed_modified, const QString& name_path);
 
 // The path with a "/" at its end (one added when the last character is not "/").
 QString AddBackslash(const QString& path);

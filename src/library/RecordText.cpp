@@ -9,10 +9,6 @@ bool NameCharacter(QChar c) {
            c == QLatin1Char('-') || c == QLatin1Char('\'');
 }
 
-qint64 IntFieldOrZero(const QString& line, int n) {
-    return ParseIntField(FieldView(line, n)).value_or(0);
-}
-
 }  // namespace
 
 QString GetArtist(const QString& line, int kind, bool track_artist_mode) {
@@ -52,10 +48,13 @@ int FindArtistDelim(const QString& text) {
 }
 
 qint64 GetTrimmedTime(const QString& line) {
-    const qint64 duration = IntFieldOrZero(line, 20);
-    qint64 end = IntFieldOrZero(line, 23);
+    // One look for the four fields, which lie close together.
+    const RecordFieldScan fields(line, 25);
+    const auto number = [&](int n) { return ParseIntField(fields.Field(n)).value_or(0); };
+    const qint64 duration = number(20);
+    qint64 end = number(23);
     if (end == -1)
         end = duration;
-    const qint64 length = end - IntFieldOrZero(line, 22) + IntFieldOrZero(line, 25);
+    const qint64 length = end - number(22) + number(25);
     return length == duration ? length : -length;
 }

@@ -43,8 +43,14 @@ void SetCurrentClock(Clock* clock);
 // earlier time packs as the first of these, a later one as the last, and an invalid
 // QDateTime as the first. The time is taken as it stands (local time), never converted.
 quint32 PackFileDateTime(const QDateTime& local);
+// The same for seconds since 1970 UTC, in the local time zone as last set (Qt sets
+// it again at each local-time conversion); saves a look at the zone file per call.
+quint32 PackFileTime(qint64 seconds_since_epoch);
 
 // The inverse, as a local QDateTime. Fields out of range (month 0 or 13, day 31 of April,
 // hour 24, minute 60, second 60) are clamped into their month or day, so every value
 // gives a valid date-time. Pack(Unpack(v)) == v for every v that Pack can give.
 QDateTime UnpackFileDateTime(quint32 packed);
+// Its date and its time alone, without a local-time conversion.
+QDate UnpackFileDate(quint32 packed);
+QTime UnpackFileTime(quint32 packed);

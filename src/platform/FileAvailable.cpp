@@ -5,7 +5,16 @@
 
 #include <QFileInfo>
 
-bool FileAvailable(const QString& path) {
+bool FileDriveReady(const QString& path) {
     const std::optional<DriveInfo> drive = CurrentDriveTable().DriveOf(path);
-    return drive && VolumeNameOf(*drive, drive->mount_point) != QLatin1String(NotReadyVolume) && QFileInfo(path).isFile();
+    if (!drive || !drive->ready)
+        return false;
+    // A label that reads as the not-ready name counts as not ready; only a label
+    // of that length can, so the volume name is made for no other.
+    return QStringView(drive->label).trimmed().size() != QLatin1String(NotReadyVolume).size() ||
+           VolumeNameOf(*drive, drive->mount_point) != QLatin1String(NotReadyVolume);
+}
+
+bool FileAvailable(const QString& path) {
+    return FileDriveReady(path) && QFileInfo(path).isFile();
 }

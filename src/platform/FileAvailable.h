@@ -6,3 +6,6 @@
 // there. Network drives count like any other. A relative path is never available.
 // Never throws; any thread.
 bool FileAvailable(const QString& path);
+
+// The drive part of FileAvailable: the path lies on a drive that is mounted and ready.
+bool FileDriveReady(const QString& path);

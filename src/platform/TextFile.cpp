@@ -109,11 +109,11 @@ QString DecodeText(const QByteArray& bytes) {
 QByteArray EncodeText(const QString& text) { return text.toUtf8(); }
 
 QString DecodeWindows1252(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        text.append(QChar(byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : char16_t(byte)));
+        *out++ = byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : char16_t(byte);
     }
     return text;
 }

@@ -10,6 +10,8 @@
 #include "platform/TextCompare.h"
 #include "support/ScratchDir.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include <QRandomGenerator>
@@ -67,6 +69,14 @@ TEST(RecordFieldsTest, OnePassScanGivesWhatEachFieldSearchGives) {
             SCOPED_TRACE(n);
             EXPECT_EQ(scan.Field(n), FieldView(line, n));
             EXPECT_EQ(scan.RawField(n), RawFieldView(line, n));
+        }
+        // A scan that stops early still gives every field up to where it stopped.
+        for (const int fields : {1, 2, 9, 25, 36}) {
+            SCOPED_TRACE(fields);
+            const RecordFieldScan part(line, fields);
+            EXPECT_EQ(std::min(part.TabCount(), fields), std::min(CountFields(line), fields));
+            for (int n = 1; n <= fields; ++n)
+                EXPECT_EQ(part.RawField(n), RawFieldView(line, n)) << n;
         }
     }
 }

@@ -70,4 +70,16 @@ TEST(ClockTest, CurrentClockCanBeFixedAndRestored) {
     EXPECT_LE(now, QDateTime::currentDateTime());
 }
 
+// The packing of plain seconds agrees with the packing of Qt's local time.
+TEST(ClockTest, PackFileTimeMatchesPackFileDateTime) {
+    const qint64 seconds[] = {0,          315532799,  315532800,  1000000001, 1711846800,
+                              1730000000, 1766000001, 4354819199, 4354819200, -86400};
+    for (const qint64 s : seconds) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(PackFileTime(s), PackFileDateTime(QDateTime::fromSecsSinceEpoch(s)));
+    }
+    const quint32 packed = PackFileDateTime(At(2026, 2, 28, 23, 59, 58));
+    EXPECT_EQ(QDateTime(UnpackFileDate(packed), UnpackFileTime(packed)), UnpackFileDateTime(packed));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "library/audioinfo/AudioFileError.h"
 #include "library/id3v2/Id3v2Bytes.h"
 #include "platform/Clock.h"
+#include "platform/FileWindows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +79,17 @@ void TAudioInfo::ReadFromFile(const QString& path) {
     const QFileInfo info(path);
     FileAge = static_cast<int32_t>(PackFileDateTime(info.lastModified()));
     FileAttributes = (info.isWritable() ? 0u : 0x01u) | (info.isDir() ? 0x10u : 0u);
+}
+
+void TAudioInfo::ReadFromFile(FileWindows& file) {
+    Reset();
+    if (!file.seek(0))
+        throw AudioFileError("cannot position in the MPEG audio data");
+    const int64_t size = file.size();
+    ReadFromStream(file, size);
+    FileSize = size;
+    FileAge = static_cast<int32_t>(PackFileTime(file.Facts().st_mtim.tv_sec));
+    FileAttributes = file.OwnerWritable() ? 0u : 0x01u;
 }
 
 int64_t TAudioInfo::ID3v2TagEnd(QIODevice& stream, int64_t start, int64_t n) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <cstdint>
 
+class FileWindows;
+
 class TAudioInfo {
 public:
     TMpegFrameHdr FrameHeader;    // after a read: the first frame
@@ -24,6 +26,9 @@ public:
     // Resets, then examines the whole file when the path, trimmed, is not empty.
     // Throws AudioFileError when the file cannot be opened or read.
     void ReadFromFile(const QString& path);
+    // The same for a file already open; FileAttributes has the read-only bit when
+    // the owner may not write it. Throws AudioFileError when a read fails.
+    void ReadFromFile(FileWindows& file);
 
     // Examines at most count bytes from the stream's current position (fewer when
     // the stream ends sooner). Throws AudioFileError on a failed seek or read.

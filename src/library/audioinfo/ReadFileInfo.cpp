@@ -6,14 +6,18 @@
 #include "library/id3v1/TrackTag.h"
 #include "platform/Clock.h"
 #include "platform/FileAvailable.h"
+#include "platform/FileWindows.h"
 #include "platform/Mpg123FileInfo.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,11 +52,15 @@ int64_t DivideRoundHalfEven(int64_t numerator, int64_t denominator) {
     return quotient;
 }
 
-bool ReadMpegValues(const QString& path, TMyMpegInfo& info, bool& own_reader_vbr) {
+// file: the file open at path; null when it could not be opened.
+bool ReadMpegValues(const QString& path, FileWindows* file, TMyMpegInfo& info, bool& own_reader_vbr) {
     own_reader_vbr = false;
     try {
         TAudioInfo& reader = AudioInfoReader();
-        reader.ReadFromFile(path);
+        if (file)
+            reader.ReadFromFile(*file);
+        else
+            reader.ReadFromFile(path);
         if (reader.FrameHeader.Valid) {
             info.PlayTime = QString::number(reader.Duration);
             info.BitRate = QString::number(reader.FrameHeader.BitRate);
@@ -89,10 +97,10 @@ void NormaliseTrackNo(TMyMpegInfo& info) {
     info.TrackNo = number < 1 ? QString() : ZeroPad(QString::number(number), 2);
 }
 
-bool ReadWavValues(const QString& path, TMyMpegInfo& info) {
+bool ReadWavValues(FileWindows* file, TMyMpegInfo& info) {
     try {
         TWAVFile& wav = WavHeaderReader();
-        if (!wav.ReadFromFile(path) || !wav.Valid || wav.Duration() < kWavMinSeconds ||
+        if (!file || !wav.ReadFromDevice(*file) || !wav.Valid || wav.Duration() < kWavMinSeconds ||
             wav.SampleRate < kWavMinSampleRate)
             return false;
         const int64_t channels = wav.Channels == 1 ? 1 : 2;
@@ -108,6 +116,40 @@ bool ReadWavValues(const QString& path, TMyMpegInfo& info) {
         return false;
     }
 }
+
+// The date and time texts of a packed stamp in the default locale; the last
+// ones are kept, as files copied together share their date.
+class StampTexts {
+public:
+    void Set(quint32 stamp, TMyMpegInfo& info) {
+        const QLocale locale;
+        if (!ready_ || !(locale == locale_)) {
+            ready_ = true;
+            locale_ = locale;
+            time_format_ = LongTimeFormat(locale);
+            date_ = time_ = kNone;
+        }
+        const quint32 date = stamp >> 16, time = stamp & 0xFFFF;
+        if (date != date_) {
+            date_ = date;
+            date_text_ = locale.toString(UnpackFileDate(stamp), QLocale::ShortFormat);
+        }
+        if (time != time_) {
+            time_ = time;
+            time_text_ = locale.toString(UnpackFileTime(stamp), time_format_);
+        }
+        info.DateText = date_text_;
+        info.TimeText = time_text_;
+    }
+
+private:
+    static constexpr quint32 kNone = 0xFFFFFFFF;
+    bool ready_ = false;
+    QLocale locale_;
+    QString time_format_;
+    quint32 date_ = kNone, time_ = kNone;
+    QString date_text_, time_text_;
+};
 
 } // namespace
 
@@ -127,16 +169,25 @@ bool ReadFileInfo(const QString& path, TMyMpegInfo& info) {
     info.IsLink = real_path != path;
     info.RealPath = real_path;
     const QString kind = FileKind(real_path);
-    if (!FileAvailable(real_path))
+    if (!FileDriveReady(real_path))
+        return false;
+    // One open and one look at the file serve every reader and the file facts;
+    // a file that cannot be opened still gets its facts.
+    FileWindows opened;
+    FileWindows* file = opened.Open(real_path) ? &opened : nullptr;
+    struct stat facts {};
+    if (file)
+        facts = file->Facts();
+    else if (::stat(QFile::encodeName(real_path).constData(), &facts) != 0 || !S_ISREG(facts.st_mode))
         return false;
 
     bool mpeg = false;
     bool own_reader_vbr = false;
     if (kind == QLatin1String("MP") || kind.isEmpty()) {
-        mpeg = ReadMpegValues(real_path, info, own_reader_vbr);
+        mpeg = ReadMpegValues(real_path, file, info, own_reader_vbr);
         if (mpeg) {
             try {
-                if (ReadTrackTag(real_path, info))
+                if (file ? ReadTrackTag(*file, real_path, info) : ReadTrackTag(real_path, info))
                     NormaliseTrackNo(info);
             } catch (const std::exception&) {
                 // The tag fields keep what was read so far.
@@ -148,15 +199,14 @@ bool ReadFileInfo(const QString& path, TMyMpegInfo& info) {
 
     bool wav = false;
     if (kind == QLatin1String("WA"))
-        wav = ReadWavValues(real_path, info);
+        wav = ReadWavValues(file, info);
 
+    static StampTexts stamp_texts;
+    stamp_texts.Set(PackFileTime(facts.st_mtim.tv_sec), info);
     const QLocale locale;
-    const QDateTime stamp = UnpackFileDateTime(PackFileDateTime(QFileInfo(real_path).lastModified()));
-    info.DateText = locale.toString(stamp.date(), QLocale::ShortFormat);
-    info.TimeText = locale.toString(stamp.time(), LongTimeFormat(locale));
     QLocale grouped = locale;
     grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
-    const qint64 size = QueryFileSize(real_path);
+    const qint64 size = facts.st_size;
     info.SizeText = grouped.toString(size);
 
     // Average bit rate of a Xing file: the 256 bytes are taken for the tags.

@@ -28,11 +28,15 @@ bool TWAVFile::ReadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    return ReadFromDevice(file);
+}
+
+bool TWAVFile::ReadFromDevice(QIODevice& file) {
+    Reset();
     uint8_t header[kHeaderSize];
-    if (file.read(reinterpret_cast<char*>(header), kHeaderSize) != kHeaderSize)
+    if (!file.seek(0) || file.read(reinterpret_cast<char*>(header), kHeaderSize) != kHeaderSize)
         return false;
     const int64_t size_on_disk = file.size();
-    file.close();
 
     const uint16_t channels = Le16(header + 22);
     if (!HasText(header, "RIFF") || !HasText(header + 8, "WAVE") || !HasText(header + 12, "fmt ") ||

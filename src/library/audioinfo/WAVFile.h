@@ -1,5 +1,6 @@
 #pragma once
 // Reader of the 44-byte RIFF WAVE header.
+#include <QIODevice>
 #include <QString>
 #include <cstdint>
 
@@ -15,6 +16,8 @@ public:
     // or not they form an accepted header (Valid tells that). A header that claims
     // more bytes than the file holds is not Valid. Never throws.
     bool ReadFromFile(const QString& path);
+    // The same from the start of an open file.
+    bool ReadFromDevice(QIODevice& file);
 
     // Seconds of audio the header claims; 0 when not Valid.
     double Duration() const;

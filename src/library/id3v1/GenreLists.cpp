@@ -54,20 +54,32 @@ bool LoadID3GenreList(const QString& program_folder, const QString& user_folder)
     return id3_found;
 }
 
+QStringList GenreCategoryKeys(const QStringList& category_names) {
+    QStringList keys;
+    const qsizetype count = std::min<qsizetype>(32, category_names.size());
+    keys.reserve(count);
+    for (qsizetype c = 0; c < count; ++c)
+        keys.append(category_names[c].chopped(std::min<qsizetype>(3, category_names[c].size())).toUpper());
+    return keys;
+}
+
 QString MapID3ToVLGenre(const QString& name, const QStringList& category_names) {
+    return MapID3ToVLGenreByKeys(name, GenreCategoryKeys(category_names));
+}
+
+QString MapID3ToVLGenreByKeys(const QString& name, const QStringList& category_keys) {
     QString bits(32, QLatin1Char('0'));
     const QString wanted = name.toUpper();
-    const qsizetype count = std::min<qsizetype>(32, category_names.size());
-    auto category = [&](qsizetype c) { return category_names[c].chopped(std::min<qsizetype>(3, category_names[c].size())).toUpper(); };
+    const qsizetype count = std::min<qsizetype>(32, category_keys.size());
     for (qsizetype c = 0; c < count; ++c) {
-        if (category(c) == wanted) {
+        if (category_keys[c] == wanted) {
             bits[c] = QLatin1Char('1');
             return bits;
         }
     }
     // An empty text is contained in nothing.
     for (qsizetype c = 0; c < count; ++c) {
-        const QString cat = category(c);
+        const QString& cat = category_keys[c];
         if ((!wanted.isEmpty() && cat.contains(wanted)) || (!cat.isEmpty() && wanted.contains(cat))) {
             bits[c] = QLatin1Char('1');
             return bits;

@@ -20,3 +20,7 @@ bool LoadID3GenreList(const QString& program_folder, const QString& user_folder)
 // contained in it; all "0" without a match. category_names holds the lines of
 // "CategoryList.txt" (name, separator, two-digit index).
 QString MapID3ToVLGenre(const QString& name, const QStringList& category_names);
+// What MapID3ToVLGenre compares with: the first 32 category names, each without
+// its last three characters, upper-cased. Made once, they serve many files.
+QStringList GenreCategoryKeys(const QStringList& category_names);
+QString MapID3ToVLGenreByKeys(const QString& name, const QStringList& category_keys);

@@ -8,6 +8,7 @@
 #include "library/id3v2/FileEdits.h"
 #include "library/id3v2/Tid3v2tag.h"
 #include "platform/FileAvailable.h"
+#include "platform/FileWindows.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ QString Field(const QByteArray& block, qsizetype offset, qsizetype length) {
     return DecodeWindows1252(block.mid(offset, length));
 }
 
-bool ReadBlock(QFile& file, qint64 position, QByteArray* block) {
+bool ReadBlock(QIODevice& file, qint64 position, QByteArray* block) {
     if (position < 0 || !file.seek(position))
         return false;
     *block = file.read(kBlockSize);
@@ -62,6 +63,13 @@ bool ReadID3v1Tag(const QString& path, TMyMpegInfo& info) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    return ReadID3v1Tag(file, info);
+}
+
+bool ReadID3v1Tag(QIODevice& file, TMyMpegInfo& info) {
+    info.TagKind = 0;
+    info.TagRead = false;
+    info.HasID3v1 = false;
     const qint64 size = file.size();
     QByteArray block;
     if (!ReadBlock(file, size - kBlockSize, &block) || !block.startsWith("TAG"))
@@ -175,15 +183,19 @@ QString TextFrame(Tid3v2tag& tag, const char* frame_id) {
 
 } // namespace
 
-bool ReadTrackTag(const QString& path, TMyMpegInfo& info) {
+namespace {
+
+// ReadTrackTag with the ID3v1 read and the ID3v2 load given.
+template <typename ReadV1, typename LoadV2>
+bool ReadTrackTagWith(const QString& path, TMyMpegInfo& info, ReadV1 read_v1, LoadV2 load_v2) {
     info.TagRead = false;
     info.HasID3v1 = false;
     info.TagKind = 0;
-    bool result = ReadID3v1Tag(path, info);
+    bool result = read_v1();
     try {
         Tid3v2tag& tag = ID3v2TagObject();
         // A damaged tag still gives the frames read before the damage.
-        if (Tid3v2tag::FramesUsable(tag.LoadFromFile(path, 0))) {
+        if (Tid3v2tag::FramesUsable(load_v2(tag))) {
             info.Title = TextFrame(tag, "TIT2");
             info.Artist = TextFrame(tag, "TPE1");
             info.Album = TextFrame(tag, "TALB");
@@ -227,6 +239,21 @@ bool ReadTrackTag(const QString& path, TMyMpegInfo& info) {
         *field = TidyTagText(*field);
     info.TagRead = true;
     return true;
+}
+
+} // namespace
+
+bool ReadTrackTag(const QString& path, TMyMpegInfo& info) {
+    return ReadTrackTagWith(
+        path, info, [&] { return ReadID3v1Tag(path, info); },
+        [&](Tid3v2tag& tag) { return tag.LoadFromFile(path, 0); });
+}
+
+bool ReadTrackTag(FileWindows& file, const QString& path, TMyMpegInfo& info) {
+    const bool read_only = !file.OwnerWritable() || QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
+    return ReadTrackTagWith(
+        path, info, [&] { return ReadID3v1Tag(file, info); },
+        [&](Tid3v2tag& tag) { return tag.LoadFromOpenFile(file, path, read_only); });
 }
 
 namespace {

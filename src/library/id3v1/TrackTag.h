@@ -4,13 +4,18 @@
 // win. User-interface thread only.
 #include "library/audioinfo/MyMpegInfo.h"
 
+#include <QIODevice>
 #include <QString>
+
+class FileWindows;
 
 // Reads the ID3v1 block (and an EXT block in front of it) into the tag fields of info;
 // the genre byte 255 is no genre.
 // Sets TagKind, TagRead and HasID3v1; true when the block holds a title, artist or album.
 // A file that cannot be opened or read gives false and no message.
 bool ReadID3v1Tag(const QString& path, TMyMpegInfo& info);
+// The same from an open file.
+bool ReadID3v1Tag(QIODevice& file, TMyMpegInfo& info);
 
 // ID3v1 first, then the ID3v2 tag at the start of the file (loaded into
 // ID3v2TagObject), whose values replace the ID3v1 ones. With tag values found: a
@@ -22,6 +27,8 @@ bool ReadID3v1Tag(const QString& path, TMyMpegInfo& info);
 // cleared. Sets TagKind, TagRead and HasID3v1; true when values were found.
 // Never throws.
 bool ReadTrackTag(const QString& path, TMyMpegInfo& info);
+// The same from the file open at path.
+bool ReadTrackTag(FileWindows& file, const QString& path, TMyMpegInfo& info);
 
 // Whether an ID3v1 block holds the values whole: title, artist and album of at most
 // 30 characters, a comment of at most 28, all of them in Windows-1252, and a genre

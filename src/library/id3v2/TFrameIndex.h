@@ -73,6 +73,8 @@ public:
     bool StateUnsynchronised(int i) const { return At(i).StateFormat & 0x02; }
 
     QString GetFrameID(int i) const { return QString::fromLatin1(At(i).FrameID); }
+    // GetFrameID(i) == id, without making the text.
+    bool HasFrameID(int i, QStringView id) const { return QLatin1StringView(At(i).FrameID) == id; }
     int GetDataSize(int i) const { return static_cast<int>(At(i).FrameData.size()); }
     uint32_t GetDataLength(int i) const { return At(i).DataLength; }
     void SetDataLength(int i, uint32_t value) { At(i).DataLength = value; }

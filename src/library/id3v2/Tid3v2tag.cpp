@@ -172,6 +172,14 @@ uint16_t Tid3v2tag::LoadFromFile(const QString& path, int64_t offset) {
     return ReadFromDevice(file, offset);
 }
 
+uint16_t Tid3v2tag::LoadFromOpenFile(QIODevice& file, const QString& path, bool read_only) {
+    Frames.Clear();
+    TagFileName = path;
+    FileReadOnly = read_only;
+    ResetHeader(0);
+    return ReadFromDevice(file, 0);
+}
+
 uint16_t Tid3v2tag::LoadFromBuffer(const QByteArray& bytes, int64_t offset) {
     TagFileName.clear();
     FileReadOnly = false;
@@ -474,7 +482,7 @@ uint8_t Tid3v2tag::GetTextFrame(const QString& frame_id, QString& text) {
     if (!IsTextFrameId(frame_id))
         return kNotTextFrame;
     for (int i = 1; i <= static_cast<int>(Frames.Count()); ++i) {
-        if (Frames.GetFrameID(i) != frame_id)
+        if (!Frames.HasFrameID(i, frame_id))
             continue;
         if (const uint8_t r = PrepareForReading(i))
             return r;
@@ -525,8 +533,10 @@ TDecodedText DecodeLatin1(const QByteArray& data, int start) {
         last = ByteAt(data, k++);
         if (last < 0x20)
             break;
-        out.Text.append(QChar(char16_t(last)));
     }
+    // Latin-1 is the first 256 code points: the bytes before the stop are the text.
+    const int end = last < 0x20 && k > start ? k - 1 : k;
+    out.Text = QString::fromLatin1(data.constData() + start, end - start);
     out.Consumed = k - start;
     // A control character or a lone 0xFF at the end is not a text.
     if ((last >= 0x01 && last < 0x20) || last == 0xFF)

@@ -132,6 +132,9 @@ public:
     // Loads from an open device, as the two loads above do; TagFileName and
     // FileReadOnly stay. A failed read gives error 0x03, a failed seek 0x05.
     uint16_t LoadFromDevice(QIODevice& device, int64_t offset);
+    // Loads the tag at the start of the file open at path, as LoadFromFile does;
+    // read_only is what LoadFromFile finds for FileReadOnly.
+    uint16_t LoadFromOpenFile(QIODevice& file, const QString& path, bool read_only);
 
     // Whether the frames of a load with this result hold what the tag says: a tag
     // read whole, or one whose frames up to a bad frame (or past a missing extended
