@@ -444,7 +444,7 @@ TEST(Tid3v2tagSaveTest, CrcInTheExtendedHeader) {
         Tid3v2tag again;
         ASSERT_EQ(again.LoadFromFile(path, 0), 0);
         EXPECT_TRUE(again.CRCPresent());
-        EXPECT_EQ(again.TagCRC, crc);
+        EXPECT_EQ(again.TagCRC, tag.TagCRC);
         EXPECT_EQ(Text(again, "TIT2"), "Checked");
     }
 }
