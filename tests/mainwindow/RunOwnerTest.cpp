@@ -606,6 +606,8 @@ TEST_F(RunOwnerTest, ARightClickOnAnAlbumOpensTheEditorWhoseChangesAreSaved) {
     Ticks(*run, 5);
     ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
     EXPECT_TRUE(ReadUserFile("Velorand.db").contains("\tDaybreak\t"));
+}
+
 TEST_F(RunOwnerTest, TheMusicSearchButtonAddsMusicToTheRunningLibraryAndTheTreeShowsIt) {
     // A new user: no library yet, two albums in a music folder.
     const QString music = scratch_.file("Music");
@@ -664,6 +666,8 @@ TEST_F(RunOwnerTest, TheFilterWindowsBoxesChangeTheRunningView) {
     EXPECT_TRUE(window.FilterOnOffBtn()->isChecked());
     EXPECT_EQ(window.Pane().Stats().tracks, 1);
     LibraryFilter = LibraryFilterSettings();
+}
+
 TEST_F(RunOwnerTest, TheWindowTakesItsLayoutGoesFullScreenAndBackAndDimsWhileInactive) {
     WriteLibrary();
     WriteUserFile("Velorand.ini", "[MainForm]\r\nNormalLeft=30\r\nNormalTop=20\r\nNormalWidth=800\r\n"
@@ -722,6 +726,8 @@ TEST_F(RunOwnerTest, TheWindowTakesItsLayoutGoesFullScreenAndBackAndDimsWhileIna
     const IniFile ini(UserFile("Velorand.ini"));
     EXPECT_EQ(ini.ReadString("MainForm", "NormalWidth", {}), "1024");
     EXPECT_EQ(ini.ReadString("MainForm", "FullScreen", {}), "0");
+}
+
 // Two tracks keyed as the library keys their files, so a dropped ".m3u" finds them.
 class SavedListsRunTest : public RunOwnerTest {
 protected:
