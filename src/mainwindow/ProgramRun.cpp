@@ -15,6 +15,7 @@
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/WindowTrackEditor.h"
 #include "platform/DriveTable.h"
 #include "platform/TerminationSignals.h"
 #include "platform/audio/AlsaSoundMixer.h"
@@ -118,6 +119,13 @@ void ProgramRun::MakeWindow() {
     for (int i = 0; i < MaintButtonCount; ++i)
         maintenance.Button(i)->setEnabled(maintenance.Button(i) == maintenance.Button("Mp3ToWavBtn"));
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
+    track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, launcher_);
+    window_->Pane().SetDisplayTrackInfo([this](const QString&, const QString&) {
+        track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::TrackList, window_->Pane().TrackListRow);
+    });
+    if (PlayListView* view = player_->View())
+        view->SetShowTrackInfo(
+            [this](int line) { track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::PlayList, line); });
     player_->Session().Timers.SetParts(TimerParts{.list_scroll = this, .cache = &player_->Cache()});
     utility_windows_ = std::make_unique<LibraryUtilityWindows>(
         *window_, *player_, environment_.desktop_folder, [](const QString&) {
@@ -381,7 +389,9 @@ void ProgramRun::SaveDatabase() {
 
 void ProgramRun::SelectWaveOutDev() { player_->SelectWaveOutDev(); }
 
-bool ProgramRun::EditorShowing() const { return window_->Launchers().AnyShowing(); }
+bool ProgramRun::EditorShowing() const {
+    return window_->Launchers().AnyShowing() || (track_editor_ && track_editor_->Showing());
+}
 
 bool ProgramRun::ViewEditMode() const { return window_->ViewEditMode(); }
 

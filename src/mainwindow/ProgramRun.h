@@ -25,6 +25,7 @@ class TMainForm;
 class TerminationSignals;
 class TModalTextEdit;
 class WaveOutDevice;
+class WindowTrackEditor;
 
 // The mixer of the chosen card: none for the null device, else the ALSA mixer.
 std::unique_ptr<SoundMixer> SystemSoundMixer(const SoundCard& card);
@@ -51,6 +52,7 @@ public:
     // Null before Start made them.
     TMainForm* Window() const { return window_.get(); }
     WindowPlayer* Player() const { return player_.get(); }
+    WindowTrackEditor* TrackEditor() const { return track_editor_.get(); }
     SoundMixer* Mixer() const { return mixer_.get(); }
     TModalTextEdit* CaptionEditor() const;
 
@@ -139,5 +141,6 @@ private:
     std::unique_ptr<WindowPlayer> player_;
     // The artist/album editor, the database utilities and the export.
     std::unique_ptr<LibraryUtilityWindows> utility_windows_;
+    std::unique_ptr<WindowTrackEditor> track_editor_;
     std::unique_ptr<TerminationSignals> signals_;
 };

@@ -117,6 +117,17 @@ void PlayListView::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void PlayListView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton && index.isValid() && show_track_info_) {
+        SelectLine(index.row());
+        show_track_info_(index.row());
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
 void MoveMouseTo(QWidget* control, int x, int y) {
     if (!control || !control->window()->isActiveWindow()) return;
     const QPoint point(x < 0 ? control->width() / 2 : x, y < 0 ? control->height() / 2 : y);

@@ -19,6 +19,8 @@ public:
     void SetPlaySelected(std::function<void(int line)> play) { play_selected_ = std::move(play); }
     // The play-selected button, which F24 moves the pointer to.
     void SetPlaySelectedButton(QWidget* button) { play_button_ = button; }
+    // What a right click on a line does (the track editor on it).
+    void SetShowTrackInfo(std::function<void(int line)> show) { show_track_info_ = std::move(show); }
 
     // The selected lines, in row order.
     QList<int> SelectedLines() const;
@@ -33,10 +35,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     PlayListModel& model_;
     std::function<void(int line)> play_selected_;
+    std::function<void(int line)> show_track_info_;
     QWidget* play_button_ = nullptr;
     bool deleting_ = false;
 };
