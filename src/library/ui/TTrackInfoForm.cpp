@@ -146,6 +146,9 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
                 if (t != text)
                     edits_[size_t(box)]->setText(t);
             }
+            if (current_ != box)
+                LeaveFocused();
+            current_ = box;
             editor_.SetText(box, t);
             Refresh();
         });
@@ -265,6 +268,7 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
 }
 
 void TTrackInfoForm::SetCaller(const QString& caller, const QString& number) {
+    current_ = EditBox::Count;
     caller_->setText(caller);
     track_index_->setText(number);
 }
@@ -323,12 +327,7 @@ void TTrackInfoForm::Refresh() {
     refreshing_ = false;
 }
 
-EditBox TTrackInfoForm::FocusedBox() const {
-    for (int i = 0; i < EditBoxCount; ++i)
-        if (edits_[size_t(i)]->hasFocus())
-            return EditBox(i);
-    return EditBox::Count;
-}
+EditBox TTrackInfoForm::FocusedBox() const { return current_; }
 
 bool TTrackInfoForm::LeaveFocused() {
     const EditBox box = FocusedBox();
@@ -337,6 +336,8 @@ bool TTrackInfoForm::LeaveFocused() {
     leaving_ = true;
     const bool ok = editor_.Leave(box);
     leaving_ = false;
+    if (ok)
+        current_ = EditBox::Count;
     Refresh();
     return ok;
 }
@@ -453,17 +454,15 @@ bool TTrackInfoForm::FormKey(QKeyEvent* event) {
 bool TTrackInfoForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && FormKey(static_cast<QKeyEvent*>(event)))
         return true;
-    if (event->type() == QEvent::FocusOut && !refreshing_ && !leaving_) {
-        for (int i = 0; i < EditBoxCount; ++i) {
-            if (watched == edits_[size_t(i)] && isVisible()) {
-                // A warning of the name check takes the focus too: no second check then.
-                leaving_ = true;
-                const bool ok = editor_.Leave(EditBox(i));
-                leaving_ = false;
-                if (!ok)
-                    edits_[size_t(i)]->setFocus();
-                Refresh();
-            }
+    for (int i = 0; i < EditBoxCount; ++i) {
+        if (watched != edits_[size_t(i)])
+            continue;
+        if (event->type() == QEvent::FocusIn && !leaving_) {
+            current_ = EditBox(i);
+        } else if (event->type() == QEvent::FocusOut && !refreshing_ && current_ == EditBox(i)) {
+            // A warning of the name check takes the focus too: LeaveFocused checks once.
+            if (!LeaveFocused())
+                edits_[size_t(i)]->setFocus();
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -76,4 +76,5 @@ private:
     QPushButton* to_db_ = nullptr;
     bool refreshing_ = false;
     bool leaving_ = false;
+    EditBox current_ = EditBox::Count;  // the box being edited
 };
