@@ -392,21 +392,19 @@ void TrackEditor::SetCategory(int i, bool on) {
     SaveGenre();
 }
 
-void TrackEditor::SaveViews() {
+namespace {
+QString BitText(const std::array<bool, 32>& ticks) {
     QString bits(32, QLatin1Char('0'));
     for (int i = 0; i < 32; ++i)
-        if (views_[i])
+        if (ticks[size_t(i)])
             bits[i] = QLatin1Char('1');
-    UpdateRowData(bits, 11);
+    return bits;
 }
+} // namespace
 
-void TrackEditor::SaveGenre() {
-    QString bits(32, QLatin1Char('0'));
-    for (int i = 0; i < 32; ++i)
-        if (categories_[i])
-            bits[i] = QLatin1Char('1');
-    UpdateRowData(bits, 12);
-}
+void TrackEditor::SaveViews() { UpdateRowData(BitText(views_), 11); }
+
+void TrackEditor::SaveGenre() { UpdateRowData(BitText(categories_), 12); }
 
 bool TrackEditor::CmpData() {
     if (loading_)

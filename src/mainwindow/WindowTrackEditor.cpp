@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 WindowTrackEditor::WindowTrackEditor(TMainForm& window, WindowPlayer& player, Launcher& launcher)
     : window_(window), player_(player), launcher_(launcher),

@@ -170,7 +170,7 @@ TEST(TrackEditor, CopiesBetweenTheDatabaseAndTheTag) {
     EXPECT_EQ(GetField(s.editor.WorkingRecord(), 33), "Live");
     EXPECT_EQ(GetField(s.editor.WorkingRecord(), 16), "Soloist");
     EXPECT_EQ(GetField(s.editor.WorkingRecord(), 4), "Other");
-    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 12).left(2), "00") << "Blues maps to no category";
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 12).left(2), "01") << "the tag genre Rock gives its category";
 }
 
 TEST(TrackEditor, SavingStoresTheRecordAndWritesTheTagAndUndoGoesBack) {
