@@ -18,6 +18,7 @@
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/skin/ListSizes.h"
 #include "mainwindow/TrackSettingsRun.h"
+#include "mainwindow/WindowTrackEditor.h"
 #include "platform/DriveTable.h"
 #include "platform/SystemParameters.h"
 #include "platform/TerminationSignals.h"
@@ -132,6 +133,13 @@ void ProgramRun::MakeWindow() {
     track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
     player_->Session().Timers.SetParts(
         TimerParts{.list_scroll = this, .track_edits = track_settings_.get(), .cache = &player_->Cache()});
+    track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, launcher_);
+    window_->Pane().SetDisplayTrackInfo([this](const QString&, const QString&) {
+        track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::TrackList, window_->Pane().TrackListRow);
+    });
+    if (PlayListView* view = player_->View())
+        view->SetEditLine(
+            [this](int line) { track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::PlayList, line); });
     utility_windows_ = std::make_unique<LibraryUtilityWindows>(
         *window_, *player_, environment_.desktop_folder, [](const QString&) {
             NotBuiltYet("volume clean-up (no scan in the run)");
@@ -479,7 +487,9 @@ void ProgramRun::SaveDatabase() {
 
 void ProgramRun::SelectWaveOutDev() { player_->SelectWaveOutDev(); }
 
-bool ProgramRun::EditorShowing() const { return window_->Launchers().AnyShowing(); }
+bool ProgramRun::EditorShowing() const {
+    return window_->Launchers().AnyShowing() || (track_editor_ && track_editor_->Showing());
+}
 
 bool ProgramRun::ViewEditMode() const { return window_->ViewEditMode(); }
 

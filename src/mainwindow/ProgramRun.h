@@ -27,6 +27,7 @@ class TerminationSignals;
 class TrackSettingsRun;
 class TModalTextEdit;
 class WaveOutDevice;
+class WindowTrackEditor;
 
 // The mixer of the chosen card: none for the null device, else the ALSA mixer.
 std::unique_ptr<SoundMixer> SystemSoundMixer(const SoundCard& card);
@@ -53,6 +54,7 @@ public:
     // Null before Start made them.
     TMainForm* Window() const { return window_.get(); }
     WindowPlayer* Player() const { return player_.get(); }
+    WindowTrackEditor* TrackEditor() const { return track_editor_.get(); }
     SoundMixer* Mixer() const { return mixer_.get(); }
     TrackSettingsRun* TrackSettings() const { return track_settings_.get(); }
     TModalTextEdit* CaptionEditor() const;
@@ -151,5 +153,6 @@ private:
     // The music search and the library filter windows, over the window and the player.
     std::unique_ptr<LibraryWindows> library_windows_;
     std::unique_ptr<TrackSettingsRun> track_settings_;
+    std::unique_ptr<WindowTrackEditor> track_editor_;
     std::unique_ptr<TerminationSignals> signals_;
 };

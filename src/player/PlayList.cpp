@@ -291,6 +291,14 @@ int PlayList::LocateItemInPlayList(int start, const QString& key) const {
     return -1;
 }
 
+void PlayList::ReplaceKey(const QString& old_key, const QString& new_key) {
+    Hold hold(*this);
+    for (int line = LocateItemInPlayList(0, old_key); line >= 0; line = LocateItemInPlayList(line + 1, old_key)) {
+        lines_[line].key = new_key;
+        MarkLine(line);
+    }
+}
+
 void PlayList::SortBySeqNo() {
     Hold hold(*this);
     MarkLines();

@@ -148,6 +148,8 @@ public:
     void DisplayTotalPlayListTime();
     // First line at or after start whose key equals key exactly; -1 when none.
     int LocateItemInPlayList(int start, const QString& key) const;
+    // A renamed track's new record key on every line of the old one.
+    void ReplaceKey(const QString& old_key, const QString& new_key);
     // Orders the lines by sequence number (stable).
     void SortBySeqNo();
     // Stable sort of the lines; the current line and the lines of follow keep

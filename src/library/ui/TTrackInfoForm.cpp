@@ -1,0 +1,469 @@
+#include "library/ui/TTrackInfoForm.h"
+
+#include "library/CategoryList.h"
+#include "library/TextHelpers.h"
+#include "library/id3v1/GenreLists.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct BoxSpec {
+    EditBox box;
+    const char* name;
+    const char* label;
+    int max_length;
+};
+constexpr BoxSpec kBoxes[] = {
+    {EditBox::Artist1, "Artist1Edit", "Album Artist", 32767},
+    {EditBox::Album, "AlbumEdit", "Album Title", 32767},
+    {EditBox::Artist2, "Artist2Edit", "Track Artist", 32767},
+    {EditBox::Track, "TrackEdit", "Track Title", 32767},
+    {EditBox::Comment, "CommentEdit", "Comments", 32767},
+    {EditBox::TrackNo, "TrackNoEdit", "Track #", 4},
+    {EditBox::Year, "YearEdit", "Year ", 4},
+    {EditBox::ID3Album, "ID3AlbumEdit", "Album Title", 80},
+    {EditBox::ID3Artist, "ID3ArtistEdit", "Track Artist", 80},
+    {EditBox::ID3Track, "ID3TrackEdit", "Track Title", 80},
+    {EditBox::ID3Comment, "ID3CommentEdit", "Comments", 80},
+    {EditBox::ID3TrackNo, "ID3TrackNoEdit", "Track #", 4},
+    {EditBox::ID3Year, "ID3YearEdit", "Year", 4},
+    {EditBox::ID3Genre, "ID3Genre", "Genre", 20},
+    {EditBox::FileName, "MP3FileName", "File Name", 100},
+};
+
+void SetDot(QLabel* dot, bool red) {
+    dot->setStyleSheet(red ? QStringLiteral("background: red") : QStringLiteral("background: silver"));
+}
+
+} // namespace
+
+TTrackInfoForm::TTrackInfoForm(TrackEditor& editor, const QStringList& view_names,
+                               const QStringList& category_names, QWidget* parent)
+    : QDialog(parent), editor_(editor) {
+    setObjectName(QStringLiteral("TrackInfoForm"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(632, 490);
+    setModal(true);
+    BuildControls(view_names, category_names);
+}
+
+void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringList& category_names) {
+    auto* column = new QVBoxLayout(this);
+    const auto band = [this, column](const QString& title, const char* name) {
+        auto* group = new QGroupBox(title, this);
+        group->setObjectName(QLatin1String(name));
+        column->addWidget(group);
+        return group;
+    };
+    const auto checks = [this](QGroupBox* group, std::array<QCheckBox*, 32>& boxes, int first_number,
+                               const QStringList& captions, bool view) {
+        auto* grid = new QGridLayout(group);
+        for (int i = 0; i < 32; ++i) {
+            const QString caption = i < captions.size()
+                                        ? (view ? captions[i].trimmed() : CategoryCaption(captions[i]))
+                                        : QString();
+            auto* box = new QCheckBox(caption, group);
+            box->setObjectName(QStringLiteral("CheckBox%1").arg(first_number + i));
+            grid->addWidget(box, i / 8, i % 8);
+            boxes[size_t(i)] = box;
+            connect(box, &QCheckBox::clicked, this, [this, i, view](bool on) {
+                if (refreshing_)
+                    return;
+                view ? editor_.SetView(i, on) : editor_.SetCategory(i, on);
+                Refresh();
+            });
+        }
+        auto* dot = new QLabel(group);
+        dot->setFixedSize(8, 8);
+        grid->addWidget(dot, 4, 7, Qt::AlignRight);
+        return dot;
+    };
+    dots_[0] = checks(band(QStringLiteral("Library Views Assigned to Track"), "LibraryViews"), views_, 33,
+                      view_names, true);
+    dots_[0]->setObjectName(QStringLiteral("ViewStatus"));
+    dots_[1] = checks(band(QStringLiteral("Category"), "TICategPnl"), categories_, 1, category_names, false);
+    dots_[1]->setObjectName(QStringLiteral("CategStatus"));
+
+    auto* bands = new QHBoxLayout;
+    column->addLayout(bands);
+    auto* db = new QGroupBox(QStringLiteral("Database"), this);
+    auto* tag = new QGroupBox(QStringLiteral("File & ID3 Tag"), this);
+    bands->addWidget(db);
+    bands->addWidget(tag);
+    auto* db_grid = new QGridLayout(db);
+    auto* tag_grid = new QGridLayout(tag);
+    int db_row = 0;
+    int tag_row = 0;
+    for (const BoxSpec& spec : kBoxes) {
+        const bool db_side = spec.box <= EditBox::Year;
+        QGridLayout* grid = db_side ? db_grid : tag_grid;
+        int& row = db_side ? db_row : tag_row;
+        QWidget* owner = db_side ? db : tag;
+        QLineEdit* edit = nullptr;
+        QWidget* control = nullptr;
+        if (spec.box == EditBox::ID3Genre) {
+            genre_ = new QComboBox(owner);
+            genre_->setObjectName(QLatin1String(spec.name));
+            genre_->setEditable(true);
+            genre_->addItems(UserGenreNames);
+            edit = genre_->lineEdit();
+            control = genre_;
+        } else {
+            edit = new QLineEdit(owner);
+            edit->setObjectName(QLatin1String(spec.name));
+            control = edit;
+        }
+        edit->setMaxLength(spec.max_length);
+        edits_[size_t(spec.box)] = edit;
+        auto* label = new QLabel(QLatin1String(spec.label), owner);
+        label->setToolTip(QLatin1String(spec.name));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(control, row, 1);
+        ++row;
+        const EditBox box = spec.box;
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this, box](const QString& text) {
+            if (refreshing_)
+                return;
+            QString t = text;
+            if (box == EditBox::FileName) {
+                // Characters no file name may hold are dropped as typed.
+                for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
+                    t.remove(c);
+                if (t != text)
+                    edits_[size_t(box)]->setText(t);
+            }
+            if (current_ != box)
+                LeaveFocused();
+            current_ = box;
+            editor_.SetText(box, t);
+            Refresh();
+        });
+    }
+    swap_ = new QCheckBox(QStringLiteral("Swap Artist's first"), db);
+    swap_->setObjectName(QStringLiteral("SwapChkBox"));
+    db_grid->addWidget(swap_, db_row++, 0, 1, 2);
+    connect(swap_, &QCheckBox::clicked, this, [this](bool on) {
+        editor_.SetSwap(on);
+        Refresh();
+    });
+    const auto radios = [this, db, db_grid, &db_row](std::array<QRadioButton*, 3>& buttons, const char* names[3],
+                                                     const char* captions[3], const char* letters, bool tempo) {
+        auto* group = new QWidget(db);
+        auto* row = new QHBoxLayout(group);
+        for (int i = 0; i < 3; ++i) {
+            buttons[size_t(i)] = new QRadioButton(QLatin1String(captions[i]), group);
+            buttons[size_t(i)]->setObjectName(QLatin1String(names[i]));
+            row->addWidget(buttons[size_t(i)]);
+            const QChar letter = QLatin1Char(letters[i]);
+            connect(buttons[size_t(i)], &QRadioButton::clicked, this, [this, letter, tempo] {
+                tempo ? editor_.SetTempo(letter) : editor_.SetLoudness(letter);
+                Refresh();
+            });
+        }
+        db_grid->addWidget(group, db_row++, 0, 1, 2);
+    };
+    const char* tempo_names[3] = {"TempoS", "TempoM", "TempoF"};
+    const char* tempo_captions[3] = {"Slow", "Moderate", "Fast"};
+    const char* loud_names[3] = {"LoudnessS", "LoudnessM", "LoudnessL"};
+    const char* loud_captions[3] = {"Soft", "Moderate", "Loud"};
+    radios(tempo_, tempo_names, tempo_captions, "smf", true);
+    radios(loudness_, loud_names, loud_captions, "sml", false);
+    to_tag_ = new QPushButton(QStringLiteral("  Copy to ID3 Tag   Info Below"), db);
+    to_tag_->setObjectName(QStringLiteral("CopydbToID3Btn"));
+    db_grid->addWidget(to_tag_, db_row++, 0, 1, 2);
+    dots_[2] = new QLabel(db);
+    dots_[2]->setObjectName(QStringLiteral("dbInfoStatus"));
+    dots_[2]->setFixedSize(8, 8);
+    db_grid->addWidget(dots_[2], db_row++, 1, Qt::AlignRight);
+
+    genre_number_ = new QLabel(tag);
+    genre_number_->setObjectName(QStringLiteral("ID3GenreNumber"));
+    tag_grid->addWidget(genre_number_, tag_row++, 1);
+    facts_ = new QLabel(tag);
+    facts_->setObjectName(QStringLiteral("FileFacts"));
+    facts_->setWordWrap(true);
+    tag_grid->addWidget(facts_, tag_row++, 0, 1, 2);
+    message_ = new QLabel(tag);
+    message_->setObjectName(QStringLiteral("TagMsg"));
+    message_->setStyleSheet(QStringLiteral("color: red"));
+    tag_grid->addWidget(message_, tag_row++, 0, 1, 2);
+    to_db_ = new QPushButton(QStringLiteral("Copy to Database Info Above"), tag);
+    to_db_->setObjectName(QStringLiteral("CopyID3ToDBBtn"));
+    auto* explorer = new QPushButton(QStringLiteral("Explorer"), tag);
+    explorer->setObjectName(QStringLiteral("LaunchExplorer"));
+    tag_grid->addWidget(to_db_, tag_row, 0);
+    tag_grid->addWidget(explorer, tag_row++, 1);
+    dots_[3] = new QLabel(tag);
+    dots_[3]->setObjectName(QStringLiteral("FileInfoStatus"));
+    dots_[3]->setFixedSize(8, 8);
+    tag_grid->addWidget(dots_[3], tag_row++, 1, Qt::AlignRight);
+
+    auto* buttons = new QHBoxLayout;
+    column->addLayout(buttons);
+    caller_ = new QLabel(this);
+    caller_->setObjectName(QStringLiteral("CallerName"));
+    track_index_ = new QLabel(this);
+    track_index_->setObjectName(QStringLiteral("TrackIndex"));
+    auto* up = new QPushButton(QStringLiteral("\u25B2"), this);
+    up->setObjectName(QStringLiteral("UpDownUp"));
+    auto* down = new QPushButton(QStringLiteral("\u25BC"), this);
+    down->setObjectName(QStringLiteral("UpDownDown"));
+    auto* test = new QPushButton(QStringLiteral("Test Play Track"), this);
+    test->setObjectName(QStringLiteral("TestPlayBtn"));
+    undo_ = new QPushButton(QStringLiteral("Undo All Changes"), this);
+    undo_->setObjectName(QStringLiteral("UndoBtn"));
+    save_ = new QPushButton(QStringLiteral(" Save DB  & File Info"), this);
+    save_->setObjectName(QStringLiteral("SaveBtn"));
+    close_ = new QPushButton(QStringLiteral("Close"), this);
+    close_->setObjectName(QStringLiteral("CloseBtn"));
+    for (QWidget* w : std::initializer_list<QWidget*>{caller_, track_index_, up, down, test, undo_, save_, close_})
+        buttons->addWidget(w);
+    for (QPushButton* b : {up, down, test, undo_, save_, close_, to_tag_, to_db_, explorer}) {
+        b->setAutoDefault(false);
+        b->installEventFilter(this);
+    }
+
+    connect(to_tag_, &QPushButton::clicked, this, [this] {
+        LeaveFocused();
+        editor_.CopyDBToID3();
+        Refresh();
+    });
+    connect(to_db_, &QPushButton::clicked, this, [this] {
+        LeaveFocused();
+        editor_.CopyID3ToDB();
+        Refresh();
+        edits_[size_t(EditBox::Artist2)]->setFocus();
+    });
+    connect(explorer, &QPushButton::clicked, this, [this] {
+        if (hooks_.Explore)
+            hooks_.Explore(editor_.EditedFileInfo().RealPath);
+        close();
+    });
+    connect(up, &QPushButton::clicked, this, [this] { NextTrack(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { NextTrack(1); });
+    connect(test, &QPushButton::clicked, this, [this] { TestPlayBtnClick(); });
+    connect(undo_, &QPushButton::clicked, this, [this] {
+        editor_.Undo();
+        Refresh();
+    });
+    connect(save_, &QPushButton::clicked, this, [this] { SaveChanges(false); });
+    connect(close_, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
+    for (QWidget* w : findChildren<QWidget*>())
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+            w->installEventFilter(this);
+}
+
+void TTrackInfoForm::SetCaller(const QString& caller, const QString& number) {
+    current_ = EditBox::Count;
+    caller_->setText(caller);
+    track_index_->setText(number);
+}
+
+void TTrackInfoForm::Refresh() {
+    refreshing_ = true;
+    for (const BoxSpec& spec : kBoxes) {
+        QLineEdit* edit = edits_[size_t(spec.box)];
+        const EditBoxState& state = editor_.Box(spec.box);
+        if (edit->text() != state.text)
+            edit->setText(state.text);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, state.differs ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        edit->setPalette(palette);
+    }
+    const bool tags = editor_.TagEditable();
+    for (EditBox b : {EditBox::ID3Album, EditBox::ID3Artist, EditBox::ID3Track, EditBox::ID3Comment,
+                      EditBox::ID3TrackNo, EditBox::ID3Year})
+        edits_[size_t(b)]->setEnabled(tags);
+    genre_->setEnabled(tags);
+    to_tag_->setEnabled(tags);
+    to_db_->setEnabled(tags);
+    edits_[size_t(EditBox::FileName)]->setEnabled(!editor_.TrackIsShortcut());
+    for (int i = 0; i < 32; ++i) {
+        views_[size_t(i)]->setChecked(editor_.ViewTicked(i));
+        categories_[size_t(i)]->setChecked(editor_.CategoryTicked(i));
+    }
+    swap_->setChecked(editor_.Swap());
+    for (int i = 0; i < 3; ++i) {
+        if (editor_.Tempo() == QLatin1Char("smf"[i]))
+            tempo_[size_t(i)]->setChecked(true);
+        if (editor_.Loudness() == QLatin1Char("sml"[i]))
+            loudness_[size_t(i)]->setChecked(true);
+    }
+    SetDot(dots_[0], editor_.ViewsChanged());
+    SetDot(dots_[1], editor_.CategoriesChanged());
+    SetDot(dots_[2], editor_.DbInfoChanged());
+    SetDot(dots_[3], editor_.FileInfoChanged());
+    const TMyMpegInfo& info = editor_.EditedFileInfo();
+    const qint64 secs = info.PlayTime.toLongLong() / 1000;
+    facts_->setText(QStringLiteral("File Path %1\nSize %2  Date %3  Time %4\nPlay Time %5  Samp Rate %6  "
+                                   "Bit Rate %7  Tag Ver %8  VBR %9  Mode %10")
+                        .arg(QFileInfo(info.RealPath).absolutePath(), info.SizeText, info.DateText,
+                             info.TimeText, SecsToTimeStr(secs, 4), info.SampleRate, tags ? info.BitRate : QString(),
+                             tags ? QString::number(info.TagKind) : QString(),
+                             tags ? (info.VbrMode == QLatin1String("VBR") ? QStringLiteral("Y") : QStringLiteral("N"))
+                                  : QString(),
+                             info.ChannelMode));
+    genre_number_->setText(editor_.GenreNumber());
+    message_->setText(editor_.Message());
+    const bool change = editor_.AnyChange();
+    save_->setEnabled(change);
+    undo_->setEnabled(change);
+    close_->setText(change ? QStringLiteral("Save & Close") : QStringLiteral("Close"));
+    setWindowTitle(editor_.Caption());
+    refreshing_ = false;
+}
+
+EditBox TTrackInfoForm::FocusedBox() const { return current_; }
+
+bool TTrackInfoForm::LeaveFocused() {
+    const EditBox box = FocusedBox();
+    if (box == EditBox::Count || leaving_)
+        return true;
+    leaving_ = true;
+    const bool ok = editor_.Leave(box);
+    leaving_ = false;
+    if (ok)
+        current_ = EditBox::Count;
+    Refresh();
+    return ok;
+}
+
+bool TTrackInfoForm::CheckFileNameEdit() {
+    if (FocusedBox() != EditBox::FileName)
+        return true;
+    return LeaveFocused();
+}
+
+void TTrackInfoForm::SaveChanges(bool ask) {
+    LeaveFocused();
+    editor_.SaveChanges(ask);
+    Refresh();
+}
+
+void TTrackInfoForm::CloseBtnClick() {
+    if (!CheckFileNameEdit())
+        return;
+    SaveChanges(true);
+    close();
+}
+
+void TTrackInfoForm::closeEvent(QCloseEvent* event) {
+    setResult(QDialog::Accepted);
+    QDialog::closeEvent(event);
+}
+
+void TTrackInfoForm::NextTrack(int step) {
+    if (!CheckFileNameEdit())
+        return;
+    SaveChanges(true);
+    if (hooks_.NextTrack)
+        hooks_.NextTrack(step);
+}
+
+void TTrackInfoForm::TestPlayBtnClick() {
+    if (!CheckFileNameEdit())
+        return;
+    if (hooks_.TestPlay)
+        hooks_.TestPlay();
+}
+
+bool TTrackInfoForm::FormKey(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool in_genre = genre_->hasFocus() || genre_->lineEdit()->hasFocus();
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        NextTrack(event->key() == Qt::Key_PageUp ? -1 : 1);
+        if (shift || ctrl)
+            TestPlayBtnClick();
+        return true;
+    case Qt::Key_S:
+        if (!ctrl)
+            break;
+        SaveChanges(false);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (in_genre) {
+            if (shift) {
+                TestPlayBtnClick();
+            } else {
+                LeaveFocused();
+                focusNextChild();
+            }
+            return true;
+        }
+        CloseBtnClick();
+        return true;
+    case Qt::Key_F3: CloseBtnClick(); return true;
+    case Qt::Key_Z:
+        if (!ctrl)
+            break;
+        editor_.Undo();
+        Refresh();
+        return true;
+    default: break;
+    }
+    const EditBox box = FocusedBox();
+    if (box != EditBox::Count && ctrl && !shift) {
+        static const std::pair<int, CaseCommand> kCommands[] = {
+            {Qt::Key_U, CaseCommand::Upper},       {Qt::Key_L, CaseCommand::Lower},
+            {Qt::Key_W, CaseCommand::CapitaliseWords}, {Qt::Key_P, CaseCommand::CapitalisePhrase},
+            {Qt::Key_N, CaseCommand::Underscores}, {Qt::Key_R, CaseCommand::TidySpaces},
+        };
+        for (const auto& [key, command] : kCommands) {
+            if (event->key() == key) {
+                editor_.RunCaseCommand(box, command);
+                Refresh();
+                return true;
+            }
+        }
+        if (event->key() == Qt::Key_A || event->key() == Qt::Key_C || event->key() == Qt::Key_X ||
+            event->key() == Qt::Key_V)
+            return false;  // the box's own clipboard keys
+    }
+    if (box != EditBox::Count && mods == Qt::NoModifier &&
+        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        LeaveFocused();
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        return true;
+    }
+    if (box != EditBox::Count && event->key() == Qt::Key_Escape) {
+        edits_[size_t(box)]->undo();
+        return true;
+    }
+    return hooks_.PlayerKey && hooks_.PlayerKey(event);
+}
+
+bool TTrackInfoForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && FormKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    for (int i = 0; i < EditBoxCount; ++i) {
+        if (watched != edits_[size_t(i)])
+            continue;
+        if (event->type() == QEvent::FocusIn && !leaving_) {
+            current_ = EditBox(i);
+        } else if (event->type() == QEvent::FocusOut && !refreshing_ && current_ == EditBox(i)) {
+            // A warning of the name check takes the focus too: LeaveFocused checks once.
+            if (!LeaveFocused())
+                edits_[size_t(i)]->setFocus();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

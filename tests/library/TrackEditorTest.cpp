@@ -1,0 +1,321 @@
+// The track editor's model on real MP3 files in a scratch folder.
+#include "library/TrackEditor.h"
+
+#include "id3v1/FileScene.h"
+#include "id3v1/ID3v1Fixtures.h"
+#include "library/LibraryDatabase.h"
+#include "library/RecordFields.h"
+#include "library/RecordKey.h"
+#include "library/TempMessages.h"
+#include "library/audioinfo/MpegFixtures.h"
+#include "library/audioinfo/ReadFileInfo.h"
+#include "library/id3v1/GenreLists.h"
+#include "platform/TextFile.h"
+#include "support/RecordLine.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+
+namespace {
+
+QByteArray Audio() {
+    QByteArray data(4000, char(0x5A));
+    Put(data, 0, Mpeg1Layer3Header());
+    Put(data, kMpeg1Layer3FrameLength, Mpeg1Layer3Header());
+    return data;
+}
+
+struct RecordingHost : TrackEditorHost {
+    bool answer = true;
+    QStringList asked, warned, released, stored;
+    QList<QPair<QString, QString>> rekeyed_player, rekeyed_lists;
+    bool AskYesNo(const QString& text) override {
+        asked << text;
+        return answer;
+    }
+    void Warn(const QString& text) override { warned << text; }
+    void ReleaseFile(const QString& path) override { released << path; }
+    void RekeyPlayer(const QString& o, const QString& n) override { rekeyed_player.append({o, n}); }
+    void RekeySavedPlayLists(const QString& o, const QString& n) override { rekeyed_lists.append({o, n}); }
+    void RecordStored(int index) override { stored << QString::number(index); }
+};
+
+struct EditorScene : FileScene {
+    TempMessageStatusView view;
+    LibraryDatabase db{view};
+    RecordingHost host;
+    QStringList categories{"Jazz\t00", "Rock\t01"};
+    QStringList saved_user = UserGenreNames;
+    TrackEditor editor{db, host, categories, dir.path(), dir.path()};
+
+    EditorScene() {
+        UserGenreNames = ID3GenreNames;
+        db.State().DatabaseOpen = true;
+    }
+    ~EditorScene() { UserGenreNames = saved_user; }
+
+    // A track "Band - Album - 05 Title" in an MP3 file carrying an ID3v1 tag; extra fields override.
+    QString AddTrack(const QString& name, std::initializer_list<std::pair<int, QString>> extra = {}) {
+        const QString path = dir.write(name, Audio() + ID3v1Block({"Title", "Band", "Album", "1999", "", 5, 0, 1, 17}));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::Append) &&
+                    file.setFileTime(QDateTime(QDate(2003, 4, 5), QTime(6, 7, 8)), QFileDevice::FileModificationTime));
+        QString line = RecordLine({{1, "Band"}, {2, "Album"}, {3, "05"}, {4, "Title"}, {10, MakeRecordKey(path, path)},
+                                   {11, QString(32, '0')}, {12, "10" + QString(30, '0')}, {18, path}, {31, "1999"}});
+        for (const auto& [n, value] : extra)
+            line = ReplaceField(line, value, n);
+        db.Records().Append(line);
+        db.RebuildKeyIndex();
+        return path;
+    }
+    QString Field(int n) const { return db.Records().GetField(editor.EditedRecordIndex(), n); }
+    void Type(EditBox box, const QString& text) {
+        editor.SetText(box, text);
+        editor.Leave(box);
+    }
+};
+
+TEST(TrackEditor, LoadsTheRecordAndItsTagWithoutReportingAChange) {
+    EditorScene s;
+    s.AddTrack("a.mp3");
+    ASSERT_TRUE(s.editor.LoadTrack(0));
+    EXPECT_EQ(s.editor.Box(EditBox::Artist2).text, "Band") << "no own track artist: the album artist";
+    EXPECT_EQ(s.editor.Box(EditBox::ID3Track).text, "Title");
+    EXPECT_EQ(s.editor.Box(EditBox::FileName).text, "a.mp3");
+    EXPECT_EQ(s.editor.Caption(), "DB Info for Track : 05 Title");
+    EXPECT_TRUE(s.editor.CategoryTicked(0));
+    EXPECT_FALSE(s.editor.AnyChange());
+    EXPECT_FALSE(s.editor.LoadTrack(1));
+}
+
+TEST(TrackEditor, EachBoxCommitsByItsOwnRule) {
+    struct Case {
+        const char* name;
+        EditBox box;
+        QString typed;
+        int field;
+        QString stored;  // field's value after leaving the box
+    };
+    const Case cases[] = {
+        {"an empty album artist is ignored", EditBox::Artist1, "  ", 1, "Band"},
+        {"the title is trimmed", EditBox::Track, "  New  ", 4, "New"},
+        {"a track number is zero-padded", EditBox::TrackNo, "7", 3, "07"},
+        {"the comment may become empty", EditBox::Comment, "", 33, ""},
+        {"the year is trimmed", EditBox::Year, " 2001 ", 31, "2001"},
+        {"a track artist equal to the album artist is none", EditBox::Artist2, "Band", 16, ""},
+        {"a distinct track artist goes to field 16", EditBox::Artist2, "Guest", 16, "Guest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorScene s;
+        s.AddTrack("a.mp3", {{33, "Note"}});
+        s.editor.LoadTrack(0);
+        s.Type(c.box, c.typed);
+        EXPECT_EQ(GetField(s.editor.WorkingRecord(), c.field), c.stored);
+    }
+
+    // Track-artist mode keeps the record's own track artist in field 1.
+    EditorScene s;
+    s.db.State().TrackArtistMode = true;
+    s.AddTrack("a.mp3", {{1, "Guest"}, {16, "Band"}});
+    s.editor.LoadTrack(0);
+    EXPECT_EQ(s.editor.Box(EditBox::Artist1).text, "Band");
+    EXPECT_EQ(s.editor.Box(EditBox::Artist2).text, "Guest");
+    EXPECT_FALSE(s.editor.AnyChange());
+    s.Type(EditBox::Artist2, "Other");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 1), "Other");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 16), "Band");
+    s.Type(EditBox::Artist2, "");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 1), "Band");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 16), "");
+}
+
+TEST(TrackEditor, CopiesBetweenTheDatabaseAndTheTag) {
+    struct Case {
+        const char* name;
+        QString track_artist, comment;
+        QString tag_artist, tag_comment;
+    };
+    const Case cases[] = {
+        {"the album artist travels behind @", "Guest", "", "Guest", "@Band"},
+        {"an @ comment is replaced", "Guest", "@Old", "Guest", "@Band"},
+        {"another comment is kept", "Guest", "Note", "Guest", "Note"},
+        {"no track artist: the album artist", "", "", "Band", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorScene s;
+        s.AddTrack("a.mp3", {{16, c.track_artist}, {33, c.comment}, {3, "5"}});
+        s.editor.LoadTrack(0);
+        s.editor.CopyDBToID3();
+        EXPECT_EQ(s.editor.Box(EditBox::ID3Artist).text, c.tag_artist);
+        EXPECT_EQ(s.editor.Box(EditBox::ID3Comment).text, c.tag_comment);
+        EXPECT_EQ(s.editor.EditedFileInfo().TrackNo, "05");
+        EXPECT_EQ(s.editor.Box(EditBox::ID3Genre).text, "Jazz") << "the first ticked category";
+    }
+
+    // Back: the comment's "@" part fills the album artist box, the tag artist the track artist.
+    EditorScene s;
+    s.AddTrack("a.mp3");
+    s.editor.LoadTrack(0);
+    s.Type(EditBox::ID3Comment, "@Orchestra@Live");
+    s.Type(EditBox::ID3Artist, "Soloist");
+    s.Type(EditBox::ID3Track, "Other");
+    s.editor.CopyID3ToDB();
+    EXPECT_EQ(s.editor.Box(EditBox::Artist1).text, "Orchestra");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 33), "Live");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 16), "Soloist");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 4), "Other");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 12).left(2), "01") << "the tag genre Rock gives its category";
+}
+
+TEST(TrackEditor, SavingStoresTheRecordAndWritesTheTagAndUndoGoesBack) {
+    EditorScene s;
+    const QString path = s.AddTrack("a.mp3");
+    s.editor.LoadTrack(0);
+    s.Type(EditBox::Track, "Dawn");
+    s.Type(EditBox::ID3Track, "Dawn");
+    EXPECT_TRUE(s.editor.FileInfoChanged());
+
+    // No to the file question stores nothing at all.
+    s.host.answer = false;
+    s.editor.SaveChanges(true);
+    EXPECT_EQ(s.Field(4), "Title");
+    EXPECT_TRUE(s.host.stored.isEmpty());
+
+    s.host.answer = true;
+    s.editor.SaveChanges(true);
+    EXPECT_EQ(s.Field(4), "Dawn");
+    EXPECT_EQ(s.host.stored, QStringList{"0"});
+    EXPECT_EQ(s.db.State().SaveCountdown, 20);
+    EXPECT_EQ(s.editor.Message(), "ID3 Tag updated");
+    TMyMpegInfo read;
+    ASSERT_TRUE(ReadFileInfo(path, read));
+    EXPECT_EQ(read.Title, "Dawn");
+    EXPECT_EQ(QFileInfo(path).lastModified().date(), QDate(2003, 4, 5)) << "the key's date is kept";
+    EXPECT_FALSE(s.editor.AnyChange());
+
+    s.Type(EditBox::Album, "Changed");
+    EXPECT_TRUE(s.editor.AnyChange());
+    s.editor.Undo();
+    EXPECT_EQ(s.editor.Box(EditBox::Album).text, "Album");
+    EXPECT_FALSE(s.editor.AnyChange());
+
+    // A tag that cannot be written is a failure and stores nothing.
+    QFile::setPermissions(path, QFile::ReadOwner);
+    s.Type(EditBox::Track, "Dusk");
+    s.Type(EditBox::ID3Track, "Dusk");
+    s.editor.SaveChanges(false);
+    EXPECT_EQ(s.editor.Message(), "Error 9003: Error occurred updating ID3 Tag");
+    EXPECT_EQ(s.Field(4), "Dawn");
+    EXPECT_TRUE(s.Log().contains("Error 9003: Error occurred updating ID3 Tag - occurred while writing filename or info to " + path));
+}
+
+TEST(TrackEditor, ARenameCarriesTheNewKeyEverywhere) {
+    EditorScene s;
+    const QString path = s.AddTrack("05 Old.mp3");
+    QFile::copy(path, s.dir.file("05 Old.jpg"));
+    const QString old_key = s.db.Records().GetField(0, 10);
+    s.editor.LoadTrack(0);
+    s.Type(EditBox::FileName, "05 New.mp3");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 18), s.dir.file("05 New.mp3"));
+    s.editor.SaveChanges(false);
+
+    const QString new_path = s.dir.file("05 New.mp3");
+    EXPECT_TRUE(QFile::exists(new_path));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(s.dir.file("05 New.jpg"))) << "the picture follows";
+    EXPECT_EQ(s.editor.Message(), "Filename changed and ID3 Tag updated");
+    const QString new_key = MakeRecordKey(new_path, new_path);
+    EXPECT_NE(new_key, old_key);
+    EXPECT_EQ(s.host.released, QStringList{path});
+    ASSERT_EQ(s.host.rekeyed_player.size(), 1);
+    EXPECT_EQ(s.host.rekeyed_player[0], qMakePair(old_key, new_key));
+    EXPECT_EQ(s.host.rekeyed_lists.size(), 1);
+    EXPECT_EQ(s.db.Records().GetField(0, 10), new_key);
+    EXPECT_EQ(s.db.Records().GetField(0, 18), new_path);
+    EXPECT_EQ(s.db.FindRecordByKey(new_key), 0);
+    EXPECT_EQ(ReadTextLines(s.dir.file("Renames.txt")), QStringList{path + "\t" + new_path + "\t"});
+}
+
+TEST(TrackEditor, ARenameIsRefusedOrCheckedBeforeAnythingMoves) {
+    EditorScene s;
+    const QString a = s.AddTrack("05 One.mp3");
+    const QString b = s.AddTrack("Two.mp3");
+    s.editor.LoadTrack(0);
+
+    // A name whose key another record has: nothing moves.
+    QFile::remove(b);
+    s.Type(EditBox::FileName, "Two.mp3");
+    s.editor.SaveChanges(false);
+    EXPECT_EQ(s.editor.Message(), "Error 9001: Rename cancelled (new file name would result in duplicate key)");
+    EXPECT_TRUE(QFile::exists(a));
+    EXPECT_FALSE(QFile::exists(b));
+    EXPECT_TRUE(s.host.released.isEmpty());
+    EXPECT_EQ(s.editor.Box(EditBox::FileName).text, "05 One.mp3");
+    EXPECT_EQ(s.db.Records().GetField(0, 18), a);
+
+    // The name checks: an existing file, another extension; a change of case only passes.
+    s.dir.write("Taken.mp3", "x");
+    struct Case {
+        QString name;
+        bool passes;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"Taken.mp3", false, "A file already exists with this name."},
+        {"05 One.wav", false, "File type change not allowed."},
+        {"05 ONE.mp3", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        s.host.warned.clear();
+        s.editor.SetText(EditBox::FileName, c.name);
+        EXPECT_EQ(s.editor.Leave(EditBox::FileName), c.passes);
+        EXPECT_EQ(s.host.warned, c.warning.isEmpty() ? QStringList{} : QStringList{c.warning});
+    }
+    // A name differing in case only keeps the key: renamed, not re-keyed.
+    const QString key = s.db.Records().GetField(0, 10);
+    s.editor.SaveChanges(false);
+    EXPECT_TRUE(QFileInfo::exists(s.dir.file("05 ONE.mp3")));
+    EXPECT_TRUE(s.host.rekeyed_player.isEmpty());
+    EXPECT_EQ(s.db.Records().GetField(0, 10), key);
+}
+
+TEST(TrackEditor, RenameNoReplaceNeverOverwrites) {
+    FileScene scene;
+    const QString from = scene.dir.write("from", "A");
+    const QString to = scene.dir.write("to", "B");
+    EXPECT_FALSE(RenameNoReplace(from, to));
+    EXPECT_EQ(scene.dir.read("to"), "B");
+    EXPECT_TRUE(RenameNoReplace(from, scene.dir.file("fresh")));
+    EXPECT_EQ(scene.dir.read("fresh"), "A");
+}
+
+TEST(TrackEditor, CaseCommandsAndErrorTexts) {
+    struct Case {
+        CaseCommand command;
+        QString in, out;
+    };
+    const Case cases[] = {
+        {CaseCommand::Upper, "ab c", "AB C"},
+        {CaseCommand::CapitaliseWords, "the long road", "The Long Road"},
+        {CaseCommand::CapitalisePhrase, "12 THE ROAD", "12 The road"},
+        {CaseCommand::Underscores, "a_b", "a b"},
+        {CaseCommand::TidySpaces, " a  b , c ", "a b, c"},
+        {CaseCommand::Clear, "x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(ApplyCaseCommand(c.command, c.in), c.out);
+    }
+    EXPECT_EQ(TranslateIOError(5), "Error 5: File is read only");
+    EXPECT_EQ(TranslateIOError(9000), "Error 9000: Unable to rename (file in use)");
+    EXPECT_EQ(TranslateIOError(42), "Error 42: Unknown error");
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The track editor in the running program, through the run's one owner: opened from the
+// track list, an edit saved to the record and the file's tag, a rename re-keying the lists.
+#include "library/EventLog.h"
+#include "library/LibraryFilter.h"
+#include "library/RecordKey.h"
+#include "library/TempMessages.h"
+#include "library/audioinfo/MpegFixtures.h"
+#include "library/audioinfo/ReadFileInfo.h"
+#include "library/id3v1/ID3v1Fixtures.h"
+#include "library/ui/TTrackInfoForm.h"
+#include "mainwindow/ProgramRun.h"
+#include "mainwindow/RunFolders.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/WindowFixtures.h"
+#include "mainwindow/WindowTrackEditor.h"
+#include "support/FakeDriveTable.h"
+#include "platform/Launcher.h"
+#include "platform/SystemParameters.h"
+#include "platform/TextFile.h"
+#include "player/PlayList.h"
+#include "support/ScratchDir.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrackEditorRunTest : public ::testing::Test {
+protected:
+    TrackEditorRunTest() {
+        drives_.Add("/", DriveType::Fixed, "disk");
+        program_ = scratch_.file("Velorand");
+        QDir().mkpath(program_ + "/User Files");
+        audio_before_ = qgetenv("VELORAND_AUDIO");
+        qputenv("VELORAND_AUDIO", "null");
+    }
+    ~TrackEditorRunTest() override {
+        if (audio_before_.isNull())
+            qunsetenv("VELORAND_AUDIO");
+        else
+            qputenv("VELORAND_AUDIO", audio_before_);
+        EventLogPath.clear();
+        VersionText.clear();
+        UserFolder.clear();
+        ProgramFolder.clear();
+        LibraryFilter.FilterOn = false;
+        ClearTempMessage();
+    }
+    QString User(const QString& name) const { return program_ + "/User Files/" + name; }
+
+    // One MP3 track with an ID3v1 tag, in the library, the play list and a saved play list.
+    QString WriteLibrary() {
+        QByteArray audio(4000, char(0x5A));
+        fixtures::Put(audio, 0, fixtures::Mpeg1Layer3Header());
+        fixtures::Put(audio, fixtures::kMpeg1Layer3FrameLength, fixtures::Mpeg1Layer3Header());
+        const QString path = scratch_.write("01 Dew.mp3", audio + fixtures::ID3v1Block({"Dew", "Ana", "Morning", "1999", "", 0, 0, 1, 17}));
+        key_ = MakeRecordKey(path, path);
+        WriteTextLines(User("Velorand.db"),
+                       {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
+                        TrackLine("Dew", key_, path, "1" + QString(31, '0'), "disk")});
+        WriteTextLines(User("Lists/Morning.vll"), {key_});
+        return path;
+    }
+    std::unique_ptr<ProgramRun> MakeRun() {
+        const ProgramEnvironment environment{program_, "studio", scratch_.file("Desktop"), {}, "1.0.0.1"};
+        return std::make_unique<ProgramRun>(environment, system_, launcher_, scratch_.file("registry.json"),
+                                            [](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
+    }
+    static void Type(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    ScratchDir scratch_;
+    FakeDriveTable drives_;
+    ScopedDriveTable scoped_drives_{drives_};
+    SystemParameters system_;
+    FakeLauncher launcher_;
+    QString program_;
+    QString key_;
+    QByteArray audio_before_;
+};
+
+TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordTheTagAndTheLists) {
+    QDir().mkpath(User("Lists"));
+    const QString path = WriteLibrary();
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    TMainForm& window = *run->Window();
+    LibraryDatabase& db = window.Database();
+    ASSERT_EQ(db.Records().Count(), 1);
+    window.Pane().AddAAItemToPlaylist(0, false);
+    window.Pane().LoadTrackListAA(0, true);
+    ASSERT_EQ(window.Pane().Tracks().Count(), 1);
+
+    // A right click on the row opens the editor, which the timers see as showing.
+    EXPECT_FALSE(run->EditorShowing());
+    window.Pane().TrackRightClick(0, false);
+    ASSERT_TRUE(run->EditorShowing());
+    EXPECT_TRUE(QString::fromUtf8(ReadTextLines(EventLogPath).join('\n').toUtf8()).contains("Creating TrackInfoForm"));
+    TTrackInfoForm& form = *run->TrackEditor()->Form();
+    EXPECT_EQ(form.findChild<QLabel*>("CallerName")->text(), "Tracklist");
+    EXPECT_EQ(form.Edit(EditBox::ID3Track)->text(), "Dew");
+
+    // The title on both sides, saved: the record and the file's tag carry it.
+    Type(form.Edit(EditBox::Track), "Dawn");
+    Type(form.Edit(EditBox::ID3Track), "Dawn");
+    form.findChild<QPushButton*>("SaveBtn")->click();
+    EXPECT_EQ(db.Records().GetField(0, 4), "Dawn");
+    TMyMpegInfo read;
+    ASSERT_TRUE(ReadFileInfo(path, read));
+    EXPECT_EQ(read.Title, "Dawn");
+
+    // A rename gives the record its new key in the play list and the saved play list.
+    Type(form.Edit(EditBox::FileName), "01 Dawn.mp3");
+    QTest::keyClick(form.Edit(EditBox::FileName), Qt::Key_S, Qt::ControlModifier);
+    const QString new_path = scratch_.file("01 Dawn.mp3");
+    ASSERT_TRUE(QFile::exists(new_path));
+    const QString new_key = MakeRecordKey(new_path, new_path);
+    EXPECT_EQ(db.Records().GetField(0, 10), new_key);
+    EXPECT_EQ(db.Records().GetField(0, 18), new_path);
+    ASSERT_EQ(run->Player()->Session().List.Count(), 1);
+    EXPECT_EQ(run->Player()->Session().List.Entries()[0].key, new_key);
+    EXPECT_EQ(ReadTextLines(User("Lists/Morning.vll")), QStringList{new_key});
+
+    // F3 closes it.
+    QTest::keyClick(form.Edit(EditBox::Track), Qt::Key_F3);
+    EXPECT_FALSE(run->EditorShowing());
+    run->Window()->close();
+    for (int i = 0; i < 5 && run->Life().Stage() != RunStage::Ended; ++i) {
+        run->Player()->Session().Timers.HiTimerTimer();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
