@@ -9,6 +9,7 @@
 #include "library/id3v1/ID3v1Fixtures.h"
 #include "library/ui/TTrackInfoForm.h"
 #include "mainwindow/ProgramRun.h"
+#include "mainwindow/RunFixture.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowFixtures.h"
@@ -30,27 +31,8 @@
 
 namespace {
 
-class TrackEditorRunTest : public ::testing::Test {
+class TrackEditorRunTest : public RunFixture {
 protected:
-    TrackEditorRunTest() {
-        drives_.Add("/", DriveType::Fixed, "disk");
-        program_ = scratch_.file("Velorand");
-        QDir().mkpath(program_ + "/User Files");
-        audio_before_ = qgetenv("VELORAND_AUDIO");
-        qputenv("VELORAND_AUDIO", "null");
-    }
-    ~TrackEditorRunTest() override {
-        if (audio_before_.isNull())
-            qunsetenv("VELORAND_AUDIO");
-        else
-            qputenv("VELORAND_AUDIO", audio_before_);
-        EventLogPath.clear();
-        VersionText.clear();
-        UserFolder.clear();
-        ProgramFolder.clear();
-        LibraryFilter.FilterOn = false;
-        ClearTempMessage();
-    }
     QString User(const QString& name) const { return program_ + "/User Files/" + name; }
 
     // One MP3 track with an ID3v1 tag, in the library, the play list and a saved play list.
@@ -67,23 +49,14 @@ protected:
         return path;
     }
     std::unique_ptr<ProgramRun> MakeRun() {
-        const ProgramEnvironment environment{program_, "studio", scratch_.file("Desktop"), {}, "1.0.0.1"};
-        return std::make_unique<ProgramRun>(environment, system_, launcher_, scratch_.file("registry.json"),
-                                            [](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
+        return RunFixture::MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
     }
     static void Type(QLineEdit* edit, const QString& text) {
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
 
-    ScratchDir scratch_;
-    FakeDriveTable drives_;
-    ScopedDriveTable scoped_drives_{drives_};
-    SystemParameters system_;
-    FakeLauncher launcher_;
-    QString program_;
     QString key_;
-    QByteArray audio_before_;
 };
 
 TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordTheTagAndTheLists) {
