@@ -33,7 +33,6 @@ namespace {
 
 class TrackEditorRunTest : public RunFixture {
 protected:
-    QString User(const QString& name) const { return program_ + "/User Files/" + name; }
 
     // One MP3 track with an ID3v1 tag, in the library, the play list and a saved play list.
     QString WriteLibrary() {
@@ -42,10 +41,10 @@ protected:
         fixtures::Put(audio, fixtures::kMpeg1Layer3FrameLength, fixtures::Mpeg1Layer3Header());
         const QString path = scratch_.write("01 Dew.mp3", audio + fixtures::ID3v1Block({"Dew", "Ana", "Morning", "1999", "", 0, 0, 1, 17}));
         key_ = MakeRecordKey(path, path);
-        WriteTextLines(User("Velorand.db"),
+        WriteTextLines(UserFile("Velorand.db"),
                        {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
                         TrackLine("Dew", key_, path, "1" + QString(31, '0'), "disk")});
-        WriteTextLines(User("Lists/Morning.vll"), {key_});
+        WriteTextLines(UserFile("Lists/Morning.vll"), {key_});
         return path;
     }
     std::unique_ptr<ProgramRun> MakeRun() {
@@ -60,7 +59,7 @@ protected:
 };
 
 TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordTheTagAndTheLists) {
-    QDir().mkpath(User("Lists"));
+    QDir().mkpath(UserFile("Lists"));
     const QString path = WriteLibrary();
     auto run = MakeRun();
     ASSERT_FALSE(run->Start().has_value());
@@ -99,7 +98,7 @@ TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordThe
     EXPECT_EQ(db.Records().GetField(0, 18), new_path);
     ASSERT_EQ(run->Player()->Session().List.Count(), 1);
     EXPECT_EQ(run->Player()->Session().List.Entries()[0].key, new_key);
-    EXPECT_EQ(ReadTextLines(User("Lists/Morning.vll")), QStringList{new_key});
+    EXPECT_EQ(ReadTextLines(UserFile("Lists/Morning.vll")), QStringList{new_key});
 
     // F3 closes it.
     QTest::keyClick(form.Edit(EditBox::Track), Qt::Key_F3);
