@@ -96,7 +96,7 @@ void TrackSettingsRun::ResetTrackSettingsButtons() {
 
 void TrackSettingsRun::ShowTrackEndsDigits() { track_ends_panel_->ShowDigits(); }
 
-void TrackSettingsRun::SetTrackEndsButtonColours(QRgb save, QRgb close) {
+void TrackSettingsRun::SetTrackEndsButtonColours(Rgb save, Rgb close) {
     track_ends_panel_->SetButtonColours(save, close);
 }
 

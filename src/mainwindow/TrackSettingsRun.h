@@ -54,7 +54,7 @@ public:
 
     // TrackEndsView overrides
     void ShowTrackEndsDigits() override;
-    void SetTrackEndsButtonColours(QRgb save, QRgb close) override;
+    void SetTrackEndsButtonColours(Rgb save, Rgb close) override;
     void ShowTrackEndsPanel(bool shown) override;
     void SetXFadeButtonEnabled(bool enabled) override;
     void XFadeBtnClick() override;
