@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kKeyField = 10;
 constexpr int kPathField = 18;
 constexpr int kLoadMessageSeconds = 4;
 
