@@ -193,9 +193,12 @@ void ProgramRun::WirePlayListPane() {
     on_click("PromoteBtn", [view] { view->PromoteBtnClick(); });
     on_click("DemoteBtn", [view] { view->DemoteBtnClick(); });
     on_click("NoDupsBtn", [this] { player_->Session().List.NoDupsButtonClick(); });
-    // The saved lists are not built yet: their buttons stay disabled.
-    for (const char* name : {"SaveBtn", "LoadBtn", "AddToBtn", "DeleteBtn"})
-        frame.Button(QString::fromLatin1(name))->setEnabled(false);
+    // The skinned saved-list buttons act through the pane's own.
+    if (SavedListPanel* pane = player_->SavedPane())
+        for (const auto& [name, target] : {std::pair{"SaveBtn", pane->SaveBtn()}, std::pair{"LoadBtn", pane->LoadBtn()},
+                                           std::pair{"AddToBtn", pane->AddToBtn()},
+                                           std::pair{"DeleteBtn", pane->DeleteBtn()}})
+            on_click(name, [button = target] { button->click(); });
     // The totals follow every change of the list.
     const auto show_totals = [this] {
         SkinnedFrame& f = window_->Frame();
