@@ -38,7 +38,12 @@ TrackSettingsRun::TrackSettingsRun(TMainForm& window, WindowPlayer& player, Main
         host_);
     for (QWidget* w : std::initializer_list<QWidget*>{preset_panel_, track_ends_panel_, norm_info_, chain_settings_})
         column->addWidget(w);
-    window.PlayerPnl()->layout()->addWidget(host_);
+    // The skinned player panel places its children itself: the panels sit in the play-list
+    // panel beside the other plain controls until the skin hosts them.
+    if (QLayout* layout = window.PlayListPanel()->layout())
+        layout->addWidget(host_);
+    else
+        host_->setParent(window.PlayListPanel());
 
     track_ends_.SetView(this);
     TrackLoader& loader = player.Session().Loader;
