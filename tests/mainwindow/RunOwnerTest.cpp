@@ -22,6 +22,7 @@
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/skin/SkinnedFrame.h"
 #include "support/FakeDriveTable.h"
 #include "mainwindow/skin/SkinColors.h"
 #include "support/FakeDriveTable.h"
@@ -788,6 +789,7 @@ TEST_F(SavedListsRunTest, ThePanesControlsSaveAddRenameLoadAndDelete) {
     WriteKeyedLibrary();
     auto run = MakeRun();
     ASSERT_FALSE(run->Start().has_value());
+    run->Window()->Frame().ShowPlayList();
     SavedListPanel& pane = *run->Player()->SavedPane();
     PlayList& list = run->Player()->Session().List;
     run->Window()->Pane().AddAAItemToPlaylist(0, false);
@@ -838,6 +840,7 @@ TEST_F(SavedListsRunTest, DroppedLinesHeaderSortsAndHeldButtonsReachThePane) {
                            {keys_[1]});
     auto run = MakeRun();
     ASSERT_FALSE(run->Start().has_value());
+    run->Window()->Frame().ShowPlayList();
     WindowPlayer& player = *run->Player();
     PlayList& list = player.Session().List;
     PlayListView& view = *player.View();

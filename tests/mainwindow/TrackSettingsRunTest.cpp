@@ -5,6 +5,7 @@
 #include "library/RecordFields.h"
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/skin/SkinnedFrame.h"
 #include "mainwindow/TrackSettingsRun.h"
 #include "mainwindow/WindowFixtures.h"
 #include "platform/audio/AudioStage.h"
@@ -95,6 +96,7 @@ protected:
                 std::vector<FakeSoundMixer::FakeMixer>{Card({50000, 50000}, {20000, 10000})});
         });
         EXPECT_FALSE(run->Start().has_value());
+        run->Window()->Frame().ShowPlayList();
         return run;
     }
     static void PowerDown(ProgramRun& run) {
