@@ -20,13 +20,13 @@
 
 namespace {
 
-struct BoxSpec {
+struct BoxLayout {
     EditBox box;
     const char* name;
     const char* label;
     int max_length;
 };
-constexpr BoxSpec kBoxes[] = {
+constexpr BoxLayout kBoxes[] = {
     {EditBox::Artist1, "Artist1Edit", "Album Artist", 32767},
     {EditBox::Album, "AlbumEdit", "Album Title", 32767},
     {EditBox::Artist2, "Artist2Edit", "Track Artist", 32767},
@@ -107,33 +107,33 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
     auto* tag_grid = new QGridLayout(tag);
     int db_row = 0;
     int tag_row = 0;
-    for (const BoxSpec& spec : kBoxes) {
-        const bool db_side = spec.box <= EditBox::Year;
+    for (const BoxLayout& box_row : kBoxes) {
+        const bool db_side = box_row.box <= EditBox::Year;
         QGridLayout* grid = db_side ? db_grid : tag_grid;
         int& row = db_side ? db_row : tag_row;
         QWidget* owner = db_side ? db : tag;
         QLineEdit* edit = nullptr;
         QWidget* control = nullptr;
-        if (spec.box == EditBox::ID3Genre) {
+        if (box_row.box == EditBox::ID3Genre) {
             genre_ = new QComboBox(owner);
-            genre_->setObjectName(QLatin1String(spec.name));
+            genre_->setObjectName(QLatin1String(box_row.name));
             genre_->setEditable(true);
             genre_->addItems(UserGenreNames);
             edit = genre_->lineEdit();
             control = genre_;
         } else {
             edit = new QLineEdit(owner);
-            edit->setObjectName(QLatin1String(spec.name));
+            edit->setObjectName(QLatin1String(box_row.name));
             control = edit;
         }
-        edit->setMaxLength(spec.max_length);
-        edits_[size_t(spec.box)] = edit;
-        auto* label = new QLabel(QLatin1String(spec.label), owner);
-        label->setToolTip(QLatin1String(spec.name));
+        edit->setMaxLength(box_row.max_length);
+        edits_[size_t(box_row.box)] = edit;
+        auto* label = new QLabel(QLatin1String(box_row.label), owner);
+        label->setToolTip(QLatin1String(box_row.name));
         grid->addWidget(label, row, 0);
         grid->addWidget(control, row, 1);
         ++row;
-        const EditBox box = spec.box;
+        const EditBox box = box_row.box;
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this, box](const QString& text) {
             if (refreshing_)
@@ -275,9 +275,9 @@ void TTrackInfoForm::SetCaller(const QString& caller, const QString& number) {
 
 void TTrackInfoForm::Refresh() {
     refreshing_ = true;
-    for (const BoxSpec& spec : kBoxes) {
-        QLineEdit* edit = edits_[size_t(spec.box)];
-        const EditBoxState& state = editor_.Box(spec.box);
+    for (const BoxLayout& box_row : kBoxes) {
+        QLineEdit* edit = edits_[size_t(box_row.box)];
+        const EditBoxState& state = editor_.Box(box_row.box);
         if (edit->text() != state.text)
             edit->setText(state.text);
         QPalette palette = edit->palette();
