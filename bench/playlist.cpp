@@ -53,6 +53,8 @@ public:
 class Host : public NextTrackHost {
 public:
     void WaitWithMessages(int) override {}
+    void ShowShortMessage(ShortMessage) override {}
+    bool PlayListEnabled() const override { return true; }
 };
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "player/ui/SavedListPanel.h"
 #include "player/ui/TMp3ToWavForm.h"
 
+#include <cstdio>
+#include <utility>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,6 +89,12 @@ WindowPlayer::~WindowPlayer() {
 }
 
 void WindowPlayer::WaitWithMessages(int milliseconds) { ::WaitWithMessages(milliseconds); }
+
+void WindowPlayer::ShowShortMessage(ShortMessage) {
+    static bool said = false;
+    if (!std::exchange(said, true))
+        std::fputs("velorand: short-message panels: not built yet\n", stderr);
+}
 
 void WindowPlayer::BuildControls() {
     QWidget* panel = window_.PlayListPanel();

@@ -155,6 +155,11 @@ private:
     bool OkToCache(int record) const override { return cache_.Cache().OkToCache(record); }
     void CacheFileWaiting(int record) override { cache_.Cache().CacheFileWaiting(record); }
     void WaitWithMessages(int milliseconds) override;
+    // The short-message panels are part of the player display, which is not built yet:
+    // the message is written to standard error once.
+    void ShowShortMessage(ShortMessage which) override;
+    // No lock-down strings yet, so the play list is never locked.
+    bool PlayListEnabled() const override { return true; }
 
     // SavedPlayListsHost overrides
     void ResetHistoryPosition() override;

@@ -27,11 +27,11 @@ public:
     virtual qint64 PositionMs() const = 0;
 
     // Play-to-WAV mode: the WAV writer's driver is the output end.
-    virtual bool WavMode() const { return false; }
+    virtual bool WavMode() const = 0;
     // Names the WAV file of the record about to play (play-to-WAV mode only).
-    virtual void SetWaveFileName(int /*record*/) {}
+    virtual void SetWaveFileName(int record) = 0;
     // One wait step of play to WAV: about ms with the window's messages processed.
-    virtual void WaitWithMessages(int /*ms*/) {}
+    virtual void WaitWithMessages(int ms) = 0;
 };
 
 // The level fades of the sound-card mixer that pause, resume and stop use. Both block

@@ -24,9 +24,9 @@ enum class ShortMessage { TestPlay, TracklistDirect, Playlist, PreviousTrack };
 class NextTrackHost {
 public:
     virtual ~NextTrackHost() = default;
-    virtual void ShowShortMessage(ShortMessage) {}
+    virtual void ShowShortMessage(ShortMessage which) = 0;
     // The play-list control is enabled (the lock-down strings may disable it).
-    virtual bool PlayListEnabled() const { return true; }
+    virtual bool PlayListEnabled() const = 0;
     // The record may be copied to the track cache.
     virtual bool OkToCache(int record) const = 0;
     // Copies the record's file to the cache and waits for the copy.

@@ -15,6 +15,11 @@ public:
     // Throws AudioError when the device cannot be started.
     bool WaveDevDo(int action) override;
     qint64 PositionMs() const override { return device_.PositionMs(); }
+    // The device alone has no WAV writer: never in play-to-WAV mode, so nothing to name
+    // and no play-to-WAV wait.
+    bool WavMode() const override { return false; }
+    void SetWaveFileName(int) override {}
+    void WaitWithMessages(int) override {}
 
 private:
     WaveOutDevice& device_;

@@ -170,6 +170,8 @@ protected:
         ErrorCount = 0;
     }
 
+    void ShowShortMessage(ShortMessage) override {}
+    bool PlayListEnabled() const override { return true; }
     bool OkToCache(int) const override { return false; }
     void CacheFileWaiting(int) override {}
     // The wait for a volume goes on with the housekeeping timer ticking each second.

@@ -37,6 +37,7 @@ public:
         static const char* names[] = {"Test Play", "Tracklist Direct", "Playlist", "Previous Track"};
         events.append(names[int(which)]);
     }
+    bool PlayListEnabled() const override { return true; }
     bool OkToCache(int) const override { return ok_to_cache; }
     void CacheFileWaiting(int row) override { events.append(QString("cache %1").arg(row)); }
     void WaitWithMessages(int milliseconds) override {

@@ -16,6 +16,8 @@ public:
     bool OkToCache(int) const override { return false; }
     void CacheFileWaiting(int) override {}
     void WaitWithMessages(int) override {}
+    void ShowShortMessage(ShortMessage) override {}
+    bool PlayListEnabled() const override { return true; }
 };
 
 // A loader's cache that caches nothing and reads nothing ahead.
