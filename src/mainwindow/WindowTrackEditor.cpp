@@ -66,6 +66,9 @@ void WindowTrackEditor::DisplayTrackInfo(Caller caller, int row) {
             launcher_.OpenDocument(QFileInfo(path).absolutePath());
         };
         hooks.PlayerKey = [this](QKeyEvent* event) { return keys_.PlayerKeyDown(event->key(), event->modifiers()); };
+        hooks.MouseWheel = [this](int wheel_delta) {
+            keys_.MouseWheel(WheelSender::TrackEditor, Qt::NoModifier, wheel_delta, QPoint());
+        };
         form_->SetHooks(std::move(hooks));
         QObject::connect(form_, &QDialog::finished, form_, [this] { Closed(); });
     }

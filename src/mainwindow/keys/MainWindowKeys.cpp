@@ -32,6 +32,9 @@ constexpr int kViewBarMargin = 8;
 constexpr int kEqualizerTopBand = 80;
 constexpr int kPresetVolumeStep = 4096;
 constexpr int kFullHeight = 9999;
+constexpr int kMuteGap = 4;
+constexpr int kMuteWidth = 40;
+constexpr int kMuteHeight = 20;
 
 bool Inside(const QWidget* widget, const QWidget* area) {
     return widget && area && (widget == area || area->isAncestorOf(widget));
@@ -60,6 +63,17 @@ MainWindowKeys::MainWindowKeys(ProgramRun& run) : run_(run) {
         form->SetHotKeyHandler([this](QKeyEvent* event) { return PlayerKeyDown(event->key(), event->modifiers()); });
         return form;
     });
+    // The mute button beside the master volume slider: what F12 does.
+    if (QSlider* slider = player.MasterVolumeSldr()) {
+        auto* mute = new QPushButton(QStringLiteral("Mute"), slider->parentWidget());
+        mute->setObjectName(QStringLiteral("MuteBtn"));
+        mute->setFocusPolicy(Qt::NoFocus);
+        mute->setGeometry(slider->geometry().right() + kMuteGap, slider->geometry().bottom() - kMuteHeight,
+                          kMuteWidth, kMuteHeight);
+        mute->show();
+        mute_btn_ = mute;
+        QObject::connect(mute, &QPushButton::clicked, this, [&player] { player.Volume().MuteBtnClick(); });
+    }
     if (TModalTextEdit* editor = window.CaptionEditor())
         editor->SetWheelHandler([this](QWidget*, Qt::KeyboardModifiers modifiers, int wheel_delta, QPoint position) {
             MouseWheel(WheelSender::CaptionEditor, modifiers, wheel_delta, position);
@@ -67,6 +81,7 @@ MainWindowKeys::MainWindowKeys(ProgramRun& run) : run_(run) {
 }
 
 MainWindowKeys::~MainWindowKeys() {
+    delete mute_btn_.data();
     if (TMainForm* window = run_.Window())
         window->Launchers().SetMaker(ModalWindow::Mp3ToWav, {});
     if (TModalTextEdit* editor = run_.CaptionEditor())

@@ -1,12 +1,14 @@
 #pragma once
 // The keyboard and wheel maps of the running program: sees every key and wheel turn of the
 // main window before its controls, answers the keys the secondary windows hand on, and
-// acts on the run's window, player, library and editors. Owned by the run, made after the
+// acts on the run's window, player, library and editors; with the mute button, F12's
+// control. Owned by the run, made after the
 // window and the player and gone before them. User-interface thread only.
 #include "mainwindow/keys/KeyMap.h"
 #include "mainwindow/keys/PlayerKeys.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -15,6 +17,7 @@
 class ProgramRun;
 class QAbstractItemView;
 class QAbstractScrollArea;
+class QPushButton;
 class QWidget;
 
 // The key locks of the lock-down strings. Until the lock-down is built nothing is locked
@@ -35,6 +38,8 @@ public:
     bool FormMouseWheel(WheelSender sender, KeyShifts shifts, int wheel_delta, QPoint screen_position);
 
     KeyMap& Map() { return map_; }
+    // MuteBtn, on the player panel.
+    QPushButton* MuteBtn() const { return mute_btn_.data(); }
 
     // PlayerKeys overrides
     bool PlayerKeyDown(int qt_key, Qt::KeyboardModifiers modifiers) override;
@@ -65,4 +70,5 @@ private:
     ProgramRun& run_;
     KeyMap map_{*this};
     QSet<QString> said_;
+    QPointer<QPushButton> mute_btn_;
 };

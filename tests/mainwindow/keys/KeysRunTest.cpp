@@ -8,12 +8,14 @@
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowFixtures.h"
+#include "mainwindow/WindowTrackEditor.h"
 #include "mainwindow/keys/MainWindowKeys.h"
 #include "mainwindow/skin/SkinControl.h"
 #include "player/DeckRig.h"
 #include "player/ui/TMp3ToWavForm.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -144,6 +146,27 @@ TEST_F(KeysRunTest, TheSecondaryWindowsHandOnTheHotKeysAndTheWheel) {
     EXPECT_FALSE(player.Volume().Muted);
     EXPECT_FALSE(run_->Keys()->PlayerKeyDown(Qt::Key_PageDown, Qt::NoModifier));
     EXPECT_TRUE(run_->Keys()->PlayerKeyDown(Qt::Key_Enter, Qt::KeypadModifier));
+
+    // The mute button.
+    QTest::mouseClick(run_->Keys()->MuteBtn(), Qt::LeftButton);
+    EXPECT_TRUE(player.Volume().Muted);
+    run_->Keys()->MuteBtn()->click();
+    EXPECT_FALSE(player.Volume().Muted);
+
+    // F3 opens the track editor on the loaded track; its wheel moves the volume one fine step.
+    window_->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run_, 2);
+    ASSERT_FALSE(player.LoadedTrackKey().isEmpty());
+    Press(Qt::Key_F3);
+    ASSERT_TRUE(run_->EditorShowing());
+    QWidget* editor = run_->TrackEditor()->Form();
+    player.MasterVolumeSldr()->setValue(10000);
+    QWheelEvent wheel(QPointF(1, 1), editor->mapToGlobal(QPointF(1, 1)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor, &wheel);
+    EXPECT_GT(Volume(), 10000);
+    EXPECT_LT(Volume(), 10000 + 2621) << "a fine step";
+    editor->close();
 
     // The caption editor's wheel moves the volume one fine step.
     player.MasterVolumeSldr()->setValue(10000);
