@@ -4,6 +4,7 @@
 #include "library/ui/AATreeView.h"
 #include "library/ui/TModalTextEdit.h"
 #include "library/ui/TrackList.h"
+#include "library/ui/ViewBarWidget.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
@@ -117,6 +118,14 @@ TEST_F(KeysRunTest, TheWindowsKeysReachThePlayerTheWindowAndThePanes) {
     EXPECT_TRUE(player.Session().Choice.SkipTrack);
     player.Session().Choice.WaitingForVolume = false;
 
+    // Ctrl+H: the player panel alone, then the full height again.
+    const int player_height = frame.PlayerPnl()->height();
+    Press(Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(window_->height(), player_height);
+    Press(Qt::Key_H, Qt::ControlModifier);
+    EXPECT_GT(window_->height(), player_height);
+    EXPECT_EQ(frame.NormalHeight, window_->height());
+
     // Ctrl+P powers down.
     Press(Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(run_->PowerDownRequested());
@@ -182,6 +191,12 @@ TEST_F(KeysRunTest, TheWheelFocusesTheListUnderThePointerBeforeItScrollsAndElsew
     window_->AATree()->setFocus();
     QWidget* tracks = window_->Tracks()->viewport();
     ASSERT_TRUE(tracks->isVisible());
+
+    // Over the view bar the views scroll.
+    const int first_view = window_->Views().FirstView();
+    EXPECT_TRUE(Turn(window_->ViewBarControl()->ViewButton(0), -120));
+    EXPECT_GT(window_->Views().FirstView(), first_view);
+    EXPECT_EQ(window_->focusWidget(), window_->AATree());
 
     EXPECT_TRUE(Turn(tracks, -120));
     EXPECT_EQ(window_->focusWidget(), window_->Tracks()) << "the first turn only focuses the list";
