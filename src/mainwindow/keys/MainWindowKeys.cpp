@@ -285,6 +285,19 @@ void MainWindowKeys::Act(KeyAction action) {
         if (button)
             button->click();
     };
+    const auto on_view = [view](void (PlayListView::*method)()) {
+        if (view)
+            (view->*method)();
+    };
+    // The library pane in front, the list focused, and its first item selected when none is.
+    const auto focus_library_list = [&frame](QWidget* list, auto& model, auto redraw) {
+        frame.ShowLibrary();
+        list->setFocus(Qt::ShortcutFocusReason);
+        if (model.Selected() < 0 && model.Count() > 0) {
+            model.Select(0);
+            redraw();
+        }
+    };
     switch (action) {
     case KeyAction::PreviousTrack: session.Player.PrevBtnClick(); break;
     case KeyAction::StopPlay: player.StopBtnClick(); break;
@@ -364,42 +377,17 @@ void MainWindowKeys::Act(KeyAction action) {
         window.RedrawTrackList();
         break;
     case KeyAction::FocusTree:
-        frame.ShowLibrary();
-        window.AATree()->setFocus(Qt::ShortcutFocusReason);
-        if (window.Pane().Tree().Selected() < 0 && window.Pane().Tree().Count() > 0) {
-            window.Pane().Tree().Select(0);
-            window.RedrawAATreeView();
-        }
+        focus_library_list(window.AATree(), window.Pane().Tree(), [&window] { window.RedrawAATreeView(); });
         break;
     case KeyAction::FocusTrackList:
-        frame.ShowLibrary();
-        window.Tracks()->setFocus(Qt::ShortcutFocusReason);
-        if (window.Pane().Tracks().Selected() < 0 && window.Pane().Tracks().Count() > 0) {
-            window.Pane().Tracks().Select(0);
-            window.RedrawTrackList();
-        }
+        focus_library_list(window.Tracks(), window.Pane().Tracks(), [&window] { window.RedrawTrackList(); });
         break;
     case KeyAction::ShowPlayList: frame.ShowPlayList(); break;
-    case KeyAction::PlaySelected:
-        if (view)
-            view->PlaySelectedBtnClick();
-        break;
-    case KeyAction::Promote:
-        if (view)
-            view->PromoteBtnClick();
-        break;
-    case KeyAction::Demote:
-        if (view)
-            view->DemoteBtnClick();
-        break;
-    case KeyAction::DeleteEntries:
-        if (view)
-            view->DeleteTrackBtnClick();
-        break;
-    case KeyAction::ClearPlayList:
-        if (view)
-            view->ClearPlayListBtnClick();
-        break;
+    case KeyAction::PlaySelected: on_view(&PlayListView::PlaySelectedBtnClick); break;
+    case KeyAction::Promote: on_view(&PlayListView::PromoteBtnClick); break;
+    case KeyAction::Demote: on_view(&PlayListView::DemoteBtnClick); break;
+    case KeyAction::DeleteEntries: on_view(&PlayListView::DeleteTrackBtnClick); break;
+    case KeyAction::ClearPlayList: on_view(&PlayListView::ClearPlayListBtnClick); break;
     case KeyAction::RemoveRepeats: session.List.NoDupsButtonClick(); break;
     case KeyAction::SwitchPlayed:
         if (view && !view->SelectedLines().isEmpty())
