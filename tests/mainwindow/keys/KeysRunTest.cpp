@@ -118,6 +118,16 @@ TEST_F(KeysRunTest, TheWindowsKeysReachThePlayerTheWindowAndThePanes) {
     EXPECT_TRUE(player.Session().Choice.SkipTrack);
     player.Session().Choice.WaitingForVolume = false;
 
+    // The play-list keys: shuffle on and off, the list cleared.
+    const bool shuffle = player.Session().ShuffleOn();
+    Press(Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(player.Session().ShuffleOn(), shuffle);
+    Press(Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
+    window_->Pane().AddAAItemToPlaylist(0, false);
+    ASSERT_GT(player.Session().List.Count(), 0);
+    Press(Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(player.Session().List.Count(), 0);
+
     // Ctrl+H: the player panel alone, then the full height again.
     const int player_height = frame.PlayerPnl()->height();
     Press(Qt::Key_H, Qt::ControlModifier);
