@@ -150,7 +150,7 @@ bool MainWindowKeys::FormMouseWheel(WheelSender sender, KeyShifts, int wheel_del
     if (Inside(under, frame.LibraryMasterPanel()))
         return LibraryWheel(screen_position, direction);
     if (Inside(under, frame.PlaylistMasterPanel()))
-        return PlayListWheel(screen_position, direction);
+        return PlayListWheel(under, screen_position, direction);
     if (const std::optional<bool> handled = PresetWheel(under, screen_position, direction))
         return *handled;
     WheelVolume(direction);
@@ -183,7 +183,7 @@ bool MainWindowKeys::LibraryWheel(QPoint screen_position, int direction) {
     return true;
 }
 
-bool MainWindowKeys::PlayListWheel(QPoint screen_position, int direction) {
+bool MainWindowKeys::PlayListWheel(QWidget* under, QPoint screen_position, int direction) {
     WindowPlayer& player = *run_.Player();
     SkinnedFrame& frame = run_.Window()->Frame();
     QWidget* master = frame.PlaylistMasterPanel();
@@ -192,10 +192,9 @@ bool MainWindowKeys::PlayListWheel(QPoint screen_position, int direction) {
         WheelVolume(direction);
         return true;
     }
+    // The saved lists' panel, wherever the pane lays it out.
     SavedListPanel* saved = player.SavedPane();
-    if (!saved || at.x() < CornerIn(frame.SavedListPnl(), master).x())
-        return FocusList(player.View());
-    return FocusList(saved->SavedList());
+    return FocusList(Inside(under, saved) ? saved->SavedList() : player.View());
 }
 
 std::optional<bool> MainWindowKeys::PresetWheel(QWidget* under, QPoint screen_position, int direction) {

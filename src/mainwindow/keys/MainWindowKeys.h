@@ -59,7 +59,7 @@ private:
     void NotBuilt(const char* what);
     void WheelVolume(int direction);
     bool LibraryWheel(QPoint screen_position, int direction);
-    bool PlayListWheel(QPoint screen_position, int direction);
+    bool PlayListWheel(QWidget* under, QPoint screen_position, int direction);
     // Over the preset panel: its sliders move; nullopt when the pointer is elsewhere.
     std::optional<bool> PresetWheel(QWidget* under, QPoint screen_position, int direction);
     // The first turn focuses the list; once it has the focus the list scrolls itself.

@@ -13,12 +13,15 @@
 #include "mainwindow/keys/MainWindowKeys.h"
 #include "mainwindow/skin/SkinControl.h"
 #include "player/DeckRig.h"
+#include "player/ui/PlayListView.h"
+#include "player/ui/SavedListPanel.h"
 #include "player/ui/TMp3ToWavForm.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTreeView>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -214,6 +217,16 @@ TEST_F(KeysRunTest, TheWheelFocusesTheListUnderThePointerBeforeItScrollsAndElsew
     const int volume = Volume();
     Turn(tracks, -120);
     EXPECT_EQ(Volume(), volume);
+
+    // In the play-list pane: the saved lists, and the play list.
+    window_->Frame().ShowPlayList();
+    QApplication::processEvents();
+    ASSERT_NE(player.SavedPane(), nullptr);
+    EXPECT_TRUE(Turn(player.SavedPane()->SavedList()->viewport(), 120));
+    EXPECT_EQ(window_->focusWidget(), player.SavedPane()->SavedList());
+    EXPECT_TRUE(Turn(player.View()->viewport(), 120));
+    EXPECT_EQ(window_->focusWidget(), player.View());
+    window_->Frame().ShowLibrary();
 
     // Over the player panel the volume changes by a fine step.
     player.MasterVolumeSldr()->setValue(30000);
