@@ -10,19 +10,20 @@
 #include "library/ui/TDBUtilitiesForm.h"
 #include "library/ui/TExportDBForm.h"
 #include "mainwindow/MaintenancePanel.h"
-#include "mainwindow/PlayerHotKeys.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowPlayer.h"
 #include "platform/VolumeName.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 
-LibraryUtilityWindows::LibraryUtilityWindows(TMainForm& window, WindowPlayer& player, const QString& desktop_folder,
+LibraryUtilityWindows::LibraryUtilityWindows(TMainForm& window, WindowPlayer& player, PlayerKeys& keys,
+                                             const QString& desktop_folder,
                                              std::function<bool(const QString&)> clean_up_volume)
-    : window_(window), player_(player), desktop_folder_(desktop_folder),
+    : window_(window), player_(player), keys_(keys), desktop_folder_(desktop_folder),
       aa_edit_(window.Database(), window.Dialog(), window.Pane().Tree(),
                ArtistAlbumEdit::Hooks{
                    .RedrawAATreeView = [&window] { window.RedrawAATreeView(); },
@@ -58,7 +59,7 @@ LibraryUtilityWindows::LibraryUtilityWindows(TMainForm& window, WindowPlayer& pl
                 [](const QString& file) {
                     LaunchFile(QFileInfo(file).absolutePath(), {}, {}, ShowMode::Normal);
                 },
-            .MouseWheel = [this](int delta) { MouseWheel(delta); },
+            .MouseWheel = [this](int delta) { MouseWheel(WheelSender::ArtistAlbumEditor, delta); },
             .EditCaption =
                 [this](int left, int width, int top, const QFont& font, const QString& text) {
                     return EditCaption(*window_.CaptionEditor(), left, width, top, font, text,
@@ -91,7 +92,7 @@ LibraryUtilityWindows::LibraryUtilityWindows(TMainForm& window, WindowPlayer& pl
         TExportDBForm::Hooks hooks{
             .Records = [this] { return window_.Database().Records().Lines(); },
             .PassKey = [this](QKeyEvent* event) { return PassKey(event); },
-            .MouseWheel = [this](int delta) { MouseWheel(delta); },
+            .MouseWheel = [this](int delta) { MouseWheel(WheelSender::ExportWindow, delta); },
         };
         QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &window_;
         return new TExportDBForm(window_.UserFolder(), desktop_folder_, window_.Dialog(), std::move(hooks), parent);
@@ -111,12 +112,10 @@ void LibraryUtilityWindows::DBUtilityBtnClick() {
     window_.Launchers().ShowDBUtilitiesForm();
 }
 
-void LibraryUtilityWindows::MouseWheel(int delta) {
-    // Nothing while the player panel is disabled.
-    if (window_.PlayerPnl()->isEnabled())
-        PlayerMouseWheel(player_, delta);
+void LibraryUtilityWindows::MouseWheel(WheelSender sender, int delta) {
+    keys_.MouseWheel(sender, QApplication::keyboardModifiers(), delta, QCursor::pos());
 }
 
 bool LibraryUtilityWindows::PassKey(QKeyEvent* event) {
-    return PlayerHotKeyDown(player_, event->key(), event->modifiers());
+    return keys_.PlayerKeyDown(event->key(), event->modifiers());
 }

@@ -6,6 +6,7 @@
 // thread only.
 #include "library/ArtistAlbumEdit.h"
 #include "library/DBUtilities.h"
+#include "mainwindow/keys/PlayerKeys.h"
 
 #include <QString>
 #include <functional>
@@ -17,9 +18,9 @@ class WindowPlayer;
 
 class LibraryUtilityWindows {
 public:
-    // window and player must outlive this object; desktop_folder is where exports go first.
-    // clean_up_volume: the scan's CleanUpVolume; null while the run holds no scan.
-    LibraryUtilityWindows(TMainForm& window, WindowPlayer& player, const QString& desktop_folder,
+    // window, player and keys must outlive this object; desktop_folder is where exports go
+    // first. clean_up_volume: the scan's CleanUpVolume; null while the run holds no scan.
+    LibraryUtilityWindows(TMainForm& window, WindowPlayer& player, PlayerKeys& keys, const QString& desktop_folder,
                           std::function<bool(const QString&)> clean_up_volume);
     ~LibraryUtilityWindows();
     LibraryUtilityWindows(const LibraryUtilityWindows&) = delete;
@@ -31,10 +32,11 @@ public:
 
 private:
     bool PassKey(QKeyEvent* event);
-    void MouseWheel(int delta);
+    void MouseWheel(WheelSender sender, int delta);
 
     TMainForm& window_;
     WindowPlayer& player_;
+    PlayerKeys& keys_;
     QString desktop_folder_;
     ArtistAlbumEdit aa_edit_;
     DBUtilities utilities_;

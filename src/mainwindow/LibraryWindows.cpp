@@ -1,5 +1,4 @@
 #include "mainwindow/LibraryWindows.h"
-#include "mainwindow/PlayerHotKeys.h"
 
 #include "library/CategoryList.h"
 #include "library/MusicScan.h"
@@ -33,11 +32,9 @@ void StoreSources(const TitleSources& sources, MainSettings::SearchPanelKeys& ke
 
 }  // namespace
 
-LibraryWindows::LibraryWindows(TMainForm& window, WindowPlayer& player, MainSettings& settings)
-    : window_(window), player_(player), settings_(settings), services_(player.Volumes(), CategoryNames) {
-    const auto hot_keys = [this](int key, Qt::KeyboardModifiers modifiers) {
-        return PlayerHotKeyDown(player_, key, modifiers);
-    };
+LibraryWindows::LibraryWindows(TMainForm& window, WindowPlayer& player, PlayerKeys& keys, MainSettings& settings)
+    : window_(window), player_(player), keys_(keys), settings_(settings), services_(player.Volumes(), CategoryNames) {
+    const auto hot_keys = [this](int key, Qt::KeyboardModifiers modifiers) { return keys_.PlayerKeyDown(key, modifiers); };
     window.Launchers().SetMaker(ModalWindow::SearchPaths, [this, hot_keys]() -> QDialog* {
         TSearchPathsForm::Hooks hooks;
         hooks.FilterOnOffBtnClick = [this] { window_.FilterOnOffBtnClick(); };
@@ -64,10 +61,8 @@ LibraryWindows::LibraryWindows(TMainForm& window, WindowPlayer& player, MainSett
         };
         hooks.SortCategories = [this] { return SortCategories(CategoryNames, window_.Database(), window_.UserFolder()); };
         hooks.PlayerKeyDown = hot_keys;
-        // From the filter window the wheel always moves the volume one fine step.
-        hooks.MouseWheel = [this](int wheel_delta, const QPoint&) {
-            if (window_.PlayerPnl()->isEnabled())
-                player_.Volume().AdjustVolume(wheel_delta < 0 ? -1 : 1, true);
+        hooks.MouseWheel = [this](int wheel_delta, const QPoint& position) {
+            keys_.MouseWheel(WheelSender::FilterWindow, Qt::NoModifier, wheel_delta, position);
         };
         return new TFilterForm(window_.Pane().Filter(), filter_memory_, CategoryNames, window_.Dialog(),
                                std::move(hooks), &window_);

@@ -6,6 +6,7 @@
 #include "library/FilterBoxes.h"
 #include "library/LibraryScanServices.h"
 #include "library/TitleSources.h"
+#include "mainwindow/keys/PlayerKeys.h"
 
 #include <QObject>
 
@@ -13,15 +14,10 @@ class MainSettings;
 class TMainForm;
 class WindowPlayer;
 
-// The player's hot keys F5 to F12 (previous, stop, pause, play, next, volume down,
-// volume up with Ctrl for a fine step, mute; Pause as F7), as every secondary window
-// hands them on. True when the key was one of them.
-bool PlayerHotKey(WindowPlayer& player, int key, Qt::KeyboardModifiers modifiers);
-
 class LibraryWindows {
 public:
-    // All three must outlive this object.
-    LibraryWindows(TMainForm& window, WindowPlayer& player, MainSettings& settings);
+    // All four must outlive this object.
+    LibraryWindows(TMainForm& window, WindowPlayer& player, PlayerKeys& keys, MainSettings& settings);
     ~LibraryWindows();
     LibraryWindows(const LibraryWindows&) = delete;
     LibraryWindows& operator=(const LibraryWindows&) = delete;
@@ -38,6 +34,7 @@ public:
 private:
     TMainForm& window_;
     WindowPlayer& player_;
+    PlayerKeys& keys_;
     MainSettings& settings_;
     LibraryScanServices services_;
     TitleSources sources_;

@@ -19,6 +19,7 @@
 #include "mainwindow/skin/ListSizes.h"
 #include "mainwindow/TrackSettingsRun.h"
 #include "mainwindow/WindowTrackEditor.h"
+#include "mainwindow/keys/MainWindowKeys.h"
 #include "platform/DriveTable.h"
 #include "platform/SystemParameters.h"
 #include "platform/TerminationSignals.h"
@@ -133,7 +134,8 @@ void ProgramRun::MakeWindow() {
     track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
     player_->Session().Timers.SetParts(
         TimerParts{.list_scroll = this, .track_edits = track_settings_.get(), .cache = &player_->Cache()});
-    track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, launcher_);
+    keys_ = std::make_unique<MainWindowKeys>(*this);
+    track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, *keys_, launcher_);
     window_->Pane().SetDisplayTrackInfo([this](const QString&, const QString&) {
         track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::TrackList, window_->Pane().TrackListRow);
     });
@@ -141,11 +143,11 @@ void ProgramRun::MakeWindow() {
         view->SetEditLine(
             [this](int line) { track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::PlayList, line); });
     utility_windows_ = std::make_unique<LibraryUtilityWindows>(
-        *window_, *player_, environment_.desktop_folder, [](const QString&) {
+        *window_, *player_, *keys_, environment_.desktop_folder, [](const QString&) {
             NotBuiltYet("volume clean-up (no scan in the run)");
             return false;
         });
-    library_windows_ = std::make_unique<LibraryWindows>(*window_, *player_, life_.Settings());
+    library_windows_ = std::make_unique<LibraryWindows>(*window_, *player_, *keys_, life_.Settings());
     WirePlayListPane();
     window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };
     player_->Volumes().SetAvailabilityChangedHandler([this] { window_->RefreshAvailabilityIcons(); });

@@ -20,6 +20,7 @@
 class Launcher;
 class LibraryUtilityWindows;
 class LibraryWindows;
+class MainWindowKeys;
 class QLabel;
 class SystemParameters;
 class TMainForm;
@@ -57,6 +58,7 @@ public:
     WindowTrackEditor* TrackEditor() const { return track_editor_.get(); }
     SoundMixer* Mixer() const { return mixer_.get(); }
     TrackSettingsRun* TrackSettings() const { return track_settings_.get(); }
+    MainWindowKeys* Keys() const { return keys_.get(); }
     TModalTextEdit* CaptionEditor() const;
 
     // RunTimerSwitch overrides
@@ -148,6 +150,8 @@ private:
     bool mixer_found_ = false;
     bool levels_read_ = false;  // the volume holds the stored levels
     std::unique_ptr<WindowPlayer> player_;
+    // The keyboard and wheel maps, which the secondary windows hand their keys to.
+    std::unique_ptr<MainWindowKeys> keys_;
     // The artist/album editor, the database utilities and the export.
     std::unique_ptr<LibraryUtilityWindows> utility_windows_;
     // The music search and the library filter windows, over the window and the player.

@@ -14,8 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-WindowTrackEditor::WindowTrackEditor(TMainForm& window, WindowPlayer& player, Launcher& launcher)
-    : window_(window), player_(player), launcher_(launcher),
+WindowTrackEditor::WindowTrackEditor(TMainForm& window, WindowPlayer& player, PlayerKeys& keys, Launcher& launcher)
+    : window_(window), player_(player), keys_(keys), launcher_(launcher),
       editor_(window.Database(), *this, CategoryNames, window.ProgramFolder(), window.UserFolder()) {}
 
 WindowTrackEditor::~WindowTrackEditor() { delete form_.data(); }
@@ -65,8 +65,9 @@ void WindowTrackEditor::DisplayTrackInfo(Caller caller, int row) {
                 MsgAlign::Left, DialogConfirm, ButtonOk, 1, true);
             launcher_.OpenDocument(QFileInfo(path).absolutePath());
         };
-        hooks.PlayerKey = [this](QKeyEvent* event) {
-            return PlayerKey(event->key(), event->modifiers() & Qt::ControlModifier);
+        hooks.PlayerKey = [this](QKeyEvent* event) { return keys_.PlayerKeyDown(event->key(), event->modifiers()); };
+        hooks.MouseWheel = [this](int wheel_delta) {
+            keys_.MouseWheel(WheelSender::TrackEditor, Qt::NoModifier, wheel_delta, QPoint());
         };
         form_->SetHooks(std::move(hooks));
         QObject::connect(form_, &QDialog::finished, form_, [this] { Closed(); });
@@ -115,22 +116,6 @@ void WindowTrackEditor::TestPlay() {
     session.State.TestPlay = true;
     session.Choice.DirectRecord = editor_.EditedRecordIndex();
     session.StopPlayingCurrentTrack();
-}
-
-bool WindowTrackEditor::PlayerKey(int key, bool ctrl) {
-    // The player's hot keys until the main window's key map takes them.
-    Transport& transport = player_.Session().Player;
-    switch (key) {
-    case Qt::Key_F5: transport.PrevBtnClick(); return true;
-    case Qt::Key_F6: player_.StopBtnClick(); return true;
-    case Qt::Key_F7: transport.PauseBtnClick(); return true;
-    case Qt::Key_F8: transport.PlayBtnClick(); return true;
-    case Qt::Key_F9: transport.NextBtnClick(); return true;
-    case Qt::Key_F10: player_.Volume().AdjustVolume(-1, ctrl); return true;
-    case Qt::Key_F11: player_.Volume().AdjustVolume(1, ctrl); return true;
-    case Qt::Key_F12: player_.Volume().MuteBtnClick(); return true;
-    default: return false;
-    }
 }
 
 bool WindowTrackEditor::AskYesNo(const QString& text) {

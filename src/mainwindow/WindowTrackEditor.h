@@ -5,6 +5,7 @@
 // player. User-interface thread only.
 #include "library/TrackEditor.h"
 #include "library/ui/TTrackInfoForm.h"
+#include "mainwindow/keys/PlayerKeys.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,8 +17,8 @@ class WindowPlayer;
 
 class WindowTrackEditor : private TrackEditorHost {
 public:
-    // window, player and launcher must outlive the editor.
-    WindowTrackEditor(TMainForm& window, WindowPlayer& player, Launcher& launcher);
+    // window, player, keys and launcher must outlive the editor.
+    WindowTrackEditor(TMainForm& window, WindowPlayer& player, PlayerKeys& keys, Launcher& launcher);
     ~WindowTrackEditor() override;
 
     enum class Caller { TrackList, PlayList, Player };
@@ -41,11 +42,11 @@ private:
 
     void Step(int step);
     void TestPlay();
-    bool PlayerKey(int key, bool ctrl);
     void Closed();
 
     TMainForm& window_;
     WindowPlayer& player_;
+    PlayerKeys& keys_;
     Launcher& launcher_;
     TrackEditor editor_;
     Caller caller_ = Caller::TrackList;

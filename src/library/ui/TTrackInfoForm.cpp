@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -466,4 +467,10 @@ bool TTrackInfoForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TTrackInfoForm::wheelEvent(QWheelEvent* event) {
+    if (hooks_.MouseWheel)
+        hooks_.MouseWheel(event->angleDelta().y());
+    event->accept();
 }

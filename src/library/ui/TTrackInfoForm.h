@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
+class QWheelEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +26,7 @@ public:
         std::function<void()> TestPlay;               // the track plays 20 seconds in
         std::function<void(const QString& path)> Explore;
         std::function<bool(QKeyEvent* event)> PlayerKey;  // true when the player handled it
+        std::function<void(int wheel_delta)> MouseWheel;  // a turn no control of the window took
     };
 
     TTrackInfoForm(TrackEditor& editor, const QStringList& view_names, const QStringList& category_names,
@@ -47,6 +49,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void BuildControls(const QStringList& view_names, const QStringList& category_names);

@@ -139,8 +139,6 @@ void TMp3ToWavForm::keyPressEvent(QKeyEvent* event) {
         reject();
         return;
     }
-    if (hot_keys_)
-        hot_keys_(event);
-    else
+    if (!hot_keys_ || !hot_keys_(event))
         QDialog::keyPressEvent(event);
 }

@@ -25,8 +25,8 @@ public:
     TMp3ToWavForm(MainSettings::MP3ToWaveKeys& settings, std::function<int()> play_list_lines,
                   QWidget* main_window = nullptr);
 
-    // Keys other than Esc go to the player's hot keys through this.
-    void SetHotKeyHandler(std::function<void(QKeyEvent*)> handler) { hot_keys_ = std::move(handler); }
+    // Keys other than Esc go to the player's hot keys through this; true: it took the key.
+    void SetHotKeyHandler(std::function<bool(QKeyEvent*)> handler) { hot_keys_ = std::move(handler); }
 
     QTreeView* WaveDirectory;
     QLabel* WavDest;
@@ -51,7 +51,7 @@ protected:
 private:
     MainSettings::MP3ToWaveKeys& settings_;
     std::function<int()> play_list_lines_;
-    std::function<void(QKeyEvent*)> hot_keys_;
+    std::function<bool(QKeyEvent*)> hot_keys_;
     QFileSystemModel* folders_;
     QWidget* main_window_;
     bool tree_event_ = false;
