@@ -4,6 +4,7 @@
 #include "library/EventLog.h"
 #include "library/RecordFields.h"
 #include "library/ui/TrackList.h"
+#include "mainwindow/PlayerHotKeys.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowPlayer.h"
 #include "platform/FileAvailable.h"
@@ -68,6 +69,16 @@ void WindowTrackEditor::DisplayTrackInfo(Caller caller, int row) {
         hooks.PlayerKey = [this](QKeyEvent* event) {
             return PlayerKey(event->key(), event->modifiers() & Qt::ControlModifier);
         };
+        hooks.MouseWheel = [this](int delta) {
+            if (window_.PlayerPnl()->isEnabled())
+                PlayerMouseWheel(player_, delta);
+        };
+        hooks.EditCaption = [this](int left, int width, int top, const QFont& font, const QString& text) {
+            return window_.EditCaption(left, width, top, font, text);
+        };
+        hooks.ViewsRenamed = [this](const QStringList& names) { window_.RenameViews(names); };
+        hooks.CategoriesRenamed = [this](const QStringList& lines) { window_.RenameCategories(lines); };
+        hooks.RecordShown = [this](int index) { window_.Pane().EditedRecordIndex = index; };
         form_->SetHooks(std::move(hooks));
         QObject::connect(form_, &QDialog::finished, form_, [this] { Closed(); });
     }
