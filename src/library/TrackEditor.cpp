@@ -64,6 +64,14 @@ QString ApplyCaseCommand(CaseCommand command, const QString& text) {
     return text;
 }
 
+QString PastedBoxText(EditBox box, const QString& text) {
+    if (box != EditBox::FileName &&
+        (text.endsWith(QLatin1String(".MP3"), Qt::CaseInsensitive) ||
+         text.endsWith(QLatin1String(".WAV"), Qt::CaseInsensitive)))
+        return text.chopped(4);
+    return text;
+}
+
 bool RenameNoReplace(const QString& from, const QString& to) {
     const QByteArray a = QFile::encodeName(from);
     const QByteArray b = QFile::encodeName(to);
@@ -678,4 +686,27 @@ bool TrackEditor::UpdateFileInfo() {
 void TrackEditor::Undo() {
     working_ = stored_;
     LoadInfo();
+}
+
+void TrackEditor::ReloadCategories() {
+    if (index_ < 0 || index_ >= db_.Records().Count())
+        return;
+    const QString categories = db_.Records().GetField(index_, 12);
+    for (int i = 0; i < 32; ++i)
+        categories_[size_t(i)] = i < categories.size() && categories[i] == QLatin1Char('1');
+    working_ = ReplaceField(working_, categories, 12);
+    stored_ = ReplaceField(stored_, categories, 12);
+    CmpData();
+}
+
+void TrackEditor::WriteAllTags(const std::function<void(int index)>& progress) {
+    const int count = db_.Records().Count();
+    for (int index = 0; index < count; ++index) {
+        if (!LoadTrack(index))
+            break;
+        CopyDBToID3();
+        if (progress)
+            progress(index);
+        SaveChanges(false);
+    }
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 enum class EditBox {
     Artist1, Album, Artist2, Track, Comment, TrackNo, Year,                        // database
@@ -35,6 +36,10 @@ QString TranslateIOError(int code);
 // The box commands that change a text.
 enum class CaseCommand { Upper, Lower, CapitaliseWords, CapitalisePhrase, Underscores, TidySpaces, Clear };
 QString ApplyCaseCommand(CaseCommand command, const QString& text);
+
+// A pasted box text: in any box but the file name, a trailing ".MP3" or ".WAV" (any case)
+// is dropped, so a file name pasted as a title keeps only the title.
+QString PastedBoxText(EditBox box, const QString& text);
 
 // Renames without ever replacing an existing file. False when the rename did not happen.
 bool RenameNoReplace(const QString& from, const QString& to);
@@ -107,6 +112,13 @@ public:
     // The edited name and tag reach the file; false when it failed (the message says why).
     bool UpdateFileInfo();
     void Undo();
+    // After the categories were renamed and sorted: the category ticks, and field 12 of both
+    // copies of the line, from the record as it now stands in the library.
+    void ReloadCategories();
+    // The database values of every record written into its file's tag: each record loaded,
+    // copied to the tag side and saved without a question. progress(index) is called
+    // before each save.
+    void WriteAllTags(const std::function<void(int index)>& progress);
 
     // The message box text; the three lines of the loaded file's facts.
     const QString& Message() const { return message_; }

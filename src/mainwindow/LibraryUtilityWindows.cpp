@@ -62,24 +62,10 @@ LibraryUtilityWindows::LibraryUtilityWindows(TMainForm& window, WindowPlayer& pl
             .MouseWheel = [this](int delta) { MouseWheel(WheelSender::ArtistAlbumEditor, delta); },
             .EditCaption =
                 [this](int left, int width, int top, const QFont& font, const QString& text) {
-                    return EditCaption(*window_.CaptionEditor(), left, width, top, font, text,
-                                       window_.CaptionEditingLocked);
+                    return window_.EditCaption(left, width, top, font, text);
                 },
-            .ViewsRenamed =
-                [this](const QStringList& names) {
-                    window_.Database().ViewNames() = names;
-                    window_.Database().State().ViewNamesChanged = true;
-                    window_.ShowViewNames();
-                },
-            .CategoriesRenamed =
-                [this](const QStringList& lines) {
-                    CategoryNames = lines;
-                    try {
-                        SortCategories(CategoryNames, window_.Database(), window_.UserFolder());
-                    } catch (const std::exception& error) {
-                        WriteEventLog(QString::fromLocal8Bit(error.what()));
-                    }
-                },
+            .ViewsRenamed = [this](const QStringList& names) { window_.RenameViews(names); },
+            .CategoriesRenamed = [this](const QStringList& lines) { window_.RenameCategories(lines); },
         };
         return new TAAEditForm(aa_edit_, window_.Dialog(), std::move(hooks), &window_);
     });

@@ -57,7 +57,7 @@ LibraryWindows::LibraryWindows(TMainForm& window, WindowPlayer& player, PlayerKe
         TFilterForm::Hooks hooks;
         hooks.FilterOnOffBtnClick = [this] { window_.FilterOnOffBtnClick(); };
         hooks.EditCaption = [this](int left, int width, int top, const QFont& font, const QString& text) {
-            return EditCaption(*window_.CaptionEditor(), left, width, top, font, text, window_.CaptionEditingLocked);
+            return window_.EditCaption(left, width, top, font, text);
         };
         hooks.SortCategories = [this] { return SortCategories(CategoryNames, window_.Database(), window_.UserFolder()); };
         hooks.PlayerKeyDown = hot_keys;

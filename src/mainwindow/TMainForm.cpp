@@ -1,6 +1,7 @@
 #include "mainwindow/TMainForm.h"
 
 #include "library/BusySlot.h"
+#include "library/CategoryList.h"
 #include "library/EventLog.h"
 #include "library/LibraryViews.h"
 #include "library/TempMessages.h"
@@ -216,7 +217,7 @@ void TMainForm::BuildLibraryPane(QWidget* body) {
     caption_editor_->setObjectName(QStringLiteral("ModalTextEditForm"));
     view_bar_widget_->SetCaptionEditor(
         [this](int left, int width, int top, const QFont& font, const QString& text) {
-            return EditCaption(*caption_editor_, left, width, top, font, text, CaptionEditingLocked);
+            return EditCaption(left, width, top, font, text);
         });
     for (HeldButton* button : {view_bar_widget_->ScrollViewsRightBtn(), view_bar_widget_->ScrollViewsLeftBtn(),
                                aa_up_btn_, aa_dn_btn_, tl_up_btn_, tl_dn_btn_})
@@ -466,6 +467,26 @@ void TMainForm::ShowTempMessage(const QString& text, int seconds, int step, MsgA
 }
 
 void TMainForm::ClearTempMessage() { ::ClearTempMessage(); }
+
+QString TMainForm::EditCaption(int left, int width, int top, const QFont& font, const QString& text) {
+    return ::EditCaption(*caption_editor_, left, width, top, font, text, CaptionEditingLocked);
+}
+
+void TMainForm::RenameViews(const QStringList& names) {
+    Database().ViewNames() = names;
+    Database().State().ViewNamesChanged = true;
+    ShowViewNames();
+}
+
+QList<int> TMainForm::RenameCategories(const QStringList& lines) {
+    CategoryNames = lines;
+    try {
+        return SortCategories(CategoryNames, Database(), UserFolder());
+    } catch (const std::exception& error) {
+        WriteEventLog(QString::fromLocal8Bit(error.what()));
+        return {};
+    }
+}
 
 void TMainForm::ShowViewNames() {
     view_bar_widget_->Recaption();

@@ -180,6 +180,14 @@ public:
     bool CaptionEditingLocked = false;
     // The caption editor of the run (made with the window, lives as long).
     TModalTextEdit* CaptionEditor() const { return caption_editor_; }
+    // The caption editor over a control, unless lock-down forbids it: the new caption,
+    // empty for no change.
+    QString EditCaption(int left, int width, int top, const QFont& font, const QString& text);
+    // A library window renamed the views: the names stored and the view buttons recaptioned.
+    void RenameViews(const QStringList& names);
+    // A library window renamed the categories: the lines sorted, the records' field 12 moved
+    // along and the file saved (a failure is logged). For each new place, its old place.
+    QList<int> RenameCategories(const QStringList& lines);
     QPushButton* EditViewBtn() const { return edit_view_btn_; }
     // Opens the library filter window: disabled until the run connects it.
     QPushButton* FilterBtn() const { return filter_btn_; }

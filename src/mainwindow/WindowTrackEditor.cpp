@@ -69,6 +69,12 @@ void WindowTrackEditor::DisplayTrackInfo(Caller caller, int row) {
         hooks.MouseWheel = [this](int wheel_delta) {
             keys_.MouseWheel(WheelSender::TrackEditor, Qt::NoModifier, wheel_delta, QPoint());
         };
+        hooks.EditCaption = [this](int left, int width, int top, const QFont& font, const QString& text) {
+            return window_.EditCaption(left, width, top, font, text);
+        };
+        hooks.ViewsRenamed = [this](const QStringList& names) { window_.RenameViews(names); };
+        hooks.CategoriesRenamed = [this](const QStringList& lines) { window_.RenameCategories(lines); };
+        hooks.RecordShown = [this](int index) { window_.Pane().EditedRecordIndex = index; };
         form_->SetHooks(std::move(hooks));
         QObject::connect(form_, &QDialog::finished, form_, [this] { Closed(); });
     }

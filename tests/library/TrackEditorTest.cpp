@@ -316,6 +316,30 @@ TEST(TrackEditor, CaseCommandsAndErrorTexts) {
     EXPECT_EQ(TranslateIOError(5), "Error 5: File is read only");
     EXPECT_EQ(TranslateIOError(9000), "Error 9000: Unable to rename (file in use)");
     EXPECT_EQ(TranslateIOError(42), "Error 42: Unknown error");
+    EXPECT_EQ(PastedBoxText(EditBox::Track, "Dew.Mp3"), "Dew");
+    EXPECT_EQ(PastedBoxText(EditBox::Comment, "take.WAV"), "take");
+    EXPECT_EQ(PastedBoxText(EditBox::FileName, "Dew.mp3"), "Dew.mp3") << "a file name keeps its extension";
+}
+
+TEST(TrackEditor, TheBatchCommandWritesEveryRecordIntoItsTag) {
+    EditorScene s;
+    // The first record's title and year differ from its tag, its track number lacks its zero;
+    // the second agrees with its tag apart from the year.
+    const QString a = s.AddTrack("a.mp3", {{3, "5"}, {4, "Dawn"}, {31, "2004"}});
+    const QString b = s.AddTrack("b.mp3", {{31, "2005"}});
+    QList<int> shown;
+    s.editor.WriteAllTags([&](int index) { shown << index; });
+    EXPECT_EQ(shown, (QList<int>{0, 1}));
+    TMyMpegInfo read;
+    ASSERT_TRUE(ReadFileInfo(a, read));
+    EXPECT_EQ(read.Title, "Dawn");
+    EXPECT_EQ(read.Year, "2004");
+    ASSERT_TRUE(ReadFileInfo(b, read));
+    EXPECT_EQ(read.Year, "2005");
+    const int first = s.db.FindRecordByKey(MakeRecordKey(a, a));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(s.db.Records().GetField(first, 3), "05") << "the padded track number is stored";
+    EXPECT_TRUE(s.host.asked.isEmpty()) << "no question is asked";
 }
 
 } // namespace

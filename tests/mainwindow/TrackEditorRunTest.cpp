@@ -1,7 +1,10 @@
 // The track editor in the running program, through the run's one owner: opened from the
 // track list, an edit saved to the record and the file's tag, a rename re-keying the lists.
 #include "library/EventLog.h"
+#include "library/CategoryList.h"
 #include "library/LibraryFilter.h"
+#include "library/ModalAnswer.h"
+#include "library/RecordFields.h"
 #include "library/RecordKey.h"
 #include "library/TempMessages.h"
 #include "library/audioinfo/MpegFixtures.h"
@@ -22,6 +25,10 @@
 #include "support/ScratchDir.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -102,6 +109,84 @@ TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordThe
 
     // F3 closes it.
     QTest::keyClick(form.Edit(EditBox::Track), Qt::Key_F3);
+    EXPECT_FALSE(run->EditorShowing());
+    run->Window()->close();
+    for (int i = 0; i < 5 && run->Life().Stage() != RunStage::Ended; ++i) {
+        run->Player()->Session().Timers.HiTimerTimer();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(TrackEditorRunTest, TheEditorsBoxesRenameCategoriesAndTheBatchCommandTagsTheLibrary) {
+    QDir().mkpath(UserFile("Lists"));
+    const QString path = WriteLibrary();
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    TMainForm& window = *run->Window();
+    LibraryDatabase& db = window.Database();
+    db.Records().SetLine(0, ReplaceField(db.Records().At(0), "1" + QString(31, '0'), 12));
+    window.Pane().LoadTrackListAA(0, true);
+    window.Pane().TrackRightClick(0, false);
+    ASSERT_TRUE(run->EditorShowing());
+    TTrackInfoForm& form = *run->TrackEditor()->Form();
+
+    // The year box types over a full year; the track-number box takes only digits.
+    QLineEdit* year = form.Edit(EditBox::Year);
+    year->setFocus();
+    year->setText("1999");
+    year->setCursorPosition(2);
+    QTest::keyClick(year, Qt::Key_8);
+    EXPECT_EQ(year->text(), "1989");
+    QLineEdit* number = form.Edit(EditBox::TrackNo);
+    Type(number, "1a2");
+    EXPECT_EQ(number->text(), "12");
+    // Copy takes the whole text when nothing is selected; a pasted file name loses ".mp3".
+    QLineEdit* title = form.Edit(EditBox::Track);
+    title->setFocus();
+    title->deselect();
+    QTest::keyClick(title, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Dew");
+    QApplication::clipboard()->setText("Sunrise.MP3");
+    title->selectAll();
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(title->text(), "Sunrise");
+    EXPECT_EQ(run->TrackEditor()->Editor().Box(EditBox::Track).text, "Sunrise");
+    QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(title->text(), "Dew") << "undo all changes";
+
+    // F2 on the first category box renames it through the caption editor; the categories
+    // are sorted and the record's tick follows its category.
+    const QString first = CategoryName(CategoryNames[0]);
+    QCheckBox* box = form.CategoryBox(0);
+    ASSERT_TRUE(box->isChecked());
+    box->setFocus();
+    ModalAnswer answer([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>("TextEdit");
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, "Zydeco");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QTest::keyClick(box, Qt::Key_F2);
+    ASSERT_TRUE(answer.Seen());
+    const qsizetype moved = std::find_if(CategoryNames.begin(), CategoryNames.end(),
+                                         [](const QString& line) { return CategoryName(line) == "Zydeco"; }) -
+                            CategoryNames.begin();
+    ASSERT_LT(moved, 32);
+    EXPECT_GT(moved, 0) << "sorted after the other names";
+    EXPECT_FALSE(CategoryNames.join('\n').contains(first + "\t")) << first.toStdString() << " was renamed";
+    EXPECT_EQ(db.Records().GetField(0, 12), QString(int(moved), '0') + "1" + QString(31 - int(moved), '0'));
+    EXPECT_TRUE(form.CategoryBox(int(moved))->isChecked());
+    EXPECT_EQ(form.CategoryBox(int(moved))->text(), "Zydeco");
+    EXPECT_FALSE(run->TrackEditor()->Editor().CategoriesChanged()) << "nothing left to save";
+
+    // Ctrl+Shift+Q writes the record's values into the file's tag.
+    db.Records().SetLine(0, ReplaceField(db.Records().At(0), "Noon", 4));
+    QTest::keyClick(title, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    TMyMpegInfo read;
+    ASSERT_TRUE(ReadFileInfo(path, read));
+    EXPECT_EQ(read.Title, "Noon");
+
+    QTest::keyClick(&form, Qt::Key_F3);
     EXPECT_FALSE(run->EditorShowing());
     run->Window()->close();
     for (int i = 0; i < 5 && run->Life().Stage() != RunStage::Ended; ++i) {

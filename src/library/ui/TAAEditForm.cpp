@@ -1,4 +1,5 @@
 #include "library/ui/TAAEditForm.h"
+#include "library/ui/WidgetHelpers.h"
 
 #include "library/CategoryList.h"
 #include "library/RecordFields.h"
@@ -414,12 +415,8 @@ bool TAAEditForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     // Overtype in a full year box.
-    if (watched == year_edit_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool typing = !key->text().isEmpty() && (key->text()[0].isPrint() || key->key() == Qt::Key_Backspace);
-        if (typing && year_edit_->text().size() == 4 && !year_edit_->hasSelectedText())
-            year_edit_->del();
-    }
+    if (watched == year_edit_ && event->type() == QEvent::KeyPress)
+        OvertypeFullBox(*year_edit_, *static_cast<QKeyEvent*>(event), true);
     return QDialog::eventFilter(watched, event);
 }
 

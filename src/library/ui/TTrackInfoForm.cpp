@@ -2,9 +2,17 @@
 
 #include "library/CategoryList.h"
 #include "library/TextHelpers.h"
+#include "library/FilterBoxes.h"
 #include "library/id3v1/GenreLists.h"
+#include "library/ui/TAAEditForm.h"
+#include "library/ui/WidgetHelpers.h"
 
+#include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
+#include <QWheelEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -45,6 +53,9 @@ constexpr BoxLayout kBoxes[] = {
     {EditBox::FileName, "MP3FileName", "File Name", 100},
 };
 
+bool IsNumberBox(EditBox box) { return box == EditBox::TrackNo || box == EditBox::ID3TrackNo; }
+bool IsYearBox(EditBox box) { return box == EditBox::Year || box == EditBox::ID3Year; }
+
 void SetDot(QLabel* dot, bool red) {
     dot->setStyleSheet(red ? QStringLiteral("background: red") : QStringLiteral("background: silver"));
 }
@@ -53,12 +64,18 @@ void SetDot(QLabel* dot, bool red) {
 
 TTrackInfoForm::TTrackInfoForm(TrackEditor& editor, const QStringList& view_names,
                                const QStringList& category_names, QWidget* parent)
-    : QDialog(parent), editor_(editor) {
+    : QDialog(parent), editor_(editor), view_names_(view_names), category_names_(category_names) {
     setObjectName(QStringLiteral("TrackInfoForm"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(632, 490);
     setModal(true);
     BuildControls(view_names, category_names);
+    CaptionBoxes();
+}
+
+void TTrackInfoForm::CaptionBoxes() {
+    TAAEditForm::LoadViewCaptions(QList<QCheckBox*>(views_.begin(), views_.end()), view_names_);
+    TAAEditForm::LoadCategCaptions(QList<QCheckBox*>(categories_.begin(), categories_.end()), category_names_);
 }
 
 void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringList& category_names) {
@@ -80,6 +97,8 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
             box->setObjectName(QStringLiteral("CheckBox%1").arg(first_number + i));
             grid->addWidget(box, i / 8, i % 8);
             boxes[size_t(i)] = box;
+            box->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(box, &QCheckBox::customContextMenuRequested, this, [this, i, view] { RenameBox(view, i); });
             connect(box, &QCheckBox::clicked, this, [this, i, view](bool on) {
                 if (refreshing_)
                     return;
@@ -102,6 +121,7 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
     column->addLayout(bands);
     auto* db = new QGroupBox(QStringLiteral("Database"), this);
     auto* tag = new QGroupBox(QStringLiteral("File & ID3 Tag"), this);
+    tag_band_ = tag;
     bands->addWidget(db);
     bands->addWidget(tag);
     auto* db_grid = new QGridLayout(db);
@@ -136,6 +156,9 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
         ++row;
         const EditBox box = box_row.box;
         edit->installEventFilter(this);
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(edit, &QLineEdit::customContextMenuRequested, this,
+                [this, box, edit](const QPoint& at) { ShowBoxMenu(box, edit->mapToGlobal(at)); });
         connect(edit, &QLineEdit::textEdited, this, [this, box](const QString& text) {
             if (refreshing_)
                 return;
@@ -270,6 +293,7 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
 
 void TTrackInfoForm::SetCaller(const QString& caller, const QString& number) {
     current_ = EditBox::Count;
+    CaptionBoxes();
     caller_->setText(caller);
     track_index_->setText(number);
 }
@@ -413,6 +437,11 @@ bool TTrackInfoForm::FormKey(QKeyEvent* event) {
         CloseBtnClick();
         return true;
     case Qt::Key_F3: CloseBtnClick(); return true;
+    case Qt::Key_Q:
+        if (!ctrl || !shift)
+            break;
+        WriteAllTags();
+        return true;
     case Qt::Key_Z:
         if (!ctrl)
             break;
@@ -430,14 +459,20 @@ bool TTrackInfoForm::FormKey(QKeyEvent* event) {
         };
         for (const auto& [key, command] : kCommands) {
             if (event->key() == key) {
-                editor_.RunCaseCommand(box, command);
-                Refresh();
+                RunBoxCommand(box, BoxCommand::Case, command);
                 return true;
             }
         }
-        if (event->key() == Qt::Key_A || event->key() == Qt::Key_C || event->key() == Qt::Key_X ||
-            event->key() == Qt::Key_V)
-            return false;  // the box's own clipboard keys
+        static const std::pair<int, BoxCommand> kClipboard[] = {
+            {Qt::Key_A, BoxCommand::Select}, {Qt::Key_X, BoxCommand::Cut},
+            {Qt::Key_C, BoxCommand::Copy},   {Qt::Key_V, BoxCommand::Paste},
+        };
+        for (const auto& [key, command] : kClipboard) {
+            if (event->key() == key) {
+                RunBoxCommand(box, command);
+                return true;
+            }
+        }
     }
     if (box != EditBox::Count && mods == Qt::NoModifier &&
         (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
@@ -445,21 +480,168 @@ bool TTrackInfoForm::FormKey(QKeyEvent* event) {
         focusNextPrevChild(event->key() == Qt::Key_Down);
         return true;
     }
-    if (box != EditBox::Count && event->key() == Qt::Key_Escape) {
-        edits_[size_t(box)]->undo();
+    if (hooks_.PlayerKey && hooks_.PlayerKey(event))
+        return true;
+    return box != EditBox::Count && BoxKey(box, event);
+}
+
+bool TTrackInfoForm::BoxKey(EditBox box, QKeyEvent* event) {
+    QLineEdit* edit = edits_[size_t(box)];
+    if (event->key() == Qt::Key_Escape) {
+        // The last edit undone, and with it the undo history.
+        edit->undo();
+        const QString text = edit->text();
+        edit->setText(text);
+        editor_.SetText(box, text);
+        Refresh();
         return true;
     }
-    return hooks_.PlayerKey && hooks_.PlayerKey(event);
+    const QString typed = event->text();
+    const bool printable = typed.size() == 1 && typed[0].isPrint();
+    if (IsNumberBox(box) && printable && !typed[0].isDigit())
+        return true;
+    if (IsYearBox(box))
+        OvertypeFullBox(*edit, *event, false);
+    return false;
+}
+
+void TTrackInfoForm::RunBoxCommand(EditBox box, BoxCommand command, CaseCommand case_command) {
+    QLineEdit* edit = edits_[size_t(box)];
+    edit->setFocus();
+    current_ = box;
+    switch (command) {
+    case BoxCommand::Case:
+        editor_.RunCaseCommand(box, case_command);
+        Refresh();
+        return;
+    case BoxCommand::Select: edit->selectAll(); return;
+    case BoxCommand::Cut: edit->cut(); break;
+    case BoxCommand::Copy:
+        QApplication::clipboard()->setText(edit->hasSelectedText() ? edit->selectedText() : edit->text());
+        return;
+    case BoxCommand::Paste: {
+        edit->paste();
+        const QString text = PastedBoxText(box, edit->text());
+        if (text != edit->text())
+            edit->setText(text);
+        break;
+    }
+    }
+    if (edit->text() != editor_.Box(box).text) {
+        editor_.SetText(box, edit->text());
+        Refresh();
+    }
+}
+
+void TTrackInfoForm::ShowBoxMenu(EditBox box, const QPoint& at) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("EditPopup"));
+    const auto add_case = [this, &menu, box](const QString& caption, CaseCommand command) {
+        menu.addAction(caption, this, [this, box, command] { RunBoxCommand(box, BoxCommand::Case, command); });
+    };
+    const auto add = [this, &menu, box](const QString& caption, BoxCommand command) {
+        menu.addAction(caption, this, [this, box, command] { RunBoxCommand(box, command); });
+    };
+    add_case(QStringLiteral("Upper Case\tCtrl+U"), CaseCommand::Upper);
+    add_case(QStringLiteral("Lower Case\tCtrl+L"), CaseCommand::Lower);
+    add_case(QStringLiteral("Capitalize Words\tCtrl+W"), CaseCommand::CapitaliseWords);
+    add_case(QStringLiteral("Capitalize Phrase\tCtrl+P"), CaseCommand::CapitalisePhrase);
+    add_case(QStringLiteral("Convert \"_\" to Spaces\tCtrl+N"), CaseCommand::Underscores);
+    add_case(QStringLiteral("Remove Excess Spaces\tCtrl+R"), CaseCommand::TidySpaces);
+    menu.addSeparator();
+    add_case(QStringLiteral("Clear"), CaseCommand::Clear);
+    menu.addSeparator();
+    add(QStringLiteral("Select\tCtrl+A"), BoxCommand::Select);
+    add(QStringLiteral("Cut\tCtrl+X"), BoxCommand::Cut);
+    add(QStringLiteral("Copy\tCtrl+C"), BoxCommand::Copy);
+    add(QStringLiteral("Paste\tCtrl+V"), BoxCommand::Paste);
+    menu.exec(at);
+}
+
+void TTrackInfoForm::RenameBox(bool view, int i) {
+    QCheckBox* box = view ? views_[size_t(i)] : categories_[size_t(i)];
+    if (!hooks_.EditCaption)
+        return;
+    box->setFocus();
+    const QPoint at = box->mapToGlobal(QPoint(16, 0));
+    const QString caption = hooks_.EditCaption(at.x(), box->width() - 16, at.y(), box->font(), box->text());
+    if (caption.isEmpty())
+        return;
+    box->setText(caption);
+    if (view) {
+        QStringList names;
+        for (QCheckBox* b : views_)
+            names << b->text().trimmed();
+        if (hooks_.ViewsRenamed)
+            hooks_.ViewsRenamed(names);
+        return;
+    }
+    QStringList captions;
+    for (QCheckBox* b : categories_)
+        captions << b->text();
+    if (hooks_.CategoriesRenamed)
+        hooks_.CategoriesRenamed(CategoryLinesFromCaptions(captions, category_names_));
+    CaptionBoxes();
+    for (QCheckBox* b : categories_)
+        if (b->text() == caption) {
+            b->setFocus();
+            break;
+        }
+    editor_.ReloadCategories();
+    Refresh();
+}
+
+void TTrackInfoForm::WriteAllTags() {
+    const QString title = tag_band_->title();
+    editor_.WriteAllTags([this](int index) {
+        if (hooks_.RecordShown)
+            hooks_.RecordShown(index);
+        Refresh();
+        tag_band_->setTitle(QString::number(index));
+        repaint();
+    });
+    tag_band_->setTitle(title);
+    Refresh();
+}
+
+void TTrackInfoForm::keyPressEvent(QKeyEvent* event) {
+    if (!FormKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+void TTrackInfoForm::wheelEvent(QWheelEvent* event) {
+    if (hooks_.MouseWheel)
+        hooks_.MouseWheel(event->angleDelta().y());
+    event->accept();
 }
 
 bool TTrackInfoForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && FormKey(static_cast<QKeyEvent*>(event)))
-        return true;
+    if (event->type() == QEvent::KeyPress) {
+        // A key typed into a box is that box's, whichever box the window last saw focused.
+        const auto typed_into = std::find(edits_.begin(), edits_.end(), watched);
+        if (typed_into != edits_.end() && current_ != EditBox(typed_into - edits_.begin())) {
+            LeaveFocused();
+            current_ = EditBox(typed_into - edits_.begin());
+        }
+        if (FormKey(static_cast<QKeyEvent*>(event)))
+            return true;
+        // F2 on a view or category box renames it.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2)
+            for (int i = 0; i < 32; ++i)
+                if (watched == views_[size_t(i)] || watched == categories_[size_t(i)]) {
+                    RenameBox(watched == views_[size_t(i)], i);
+                    return true;
+                }
+    }
     for (int i = 0; i < EditBoxCount; ++i) {
         if (watched != edits_[size_t(i)])
             continue;
         if (event->type() == QEvent::FocusIn && !leaving_) {
             current_ = EditBox(i);
+            // The caret goes to the end of a text box, after the box's own focus handling.
+            if (!IsNumberBox(EditBox(i)) && !IsYearBox(EditBox(i)))
+                QMetaObject::invokeMethod(
+                    edits_[size_t(i)], [edit = edits_[size_t(i)]] { edit->end(false); }, Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusOut && !refreshing_ && current_ == EditBox(i)) {
             // A warning of the name check takes the focus too: LeaveFocused checks once.
             if (!LeaveFocused())
@@ -469,8 +651,3 @@ bool TTrackInfoForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TTrackInfoForm::wheelEvent(QWheelEvent* event) {
-    if (hooks_.MouseWheel)
-        hooks_.MouseWheel(event->angleDelta().y());
-    event->accept();
-}

@@ -5,11 +5,15 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
 class QCheckBox;
+class QGroupBox;
+class QWheelEvent;
 class QComboBox;
+class QFont;
 class QKeyEvent;
 class QWheelEvent;
 class QLabel;
@@ -27,8 +31,15 @@ public:
         std::function<void(const QString& path)> Explore;
         std::function<bool(QKeyEvent* event)> PlayerKey;  // true when the player handled it
         std::function<void(int wheel_delta)> MouseWheel;  // a turn no control of the window took
+        // The caption editor over a box: its result, empty for no change.
+        std::function<QString(int left, int width, int top, const QFont& font, const QString& text)> EditCaption;
+        std::function<void(const QStringList& names)> ViewsRenamed;
+        // The category lines renamed: the program sorts them and moves the records along.
+        std::function<void(const QStringList& lines)> CategoriesRenamed;
+        std::function<void(int index)> RecordShown;       // the batch command loaded a record
     };
 
+    // view_names and category_names are the program's lists and must outlive the window.
     TTrackInfoForm(TrackEditor& editor, const QStringList& view_names, const QStringList& category_names,
                    QWidget* parent = nullptr);
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
@@ -46,9 +57,20 @@ public:
     // A focused file-name box is left first; false when its name check failed.
     bool CheckFileNameEdit();
 
+    // The commands of the edit boxes' pop-up menu and Ctrl keys.
+    enum class BoxCommand { Case, Select, Cut, Copy, Paste };
+    void RunBoxCommand(EditBox box, BoxCommand command, CaseCommand case_command = CaseCommand::Clear);
+    // Renames the view (view) or category box i through the caption editor.
+    void RenameBox(bool view, int i);
+    // The database values written into every track's tag (Ctrl+Shift+Q).
+    void WriteAllTags();
+    QCheckBox* ViewBox(int i) const { return views_[size_t(i)]; }
+    QCheckBox* CategoryBox(int i) const { return categories_[size_t(i)]; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -56,8 +78,14 @@ private:
     bool FormKey(QKeyEvent* event);
     bool LeaveFocused();
     EditBox FocusedBox() const;
+    // A key typed into a box: true when the box's own rules consumed or dropped it.
+    bool BoxKey(EditBox box, QKeyEvent* event);
+    void ShowBoxMenu(EditBox box, const QPoint& at);
+    void CaptionBoxes();
 
     TrackEditor& editor_;
+    const QStringList& view_names_;
+    const QStringList& category_names_;
     Hooks hooks_;
     std::array<QLineEdit*, EditBoxCount> edits_{};
     QComboBox* genre_ = nullptr;
@@ -77,6 +105,7 @@ private:
     QPushButton* close_ = nullptr;
     QPushButton* to_tag_ = nullptr;
     QPushButton* to_db_ = nullptr;
+    QGroupBox* tag_band_ = nullptr;
     bool refreshing_ = false;
     bool leaving_ = false;
     EditBox current_ = EditBox::Count;  // the box being edited

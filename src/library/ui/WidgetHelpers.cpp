@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QThread>
 #include <QWidget>
@@ -84,4 +86,12 @@ void BindBusyCursorToApplication() {
         else
             QGuiApplication::restoreOverrideCursor();
     });
+}
+
+void OvertypeFullBox(QLineEdit& box, const QKeyEvent& key, bool with_backspace) {
+    const QString text = key.text();
+    const bool printable = text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() <= 126;
+    const bool typed = printable || (with_backspace && key.key() == Qt::Key_Backspace);
+    if (typed && box.text().size() >= box.maxLength() && !box.hasSelectedText())
+        box.del();
 }

@@ -7,6 +7,8 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 // Font of a size index: pixel height of the characters and the family.
@@ -50,3 +52,8 @@ void InstallEventLogFocusProvider();
 // Makes the model's busy slots (BeginBusy, EndBusy) set and restore the
 // application's override cursor.
 void BindBusyCursorToApplication();
+
+// Overtype in a full box (a four-digit year): a printable character (with_backspace: or a
+// Backspace) typed into a box at its maximum length with nothing selected first deletes
+// the character after the caret. Call before the box handles the key press.
+void OvertypeFullBox(QLineEdit& box, const QKeyEvent& key, bool with_backspace);
