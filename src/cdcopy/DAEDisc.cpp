@@ -198,18 +198,22 @@ void DAEDisc::SetGenre(const QString& genre) {
     MarkEdited();
 }
 
-void DAEDisc::SetRowTitle(int row, const QString& text) {
+template <typename Value>
+bool DAEDisc::SetRowField(int row, Value CopyRow::*field, const Value& value) {
     if (row < 0 || row >= static_cast<int>(titles_.rows.size()))
-        return;
-    titles_.rows[static_cast<size_t>(row)].title = text;
-    MarkEdited();
+        return false;
+    titles_.rows[static_cast<size_t>(row)].*field = value;
+    return true;
+}
+
+void DAEDisc::SetRowTitle(int row, const QString& text) {
+    if (SetRowField(row, &CopyRow::title, text))
+        MarkEdited();
 }
 
 void DAEDisc::SetRowArtist(int row, const QString& text) {
-    if (row < 0 || row >= static_cast<int>(titles_.rows.size()))
-        return;
-    titles_.rows[static_cast<size_t>(row)].artist = text;
-    MarkEdited();
+    if (SetRowField(row, &CopyRow::artist, text))
+        MarkEdited();
 }
 
 void DAEDisc::ApplyToSelectedRows(TextOperation operation) {
@@ -224,20 +228,14 @@ void DAEDisc::ApplyToSelectedRows(TextOperation operation) {
         MarkEdited();
 }
 
-void DAEDisc::SetRowTicked(int row, bool on) {
-    if (row >= 0 && row < static_cast<int>(titles_.rows.size()))
-        titles_.rows[static_cast<size_t>(row)].ticked = on;
-}
+void DAEDisc::SetRowTicked(int row, bool on) { SetRowField(row, &CopyRow::ticked, on); }
 
 void DAEDisc::SetAllTicked(bool on) {
     for (CopyRow& row : titles_.rows)
         row.ticked = on;
 }
 
-void DAEDisc::SetRowSelected(int row, bool on) {
-    if (row >= 0 && row < static_cast<int>(titles_.rows.size()))
-        titles_.rows[static_cast<size_t>(row)].selected = on;
-}
+void DAEDisc::SetRowSelected(int row, bool on) { SetRowField(row, &CopyRow::selected, on); }
 
 void DAEDisc::SetAllSelected(bool on) {
     for (CopyRow& row : titles_.rows)

@@ -105,6 +105,9 @@ public:
 
 private:
     void MarkEdited();
+    // False when there is no such row.
+    template <typename Value>
+    bool SetRowField(int row, Value CopyRow::*field, const Value& value);
     void ClearTitles();
 
     DAEDiscView& view_;

@@ -406,35 +406,10 @@ void TDAEForm::MakeCopyEncodePage() {
         connect(box, &QCheckBox::clicked, this, [this, item] {
             // The boxes show the program's findings; a click shows where to settle one.
             tsCopyEncodeShow();
-            switch (item) {
-            case CheckItem::ArtistNameOk:
-                ShowPage(DAEPage::CopySetup);
-                AlbumArtistEdit_->setFocus();
-                break;
-            case CheckItem::AlbumNameOk:
-                ShowPage(DAEPage::CopySetup);
-                AlbumEdit_->setFocus();
-                break;
-            case CheckItem::TracksSelected:
-            case CheckItem::TrackTitlesEdited:
-                ShowPage(DAEPage::CopySetup);
-                CopyList_->setFocus();
-                break;
-            case CheckItem::DiskFreeSpaceOk:
-            case CheckItem::DestinationFolderExists:
-                ShowPage(DAEPage::TargetLocation);
-                dtTargetPath_->setFocus();
-                break;
-            case CheckItem::DatabaseSetupOk:
-            case CheckItem::AlbumCoverSaved:
-                ShowPage(DAEPage::VLDatabase);
-                view_boxes_.front()->setFocus();
-                break;
-            case CheckItem::TrimSilenceSelected:
-            case CheckItem::NormalizeSelected: ShowPage(DAEPage::ReaderSetup); break;
-            case CheckItem::MP3EncodingSelected: ShowPage(DAEPage::EncoderSetup); break;
-            case CheckItem::Count: break;
-            }
+            const auto [where, focus] = SettlingPlace(item);
+            ShowPage(where);
+            if (focus)
+                focus->setFocus();
         });
     }
     editFullDest_ = Named(new QLineEdit(page), "editFullDest");
@@ -456,6 +431,24 @@ void TDAEForm::MakeCopyEncodePage() {
     cbEjectCD_->setGeometry(270, 372, 330, 20);
     cbEjectCD_->setChecked(settings_.EjectCD);
     connect(cbEjectCD_, &QCheckBox::toggled, this, [this](bool on) { settings_.EjectCD = on; });
+}
+
+std::pair<DAEPage, QWidget*> TDAEForm::SettlingPlace(CheckItem item) const {
+    switch (item) {
+    case CheckItem::ArtistNameOk: return {DAEPage::CopySetup, AlbumArtistEdit_};
+    case CheckItem::AlbumNameOk: return {DAEPage::CopySetup, AlbumEdit_};
+    case CheckItem::TracksSelected:
+    case CheckItem::TrackTitlesEdited: return {DAEPage::CopySetup, CopyList_};
+    case CheckItem::DiskFreeSpaceOk:
+    case CheckItem::DestinationFolderExists: return {DAEPage::TargetLocation, dtTargetPath_};
+    case CheckItem::DatabaseSetupOk:
+    case CheckItem::AlbumCoverSaved: return {DAEPage::VLDatabase, view_boxes_.front()};
+    case CheckItem::TrimSilenceSelected:
+    case CheckItem::NormalizeSelected: return {DAEPage::ReaderSetup, nullptr};
+    case CheckItem::MP3EncodingSelected:
+    case CheckItem::Count: break;
+    }
+    return {DAEPage::EncoderSetup, nullptr};
 }
 
 void TDAEForm::showEvent(QShowEvent* event) {
@@ -722,6 +715,10 @@ void TDAEForm::CopyListColumnClick(int column) {
     const QTreeWidgetItem* first = CopyList_->topLevelItem(0);
     const bool select = first_heading_click_in_run || !first || !first->isSelected();
     first_heading_click_in_run = false;
+    SelectAllTracks(select);
+}
+
+void TDAEForm::SelectAllTracks(bool select) {
     if (select)
         CopyList_->selectAll();
     else
@@ -737,6 +734,8 @@ bool TDAEForm::eventFilter(QObject* watched, QEvent* event) {
         InPlaceEditExit();
         return false;
     }
+    if (watched == AlbumArtistEdit_ && event->type() == QEvent::FocusOut)
+        TransposeBtn_->setText(TransposeCaption(AlbumArtistEdit_->text()));
     if (watched == editFullDest_ && event->type() == QEvent::MouseButtonPress) {
         ShowPage(DAEPage::TargetLocation);
         TargetFolderName_->setFocus();
@@ -762,7 +761,7 @@ bool TDAEForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (control && key->key() == Qt::Key_A) {
-            CopyList_->selectAll();
+            SelectAllTracks(true);
             return true;
         }
         return false;

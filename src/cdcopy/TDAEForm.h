@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class IniFile;
 class QCheckBox;
@@ -79,6 +80,7 @@ public:
     QLineEdit* InPlaceEditor() const { return in_place_edit_; }
     void TransposeBtnClick();
     void CopyListColumnClick(int column);
+    void SelectAllTracks(bool select);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,6 +101,8 @@ private:
     void MakeReaderPage();
     void MakeCopyEncodePage();
     void PageChanged(int index);
+    // Where a checklist box's condition is settled: the page and the control to focus.
+    std::pair<DAEPage, QWidget*> SettlingPlace(CheckItem item) const;
     void FormHide();
     void SetDefaults();
     void InPlaceEditExit();

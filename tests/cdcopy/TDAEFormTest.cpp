@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -133,8 +134,13 @@ TEST_F(TDAEFormTest, TitlesEditedInTheListAreSavedToTheDiscsSection) {
     QTest::keyClicks(artist, "Smith, John*");
     EXPECT_EQ(artist->text(), "Smith, John-");
     artist->setText("Smith, John");
-    Find<QPushButton>(*form, "TransposeBtn")->click();
+    auto* transpose = Find<QPushButton>(*form, "TransposeBtn");
+    transpose->click();
     EXPECT_EQ(artist->text(), "John Smith");
+    // Leaving the field names the next swap.
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(artist, &leave);
+    EXPECT_EQ(transpose->text(), "Ln, Fn");
     QTest::keyClicks(Find<QLineEdit>(*form, "AlbumEdit"), "Dew");
     Find<QComboBox>(*form, "comboGenre")->setCurrentIndex(0);
 
