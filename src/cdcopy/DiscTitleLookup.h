@@ -1,6 +1,6 @@
 #pragma once
 // "Get Titles from Internet": the lookup of the disc's titles by its table of contents. The
-// CD copy window calls it; the lookup answers into the window's titles itself.
+// CD copy window calls it; the lookup answers through DAEDisc::ReplaceTitles.
 #include <vector>
 
 class DiscTitleLookup {

@@ -273,6 +273,26 @@ TEST_F(TDAEFormTest, CdTextTitlesAreCleanedLikeEveryOtherTitle) {
     EXPECT_EQ(Find<QLineEdit>(*form, "AlbumEdit")->text(), "Morning-Light");
 }
 
+TEST_F(TDAEFormTest, TitlesFoundElsewhereAreCleanedShownAndMarkedEdited) {
+    auto form = MakeForm();
+    DiscTitles found;
+    found.artist = "AC/DC";
+    found.album = "Back: in Black";
+    found.year = 1980;
+    found.genre = "Rock";
+    found.rows.resize(2);
+    found.rows[0].title = "Hells Bells?";
+    found.rows[1].artist = "Bon";
+    form->Disc().ReplaceTitles(found);
+    EXPECT_TRUE(form->Disc().TitlesEdited());
+    EXPECT_EQ(Find<QLineEdit>(*form, "AlbumArtistEdit")->text(), "AC-DC");
+    EXPECT_EQ(Find<QLineEdit>(*form, "AlbumEdit")->text(), "Back- in Black");
+    EXPECT_EQ(Find<QComboBox>(*form, "comboGenre")->currentText(), "Rock");
+    auto* list = Find<QTreeWidget>(*form, "CopyList");
+    EXPECT_EQ(Column(list, 1), (QStringList{"Hells Bells-", "", "Track 03"}));
+    EXPECT_EQ(Column(list, 2), (QStringList{"", "Bon", ""}));
+}
+
 TEST_F(TDAEFormTest, TheSettingsAreKeptWhenTheWindowClosesAndTheLockHoldsItOpen) {
     ini_.WriteString("DAE_CDReader", "TargetLocation", dir_.file("gone"));
     auto form = MakeForm();
