@@ -77,7 +77,7 @@ TEST(TitleFileTest, ALargeFileIsPutAsideUnderTheFirstFreeNumber) {
 TEST(TitleFileTest, StoredTitlesFillTheDiscWithDefaultsForMissingKeys) {
     ScratchDir dir;
     const IniFile file(dir.write("CDPlayer.ini", "[CDCC1]\r\nEntryType=1\r\nNumTracks=5\r\nYear=1987\r\n"
-                                                 "Genre=Jazz\r\n0=Dew: Part 1\r\n1=Why?\r\n2=a/b\r\n3=..\r\n"
+                                                 "Genre=Jazz\r\n0=Dew: Side 1\r\n1=Why?\r\n2=a/b\r\n3=..\r\n"
                                                  "[Empty]\r\nNumTracks=0\r\nTitle=never\r\n"));
     const QStringList genres{"Jazz", "Other", "Rock"};
     DiscTitles titles;
@@ -88,7 +88,7 @@ TEST(TitleFileTest, StoredTitlesFillTheDiscWithDefaultsForMissingKeys) {
     EXPECT_EQ(titles.album, "! Album CDCC1");
     EXPECT_EQ(titles.year, 1987);
     EXPECT_EQ(titles.genre, "Jazz");
-    const QStringList expected{"Dew- Part 1", "Why-", "a-b", "--", "Track 05"};
+    const QStringList expected{"Dew- Side 1", "Why-", "a-b", "--", "Track 05"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(titles.rows[static_cast<size_t>(i)].title, expected[i]) << i;
 

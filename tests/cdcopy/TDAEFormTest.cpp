@@ -25,7 +25,7 @@
 namespace {
 
 // Three tracks of 150, 75 and 40 frames from 0:02:00: the CD player disc id 0xCA0.
-const CdImageSpec kDisc{{{150, "Dew"}, {75, "Rain: Part 2"}, {40, "Sun?"}}, "Morning/Light", "Ana"};
+const CdImageSpec kDisc{{{150, "Dew"}, {75, "Rain: Side 2"}, {40, "Sun?"}}, "Morning/Light", "Ana"};
 
 class TDAEFormTest : public ::testing::Test {
 protected:
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(TDAEFormTest, TheDiscsTracksShowWithTheirStoredTitles) {
     WriteTitles("[CA0]\r\nEntryType=1\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\nYear=1999\r\n"
-                "Genre=Jazz\r\n0=Dew\r\n1=Rain: Part 2\r\n");
+                "Genre=Jazz\r\n0=Dew\r\n1=Rain: Side 2\r\n");
     auto form = MakeForm();
     EXPECT_EQ(form->windowTitle(), "Copy CD to WAV & MP3");
     EXPECT_EQ(Find<QComboBox>(*form, "DevCombo")->itemText(0), "<" + cue_ + ":>  disc.cue");
@@ -84,7 +84,7 @@ TEST_F(TDAEFormTest, TheDiscsTracksShowWithTheirStoredTitles) {
     EXPECT_EQ(form->Disc().CurrentDiscId(), 0xCA0);
     auto* list = Find<QTreeWidget>(*form, "CopyList");
     EXPECT_EQ(Column(list, 0), (QStringList{"01", "02", "03"}));
-    EXPECT_EQ(Column(list, 1), (QStringList{"Dew", "Rain- Part 2", "Track 03"}));
+    EXPECT_EQ(Column(list, 1), (QStringList{"Dew", "Rain- Side 2", "Track 03"}));
     EXPECT_EQ(Column(list, 3), (QStringList{"0.34 MB", "0.17 MB", "0.09 MB"}));
     EXPECT_EQ(Column(list, 4), (QStringList{"0:00:02", "0:00:04", "0:00:05"}));
     EXPECT_EQ(Column(list, 5), (QStringList{"0:00:02", "0:00:01", "0:00:00"}));
@@ -117,15 +117,15 @@ TEST_F(TDAEFormTest, TitlesEditedInTheListAreSavedToTheDiscsSection) {
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->text(), "Track 02");
     editor->selectAll();
-    QTest::keyClicks(editor, "Rain: Part 2  ");
-    EXPECT_EQ(list->topLevelItem(1)->text(1), "Rain- Part 2  ") << "the row follows the typing";
+    QTest::keyClicks(editor, "Rain: Side 2  ");
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "Rain- Side 2  ") << "the row follows the typing";
     // F2 again moves to the track artist of the same row.
     QTest::keyClick(editor, Qt::Key_F2);
     EXPECT_EQ(editor->property("tag").toInt(), 1);
     QTest::keyClicks(editor, "Bo");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(list->topLevelItem(1)->text(1), "Rain- Part 2");
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "Rain- Side 2");
     EXPECT_EQ(list->topLevelItem(1)->text(2), "Bo");
     EXPECT_TRUE(form->Disc().TitlesEdited());
 
@@ -152,12 +152,12 @@ TEST_F(TDAEFormTest, TitlesEditedInTheListAreSavedToTheDiscsSection) {
     EXPECT_EQ(titles.ReadString("CA0", "Title", ""), "Dew");
     EXPECT_EQ(titles.ReadString("CA0", "Year", ""), "2024");
     EXPECT_EQ(titles.ReadString("CA0", "Genre", ""), "Jazz");
-    EXPECT_EQ(titles.ReadString("CA0", "1", ""), "Rain- Part 2");
+    EXPECT_EQ(titles.ReadString("CA0", "1", ""), "Rain- Side 2");
 
     // A new window shows them again.
     form.reset();
     auto again = MakeForm();
-    EXPECT_EQ(Column(Find<QTreeWidget>(*again, "CopyList"), 1), (QStringList{"Track 01", "Rain- Part 2", "Track 03"}));
+    EXPECT_EQ(Column(Find<QTreeWidget>(*again, "CopyList"), 1), (QStringList{"Track 01", "Rain- Side 2", "Track 03"}));
 }
 
 TEST_F(TDAEFormTest, TextOperationsOnRowsAndFieldsMarkTheTitlesEdited) {
@@ -269,7 +269,7 @@ TEST_F(TDAEFormTest, CdTextTitlesAreCleanedLikeEveryOtherTitle) {
     ini_.WriteBool("DAE_CDReader", "UseCDText", true);
     auto form = MakeForm();
     EXPECT_TRUE(form->Disc().CDTextRead());
-    EXPECT_EQ(Column(Find<QTreeWidget>(*form, "CopyList"), 1), (QStringList{"Dew", "Rain- Part 2", "Sun-"}));
+    EXPECT_EQ(Column(Find<QTreeWidget>(*form, "CopyList"), 1), (QStringList{"Dew", "Rain- Side 2", "Sun-"}));
     EXPECT_EQ(Find<QLineEdit>(*form, "AlbumEdit")->text(), "Morning-Light");
 }
 

@@ -26,13 +26,13 @@ TEST(CdReaderTest, ADiscImageOpensAsAReadyDriveWithItsTableOfContents) {
 TEST(CdReaderTest, CdTextOfTheCueSheetIsReadForTheDiscAndEachTrack) {
     ScratchDir dir;
     const QString cue =
-        WriteCdImage(dir.path(), "text", {{{75, "Dew"}, {75, "Rain: Part 2"}}, "Morning", "Ana"});
+        WriteCdImage(dir.path(), "text", {{{75, "Dew"}, {75, "Rain: Side 2"}}, "Morning", "Ana"});
     CdReader reader(cue);
     const std::optional<CdText> text = reader.ReadCdText();
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(text->title, "Morning");
     EXPECT_EQ(text->performer, "Ana");
-    EXPECT_EQ(text->track_titles, (QStringList{"Dew", "Rain: Part 2"}));
+    EXPECT_EQ(text->track_titles, (QStringList{"Dew", "Rain: Side 2"}));
 }
 
 TEST(CdReaderTest, ExtractionInEveryModeGivesTheImagesSamples) {
