@@ -1,3 +1,4 @@
+#include "cdcopy/CDCopyWindow.h"
 #include "library/ui/WidgetHelpers.h"
 #include "mainwindow/AppEvents.h"
 #include "mainwindow/ProgramRun.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
                                              .arg(VELORAND_VERSION_PATCH)
                                              .arg(VELORAND_VERSION_TWEAK)};
     ProgramRun run(environment, CurrentSystemParameters(), CurrentLauncher(), RegistryValues::DefaultPath());
+    run.SetCDCopyMaker(CDCopyWindowMaker());
     if (const std::optional<int> ended = run.Start())
         return *ended;
     return app.exec();

@@ -129,7 +129,13 @@ void ProgramRun::MakeWindow() {
     maintenance.SetCaptions();
     for (int i = 0; i < MaintButtonCount; ++i)
         maintenance.Button(i)->setEnabled(maintenance.Button(i) == maintenance.Button("Mp3ToWavBtn") ||
-                                          maintenance.Button(i) == maintenance.Button("WidthBtn"));
+                                          maintenance.Button(i) == maintenance.Button("WidthBtn") ||
+                                          (cd_copy_maker_ && maintenance.Button(i) == maintenance.Button("AudioCapBtn")));
+    if (cd_copy_maker_) {
+        window_->Launchers().SetDAEMaker([this] { return cd_copy_maker_(*this); });
+        QObject::connect(maintenance.Button("AudioCapBtn"), &QPushButton::clicked, window_.get(),
+                         [this] { window_->Launchers().DAEFormShow(); });
+    }
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
     track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
     player_->Session().Timers.SetParts(

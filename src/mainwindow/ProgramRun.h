@@ -37,6 +37,9 @@ class ProgramRun : public ProgramHost, public PlayerRun, public TimerListScroll 
 public:
     // Makes the mixer when the sound card is first chosen; null from it: no mixer.
     using MixerMaker = std::function<std::unique_ptr<SoundMixer>(const SoundCard&)>;
+    // Makes the CD copy window (parent: the main window); the CD copy layer above this one
+    // gives it, so the run needs none of that layer's headers. Null: it could not be made.
+    using CDCopyMaker = std::function<QWidget*(ProgramRun&)>;
 
     // system and launcher must outlive the run; the registry values file is registry_path.
     ProgramRun(const ProgramEnvironment& environment, SystemParameters& system, Launcher& launcher,
@@ -49,6 +52,8 @@ public:
     // splash, the main window with the first phase, the caption editor, the second phase.
     // An exit code when the run ended during them; none when the message loop is to run.
     std::optional<int> Start();
+    // Before Start: AudioCapBtn then opens the CD copy window made by maker.
+    void SetCDCopyMaker(CDCopyMaker maker) { cd_copy_maker_ = std::move(maker); }
 
     ProgramLife& Life() { return life_; }
     MainSettings& Settings() { return life_.Settings(); }
@@ -136,6 +141,7 @@ private:
     SystemParameters& system_;
     Launcher& launcher_;
     MixerMaker mixer_maker_;
+    CDCopyMaker cd_copy_maker_;
     // The run's own messages (no slot of the dialog answers), over the main window once it exists.
     DialogUsers no_slots_;
     MyMessageDialog dialog_;

@@ -1,0 +1,12 @@
+#pragma once
+// The CD copy window in the running program: the maker the run's owner calls when
+// AudioCapBtn opens the window, on the run's settings file, folders, genres and views.
+#include "mainwindow/ProgramRun.h"
+#include "platform/CdReader.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// drives lists the CD drives each time a window is made (default: the system's drives).
+ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives = SystemCdDrives);

@@ -1,0 +1,843 @@
+#include "cdcopy/TDAEForm.h"
+
+#include "cdcopy/DiscId.h"
+#include "library/BusyCursor.h"
+#include "library/EventLog.h"
+#include "library/TempMessages.h"
+#include "library/TextHelpers.h"
+#include "library/ui/ListIcons.h"
+#include "platform/FileError.h"
+#include "platform/IniFile.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHelpContexts[] = {9100, 9130, 9120, 9140, 9110, 9115, 9150};
+const char* const kPageNames[] = {"tsIntro",         "tsCopySetup",    "tsTargetLocation", "tsVLDatabase",
+                                  "tsReaderSetup",   "tsEncoderSetup", "tsCopyEncode"};
+const char* const kPageCaptions[] = {"Introduction", "Tracks to Copy", "Target Location", "Database Settings",
+                                     "CD Reader",    "MP3 Encoder",    "Copy && Encode"};
+// A click on another heading of the track list selects all rows the first time in a run.
+bool first_heading_click_in_run = true;
+
+template <typename T>
+T* Named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+    auto* button = Named(new QPushButton(caption, parent), name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QLabel* Label(QWidget* parent, const QString& text, QPoint at) {
+    auto* label = new QLabel(text, parent);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+// The genre box's names: the user's genres but those beginning with "~", sorted.
+QStringList GenreBoxNames(const QStringList& user_genres) {
+    QStringList names;
+    for (const QString& name : user_genres)
+        if (!name.startsWith(u'~'))
+            names << name;
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+TDAEForm::TDAEForm(DAEFormSetup setup, QWidget* parent) : QWidget(parent, Qt::Window), setup_(std::move(setup)) {
+    const int busy = BeginBusy();
+    setObjectName(QStringLiteral("DAEForm"));
+    setWindowTitle(QStringLiteral("Copy CD to WAV & MP3"));
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(615, 494);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    if (setup_.main_ini)
+        settings_ = DAESettings::Read(*setup_.main_ini, static_cast<int>(std::min<qsizetype>(setup_.drives.size(), MaxCdDrives)));
+    else
+        settings_.DeviceTypes.assign(static_cast<size_t>(std::min<qsizetype>(setup_.drives.size(), MaxCdDrives)), 0);
+    const QStringList genres = GenreBoxNames(setup_.genre_names);
+    disc_ = std::make_unique<DAEDisc>(
+        static_cast<DAEDiscView&>(*this), DAEDiscSetup{setup_.drives, setup_.user_folder + u'/' + QString::fromLatin1(CDPlayerIniName), genres,
+                            setup_.current_year});
+    disc_->SetUseCDText(settings_.UseCDText);
+
+    pgcDAE_ = Named(new QTabWidget(this), "pgcDAE");
+    pgcDAE_->setToolTip(QStringLiteral("Right-click for options"));
+    pgcDAE_->setGeometry(0, 0, 615, 444);
+    for (int i = 0; i < 7; ++i) {
+        pages_[i] = Named(new QWidget, kPageNames[i]);
+        pages_[i]->setProperty("helpContext", kHelpContexts[i]);
+        pgcDAE_->addTab(pages_[i], QString::fromLatin1(kPageCaptions[i]));
+    }
+    status_[0] = Named(new QLabel(this), "StatusPanel0");
+    status_[0]->setGeometry(0, 474, 150, 20);
+    status_[0]->setAlignment(Qt::AlignCenter);
+    status_[1] = Named(new QLabel(this), "StatusPanel1");
+    status_[1]->setGeometry(152, 474, 463, 20);
+    CloseDAEBtn_ = Button(this, "CloseDAEBtn", QStringLiteral("Close"), QRect(530, 446, 80, 25));
+    connect(CloseDAEBtn_, &QPushButton::clicked, this, &QWidget::close);
+
+    EditPopup_ = Named(new QMenu(this), "EditPopup");
+    QAction* rename = EditPopup_->addAction(QStringLiteral("Rename / Edit\tF2"));
+    connect(rename, &QAction::triggered, this, [this] {
+        if (popup_target_ == CopyList_)
+            EditTrackList(1);
+        else if (popup_target_)
+            popup_target_->setFocus();
+    });
+    for (const TextOperation operation : TextOperations)
+        connect(EditPopup_->addAction(TextOperationCaption(operation)), &QAction::triggered, this,
+                [this, operation] { ApplyOperation(popup_target_, operation); });
+
+    MakeIntroPage();
+    MakeCopySetupPage();
+    MakeTargetPage();
+    MakeDatabasePage();
+    MakeReaderPage();
+    MakeCopyEncodePage();
+    connect(pgcDAE_, &QTabWidget::currentChanged, this, &TDAEForm::PageChanged);
+
+    PollDriveTimer_ = new QTimer(this);
+    PollDriveTimer_->setInterval(1000);
+    connect(PollDriveTimer_, &QTimer::timeout, this, &TDAEForm::PollDriveTimerTimer);
+    StartupTimer_ = new QTimer(this);
+    StartupTimer_->setInterval(1000);
+    connect(StartupTimer_, &QTimer::timeout, this, &TDAEForm::StartupTimerTimer);
+
+    // The target folder: the setting, or the user folder when the tree cannot select it.
+    QString target = settings_.TargetLocation;
+    if (target.isEmpty() || !QDir(target).exists())
+        target = setup_.user_folder;
+    SelectTreeFolder(target);
+    settings_.TargetLocation = tree_selection_;
+    TargetFolderName_->setText(tree_selection_);
+
+    {
+        // The drive is opened by the start-up tick, not while the list fills.
+        const QSignalBlocker block(DevCombo_);
+        DevCombo_->addItems(disc_->DriveLines());
+        if (DevCombo_->count() > 0) {
+            const int device = std::clamp(settings_.DeviceID, 0, DevCombo_->count() - 1);
+            comboDeviceType_->setCurrentIndex(
+                std::clamp(settings_.DeviceTypes[static_cast<size_t>(device)], 0, comboDeviceType_->count() - 1));
+            DevCombo_->setCurrentIndex(device);
+        }
+    }
+    LockForCopy(false);
+    ClearTempMessage();
+    EndBusy(busy);
+}
+
+TDAEForm::~TDAEForm() = default;
+
+void TDAEForm::MakeIntroPage() {
+    QWidget* page = pages_[static_cast<int>(DAEPage::Intro)];
+    Label(page, QStringLiteral("Copy the tracks of an audio CD to WAV or MP3 files in the library."), QPoint(20, 20));
+    const char* const steps[] = {"1. Tracks to Copy",  "2. Target Location", "3. Database Settings",
+                                 "4. CD Reader",       "5. MP3 Encoder",     "6. Copy && Encode"};
+    for (int i = 0; i < 6; ++i) {
+        QLabel* label = Label(page, QString::fromLatin1(steps[i]).replace("&&", "&"), QPoint(40, 60 + 30 * i));
+        label->setObjectName(QStringLiteral("IntroStep%1").arg(i + 1));
+        label->setCursor(Qt::PointingHandCursor);
+        label->setProperty("page", i + 1);
+        label->installEventFilter(this);
+    }
+}
+
+void TDAEForm::MakeCopySetupPage() {
+    QWidget* page = pages_[static_cast<int>(DAEPage::CopySetup)];
+    DevCombo_ = Named(new QComboBox(page), "DevCombo");
+    DevCombo_->setGeometry(72, 37, 300, 22);
+    connect(DevCombo_, &QComboBox::currentIndexChanged, this, [this] { DevComboChange(); });
+    Label(page, QStringLiteral("CD Drive"), QPoint(10, 40));
+
+    CopySetupPnl_ = Named(new QWidget(page), "CopySetupPnl");
+    CopySetupPnl_->setGeometry(0, 62, 611, 350);
+    QWidget* panel = CopySetupPnl_;
+    connect(Button(panel, "ReadCDIndexBtn", QStringLiteral("Read CD Index"), QRect(8, 2, 110, 24)),
+            &QPushButton::clicked, this, [this] { disc_->ReadCDIndex(); });
+    connect(Button(panel, "EjectCDBtn", QStringLiteral("Eject / Load CD"), QRect(122, 2, 110, 24)),
+            &QPushButton::clicked, this, [this] { disc_->EjectOrLoad(); });
+    connect(Button(panel, "SaveTitlesBtn", QStringLiteral("Save Titles"), QRect(236, 2, 110, 24)),
+            &QPushButton::clicked, this, [this] { disc_->SaveCDInfo(); });
+    connect(Button(panel, "FreeDBBtn", QStringLiteral("Get Titles from Internet"), QRect(350, 2, 160, 24)),
+            &QPushButton::clicked, this, [this] {
+                if (!disc_->Toc())
+                    return;
+                if (lookup_)
+                    lookup_->LookUp(disc_->Toc()->TrackOffsets(), disc_->Toc()->lead_out);
+                else
+                    DisplayDAEMessage(QStringLiteral("Internet title lookup not available"));
+            });
+
+    const auto edit_field = [this, panel](const char* name, QRect geometry) {
+        auto* edit = Named(new QLineEdit(panel), name);
+        edit->setGeometry(geometry);
+        edit->setMaxLength(60);
+        edit->setToolTip(QStringLiteral("Right-click for options"));
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](QPoint at) {
+            popup_target_ = edit;
+            EditPopup_->popup(edit->mapToGlobal(at));
+        });
+        edit->installEventFilter(this);
+        return edit;
+    };
+    Label(panel, QStringLiteral("Artist"), QPoint(8, 36));
+    AlbumArtistEdit_ = edit_field("AlbumArtistEdit", QRect(60, 32, 230, 22));
+    connect(AlbumArtistEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { disc_->SetArtist(text); });
+    TransposeBtn_ = Button(panel, "TransposeBtn", QStringLiteral("Fn Ln"), QRect(294, 32, 50, 22));
+    TransposeBtn_->setToolTip(QStringLiteral("Swap fisrt and last names"));
+    connect(TransposeBtn_, &QPushButton::clicked, this, &TDAEForm::TransposeBtnClick);
+    Label(panel, QStringLiteral("Album"), QPoint(8, 62));
+    AlbumEdit_ = edit_field("AlbumEdit", QRect(60, 58, 284, 22));
+    connect(AlbumEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { disc_->SetAlbum(text); });
+
+    Label(panel, QStringLiteral("Year"), QPoint(356, 36));
+    YearEdit_ = Named(new QLineEdit(panel), "YearEdit");
+    YearEdit_->setGeometry(390, 32, 50, 22);
+    YearEdit_->setMaxLength(4);
+    YearEdit_->setValidator(new QIntValidator(0, 9999, YearEdit_));
+    YearEdit_->setToolTip(QStringLiteral("Year of original recording"));
+    YearEdit_->installEventFilter(this);
+    connect(YearEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { disc_->SetYear(text.toInt()); });
+    Label(panel, QStringLiteral("Genre"), QPoint(356, 62));
+    comboGenre_ = Named(new QComboBox(panel), "comboGenre");
+    comboGenre_->setGeometry(390, 58, 150, 22);
+    comboGenre_->setMaxVisibleItems(20);
+    comboGenre_->setToolTip(QStringLiteral("Select ID3 Genre"));
+    connect(comboGenre_, &QComboBox::currentIndexChanged, this,
+            [this] { disc_->SetGenre(comboGenre_->currentText()); });
+
+    CopyList_ = Named(new QTreeWidget(panel), "CopyList");
+    CopyList_->setGeometry(8, 88, 595, 255);
+    CopyList_->setRootIsDecorated(false);
+    CopyList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    CopyList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    CopyList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CopyList_->setHeaderLabels({QStringLiteral("Clear"), QStringLiteral("Track"), QStringLiteral("Track Artist"),
+                                QStringLiteral("File Size"), QStringLiteral("Start Time"), QStringLiteral("Play Time")});
+    CopyList_->setColumnWidth(0, 60);
+    CopyList_->setColumnWidth(1, 210);
+    CopyList_->setColumnWidth(2, 134);
+    CopyList_->header()->setSectionsClickable(true);
+    CopyList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    CopyList_->installEventFilter(this);
+    connect(CopyList_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        popup_target_ = CopyList_;
+        EditPopup_->popup(CopyList_->viewport()->mapToGlobal(at));
+    });
+    connect(CopyList_->header(), &QHeaderView::sectionClicked, this, &TDAEForm::CopyListColumnClick);
+    connect(CopyList_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column == 0)
+            disc_->SetRowTicked(CopyList_->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+    });
+    connect(CopyList_, &QTreeWidget::itemSelectionChanged, this, [this] {
+        for (int i = 0; i < CopyList_->topLevelItemCount(); ++i)
+            disc_->SetRowSelected(i, CopyList_->topLevelItem(i)->isSelected());
+    });
+
+    in_place_edit_ = Named(new QLineEdit(panel), "InPlaceEdit");
+    in_place_edit_->setFrame(false);
+    in_place_edit_->setMaxLength(80);
+    in_place_edit_->setStyleSheet(QStringLiteral("QLineEdit { color: maroon; background: white; }"));
+    in_place_edit_->setProperty("tag", 0);
+    in_place_edit_->hide();
+    in_place_edit_->installEventFilter(this);
+    connect(in_place_edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // The editor's width and the row follow the typed text.
+        in_place_edit_->resize(QFontMetrics(font()).horizontalAdvance(text) + 10, in_place_edit_->height());
+        if (in_place_row_ < 0)
+            return;
+        if (in_place_edit_->property("tag").toInt() == 0)
+            disc_->SetRowTitle(in_place_row_, text);
+        else
+            disc_->SetRowArtist(in_place_row_, text);
+        ShowRowText(in_place_row_);
+    });
+}
+
+void TDAEForm::MakeTargetPage() {
+    QWidget* page = pages_[static_cast<int>(DAEPage::TargetLocation)];
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders_->setRootPath(QStringLiteral("/"));
+    dtTargetPath_ = Named(new QTreeView(page), "dtTargetPath");
+    dtTargetPath_->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column)
+        dtTargetPath_->hideColumn(column);
+    dtTargetPath_->setHeaderHidden(true);
+    dtTargetPath_->setGeometry(8, 8, 360, 330);
+    connect(dtTargetPath_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && folders_->filePath(current) != tree_selection_)
+                    SelectTreeFolder(folders_->filePath(current));
+            });
+    Label(page, QStringLiteral("Free Space"), QPoint(380, 12));
+    WaveSpace_ = Named(new QLabel(page), "WaveSpace");
+    WaveSpace_->setGeometry(380, 30, 200, 20);
+    connect(Button(page, "SelectTargetBtn", QStringLiteral("Select Target Location"), QRect(380, 60, 200, 24)),
+            &QPushButton::clicked, this, [this] {
+                if (!copying_ && !tree_selection_.isEmpty()) {
+                    settings_.TargetLocation = tree_selection_;
+                    TargetFolderName_->setText(tree_selection_);
+                } else {
+                    SelectTreeFolder(TargetFolderName_->text());
+                }
+                SetTargetDir();
+            });
+    Label(page, QStringLiteral("Destination Folder"), QPoint(8, 350));
+    TargetFolderName_ = Named(new QLineEdit(page), "TargetFolderName");
+    TargetFolderName_->setGeometry(8, 368, 480, 22);
+    TargetFolderName_->installEventFilter(this);
+    connect(TargetFolderName_, &QLineEdit::textChanged, this, [this] { UpdateCreateTargetBtn(); });
+    CreateTargetBtn_ = Button(page, "CreateTargetBtn", QStringLiteral("Create Folders for Path"), QRect(380, 90, 200, 24));
+    connect(CreateTargetBtn_, &QPushButton::clicked, this, [this] {
+        const QString path = TargetFolderName_->text();
+        if (!path.isEmpty() && QDir().mkpath(path))
+            SelectTreeFolder(path);
+        UpdateCreateTargetBtn();
+    });
+}
+
+void TDAEForm::MakeDatabasePage() {
+    QWidget* page = pages_[static_cast<int>(DAEPage::VLDatabase)];
+    auto* views = Named(new QWidget(page), "LibraryViewPnl");
+    views->setGeometry(8, 8, 595, 170);
+    Label(views, QStringLiteral("Library Views"), QPoint(0, 0));
+    for (int i = 0; i < 32; ++i) {
+        auto* box = new QCheckBox(setup_.view_names.value(i), views);
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(33 + i));
+        box->setGeometry(4 + i / 4 * 73, 18 + i % 4 * 36, 72, 32);
+        box->setChecked(i == 0);
+        view_boxes_.push_back(box);
+    }
+}
+
+void TDAEForm::MakeReaderPage() {
+    QWidget* page = pages_[static_cast<int>(DAEPage::ReaderSetup)];
+    Label(page, QStringLiteral("CD Drive"), QPoint(10, 38));
+    Label(page, QStringLiteral("Drive Type"), QPoint(10, 70));
+    comboDeviceType_ = Named(new QComboBox(page), "comboDeviceType");
+    comboDeviceType_->setGeometry(100, 66, 150, 22);
+    for (const QString& name : CdDriveTypeNames())
+        comboDeviceType_->addItem(name);
+    connect(comboDeviceType_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const int drive = disc_->DriveIndex();
+        if (drive >= 0 && drive < static_cast<int>(settings_.DeviceTypes.size()) && index >= 0)
+            settings_.DeviceTypes[static_cast<size_t>(drive)] = index;
+    });
+    Label(page, QStringLiteral("Read Speed"), QPoint(10, 100));
+    SpeedCombo_ = Named(new QComboBox(page), "SpeedCombo");
+    SpeedCombo_->setGeometry(100, 96, 150, 22);
+    connect(SpeedCombo_, &QComboBox::activated, this, [this](int index) {
+        // Speeds are ignored unless speed checking is on.
+        if (CdReader* reader = disc_->Reader(); reader && !settings_.IgnoreSpeed && index >= 0)
+            reader->SetSpeed(SpeedCombo_->itemData(index).toInt());
+    });
+    cbSpeedCheck_ = Named(new QCheckBox(QStringLiteral("Enable Speed Checking"), page), "cbSpeedCheck");
+    cbSpeedCheck_->setGeometry(100, 124, 200, 20);
+    connect(cbSpeedCheck_, &QCheckBox::toggled, this, [this](bool on) { settings_.IgnoreSpeed = !on; });
+    Label(page, QStringLiteral("Read Mode"), QPoint(10, 154));
+    comboCopyMode_ = Named(new QComboBox(page), "comboCopyMode");
+    comboCopyMode_->setGeometry(100, 150, 150, 22);
+    comboCopyMode_->addItems({QStringLiteral("Normal"), QStringLiteral("Burst"), QStringLiteral("Sector Sync")});
+    connect(comboCopyMode_, &QComboBox::currentIndexChanged, this, [this](int index) { settings_.CopyMode = index; });
+    Label(page, QStringLiteral("Read Block Count"), QPoint(10, 184));
+    edBlockCount_ = Named(new QSpinBox(page), "edBlockCount");
+    edBlockCount_->setGeometry(100, 180, 60, 22);
+    edBlockCount_->setRange(1, 50);
+    connect(edBlockCount_, &QSpinBox::valueChanged, this, [this](int value) { settings_.BlockCount = value; });
+    cbTrimSilence_ = Named(new QCheckBox(QStringLiteral("Trim Silence"), page), "cbTrimSilence");
+    cbTrimSilence_->setGeometry(320, 40, 200, 20);
+    cbNormalize_ = Named(new QCheckBox(QStringLiteral("Normalize"), page), "cbNormalize");
+    cbNormalize_->setGeometry(320, 66, 200, 20);
+    Label(page, QStringLiteral("Normalize to Peak %"), QPoint(320, 96));
+    NormPercentage_ = Named(new QSpinBox(page), "NormPercentage");
+    NormPercentage_->setGeometry(440, 92, 60, 22);
+    NormPercentage_->setRange(50, 100);
+    NormPercentage_->setValue(98);
+    btnSetDefaults_ = Button(page, "btnSetDefaults", QStringLiteral("Set Defaults"), QRect(320, 180, 120, 24));
+    connect(btnSetDefaults_, &QPushButton::clicked, this, &TDAEForm::SetDefaults);
+    edBlockCount_->setValue(settings_.BlockCount);
+    cbSpeedCheck_->setChecked(!settings_.IgnoreSpeed);
+    comboCopyMode_->setCurrentIndex(std::clamp(settings_.CopyMode, 0, 2));
+}
+
+void TDAEForm::MakeCopyEncodePage() {
+    QWidget* page = pages_[static_cast<int>(DAEPage::CopyEncode)];
+    for (int i = 0; i < CheckItemCount; ++i) {
+        const auto item = static_cast<CheckItem>(i);
+        auto* box = new QCheckBox(CheckItemCaption(item), page);
+        box->setObjectName(QStringLiteral("CheckItem%1").arg(i));
+        box->setGeometry(8 + i / 6 * 200, 8 + i % 6 * 22, 195, 20);
+        check_boxes_[i] = box;
+        connect(box, &QCheckBox::clicked, this, [this, item] {
+            // The boxes show the program's findings; a click shows where to settle one.
+            tsCopyEncodeShow();
+            const auto [where, focus] = SettlingPlace(item);
+            ShowPage(where);
+            if (focus)
+                focus->setFocus();
+        });
+    }
+    editFullDest_ = Named(new QLineEdit(page), "editFullDest");
+    editFullDest_->setReadOnly(true);
+    editFullDest_->setGeometry(8, 144, 595, 22);
+    editFullDest_->installEventFilter(this);
+    Messages_ = Named(new QListWidget(page), "Messages");
+    Messages_->setGeometry(8, 172, 595, 170);
+    CopyBtn_ = Button(page, "CopyBtn", QStringLiteral("Copy && Encode"), QRect(8, 350, 120, 26));
+    connect(CopyBtn_, &QPushButton::clicked, this, &TDAEForm::CopyBtnClick);
+    btnAbort_ = Button(page, "btnAbort", QStringLiteral(" Abort Copy"), QRect(134, 350, 120, 26));
+    btnAbort_->setEnabled(false);
+    connect(btnAbort_, &QPushButton::clicked, this, &TDAEForm::AbortCopy);
+    cbPauseMusic_ = Named(new QCheckBox(QStringLiteral("Pause playing while copying and encoding"), page), "cbPauseMusic");
+    cbPauseMusic_->setGeometry(270, 350, 330, 20);
+    cbPauseMusic_->setChecked(settings_.Pause);
+    connect(cbPauseMusic_, &QCheckBox::toggled, this, [this](bool on) { settings_.Pause = on; });
+    cbEjectCD_ = Named(new QCheckBox(QStringLiteral("Eject CD when copy is complete"), page), "cbEjectCD");
+    cbEjectCD_->setGeometry(270, 372, 330, 20);
+    cbEjectCD_->setChecked(settings_.EjectCD);
+    connect(cbEjectCD_, &QCheckBox::toggled, this, [this](bool on) { settings_.EjectCD = on; });
+}
+
+std::pair<DAEPage, QWidget*> TDAEForm::SettlingPlace(CheckItem item) const {
+    switch (item) {
+    case CheckItem::ArtistNameOk: return {DAEPage::CopySetup, AlbumArtistEdit_};
+    case CheckItem::AlbumNameOk: return {DAEPage::CopySetup, AlbumEdit_};
+    case CheckItem::TracksSelected:
+    case CheckItem::TrackTitlesEdited: return {DAEPage::CopySetup, CopyList_};
+    case CheckItem::DiskFreeSpaceOk:
+    case CheckItem::DestinationFolderExists: return {DAEPage::TargetLocation, dtTargetPath_};
+    case CheckItem::DatabaseSetupOk:
+    case CheckItem::AlbumCoverSaved: return {DAEPage::VLDatabase, view_boxes_.front()};
+    case CheckItem::TrimSilenceSelected:
+    case CheckItem::NormalizeSelected: return {DAEPage::ReaderSetup, nullptr};
+    case CheckItem::MP3EncodingSelected:
+    case CheckItem::Count: break;
+    }
+    return {DAEPage::EncoderSetup, nullptr};
+}
+
+void TDAEForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_once_)
+        return;
+    shown_once_ = true;
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    ShowPage(DAEPage::Intro);
+    if (comboGenre_->count() == 0) {
+        QSignalBlocker block(comboGenre_);
+        comboGenre_->addItems(GenreBoxNames(setup_.genre_names));
+        comboGenre_->setCurrentIndex(comboGenre_->findText(QStringLiteral("Other")));
+        disc_->SetGenre(comboGenre_->currentText());
+    }
+    StartupTimer_->start();
+}
+
+void TDAEForm::StartupTimerTimer() {
+    StartupTimer_->stop();
+    startup_done_ = true;
+    DevComboChange();
+    PollDriveTimer_->start();
+    LockForCopy(false);
+}
+
+bool TDAEForm::Polling() const { return PollDriveTimer_->isActive(); }
+
+void TDAEForm::DevComboChange() {
+    const int busy = BeginBusy();
+    disc_->OpenDrive(DevCombo_->currentIndex());
+    const int drive = disc_->DriveIndex();
+    if (drive >= 0 && drive < static_cast<int>(settings_.DeviceTypes.size())) {
+        QSignalBlocker block(comboDeviceType_);
+        comboDeviceType_->setCurrentIndex(settings_.DeviceTypes[static_cast<size_t>(drive)]);
+    }
+    SpeedCombo_->clear();
+    if (!disc_->SpeedsKnown() && drive >= 0)
+        SpeedCombo_->addItem(QStringLiteral("Detecting..."));
+    const std::vector<CdSpeed> speeds = disc_->Speeds(!settings_.IgnoreSpeed);
+    SpeedCombo_->clear();
+    for (const CdSpeed& speed : speeds)
+        SpeedCombo_->addItem(speed.text, speed.value);
+    SpeedCombo_->setCurrentIndex(SpeedCombo_->count() > 0 ? 0 : -1);
+    disc_->DisplayTOC(true);
+    EndBusy(busy);
+}
+
+void TDAEForm::DisplayDAEMessage(const QString& text) {
+    status_[1]->setText(u' ' + text);
+    if (!text.isEmpty()) {
+        Messages_->addItem(text);
+        Messages_->scrollToBottom();
+    }
+    WriteEventLog(text);
+}
+
+void TDAEForm::SetStatusText(int panel, const QString& text) { status_[panel == 0 ? 0 : 1]->setText(text); }
+
+void TDAEForm::LockForCopy(bool on) {
+    copying_ = on;
+    if (on)
+        PollDriveTimer_->stop();
+    else if (startup_done_)
+        PollDriveTimer_->start();
+    CloseDAEBtn_->setEnabled(!on);
+    pages_[static_cast<int>(DAEPage::ReaderSetup)]->setEnabled(!on);
+    btnSetDefaults_->setEnabled(!on);
+    CopySetupPnl_->setEnabled(!on);
+    DevCombo_->setEnabled(!on);
+}
+
+void TDAEForm::ShowTitles() {
+    const DiscTitles& titles = disc_->Titles();
+    {
+        const QSignalBlocker b1(AlbumArtistEdit_), b2(AlbumEdit_), b3(YearEdit_), b4(comboGenre_), b5(CopyList_);
+        AlbumArtistEdit_->setText(titles.artist);
+        AlbumEdit_->setText(titles.album);
+        YearEdit_->setText(QString::number(titles.year));
+        comboGenre_->setCurrentIndex(titles.genre.isEmpty() ? -1 : comboGenre_->findText(titles.genre));
+        CopyList_->clear();
+        const QList<QPixmap> icons =
+            LoadIconStrip(setup_.program_folder + u'/' + StateIconFileName(1), ListIconPixels(1));
+        for (const CopyRow& row : titles.rows) {
+            auto* item = new QTreeWidgetItem(CopyList_);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, row.ticked ? Qt::Checked : Qt::Unchecked);
+            if (icons.size() > 1)
+                item->setIcon(0, icons[1]);
+            item->setText(0, QString::asprintf("%.2d", row.number));
+            item->setText(1, row.title);
+            item->setText(2, row.artist);
+            item->setText(3, TrackFileSizeText(row.length));
+            item->setText(4, FramesToTimeStr(row.start, false));
+            item->setText(5, FramesToTimeStr(row.length, false));
+            item->setSelected(row.selected);
+        }
+        if (QTreeWidgetItem* first = CopyList_->topLevelItem(0))
+            CopyList_->setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
+    }
+    if (CopyList_->topLevelItemCount() > 0 && CopyList_->isVisible())
+        CopyList_->setFocus();
+}
+
+void TDAEForm::ShowRowText(int row) {
+    if (QTreeWidgetItem* item = CopyList_->topLevelItem(row)) {
+        const QSignalBlocker block(CopyList_);
+        item->setText(1, disc_->Titles().rows[static_cast<size_t>(row)].title);
+        item->setText(2, disc_->Titles().rows[static_cast<size_t>(row)].artist);
+    }
+}
+
+void TDAEForm::ShowTracksPage() {
+    if (CurrentPage() != DAEPage::Intro)
+        ShowPage(DAEPage::CopySetup);
+}
+
+void TDAEForm::ShowPage(DAEPage page) { pgcDAE_->setCurrentIndex(static_cast<int>(page)); }
+
+DAEPage TDAEForm::CurrentPage() const { return static_cast<DAEPage>(pgcDAE_->currentIndex()); }
+
+void TDAEForm::PageChanged(int index) {
+    const auto page = static_cast<DAEPage>(index);
+    const auto left = static_cast<DAEPage>(previous_page_);
+    previous_page_ = index;
+    // The drive box moves to the page that shows it.
+    if (page == DAEPage::CopySetup || page == DAEPage::ReaderSetup) {
+        DevCombo_->setParent(pages_[index]);
+        DevCombo_->move(page == DAEPage::CopySetup ? QPoint(72, 37) : QPoint(100, 35));
+        DevCombo_->show();
+    }
+    if (left == DAEPage::CopySetup && page != DAEPage::CopySetup)
+        SetTargetDir();
+    if (page == DAEPage::CopyEncode) {
+        disc_->SaveCDInfo();
+        tsCopyEncodeShow();
+    }
+    pages_[index]->setFocus();
+}
+
+void TDAEForm::SelectTreeFolder(const QString& folder) {
+    QString path = QDir::cleanPath(folder);
+    if (!QDir(path).exists())
+        return;
+    tree_selection_ = path;
+    const QModelIndex index = folders_->index(path);
+    if (index.isValid()) {
+        const QSignalBlocker block(dtTargetPath_->selectionModel());
+        dtTargetPath_->setCurrentIndex(index);
+        dtTargetPath_->scrollTo(index);
+    }
+    const qint64 bytes = setup_.free_bytes ? setup_.free_bytes(path) : 0;
+    target_free_mb_ = FreeMegabytes(bytes);
+    WaveSpace_->setText(FreeSpaceText(target_free_mb_));
+    WaveSpace_->setStyleSheet(target_free_mb_ >= LowFreeSpaceMB ? QStringLiteral("color: black")
+                                                                 : QStringLiteral("color: red"));
+}
+
+void TDAEForm::SetTargetDir() {
+    TargetFolderName_->setText(TargetDirPath(tree_selection_, TargetFolderName_->text(), AlbumArtistEdit_->text(),
+                                             AlbumEdit_->text()));
+    target_folder_ = TargetFolderName_->text();
+}
+
+void TDAEForm::UpdateCreateTargetBtn() {
+    const QString path = TargetFolderName_->text();
+    CreateTargetBtn_->setEnabled(!path.isEmpty() && !QDir(path).exists());
+}
+
+void TDAEForm::tsCopyEncodeShow() {
+    CopyConditions conditions;
+    conditions.target_free_mb = target_free_mb_;
+    conditions.destination_exists = !TargetFolderName_->text().isEmpty() && QDir(TargetFolderName_->text()).exists();
+    conditions.any_view_ticked =
+        std::any_of(view_boxes_.begin(), view_boxes_.end(), [](const QCheckBox* box) { return box->isChecked(); });
+    conditions.cover_saved = false;  // no cover editor yet
+    conditions.trim_silence = cbTrimSilence_->isChecked();
+    conditions.normalize = cbNormalize_->isChecked();
+    conditions.mp3_encoding = settings_.EnableMP3;
+    checklist_ = ComputeChecklist(disc_->Titles(), conditions);
+    for (int i = 0; i < CheckItemCount; ++i)
+        check_boxes_[i]->setChecked(checklist_.ticked[static_cast<size_t>(i)]);
+    CopyBtn_->setEnabled(checklist_.CopyEnabled());
+    editFullDest_->setText(TargetFolderName_->text());
+}
+
+void TDAEForm::SetDefaults() {
+    comboCopyMode_->setCurrentIndex(0);
+    edBlockCount_->setValue(10);
+    cbSpeedCheck_->setChecked(false);
+    comboDeviceType_->setCurrentIndex(0);
+    SpeedCombo_->setCurrentIndex(SpeedCombo_->count() > 0 ? 0 : -1);
+    cbTrimSilence_->setChecked(false);
+    cbNormalize_->setChecked(false);
+    NormPercentage_->setValue(98);
+}
+
+void TDAEForm::ApplyOperation(QWidget* target, TextOperation operation) {
+    if (target == CopyList_) {
+        disc_->ApplyToSelectedRows(operation);
+        for (int i = 0; i < CopyList_->topLevelItemCount(); ++i)
+            ShowRowText(i);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        // The field's change event marks the titles edited.
+        edit->setText(ApplyTextOperation(operation, edit->text()));
+    }
+}
+
+void TDAEForm::EditTrackList(int column) {
+    QTreeWidgetItem* item = CopyList_->currentItem();
+    if (!item && !CopyList_->selectedItems().isEmpty())
+        item = CopyList_->selectedItems().front();
+    if (!item)
+        return;
+    in_place_row_ = CopyList_->indexOfTopLevelItem(item);
+    const int tag = column == 2 ? 1 : 0;
+    in_place_edit_->setProperty("tag", tag);
+    int left = CopyList_->columnWidth(0);
+    if (tag == 1)
+        left += CopyList_->columnWidth(1);
+    const QRect row = CopyList_->visualItemRect(item);
+    const QPoint list_top = CopyList_->viewport()->mapTo(CopySetupPnl_, QPoint(0, 0));
+    {
+        const QSignalBlocker block(in_place_edit_);
+        in_place_edit_->setText(item->text(tag == 1 ? 2 : 1));
+    }
+    in_place_edit_->setGeometry(CopyList_->x() + left + 8, list_top.y() + row.top() + 3,
+                                QFontMetrics(font()).horizontalAdvance(in_place_edit_->text()) + 10, row.height());
+    in_place_edit_->show();
+    in_place_edit_->raise();
+    in_place_edit_->setFocus();
+}
+
+void TDAEForm::InPlaceEditExit() {
+    if (in_place_edit_->isHidden() || in_place_row_ < 0)
+        return;
+    const int row = in_place_row_;
+    const QString text = in_place_edit_->text().trimmed();
+    if (in_place_edit_->property("tag").toInt() == 0)
+        disc_->SetRowTitle(row, text);
+    else
+        disc_->SetRowArtist(row, text);
+    ShowRowText(row);
+    in_place_row_ = -1;
+    in_place_edit_->hide();
+    if (QTreeWidgetItem* item = CopyList_->topLevelItem(row))
+        CopyList_->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+}
+
+void TDAEForm::TransposeBtnClick() { AlbumArtistEdit_->setText(TransposeNames(AlbumArtistEdit_->text())); }
+
+void TDAEForm::CopyListColumnClick(int column) {
+    QTreeWidgetItem* heading = CopyList_->headerItem();
+    if (column == 0) {
+        const bool tick = heading->text(0) == QStringLiteral("All");
+        disc_->SetAllTicked(tick);
+        heading->setText(0, tick ? QStringLiteral("Clear") : QStringLiteral("All"));
+        const QSignalBlocker block(CopyList_);
+        for (int i = 0; i < CopyList_->topLevelItemCount(); ++i)
+            CopyList_->topLevelItem(i)->setCheckState(0, tick ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
+    const QTreeWidgetItem* first = CopyList_->topLevelItem(0);
+    const bool select = first_heading_click_in_run || !first || !first->isSelected();
+    first_heading_click_in_run = false;
+    SelectAllTracks(select);
+}
+
+void TDAEForm::SelectAllTracks(bool select) {
+    if (select)
+        CopyList_->selectAll();
+    else
+        CopyList_->clearSelection();
+}
+
+bool TDAEForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->property("page").isValid()) {
+        ShowPage(static_cast<DAEPage>(watched->property("page").toInt()));
+        return true;
+    }
+    if (watched == in_place_edit_ && event->type() == QEvent::FocusOut) {
+        InPlaceEditExit();
+        return false;
+    }
+    if (watched == AlbumArtistEdit_ && event->type() == QEvent::FocusOut)
+        TransposeBtn_->setText(TransposeCaption(AlbumArtistEdit_->text()));
+    if (watched == editFullDest_ && event->type() == QEvent::MouseButtonPress) {
+        ShowPage(DAEPage::TargetLocation);
+        TargetFolderName_->setFocus();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool control = key->modifiers() & Qt::ControlModifier;
+    const bool text_field = watched == AlbumArtistEdit_ || watched == AlbumEdit_ || watched == in_place_edit_;
+    TextOperation operation{};
+    if ((text_field || watched == CopyList_) && control && TextOperationOfKey(key->key(), operation)) {
+        if (event->type() == QEvent::KeyPress)
+            ApplyOperation(qobject_cast<QWidget*>(watched), operation);
+        event->accept();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    if (watched == CopyList_) {
+        if (key->key() == Qt::Key_F2) {
+            EditTrackList(1);
+            return true;
+        }
+        if (control && key->key() == Qt::Key_A) {
+            SelectAllTracks(true);
+            return true;
+        }
+        return false;
+    }
+    if (watched == in_place_edit_) {
+        if (key->key() == Qt::Key_F2 && in_place_edit_->property("tag").toInt() == 0) {
+            InPlaceEditExit();
+            CopyList_->setCurrentItem(CopyList_->currentItem());
+            EditTrackList(2);
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Up ||
+            key->key() == Qt::Key_Down) {
+            CopyList_->setFocus();
+            InPlaceEditExit();
+            return true;
+        }
+    }
+    if (watched == TargetFolderName_ && key->key() == Qt::Key_Escape) {
+        pages_[static_cast<int>(DAEPage::TargetLocation)]->setFocus();
+        return true;
+    }
+    if (watched == YearEdit_ && !key->text().isEmpty() && key->text()[0].isPrint() && YearEdit_->text().size() >= 4 &&
+        !YearEdit_->hasSelectedText())
+        YearEdit_->del();  // overtype
+    // Typed characters are made valid for file names.
+    if ((text_field || watched == TargetFolderName_) && key->text().size() == 1 && key->text()[0].isPrint() && !control) {
+        const QChar typed = key->text()[0];
+        const QChar safe = SafeFileNameChar(typed);
+        if (safe != typed) {
+            static_cast<QLineEdit*>(watched)->insert(QString(safe));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TDAEForm::CopyBtnClick() {
+    // The copy run is not built yet: said plainly, so the button is never silently inert.
+    WriteEventLog(QStringLiteral("Copy && Encode: copy run not built yet"));
+    qInfo("velorand: CD copy run: not built yet");
+}
+
+void TDAEForm::AbortCopy() {
+    WriteEventLog(QStringLiteral("Abort Copy: copy run not built yet"));
+    qInfo("velorand: CD copy abort: not built yet");
+}
+
+void TDAEForm::FormHide() {
+    PollDriveTimer_->stop();
+    disc_->SaveCDInfo();
+    disc_->CloseDrive();
+    settings_.DeviceID = std::max(disc_->DriveIndex(), 0);
+    settings_.IgnoreSpeed = !cbSpeedCheck_->isChecked();
+    settings_.BlockCount = edBlockCount_->value();
+    settings_.CopyMode = comboCopyMode_->currentIndex();
+    settings_.UseCDText = disc_->UseCDText();
+    if (setup_.main_ini) {
+        try {
+            settings_.Write(*setup_.main_ini);
+        } catch (const FileError& error) {
+            WriteEventLog(QString::fromLocal8Bit(error.what()));
+        }
+    }
+    Messages_->clear();
+}
+
+void TDAEForm::closeEvent(QCloseEvent* event) {
+    if (copying_) {
+        AbortCopy();
+        event->ignore();
+        return;
+    }
+    if (!closed_) {
+        closed_ = true;
+        FormHide();
+    }
+    event->accept();
+}

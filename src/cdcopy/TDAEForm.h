@@ -1,0 +1,174 @@
+#pragma once
+// "Copy CD to WAV & MP3": the modeless CD copy window. Its pages show the disc side
+// (DAEDisc) and the settings ([DAE_CDReader]); the copy run, the encoder page, the records
+// and covers and the internet lookup are hosted here by the parts that build them.
+// User-interface thread only; the window frees itself when it closes.
+#include "cdcopy/CopyChecklist.h"
+#include "cdcopy/DAEDisc.h"
+#include "cdcopy/DAESettings.h"
+#include "cdcopy/DiscTitleLookup.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class IniFile;
+class QCheckBox;
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QTreeView;
+class QTreeWidget;
+
+struct DAEFormSetup {
+    IniFile* main_ini = nullptr;  // the [DAE_CDReader] settings; null: defaults, not kept
+    QString user_folder;          // "CDPlayer.ini" and the default target folder
+    QString program_folder;       // the list icons
+    QStringList drives;           // CD drives (devices or ".cue" images)
+    QStringList genre_names;      // UserGenreNames
+    QStringList view_names;       // captions of the library view boxes
+    std::function<int()> current_year;
+    std::function<qint64(const QString&)> free_bytes;  // free bytes of a folder's drive
+};
+
+// The pages, in order.
+enum class DAEPage { Intro, CopySetup, TargetLocation, VLDatabase, ReaderSetup, EncoderSetup, CopyEncode };
+
+class TDAEForm : public QWidget, private DAEDiscView {
+public:
+    // FormCreate: settings read, drives listed, the target folder chosen.
+    TDAEForm(DAEFormSetup setup, QWidget* parent = nullptr);
+    ~TDAEForm() override;
+
+    DAEDisc& Disc() { return *disc_; }
+    const DAESettings& Settings() const { return settings_; }
+    void SetTitleLookup(std::unique_ptr<DiscTitleLookup> lookup) { lookup_ = std::move(lookup); }
+
+    // The two timers' ticks (tests call them directly).
+    void StartupTimerTimer();
+    void PollDriveTimerTimer() { disc_->PollDriveTimerTimer(); }
+    bool Polling() const;
+
+    void DisplayDAEMessage(const QString& text) override;
+    void LockForCopy(bool on);
+    bool Copying() const { return copying_; }
+    void DevComboChange();
+    // Recomputes TargetFolder from the tree's folder, the path field and the titles.
+    void SetTargetDir();
+    const QString& TargetFolder() const { return target_folder_; }
+    const QString& TargetLocation() const { return settings_.TargetLocation; }
+    double TargetFreeMB() const { return target_free_mb_; }
+    // Chooses a folder in the tree, as a click there does.
+    void SelectTreeFolder(const QString& folder);
+    void tsCopyEncodeShow();
+    const CopyChecklist& Checklist() const { return checklist_; }
+    void ShowPage(DAEPage page);
+    DAEPage CurrentPage() const;
+
+    // Text operations and the in-place editor of the "Tracks to Copy" page.
+    void ApplyOperation(QWidget* target, TextOperation operation);
+    void EditTrackList(int column);
+    QLineEdit* InPlaceEditor() const { return in_place_edit_; }
+    void TransposeBtnClick();
+    void CopyListColumnClick(int column);
+    void SelectAllTracks(bool select);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // DAEDiscView overrides
+    void SetStatusText(int panel, const QString& text) override;
+    void ShowTitles() override;
+    void ShowTracksPage() override;
+    void RecomputeChecklist() override { tsCopyEncodeShow(); }
+
+    void MakeIntroPage();
+    void MakeCopySetupPage();
+    void MakeTargetPage();
+    void MakeDatabasePage();
+    void MakeReaderPage();
+    void MakeCopyEncodePage();
+    void PageChanged(int index);
+    // Where a checklist box's condition is settled: the page and the control to focus.
+    std::pair<DAEPage, QWidget*> SettlingPlace(CheckItem item) const;
+    void FormHide();
+    void SetDefaults();
+    void InPlaceEditExit();
+    void ShowRowText(int row);
+    void UpdateCreateTargetBtn();
+    // Stand-ins until the copy run is built.
+    void CopyBtnClick();
+    void AbortCopy();
+
+    DAEFormSetup setup_;
+    DAESettings settings_;
+    std::unique_ptr<DAEDisc> disc_;
+    std::unique_ptr<DiscTitleLookup> lookup_;
+    bool copying_ = false;
+    bool shown_once_ = false;
+    bool startup_done_ = false;
+    bool closed_ = false;
+    double target_free_mb_ = 0;
+    QString target_folder_;
+    QString tree_selection_;
+    CopyChecklist checklist_;
+    QWidget* popup_target_ = nullptr;
+    int in_place_row_ = -1;
+    int previous_page_ = 0;
+
+    QTabWidget* pgcDAE_ = nullptr;
+    QWidget* pages_[7] = {};
+    QLabel* status_[2] = {};
+    QPushButton* CloseDAEBtn_ = nullptr;
+    QTimer* PollDriveTimer_ = nullptr;
+    QTimer* StartupTimer_ = nullptr;
+    QMenu* EditPopup_ = nullptr;
+    // "Tracks to Copy"
+    QComboBox* DevCombo_ = nullptr;
+    QWidget* CopySetupPnl_ = nullptr;
+    QLineEdit* AlbumArtistEdit_ = nullptr;
+    QLineEdit* AlbumEdit_ = nullptr;
+    QLineEdit* YearEdit_ = nullptr;
+    QComboBox* comboGenre_ = nullptr;
+    QTreeWidget* CopyList_ = nullptr;
+    QLineEdit* in_place_edit_ = nullptr;
+    QPushButton* TransposeBtn_ = nullptr;
+    // "Target Location"
+    QFileSystemModel* folders_ = nullptr;
+    QTreeView* dtTargetPath_ = nullptr;
+    QLabel* WaveSpace_ = nullptr;
+    QLineEdit* TargetFolderName_ = nullptr;
+    QPushButton* CreateTargetBtn_ = nullptr;
+    // "Database Settings"
+    std::vector<QCheckBox*> view_boxes_;
+    // "CD Reader"
+    QComboBox* comboDeviceType_ = nullptr;
+    QComboBox* SpeedCombo_ = nullptr;
+    QCheckBox* cbSpeedCheck_ = nullptr;
+    QComboBox* comboCopyMode_ = nullptr;
+    QSpinBox* edBlockCount_ = nullptr;
+    QCheckBox* cbTrimSilence_ = nullptr;
+    QCheckBox* cbNormalize_ = nullptr;
+    QSpinBox* NormPercentage_ = nullptr;
+    QPushButton* btnSetDefaults_ = nullptr;
+    // "Copy && Encode"
+    QCheckBox* check_boxes_[CheckItemCount] = {};
+    QLineEdit* editFullDest_ = nullptr;
+    QListWidget* Messages_ = nullptr;
+    QPushButton* CopyBtn_ = nullptr;
+    QPushButton* btnAbort_ = nullptr;
+    QCheckBox* cbPauseMusic_ = nullptr;
+    QCheckBox* cbEjectCD_ = nullptr;
+};
