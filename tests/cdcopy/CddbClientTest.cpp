@@ -57,14 +57,6 @@ QByteArray ExactMatch() {
     return "200 rock 1402e803 The Band / Live\r\n";
 }
 
-QByteArray ThreeMatches() {
-    return "211 Found inexact matches, list follows (until terminating `.')\r\n"
-           "rock 1402e803 The Band / Live\r\n"
-           "misc 1402e804 The Band / Live Again\r\n"
-           "jazz 1402e805 Someone - Else\r\n"
-           ".\r\n";
-}
-
 TEST(CddbClientTest, AnExactMatchIsReadOnOneConnection) {
     CddbRun run;
     run.server.Answer("cddb query", {{ExactMatch()}});
@@ -149,7 +141,7 @@ TEST(CddbClientTest, SeveralMatchesAreChosenAmong) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CddbRun run;
-        run.server.Answer("cddb query", {{ThreeMatches()}});
+        run.server.Answer("cddb query", {{CddbThreeMatches()}});
         run.server.Answer("cddb read", {{CddbTestEntry("misc", "1402e804")}});
         run.client.SetUseFirstMatch(c.use_first);
         CddbMatches offered;
@@ -258,12 +250,7 @@ TEST(CddbClientTest, AbortEndsTheWaitAndTheNextLookupStartsAfresh) {
 }
 
 TEST(CddbClientTest, AServerThatClosesEarlyIsReportedAtOnce) {
-    quint16 closed_port = 0;
-    {
-        QTcpServer gone;
-        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
-        closed_port = gone.serverPort();
-    }
+    const quint16 closed_port = ClosedLocalPort();
     const struct {
         const char* name;
         QByteArray closing;  // the command answered by closing; empty: the greeting

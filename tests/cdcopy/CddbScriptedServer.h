@@ -96,6 +96,22 @@ public:
     CddbToc Toc() const override { return toc; }
 };
 
+// A port of 127.0.0.1 that nobody listens on.
+inline quint16 ClosedLocalPort() {
+    QTcpServer gone;
+    gone.listen(QHostAddress::LocalHost, 0);
+    return gone.serverPort();
+}
+
+// A 211 reply offering three discs.
+inline QByteArray CddbThreeMatches() {
+    return "211 Found inexact matches, list follows (until terminating `.')\r\n"
+           "rock 1402e803 The Band / Live\r\n"
+           "misc 1402e804 The Band / Live Again\r\n"
+           "jazz 1402e805 Someone - Else\r\n"
+           ".\r\n";
+}
+
 // The entry of the fixed disc, as a server sends it.
 inline QByteArray CddbTestEntry(const QByteArray& category = "rock", const QByteArray& disc_id = "1402e803") {
     return "210 " + category + " " + disc_id + " CD database entry follows (until terminating `.')\r\n"

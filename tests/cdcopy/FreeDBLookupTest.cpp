@@ -64,14 +64,6 @@ struct FreeDBRun {
     }
 };
 
-QByteArray ThreeMatches() {
-    return "211 Found inexact matches, list follows (until terminating `.')\r\n"
-           "rock 1402e803 The Band / Live\r\n"
-           "misc 1402e804 The Band / Live Again\r\n"
-           "jazz 1402e805 Someone - Else\r\n"
-           ".\r\n";
-}
-
 TEST(FreeDBLookupTest, TheTitlesFoundFillTheDisc) {
     FreeDBRun run;
     run.lookup().GetCDDBBtnClick();
@@ -134,7 +126,7 @@ TEST(FreeDBLookupTest, SeveralDiscsAreOfferedInTheList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FreeDBRun run;
-        run.server.Answer("cddb query", {{ThreeMatches()}});
+        run.server.Answer("cddb query", {{CddbThreeMatches()}});
         run.lookup().GetCDDBBtnClick();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !run.lookup().SelectionDone(); }, 5000));
         TFreeDBProgress* progress = run.window.Progress();
@@ -190,12 +182,7 @@ TEST(FreeDBLookupTest, AbortWhileConnectingEndsWithoutAMessage) {
 }
 
 TEST(FreeDBLookupTest, FailuresAreShownAndChangeNothing) {
-    quint16 closed_port = 0;
-    {
-        QTcpServer gone;
-        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
-        closed_port = gone.serverPort();
-    }
+    const quint16 closed_port = ClosedLocalPort();
     const struct {
         const char* name;
         QByteArray query_reply;  // empty: the read goes unanswered until the time-out

@@ -52,31 +52,32 @@ void TMMCDDB::SetConnectTimeOut(int milliseconds) {
     reply_timer_.setInterval(clamped);
 }
 
+bool TMMCDDB::RefuseBlanks(const QString& value, const char* name) {
+    if (!value.contains(QLatin1Char(' ')))
+        return false;
+    DoError(QStringLiteral("No spaces allowed in ") + QLatin1String(name));
+    return true;
+}
+
 void TMMCDDB::SetHostName(const QString& host_name) {
-    if (host_name.contains(QLatin1Char(' ')))
-        DoError(QStringLiteral("No spaces allowed in HostName"));
-    else
+    if (!RefuseBlanks(host_name, "HostName"))
         host_name_ = host_name;
 }
 
 void TMMCDDB::SetAppName(const QString& app_name) {
-    if (app_name.contains(QLatin1Char(' ')))
-        DoError(QStringLiteral("No spaces allowed in AppName"));
-    else
+    if (!RefuseBlanks(app_name, "AppName"))
         app_name_ = app_name;
 }
 
 void TMMCDDB::SetRevision(const QString& revision) {
-    if (revision.contains(QLatin1Char(' ')))
-        DoError(QStringLiteral("No spaces allowed in Revision"));
-    else
+    if (!RefuseBlanks(revision, "Revision"))
         revision_ = revision;
 }
 
 void TMMCDDB::SetEmail(const QString& email) {
-    if (email.contains(QLatin1Char(' ')))
-        DoError(QStringLiteral("No spaces allowed in Email"));
-    else if (!email.isEmpty() && !email.contains(QLatin1Char('@')))
+    if (RefuseBlanks(email, "Email"))
+        return;
+    if (!email.isEmpty() && !email.contains(QLatin1Char('@')))
         DoError(QStringLiteral("Invalid Email address"));
     else
         email_ = email;

@@ -107,6 +107,8 @@ private:
     using WaitDone = std::function<void(WaitEnd)>;
 
     void DoError(const QString& message);
+    // Reports "No spaces allowed in <name>" and returns true when value holds a blank.
+    bool RefuseBlanks(const QString& value, const char* name);
     void ClearResults();
     void ConnectServer(WaitDone done);
     void SendAndWait(const QString& command, WaitDone done);
