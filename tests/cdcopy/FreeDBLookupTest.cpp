@@ -264,9 +264,16 @@ TEST(FreeDBLookupTest, TheServerAndAddressAreSettings) {
 
     ini.WriteString("DAE_CDReader", "FreeDBServer", "cddb.example.org");
     ini.WriteString("DAE_CDReader", "FreeDBEmail", "me@example.org");
+    ini.WriteInteger("DAE_CDReader", "FreeDBPort", 8000);
     settings = ReadCddbSettings(ini);
     EXPECT_EQ(settings.server, "cddb.example.org");
+    EXPECT_EQ(settings.port, 8000);
     EXPECT_EQ(settings.email, "me@example.org");
+    for (const int bad : {0, 65536}) {
+        SCOPED_TRACE(bad);
+        ini.WriteInteger("DAE_CDReader", "FreeDBPort", bad);
+        EXPECT_EQ(ReadCddbSettings(ini).port, 8880);
+    }
 
     for (const char* bad : {"no address", "nobody", ""}) {
         SCOPED_TRACE(bad);

@@ -16,6 +16,9 @@ QString ReadOrDefault(const IniFile& ini, const QString& key, const QString& def
 CddbSettings ReadCddbSettings(const IniFile& ini) {
     CddbSettings settings;
     settings.server = ReadOrDefault(ini, QStringLiteral("FreeDBServer"), settings.server);
+    const int port = ini.ReadInteger(kSection, QStringLiteral("FreeDBPort"), settings.port);
+    if (port >= 1 && port <= 65535)
+        settings.port = port;
     // The client refuses an address with a blank or without "@"; the default then stands.
     const QString email = ReadOrDefault(ini, QStringLiteral("FreeDBEmail"), settings.email);
     if (!email.contains(QLatin1Char(' ')) && email.contains(QLatin1Char('@')))

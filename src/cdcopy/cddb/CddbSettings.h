@@ -1,6 +1,6 @@
 #pragma once
-// Where the disc titles are looked up: the CDDB server and the e-mail address the client
-// gives in its greeting. Kept in the CD copy section of the main ini.
+// Where the disc titles are looked up: the CDDB server, its port and the e-mail address the
+// client gives in its greeting. Kept in the CD copy section of the main ini.
 #include <QString>
 
 class IniFile;
@@ -15,6 +15,6 @@ struct CddbSettings {
     QString email = QString::fromLatin1(kCddbDefaultEmail);
 };
 
-// [DAE_CDReader] "FreeDBServer" and "FreeDBEmail"; a missing or empty key, or an address
-// with a blank or without "@", gives the default.
+// [DAE_CDReader] "FreeDBServer", "FreeDBPort" and "FreeDBEmail"; a missing or empty key, a
+// port outside 1 ... 65535, or an address with a blank or without "@", gives the default.
 CddbSettings ReadCddbSettings(const IniFile& ini);
