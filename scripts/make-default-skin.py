@@ -97,7 +97,7 @@ def triangle(img, cx, cy, half, up, colour):
 
 def side_triangle(img, cx, cy, half, right, colour):
     for dx in range(-half, half + 1):
-        reach = ((half + dx) if right else (half - dx)) // 2
+        reach = ((half - dx) if right else (half + dx)) // 2
         img.rect(cx + dx, cy - reach, cx + dx + 1, cy + reach + 1, colour)
 
 
@@ -125,8 +125,9 @@ def symbol(kind):
         elif kind == "play":
             side_triangle(img, cx, cy, s, True, GLYPH)
         elif kind == "prev":
-            side_triangle(img, cx, cy, s, False, AMBER)
-            img.rect(cx - s - 2, cy - s // 2, cx - s, cy + s // 2 + 1, AMBER)
+            side_triangle(img, cx + 2, cy, s, False, AMBER)
+            # The bar covers pixel (10, 10), whose colour the display texts take.
+            img.rect(cx - s - 1, cy - s // 2, cx - s + 4, cy + s // 2 + 1, AMBER)
         elif kind == "next":
             side_triangle(img, cx, cy, s, True, GLYPH)
             img.rect(cx + s, cy - s // 2, cx + s + 2, cy + s // 2 + 1, GLYPH)
