@@ -4,7 +4,7 @@
 #include "library/RecordFields.h"
 #include "library/ViewBar.h"
 #include "library/ui/ViewBarWidget.h"
-#include "mainwindow/RunFixture.h"
+#include "mainwindow/PlayingRunFixture.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowFixtures.h"
 #include "mainwindow/display/SkinLedDigit.h"
@@ -22,41 +22,9 @@
 
 namespace {
 
-class PlayerDisplayRunTest : public RunFixture {
+class PlayerDisplayRunTest : public PlayingRunFixture {
 protected:
-    void WriteLibrary(const QStringList& records) {
-        QStringList lines = {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t"};
-        lines += records;
-        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
-    }
-    // A track of artist "Ana"; fields replaces some of TrackLine's.
-    static QString Track(const QString& title, const QString& key, const QString& path,
-                         const std::vector<std::pair<int, QString>>& fields = {}) {
-        QString line = TrackLine(title, key, path, QString(32, '1'), "disk");
-        for (const auto& [n, value] : fields)
-            line = ReplaceField(line, value, n);
-        return line;
-    }
-    std::unique_ptr<ProgramRun> StartRun() {
-        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> {
-            return std::make_unique<FakeSoundMixer>(
-                std::vector<FakeSoundMixer::FakeMixer>{Card({50000, 50000}, {20000, 10000})});
-        });
-        EXPECT_FALSE(run->Start().has_value());
-        return run;
-    }
-    static void PowerDown(ProgramRun& run) {
-        run.PowerBtnClick();
-        Ticks(run, 5);
-        ASSERT_EQ(run.Life().Stage(), RunStage::Ended);
-    }
-    template <typename F>
-    static bool WaitFor(F condition, int ms = 10000) {
-        const QDeadlineTimer deadline(ms);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return condition();
-    }
+    std::unique_ptr<ProgramRun> StartRun() { return StartPlayingRun(); }
     // The play time the digits show, "-mm:ss" while counting down.
     static QString Digits(WindowPlayerDisplay& display) {
         const auto d = [&](TimeDigit which) { return display.TimeDigitControl(which)->Value(); };
