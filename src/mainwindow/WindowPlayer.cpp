@@ -16,11 +16,9 @@
 #include "player/ui/SavedListPanel.h"
 #include "player/ui/TMp3ToWavForm.h"
 
-#include <cstdio>
 #include <utility>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QSlider>
