@@ -97,7 +97,7 @@ def triangle(img, cx, cy, half, up, colour):
 
 def side_triangle(img, cx, cy, half, right, colour):
     for dx in range(-half, half + 1):
-        reach = ((half + dx) if right else (half - dx)) // 2
+        reach = ((half - dx) if right else (half + dx)) // 2
         img.rect(cx + dx, cy - reach, cx + dx + 1, cy + reach + 1, colour)
 
 
@@ -125,8 +125,9 @@ def symbol(kind):
         elif kind == "play":
             side_triangle(img, cx, cy, s, True, GLYPH)
         elif kind == "prev":
-            side_triangle(img, cx, cy, s, False, AMBER)
-            img.rect(cx - s - 2, cy - s // 2, cx - s, cy + s // 2 + 1, AMBER)
+            side_triangle(img, cx + 2, cy, s, False, AMBER)
+            # The bar covers pixel (10, 10), whose colour the display texts take.
+            img.rect(cx - s - 1, cy - s // 2, cx - s + 4, cy + s // 2 + 1, AMBER)
         elif kind == "next":
             side_triangle(img, cx, cy, s, True, GLYPH)
             img.rect(cx + s, cy - s // 2, cx + s + 2, cy + s // 2 + 1, GLYPH)
@@ -169,6 +170,20 @@ def symbol(kind):
         elif kind == "load":
             triangle(img, cx, cy, s, True, GLYPH)
             img.rect(cx - s, cy + s - 1, cx + s + 1, cy + s + 1, GLYPH)
+        elif kind == "repeat":
+            img.bevel(cx - s - 2, cy - s // 2, cx + s + 3, cy + s // 2 + 2, GLYPH, GLYPH)
+            side_triangle(img, cx + s, cy - s // 2, 2, True, GLYPH)
+        elif kind == "shuffle":
+            for i in range(-s - 2, s + 3):
+                img.put(cx + i, cy + i * s // (s + 2) // 2, GLYPH)
+                img.put(cx + i, cy - i * s // (s + 2) // 2, GLYPH)
+        elif kind == "xfade":
+            for i in range(-s - 2, s + 3):
+                img.put(cx + i, cy + i // 2, GLYPH)
+                img.put(cx + i, cy - i // 2, AMBER)
+        elif kind == "info":
+            img.rect(cx - 1, cy - s, cx + 1, cy - s + 2, AMBER)
+            img.rect(cx - 1, cy - s + 3, cx + 1, cy + s + 1, AMBER)
         elif kind == "add":
             img.rect(cx - s, cy - 1, cx + s + 1, cy + 1, GLYPH)
             img.rect(cx - 1, cy - s, cx + 1, cy + s + 1, GLYPH)
@@ -178,6 +193,13 @@ def symbol(kind):
 def vertical_track(width, height):
     img = Image(width, height, TRACK)
     img.rect(width // 2 - 1, 2, width // 2 + 1, height - 2, EDGE_DARK)
+    img.bevel(0, 0, width, height, EDGE_DARK, EDGE_LIGHT)
+    return img
+
+
+def horizontal_track(width, height):
+    img = Image(width, height, TRACK)
+    img.rect(2, height // 2 - 1, width - 2, height // 2 + 1, EDGE_DARK)
     img.bevel(0, 0, width, height, EDGE_DARK, EDGE_LIGHT)
     return img
 
@@ -196,6 +218,9 @@ def player_panel():
         img.bevel(left - 2, 9, left + 130, 141, EDGE_DARK, EDGE_LIGHT)
     img.rect(64, 10, 364, 82, DISPLAY)
     img.bevel(62, 8, 366, 84, EDGE_DARK, EDGE_LIGHT)
+    # The time, small display and meter window right of the volume slider.
+    img.rect(446, 10, 554, 102, DISPLAY)
+    img.bevel(444, 8, 556, 104, EDGE_DARK, EDGE_LIGHT)
     # Fine horizontal brushing.
     for y in range(3, 147, 4):
         img.rect(2, y, 1022, y + 1, tuple(c + 3 for c in img.rows[y][2]))
@@ -262,6 +287,12 @@ def main():
         32: glyph_button(34, 30, symbol("next")),
         33: glyph_button(26, 26, symbol("power")),
         34: glyph_button(20, 20, symbol("clear")),
+        70: horizontal_track(300, 12),
+        71: thumb(10, 12),
+        72: glyph_button(28, 18, symbol("repeat")),
+        73: glyph_button(28, 18, symbol("shuffle")),
+        74: glyph_button(28, 18, symbol("xfade")),
+        75: glyph_button(20, 12, symbol("info")),
         84: end_piece(16, 150),
     }
     stream = bytearray(b"MBML" + struct.pack("<I", COUNT))

@@ -139,12 +139,19 @@ void ProgramRun::MakeWindow() {
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
     track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
     player_->Session().Timers.SetParts(
-        TimerParts{.list_scroll = this, .track_edits = track_settings_.get(), .cache = &player_->Cache()});
+        TimerParts{.display = &player_->DisplayPanel(),
+                   .list_scroll = this,
+                   .track_edits = track_settings_.get(),
+                   .cache = &player_->Cache()});
     keys_ = std::make_unique<MainWindowKeys>(*this);
     track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, *keys_, launcher_);
     window_->Pane().SetDisplayTrackInfo([this](const QString&, const QString&) {
         track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::TrackList, window_->Pane().TrackListRow);
     });
+    // An album clicked in the tree shows its cover for a while; the loaded track's returns.
+    window_->Pane().SetShowCover([this](int row) { player_->DisplayPanel().ShowAlbumCover(row); });
+    QObject::connect(player_->Button(QStringLiteral("CurrentTrackInfo")), &QAbstractButton::clicked, window_.get(),
+                     [this] { CurrentTrackInfoBtnClick(); });
     if (PlayListView* view = player_->View())
         view->SetEditLine(
             [this](int line) { track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::PlayList, line); });
@@ -185,6 +192,11 @@ void ProgramRun::MakeWindow() {
     } catch (const std::system_error& error) {
         WriteEventLog(QString::fromLocal8Bit(error.what()));
     }
+}
+
+void ProgramRun::CurrentTrackInfoBtnClick() {
+    if (player_->Session().Loader.LoadedTrackRecord() >= 0 && !player_->WavMode())
+        track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::Player, 0);
 }
 
 void ProgramRun::WirePlayListPane() {
@@ -315,6 +327,7 @@ void ProgramRun::ClearMarquees() {
 
 void ProgramRun::ApplyPhase2Settings(const MainSettings& settings) {
     player_->ShowSwitches();
+    player_->DisplayPanel().ApplySettings();
     track_settings_->ApplyPhase2Settings();
     window_->SetPlayListView(player_->View());
     if (!window_->SetupListTextSize(settings.MainForm.ListTextSize, settings.MainForm.ListIconSize)) {

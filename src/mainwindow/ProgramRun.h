@@ -130,6 +130,8 @@ public:
 
 private:
     void MakeWindow();
+    // Opens the track editor on the loaded track, unless the player plays into WAV files.
+    void CurrentTrackInfoBtnClick();
     // The play-list pane's buttons, slider and totals on the player's view.
     void WirePlayListPane();
     void DatabaseOpened();

@@ -16,45 +16,14 @@
 #include "player/ui/SavedListPanel.h"
 #include "player/ui/TMp3ToWavForm.h"
 
-#include <cstdio>
 #include <utility>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QSlider>
 #include <QThread>
 #include <QVBoxLayout>
-
-namespace {
-
-// Object names and captions of the transport buttons, in buttons_ order.
-constexpr const char* kButtonNames[] = {"Play",   "Pause",   "Stop",  "Next", "Previous",
-                                        "Repeat", "Shuffle", "XFade", "Power"};
-enum ButtonIndex { kPlay, kPause, kStop, kNext, kPrevious, kRepeat, kShuffle, kXFade, kPower };
-
-}  // namespace
-
-void WindowPlayerDisplay::SetMarquee(Marquee m, const QString& text) {
-    texts_[size_t(m)] = text;
-    if (!label_)
-        return;
-    QStringList shown;
-    for (const QString& t : texts_)
-        if (!t.trimmed().isEmpty())
-            shown << t.trimmed();
-    label_->setText(shown.join(QStringLiteral("  -  ")));
-}
-
-void WindowPlayerDisplay::SetLed(PlayerLed led, bool on) {
-    if (QPushButton* button = led_buttons_[size_t(led)])
-        button->setChecked(on);
-}
-
-void WindowPlayerDisplay::HandleException(const std::exception& error) {
-    WriteEventLog(QString::fromLocal8Bit(error.what()));
-}
 
 WindowPlayer::WindowPlayer(TMainForm& window, MainSettings& settings, PlayerRun& run)
     : window_(window), run_settings_(settings), run_(run), volumes_(window.Database()), tracks_(window.Database()),
@@ -65,6 +34,8 @@ WindowPlayer::WindowPlayer(TMainForm& window, MainSettings& settings, PlayerRun&
       saved_lists_(window.Database(), session_.List, tracks_, session_, *this, window.Dialog(), random_,
                    window.UserFolder()),
       model_(std::make_unique<PlayListModel>(session_.List)) {
+    // The meters listen at the end of the decks' chain.
+    deck_pair_.AppendStage(&window_display_.Meter());
     BuildControls();
     window.SetPlayList(this);
     window.Launchers().SetMaker(ModalWindow::Mp3ToWav, [this]() -> QDialog* {
@@ -82,7 +53,6 @@ WindowPlayer::~WindowPlayer() {
     delete header_bar_.data();
     if (promote_btn_) delete promote_btn_->parentWidget();
     delete view_.data();
-    delete controls_.data();
     delete master_slider_.data();
     if (deck_output_.Control())
         deck_output_.Control()->WaveOut().SetInput(nullptr);
@@ -90,56 +60,26 @@ WindowPlayer::~WindowPlayer() {
 
 void WindowPlayer::WaitWithMessages(int milliseconds) { ::WaitWithMessages(milliseconds); }
 
-void WindowPlayer::ShowShortMessage(ShortMessage) {
-    static bool said = false;
-    if (!std::exchange(said, true))
-        std::fputs("velorand: short-message panels: not built yet\n", stderr);
+void WindowPlayer::ShowShortMessage(ShortMessage which) {
+    switch (which) {
+    case ShortMessage::TestPlay: window_display_.BringShortMsgToFront(ShortMsg::TestPlay); break;
+    case ShortMessage::TracklistDirect: window_display_.BringShortMsgToFront(ShortMsg::Tracklist); break;
+    case ShortMessage::Playlist: window_display_.BringShortMsgToFront(ShortMsg::Playlist); break;
+    case ShortMessage::PreviousTrack: window_display_.BringShortMsgToFront(ShortMsg::PreviousTrack); break;
+    }
 }
 
 void WindowPlayer::BuildControls() {
-    QWidget* panel = window_.PlayListPanel();
-    controls_ = new QWidget(panel);
-    controls_->setObjectName(QStringLiteral("TransportPnl"));
-    auto* column = new QVBoxLayout(controls_);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* marquee = new QLabel(controls_);
-    marquee->setObjectName(QStringLiteral("MarqueeLbl"));
-    marquee->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    column->addWidget(marquee);
-    window_display_.SetLabel(marquee);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(2);
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(kButtonNames[i]), controls_);
-        button->setObjectName(QString::fromLatin1(kButtonNames[i]) + QStringLiteral("Btn"));
-        button->setCheckable(i == kRepeat || i == kShuffle || i == kXFade);
-        row->addWidget(button);
-        buttons_[i] = button;
-    }
-    column->addLayout(row);
-    panel->layout()->addWidget(controls_);
-
-    QObject::connect(buttons_[kPlay], &QPushButton::clicked, [this] { session_.Player.PlayBtnClick(); });
-    QObject::connect(buttons_[kPause], &QPushButton::clicked, [this] { session_.Player.PauseBtnClick(); });
-    QObject::connect(buttons_[kStop], &QPushButton::clicked, [this] { StopBtnClick(); });
-    QObject::connect(buttons_[kNext], &QPushButton::clicked, [this] { session_.Player.NextBtnClick(); });
-    QObject::connect(buttons_[kPrevious], &QPushButton::clicked, [this] { session_.Player.PrevBtnClick(); });
-    QObject::connect(buttons_[kPower], &QPushButton::clicked, [this] { run_.PowerBtnClick(); });
-    // The switches' buttons show their state as the player lights their LEDs.
-    window_display_.SetLedButton(PlayerLed::Repeat, buttons_[kRepeat]);
-    window_display_.SetLedButton(PlayerLed::Shuffle, buttons_[kShuffle]);
-    window_display_.SetLedButton(PlayerLed::XFade, buttons_[kXFade]);
-    QObject::connect(buttons_[kRepeat], &QPushButton::clicked, [this] { session_.Player.RepeatBtnClick(); });
-    QObject::connect(buttons_[kShuffle], &QPushButton::clicked, [this] { session_.Player.ShuffleBtnClick(); });
-    QObject::connect(buttons_[kXFade], &QPushButton::clicked, [this] { session_.Player.XFadeBtnClick(); });
+    window_display_.Connect();
     ShowSwitches();
 
+    QWidget* panel = window_.PlayListPanel();
     BuildPlayListPane(panel);
 
     QWidget* player_pnl = window_.PlayerPnl();
     master_slider_ = volume_fade_.MakeMasterVolumeSldr(player_pnl);
     master_slider_->setGeometry(420, 12, 24, 126);
-    QObject::connect(window_.MaintBtnsPnl()->Button("Mp3ToWavBtn"), &QPushButton::clicked, controls_,
+    QObject::connect(window_.MaintBtnsPnl()->Button("Mp3ToWavBtn"), &QPushButton::clicked, view_,
                      [this] { Mp3ToWavBtnClick(); });
 }
 
@@ -193,16 +133,14 @@ HeldButton* WindowPlayer::DemoteBtn() const { return demote_btn_.data(); }
 void WindowPlayer::ResetHistoryPosition() { session_.Choice.History.Position = HistoryNotGoingBack; }
 
 void WindowPlayer::ShowSwitches() {
-    buttons_[kRepeat]->setChecked(session_.RepeatOn());
-    buttons_[kShuffle]->setChecked(session_.ShuffleOn());
-    buttons_[kXFade]->setChecked(session_.CrossFadeOn());
+    window_display_.SetLed(PlayerLed::Repeat, session_.RepeatOn());
+    window_display_.SetLed(PlayerLed::Shuffle, session_.ShuffleOn());
+    window_display_.SetLed(PlayerLed::XFade, session_.CrossFadeOn());
 }
 
-QPushButton* WindowPlayer::Button(const QString& object_name) const {
-    for (QPushButton* button : buttons_)
-        if (button->objectName() == object_name + QStringLiteral("Btn"))
-            return button;
-    return nullptr;
+QAbstractButton* WindowPlayer::Button(const QString& object_name) const {
+    const QString name = object_name == QLatin1String("Previous") ? QStringLiteral("Prev") : object_name;
+    return window_display_.Button(name + QStringLiteral("Btn"));
 }
 
 void WindowPlayer::AttachOutput(WaveOutDevice* wave_out) {
@@ -223,6 +161,8 @@ void WindowPlayer::AttachOutput(WaveOutDevice* wave_out) {
 void WindowPlayer::StopBtnClick() {
     session_.Player.StopBtnClick();
     SelectWaveOutDev();
+    if (cache_.Cache().CopyState() == 0)
+        window_display_.BringShortMsgToFront(ShortMsg::Playlist);
 }
 
 void WindowPlayer::SelectWaveOutDev() {
@@ -275,8 +215,8 @@ void WindowPlayer::WavWindow::SwitchOffShuffleRepeatCrossFade() {
 }
 
 void WindowPlayer::WavWindow::SetPlayerControlsEnabled(bool enabled) {
-    for (ButtonIndex b : {kPlay, kNext, kPrevious, kRepeat, kShuffle, kXFade, kPower})
-        p_.buttons_[b]->setEnabled(enabled);
+    for (const char* name : {"Play", "Next", "Previous", "Repeat", "Shuffle", "XFade", "Power"})
+        p_.Button(QString::fromLatin1(name))->setEnabled(enabled);
     p_.window_.MaintBtnsPnl()->setEnabled(enabled);
     p_.window_.EnDisKeyBtns(enabled);
 }

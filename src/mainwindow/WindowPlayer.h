@@ -1,8 +1,9 @@
 #pragma once
 // The player of the main window: the player session on the window's library, the run's
-// settings and the output of the chosen sound card, with the play-list view and plain
-// transport buttons in the window's play-list panel, the master volume slider on the
-// player panel over the sound card's mixer, and play to WAV from the maintenance panel.
+// settings and the output of the chosen sound card, with the play-list view in the window's
+// play-list panel, the display with the skinned transport buttons and the master volume
+// slider on the player panel over the sound card's mixer, and play to WAV from the
+// maintenance panel.
 // The library pane adds to its play list. User-interface thread only.
 #include "library/LibraryVolumes.h"
 #include "library/PlayListTarget.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/PlayerSession.h"
 #include "mainwindow/VolumeDeckVolume.h"
 #include "mainwindow/WindowTrackCache.h"
+#include "mainwindow/display/WindowPlayerDisplay.h"
 #include "player/LibraryPlayListTracks.h"
 #include "player/PlayToWav.h"
 #include "player/PlayerDisplay.h"
@@ -18,9 +20,7 @@
 
 #include "player/ui/PlayListView.h"
 
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QString>
 
 #include <array>
@@ -31,6 +31,7 @@ class MainSettings;
 class HeldButton;
 class PlayListHeaderBar;
 class PlayListModel;
+class QAbstractButton;
 class QSlider;
 class SavedListPanel;
 class SoundMixer;
@@ -43,25 +44,6 @@ public:
     virtual void FatalStop() = 0;
     // The power button.
     virtual void PowerBtnClick() = 0;
-};
-
-// The window's side of the player display until the skinned display exists: the
-// marquees show in one label, the rest is not shown.
-class WindowPlayerDisplay : public PlayerDisplay {
-public:
-    explicit WindowPlayerDisplay(QLabel* label = nullptr) : label_(label) {}
-    void SetLabel(QLabel* label) { label_ = label; }
-    QString MarqueeText(Marquee m) const override { return texts_[size_t(m)]; }
-    void SetMarquee(Marquee m, const QString& text) override;
-    void HandleException(const std::exception& error) override;
-    // The switches' LEDs are their checkable buttons until the skinned display exists.
-    void SetLed(PlayerLed led, bool on) override;
-    void SetLedButton(PlayerLed led, QPushButton* button) { led_buttons_[size_t(led)] = button; }
-
-private:
-    QPointer<QLabel> label_;
-    std::array<QString, 3> texts_;
-    std::array<QPointer<QPushButton>, size_t(PlayerLed::XFade) + 1> led_buttons_;
 };
 
 class WindowPlayer : public PlayListTarget, private NextTrackHost, private SavedPlayListsHost {
@@ -122,6 +104,7 @@ public:
     Decks& PlayerDecks() { return deck_pair_; }
     OutputDeckOutput& Output() { return deck_output_; }
     PlayerDisplay& Display() { return window_display_; }
+    WindowPlayerDisplay& DisplayPanel() { return window_display_; }
     PlayListView* View() const { return view_.data(); }
     // The saved play lists and their pane beside the play list.
     SavedPlayLists& SavedLists() { return saved_lists_; }
@@ -132,7 +115,8 @@ public:
     HeldButton* DemoteBtn() const;
     // The transport buttons: "Play", "Pause", "Stop", "Next", "Previous", "Repeat", "Shuffle",
     // "XFade", and the power button "Power".
-    QPushButton* Button(const QString& object_name) const;
+    QAbstractButton* Button(const QString& object_name) const;
+    void PowerBtnClick() { run_.PowerBtnClick(); }
 
     // Leaves play to WAV (nothing when off): Stop and the end of the play list.
     void SelectWaveOutDev();
@@ -155,8 +139,6 @@ private:
     bool OkToCache(int record) const override { return cache_.Cache().OkToCache(record); }
     void CacheFileWaiting(int record) override { cache_.Cache().CacheFileWaiting(record); }
     void WaitWithMessages(int milliseconds) override;
-    // The short-message panels are part of the player display, which is not built yet:
-    // the message is written to standard error once.
     void ShowShortMessage(ShortMessage which) override;
     // No lock-down strings yet, so the play list is never locked.
     bool PlayListEnabled() const override { return true; }
@@ -181,16 +163,14 @@ private:
     Decks deck_pair_;
     OutputDeckOutput deck_output_;
     VolumeDeckVolume volume_fade_;
-    WindowPlayerDisplay window_display_;
+    WindowPlayerDisplay window_display_{window_, run_settings_, *this};
     WindowTrackCache cache_{window_, run_settings_, *this};
     PlayerSession session_;
     SavedPlayLists saved_lists_;
     WavWindow wav_window_{*this};
     std::unique_ptr<PlayToWav> play_to_wav_;  // once an output is attached
     QPointer<QSlider> master_slider_;
-    std::array<QPushButton*, 9> buttons_{};
     std::unique_ptr<PlayListModel> model_;
-    QPointer<QWidget> controls_;
     QPointer<PlayListView> view_;
     QPointer<PlayListHeaderBar> header_bar_;
     QPointer<SavedListPanel> saved_panel_;

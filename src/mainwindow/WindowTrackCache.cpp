@@ -44,3 +44,12 @@ void WindowTrackCache::TouchCachedCopy() {
     const TrackLoader& loader = player_.Session().Loader;
     cache_.TouchCachedCopy(loader.CachedPlayPath, loader.LoadedTrackKey);
 }
+
+void WindowTrackCache::ShowCachingBusy(bool front) {
+    caching_busy_ = front;
+    WindowPlayerDisplay& display = player_.DisplayPanel();
+    if (front)
+        display.BringShortMsgToFront(ShortMsg::CacheBusy);
+    else
+        display.ShortMsgPanel(ShortMsg::CacheBusy)->lower();
+}

@@ -24,7 +24,7 @@ public:
     // TrackCacheHost overrides
     bool StoppedByUser() const override;
     void WaitWithMessages(int milliseconds) override;
-    void ShowCachingBusy(bool front) override { caching_busy_ = front; }
+    void ShowCachingBusy(bool front) override;
     void UpdateDisplayTrackStatus(const QString& key) override;
     QStringList PlayListKeys() const override;
     void SetCacheIdleCountdown(int seconds) override;

@@ -157,7 +157,6 @@ void TrackLoader::PlayLoadedTrack() {
     source.SetEndMark(state_.TrackEnd);
     source.SetFadeOut(state_.FadeOutLength);
     StartAudioPlayer(state_.TrackStart);
-    display_.ShowTrackEnds(state_.TrackStart, state_.FadeInLength, state_.TrackEnd, state_.FadeOutLength);
     if (OnTrackEndsShown)
         OnTrackEndsShown();
     DrawTrackBar();
@@ -290,7 +289,6 @@ void TrackLoader::LoadTrackAudioSettings(int r) {
     Presets.Pitch = int(std::clamp<qint64>(IntField(line, 35), -5, 5));
     for (int i = 0; i < 10; ++i)
         Presets.Bands[size_t(i)] = int(std::clamp<qint64>(IntField(line, 37 + i), -8, 8));
-    display_.ShowPresets(Presets.Volume, Presets.Pitch, Presets.Bands.data());
     decks_.PitchControl.SetPitch(Presets.Pitch);
     for (int i = 0; i < 10; ++i)
         decks_.EqualizerStage.SetBandGain(i, settings_.Equalizer.Slider[size_t(i)] + Presets.Bands[size_t(i)]);
@@ -304,6 +302,19 @@ void TrackLoader::SetupNormVolume() {
     decks_.CurrentDeck.Volume->SetGain(int(g * settings_.Volume.PreAmpVolume / 16384));
 }
 
+QString TrackLoader::ArtistTitle(int r) const {
+    if (r < 0 || r >= db_.Records().Count())
+        return {};
+    const QString& line = db_.Records().At(r);
+    const bool mode = db_.State().TrackArtistMode;
+    const QString album_artist = GetArtist(line, AlbumArtist, mode);
+    const QString track_artist = GetArtist(line, TrackArtist, mode);
+    QString artist = album_artist;
+    if (album_artist != track_artist)
+        artist += (album_artist.isEmpty() || track_artist.isEmpty() ? QString() : QStringLiteral(" - ")) + track_artist;
+    return artist;
+}
+
 void TrackLoader::LoadPlayerTitles(int r) {
     if (r == -1 && last_titles_ == -1)
         return;
@@ -314,12 +325,7 @@ void TrackLoader::LoadPlayerTitles(int r) {
         return;
     }
     const QString& line = db_.Records().At(r);
-    const bool mode = db_.State().TrackArtistMode;
-    const QString album_artist = GetArtist(line, AlbumArtist, mode);
-    const QString track_artist = GetArtist(line, TrackArtist, mode);
-    QString artist = album_artist;
-    if (album_artist != track_artist)
-        artist += (album_artist.isEmpty() || track_artist.isEmpty() ? QString() : QStringLiteral(" - ")) + track_artist;
+    const QString artist = ArtistTitle(r);
     const QString no = GetField(line, 3);
     const QString track = no + (no.isEmpty() ? QString() : QStringLiteral(" ")) + GetField(line, 4);
     const auto cased = [](const QString& text, int tag) { return tag == 1 ? text.toUpper() : text; };

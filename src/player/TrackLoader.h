@@ -92,6 +92,9 @@ public:
 
     // The three marquees for record r; -1 clears the album and track marquees.
     void LoadPlayerTitles(int r);
+    // The artist marquee's text of a record: the album artist, and " - " and the track artist
+    // when they differ.
+    QString ArtistTitle(int r) const;
     void SetMarqueeText(Marquee marquee, const QString& text);
     void ClearMarquee(Marquee marquee) { SetMarqueeText(marquee, QString()); }
 

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -163,6 +165,20 @@ TEST_P(GuiScreenshotTest, MainWindowShowsTheLibraryInItsLayout) {
     // The skin's bitmaps, the lists and their texts: far more than a few flat colours.
     EXPECT_GT((*shot)[2], 64) << "the window is blank";
     EXPECT_TRUE(QFile::exists(png));
+
+    // The player display, drawn from the built-in skin: its picture is kept beside the
+    // window's, and its digits, meters and lamps give it more than its panel's colours.
+    if (layout_width == 1024) {
+        const QImage window(png);
+        ASSERT_FALSE(window.isNull());
+        const QImage player = window.copy(0, 0, 1024, 150);
+        EXPECT_TRUE(player.save(QString(VELORAND_SHOT).replace(".png", "-display.png")));
+        QSet<QRgb> colours;
+        for (int y = 12; y < 100; ++y)
+            for (int x = 446; x < 554; ++x)
+                colours.insert(player.pixel(x, y));
+        EXPECT_GT(colours.size(), 8) << "the time and meter window is blank";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GuiScreenshotTest, ::testing::Values(640, 800, 1024));

@@ -3,7 +3,7 @@
 // controls clicked as a user would, the sound measured at the end of the chain.
 #include "library/ModalAnswer.h"
 #include "library/RecordFields.h"
-#include "mainwindow/RunFixture.h"
+#include "mainwindow/PlayingRunFixture.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/skin/SkinnedFrame.h"
 #include "mainwindow/TrackSettingsRun.h"
@@ -75,42 +75,12 @@ QString WritePeakWav(const QString& path, int peak, double seconds) {
     return path;
 }
 
-class TrackSettingsRunTest : public RunFixture {
+class TrackSettingsRunTest : public PlayingRunFixture {
 protected:
-    // A database of these record lines, all on the fixed drive "disk".
-    void WriteLibrary(const QStringList& records) {
-        QStringList lines = {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t"};
-        lines += records;
-        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
-    }
-    QString Track(const QString& title, const QString& key, const QString& path,
-                  const std::vector<std::pair<int, QString>>& fields = {}) {
-        QString line = TrackLine(title, key, path, QString(32, '1'), "disk");
-        for (const auto& [n, value] : fields)
-            line = ReplaceField(line, value, n);
-        return line;
-    }
     std::unique_ptr<ProgramRun> StartRun() {
-        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> {
-            return std::make_unique<FakeSoundMixer>(
-                std::vector<FakeSoundMixer::FakeMixer>{Card({50000, 50000}, {20000, 10000})});
-        });
-        EXPECT_FALSE(run->Start().has_value());
+        auto run = StartPlayingRun();
         run->Window()->Frame().ShowPlayList();
         return run;
-    }
-    static void PowerDown(ProgramRun& run) {
-        run.PowerBtnClick();
-        Ticks(run, 5);
-        ASSERT_EQ(run.Life().Stage(), RunStage::Ended);
-    }
-    // Waits, with a bound, for the condition while the run's events are delivered.
-    template <typename F>
-    static bool WaitFor(F condition, int ms = 10000) {
-        const QDeadlineTimer deadline(ms);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return condition();
     }
     // The amplitude of hz in the 100 ms after at_ms of what the chain gives from now on.
     static double Measure(RecordingStage& recorder, double hz, qint64 at_ms = 300) {

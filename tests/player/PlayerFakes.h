@@ -36,7 +36,10 @@ public:
     int MarqueeWidth(Marquee) const override { return marquee_width; }
     void ShowFileFormat(const QString& b, const QString& m, const QString& s) override { format = {b, m, s}; }
     void SetPositionRange(qint64 min, qint64 max) override { range = {min, max}; }
+    void SetPosition(qint64 ms) override { position = ms; }
+    qint64 Position() const override { return position; }
     void SetLed(PlayerLed led, bool on) override { leds[led] = on; }
+    void RepaintPlayingMarks() override { ++playing_mark_repaints; }
     int TrackBarWidth() const override { return bar_width; }
     void SetTrackBar(BarSegment a, BarSegment b, BarSegment c, BarSegment d) override { bar = {a, b, c, d}; }
     void ShowPlayTimeDigits(bool minus, int mh, int ml, int sh, int sl) override {
@@ -48,6 +51,7 @@ public:
     }
     void ClearCover() override { cover.clear(); }
     void ShowCoverCard(int record) override { card = record; }
+    void ClearOverloadIndicators() override { ++overload_clears; }
     void HandleException(const std::exception& e) override { errors << QString::fromStdString(e.what()); }
 
     std::array<QString, 3> marquees;
@@ -55,6 +59,9 @@ public:
     int marquee_width = 1 << 20;
     QStringList format;
     std::pair<qint64, qint64> range{-1, -1};
+    qint64 position = 0;
+    int playing_mark_repaints = 0;
+    int overload_clears = 0;
     QMap<PlayerLed, bool> leds;
     int bar_width = 0;
     std::array<BarSegment, 4> bar{};

@@ -1,0 +1,50 @@
+#pragma once
+// A run fixture for tests that play: a library of given record lines on the fixed drive
+// "disk", a run started on a card with a mixer, the power-down, and a bounded wait.
+#include "library/RecordFields.h"
+#include "mainwindow/RunFixture.h"
+#include "mainwindow/WindowFixtures.h"
+
+#include <QDeadlineTimer>
+
+#include <utility>
+#include <vector>
+
+class PlayingRunFixture : public RunFixture {
+protected:
+    // A database of these record lines, all on the fixed drive "disk".
+    void WriteLibrary(const QStringList& records) {
+        QStringList lines = {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t"};
+        lines += records;
+        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
+    }
+    // A track of artist "Ana"; fields replaces some of TrackLine's.
+    static QString Track(const QString& title, const QString& key, const QString& path,
+                         const std::vector<std::pair<int, QString>>& fields = {}) {
+        QString line = TrackLine(title, key, path, QString(32, '1'), "disk");
+        for (const auto& [n, value] : fields)
+            line = ReplaceField(line, value, n);
+        return line;
+    }
+    std::unique_ptr<ProgramRun> StartPlayingRun() {
+        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> {
+            return std::make_unique<FakeSoundMixer>(
+                std::vector<FakeSoundMixer::FakeMixer>{Card({50000, 50000}, {20000, 10000})});
+        });
+        EXPECT_FALSE(run->Start().has_value());
+        return run;
+    }
+    static void PowerDown(ProgramRun& run) {
+        run.PowerBtnClick();
+        Ticks(run, 5);
+        ASSERT_EQ(run.Life().Stage(), RunStage::Ended);
+    }
+    // Waits, with a bound, for the condition while the run's events are delivered.
+    template <typename F>
+    static bool WaitFor(F condition, int ms = 10000) {
+        const QDeadlineTimer deadline(ms);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return condition();
+    }
+};
