@@ -71,6 +71,7 @@ public:
     void SetPlayList(PlayListTarget* play_list) { play_list_ = play_list; }
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     void SetDisplayTrackInfo(decltype(Hooks::DisplayTrackInfo) hook) { hooks_.DisplayTrackInfo = std::move(hook); }
+    void SetEditingLocked(decltype(Hooks::EditingLocked) hook) { hooks_.EditingLocked = std::move(hook); }
 
     AATreeModel& Tree() { return tree_; }
     const AATreeModel& Tree() const { return tree_; }
