@@ -229,7 +229,53 @@ void WindowSkins::ApplyColourLines(const QStringList& lines) {
     QFile::remove(temp);
     PropogateColors();
     RedrawLists();
+}
+
+QStringList WindowSkins::SectionLines(char which) const {
+    const QString path = FilePathOf(which);
+    const QString section = QString::fromLatin1(ColorsSection);
+    if (!path.isEmpty())
+        return IniFile(path).ReadSectionValues(section);
+    IniFile* ini = main_ini_();
+    return ini ? ini->ReadSectionValues(section) : QStringList();
+}
+
+void WindowSkins::BuildColourEditor() {
+    if (editor_.Built())
+        return;
     SaveColors('M');
+    editor_.Build(SectionLines('M'));
+}
+
+void WindowSkins::ChooseColour(TColor colour) {
+    if (!editor_.Choose(colour))
+        return;
+    ApplyColourLines(editor_.SchemeLines());
+    if (PlayListView* view = player_.View())
+        view->viewport()->update();
+}
+
+void WindowSkins::SaveColourEditor(int list_text_size, int list_icon_size) {
+    editor_.SaveEnabled = false;
+    SaveColors('M');
+    settings_.MainForm.ListTextSize = list_text_size;
+    settings_.MainForm.ListIconSize = list_icon_size;
+    window_.SetupListTextSize(list_text_size, list_icon_size);
+}
+
+void WindowSkins::ResetColourEditor() {
+    editor_.SaveEnabled = false;
+    window_.SetupListTextSize(settings_.MainForm.ListTextSize, settings_.MainForm.ListIconSize);
+    LoadColors('M');
+    PropogateColors();
+    editor_.ShowLines(SectionLines('M'));
+}
+
+void WindowSkins::OriginalColourEditor() {
+    LoadColors('O');
+    PropogateColors();
+    editor_.ShowLines(SectionLines('O'));
+    editor_.SaveEnabled = true;
 }
 
 QWidget* WindowSkins::Named(const QString& name) const {
@@ -439,6 +485,9 @@ void WindowSkins::ApplySkin(const QString& path, const SkinFileParts& parts, con
             original.write(text);
     } else {
         ApplyColourLines(parts.colour_lines);
+        SaveColors('M');
+        BuildColourEditor();
+        editor_.ShowLines(SectionLines('M'));
     }
     BitmapSet.clear();
     ApplyComponents(components);

@@ -5,6 +5,7 @@
 // "BitMaps", Compile Skin, AutoSizePanels, the next-skin button). A member of the run's
 // owner. User-interface thread only.
 #include "mainwindow/bitmaplist/TMMBitmapList.h"
+#include "mainwindow/skin/ColourEditor.h"
 #include "mainwindow/skin/ColourScheme.h"
 #include "mainwindow/skin/LockDown.h"
 #include "mainwindow/skin/SkinFile.h"
@@ -42,9 +43,18 @@ public:
     // The start, after phase 1: the stored scheme when LoadSkins is set or no skin was
     // ever loaded, then PropogateColors.
     void StartColours();
-    // A scheme given as its section's "key=value" lines, applied at once (the colour
-    // editor and a skin outside the start): through "Temp.ini", then saved as the user's.
+    // A scheme given as its section's "key=value" lines, applied at once through "Temp.ini".
     void ApplyColourLines(const QStringList& lines);
+
+    // The colour editor ("Colors && Text Size"): built once from the user's scheme, which
+    // is saved first; a chosen colour applies at once; "Save" stores the scheme and the
+    // list sizes; "Reset" goes back to the stored scheme, "Original" to "OrigColors.ini".
+    ColourEditor& ColourEditorRows() { return editor_; }
+    void BuildColourEditor();
+    void ChooseColour(TColor colour);
+    void SaveColourEditor(int list_text_size, int list_icon_size);
+    void ResetColourEditor();
+    void OriginalColourEditor();
 
     // --- Lock-down ---
     // ApplyDisableHide on the settings' strings.
@@ -92,6 +102,7 @@ private:
     void ClearActiveControl() override;
 
     QString FilePathOf(char which) const;
+    QStringList SectionLines(char which) const;
     // The lead controls of every colour (LoadColors), their followers (PropogateColors).
     void ShowLeadColours();
     void ShowFollowerColours();
@@ -123,6 +134,7 @@ private:
     MainSettings& settings_;
     std::function<IniFile*()> main_ini_;
     ColourScheme colours_;
+    ColourEditor editor_;
     LockDownFlags locks_;
     LockDownPage page_;
     TMMBitmapList temp_bmp_list_;

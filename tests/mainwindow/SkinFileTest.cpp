@@ -13,11 +13,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(ColourSchemeTest, SavesTheFortyThreeKeysInOrderAndReadsBackOnlyWhatIsValid) {
     ScratchDir scratch;
     const QString path = scratch.file("Schemes.ini");
@@ -205,7 +200,7 @@ QByteArray SkinText(const QStringList& lines) {
 TEST(SkinFileTest, SplitsTheColoursTheComponentTextAndTheBitmapStream) {
     const QByteArray text = SkinText({"[Version]", "Version=1", "", "[Colors]", "Album=255", "Track=7", "",
                                       "[Components]", "", "BitmapSet=GOLD", "[End]"});
-    const SkinFileParts parts = ReadSkinFile(text + "MBML\0\0\0\0");
+    const SkinFileParts parts = ReadSkinFile(text + QByteArray("MBML\0\0\0\0", 8));
     EXPECT_EQ(parts.colour_lines, (QStringList{"Album=255", "Track=7"}));
     EXPECT_EQ(parts.component_lines.first(), "[Components]");
     EXPECT_EQ(parts.component_lines.last(), "[End]");
