@@ -498,6 +498,10 @@ void WindowSkins::ApplySkin(const QString& path, const SkinFileParts& parts, con
         if (ViewBarWidget* bar = window_.ViewBarControl())
             bar->SetupViewBtnPnl();
         settings_.Skins.SkinFileName = path;
+        if (!starting_) {
+            dialog_folder_ = QFileInfo(path).absolutePath();
+            dialog_file_name_ = QFileInfo(path).fileName();
+        }
     }
     ApplySkinLayout();
     if (frame.FullScreen())
@@ -913,5 +917,35 @@ void WindowSkins::CompileSkin() {
 
 void WindowSkins::NextSkinBtnClick() {
     window_.MaintBtnsPnl()->KeepOpen();
-    window_.Frame().GetNextSkin();
+    if (window_.Frame().NextSkinFileName.isEmpty())
+        LoadSkinBtnClick();
+    else
+        window_.Frame().GetNextSkin();
 }
+
+void WindowSkins::SaveSkinBtnClick() {
+    if (locks_.FileOpenDialogsLocked || !AskSkinPath)
+        return;
+    const QString folder =
+        dialog_folder_.isEmpty() ? QDir(ProgramFolder).filePath(QStringLiteral("Skins")) : dialog_folder_;
+    const QString path = AskSkinPath(true, folder, dialog_file_name_);
+    if (path.isEmpty())
+        return;
+    SaveSkin(path, QFileInfo(path).fileName().chopped(std::min<qsizetype>(4, QFileInfo(path).fileName().size())));
+}
+
+void WindowSkins::LoadSkinBtnClick() {
+    if (locks_.FileOpenDialogsLocked || !AskSkinPath)
+        return;
+    const QString folder =
+        dialog_folder_.isEmpty() ? QDir(ProgramFolder).filePath(QStringLiteral("Skins")) : dialog_folder_;
+    const QString path = AskSkinPath(false, folder, dialog_file_name_);
+    if (path.isEmpty())
+        return;
+    LoadSkin(path);
+    dialog_folder_ = QFileInfo(path).absolutePath();
+    dialog_file_name_ = QFileInfo(path).fileName();
+    RedrawLists();
+}
+
+void WindowSkins::LoadSkinCBClick(bool load_skins) { settings_.Skins.LoadSkins = load_skins; }

@@ -87,8 +87,18 @@ public:
     void CompileSkin();
     // What LoadStatus shows during "Compile Skin".
     QString LoadStatus() const { return load_status_; }
-    // NextSkinBtn (and Ctrl+S): the maintenance panel stays open, the next skin loads.
+    // NextSkinBtn (and Ctrl+S): the maintenance panel stays open, the next skin loads;
+    // without a next skin named, the skin dialog opens instead.
     void NextSkinBtnClick();
+
+    // The "Skins" page's buttons. "Save Skin" and "Load Skin" ask for a file in the
+    // folder "Skins" (or where the last one was) through AskSkinPath, and do nothing while
+    // file-open dialogs are locked. A skin saved as ".../V4 Gold~1024.skn" is described
+    // as "V4 Gold~1024".
+    std::function<QString(bool save, const QString& folder, const QString& file_name)> AskSkinPath;
+    void SaveSkinBtnClick();
+    void LoadSkinBtnClick();
+    void LoadSkinCBClick(bool load_skins);
 
     QString BitmapSet;
     TMMBitmapList& TempBmpList() { return temp_bmp_list_; }
@@ -139,5 +149,7 @@ private:
     LockDownPage page_;
     TMMBitmapList temp_bmp_list_;
     QString load_status_;
+    QString dialog_folder_;
+    QString dialog_file_name_;
     bool starting_ = false;
 };

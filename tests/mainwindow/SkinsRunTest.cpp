@@ -5,8 +5,11 @@
 #include "library/BusyCursor.h"
 #include "library/EventLog.h"
 #include "library/TempMessages.h"
+#include "library/ui/AATreeView.h"
 #include "library/ui/TModalTextEdit.h"
+#include "mainwindow/EnableDisablePage.h"
 #include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/SkinsPage.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
@@ -17,6 +20,8 @@
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -275,6 +280,93 @@ TEST_F(SkinsRunTest, TheSkinSetIsMadeFromTheRunningSkinAndCompilesBack) {
     EXPECT_EQ(list.GetBitmap(4).Image(), four);
     EXPECT_EQ(skins.TempBmpList().Count(), 0);
     EXPECT_TRUE(run->Settings().Skins.SkinWasLoaded);
+}
+
+TEST_F(SkinsRunTest, TheColourEditorListsTheStoredKeysInFileOrderAndAppliesAChoiceAtOnce) {
+    WriteSettings("[Colors]\r\nTrack=7\r\nCurrentView=255\r\n");
+    auto run = Started();
+    WindowSkins& skins = *run->Skins();
+    QPushButton* current_view = run->Window()->CurrentViewBtn();
+    skins.BuildColourEditor();
+    ColourEditor& editor = skins.ColourEditorRows();
+    // The scheme was saved first: its own keys first, as the file holds them.
+    const IniFile ini(UserFile("Velorand.ini"));
+    const QStringList keys = ini.ReadSection("Colors");
+    ASSERT_EQ(editor.Rows().size(), size_t(keys.size()));
+    for (size_t i = 0; i < editor.Rows().size(); ++i)
+        EXPECT_EQ(editor.Rows()[i].key, keys[qsizetype(i)]);
+    ASSERT_EQ(keys.size(), ColourCount);
+    EXPECT_EQ(editor.Rows()[0].caption, "  Player Artist Name");
+
+    const int row = int(keys.indexOf("CurrentView"));
+    editor.Select(row);
+    skins.ChooseColour(65280);
+    EXPECT_TRUE(editor.SaveEnabled);
+    EXPECT_EQ(current_view->palette().color(QPalette::ButtonText), QColor(0, 255, 0));
+    EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Colors", "CurrentView", ""), "255");
+    EXPECT_FALSE(QFile::exists(UserFile("Temp.ini")));
+
+    skins.ResetColourEditor();
+    EXPECT_FALSE(editor.SaveEnabled);
+    EXPECT_EQ(editor.Rows()[size_t(row)].colour, 255);
+    EXPECT_EQ(current_view->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+
+    // "Original" and "Save": the built-in scheme becomes the user's.
+    skins.OriginalColourEditor();
+    EXPECT_TRUE(editor.SaveEnabled);
+    EXPECT_EQ(editor.Rows()[size_t(row)].colour, ColourInfo(ColourKey::CurrentView).builtin);
+    skins.SaveColourEditor(3, 1);
+    EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Colors", "CurrentView", ""),
+              QString::number(ColourInfo(ColourKey::CurrentView).builtin));
+    EXPECT_EQ(run->Settings().MainForm.ListTextSize, 3);
+}
+
+TEST_F(SkinsRunTest, ThePagesShowTheStringsApplyTheirBoxesAndKeepTheFileDialogsLocked) {
+    auto run = Started();
+    WindowSkins& skins = *run->Skins();
+    EnableDisablePage page(skins.DisableHidePage());
+    page.show();
+    EXPECT_TRUE(page.HiddenBox(2)->isChecked());
+    EXPECT_TRUE(page.HiddenBox(3)->isChecked());
+    EXPECT_FALSE(page.DisabledBox(2)->isChecked());
+    EXPECT_TRUE(page.HiddenBox(25)->isHidden());
+
+    // Locking the function keys takes the focus from the window's controls at once.
+    run->Window()->activateWindow();
+    run->Window()->AATree()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(run->Window()->AATree()->hasFocus());
+    page.DisabledBox(61)->setChecked(true);
+    EXPECT_TRUE(skins.Locks().FunctionKeysLocked);
+    EXPECT_FALSE(run->Window()->AATree()->hasFocus());
+
+    // The skins page: no dialog while file-open dialogs are locked.
+    SkinsPage skins_page(skins, run->Settings());
+    int asked = 0;
+    QString asked_folder;
+    const QString path = SkinPath("Mine~800.skn");
+    skins.AskSkinPath = [&](bool, const QString& folder, const QString&) {
+        ++asked;
+        asked_folder = folder;
+        return path;
+    };
+    page.DisabledBox(65)->setChecked(true);
+    skins_page.findChild<QPushButton*>("SaveSkinBtn")->click();
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(QFile::exists(path));
+    page.DisabledBox(65)->setChecked(false);
+    skins_page.findChild<QPushButton*>("SaveSkinBtn")->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked_folder, program_ + "/Skins");
+    EXPECT_TRUE(Read(path).contains("Description=Mine~800\r\n"));
+    EXPECT_EQ(skins.BitmapSet, "MINE");
+
+    // "Clear": every box clear, nothing disabled, the help and mute buttons hidden.
+    page.ClearClick();
+    EXPECT_FALSE(page.HiddenBox(2)->isChecked());
+    EXPECT_FALSE(page.DisabledBox(61)->isChecked());
+    EXPECT_FALSE(skins.Locks().FunctionKeysLocked);
+    EXPECT_EQ(run->Settings().DsblHide.Hidden, QStringLiteral("011") + QString(67, u'0'));
 }
 
 }  // namespace
