@@ -13,6 +13,8 @@
 #include "mainwindow/WindowPlayer.h"
 #include "mainwindow/bitmaplist/BitmapListStreamError.h"
 #include "mainwindow/skin/SkinColors.h"
+#include "mainwindow/skin/UpdatesLock.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
@@ -41,21 +43,6 @@ const QStringList kListSliders{"AASlider", "TrackSlider", "PlayListSlider", "Sav
 const QStringList kSliderContainers{"AASliderMPnl", "TrackSliderMPnl", "PlayListSliderMPnl", "SavedListSliderMPnl"};
 constexpr int kErrorMessageSeconds = 10;
 constexpr int kLoadingMessageSeconds = 99;
-
-// The window's drawing held still until the end of a scope, also when a step throws.
-class DrawingHeld {
-public:
-    explicit DrawingHeld(QWidget& widget) : widget_(widget), was_(widget.updatesEnabled()) {
-        widget_.setUpdatesEnabled(false);
-    }
-    ~DrawingHeld() { widget_.setUpdatesEnabled(was_); }
-    DrawingHeld(const DrawingHeld&) = delete;
-    DrawingHeld& operator=(const DrawingHeld&) = delete;
-
-private:
-    QWidget& widget_;
-    bool was_;
-};
 
 QColor Shown(Rgb rgb, bool dim) {
     const QColor colour = QColor::fromRgb(rgb);
@@ -219,12 +206,12 @@ void WindowSkins::ApplyColourLines(const QStringList& lines) {
     QByteArray text;
     for (const QString& line : ColourSectionText(lines))
         text += line.toUtf8() + "\r\n";
-    QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-        WriteEventLog(QStringLiteral("Colours not applied: ") + temp + QStringLiteral(" cannot be written"));
+    try {
+        WriteFileAtomically(temp, text);
+    } catch (const FileError& error) {
+        WriteEventLog(QStringLiteral("Colours not applied: ") + QString::fromLocal8Bit(error.what()));
         return;
     }
-    file.close();
     LoadColors('T');
     QFile::remove(temp);
     PropogateColors();
@@ -382,6 +369,9 @@ void WindowSkins::SetControlVisible(const QString& name, bool visible) {
     for (QWidget* widget : window_.findChildren<QWidget*>(name))
         if (widget->window() == &window_)
             widget->setVisible(visible);
+    // The play-list button group carries the skinned window's name for it.
+    if (name == QLatin1String("PlaylistBtnPnl"))
+        window_.Frame().PlayListBtnGroupPnl()->setVisible(visible);
 }
 
 void WindowSkins::SetLockFlags(const LockDownFlags& flags) {
@@ -435,7 +425,7 @@ bool WindowSkins::LoadSkin(const QString& path) {
         const BusySlot busy;
         ShowTempMessage(QStringLiteral("Loading Skin .. Please  Wait"), kLoadingMessageSeconds, 0, MsgAlign::Left,
                         InfoMsg);
-        const DrawingHeld held(window_);
+        const UpdatesLock held(window_);
         try {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
@@ -480,9 +470,11 @@ void WindowSkins::ApplySkin(const QString& path, const SkinFileParts& parts, con
         QByteArray text;
         for (const QString& line : ColourSectionText(parts.colour_lines))
             text += line.toUtf8() + "\r\n";
-        QFile original(FilePathOf('O'));
-        if (original.open(QIODevice::WriteOnly))
-            original.write(text);
+        try {
+            WriteFileAtomically(FilePathOf('O'), text);
+        } catch (const FileError& error) {
+            WriteEventLog(QString::fromLocal8Bit(error.what()));
+        }
     } else {
         ApplyColourLines(parts.colour_lines);
         SaveColors('M');
@@ -550,9 +542,7 @@ bool WindowSkins::SaveSkin(const QString& path, const QString& description) {
     try {
         const QByteArray bytes =
             MakeSkinFile(header, colour_lines, MakeComponentList(), window_.Frame().Skins().SaveToBytes());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            throw SkinFileError(file.errorString());
+        WriteFileAtomically(path, bytes);
     } catch (const std::exception& error) {
         const QString text = QStringLiteral("The skin ") + path + QStringLiteral(" cannot be saved: ") +
                              QString::fromLocal8Bit(error.what());
@@ -837,18 +827,13 @@ bool WindowSkins::MakeComponentFiles(bool overwrite) {
             const QString path = folder.filePath(BitmapFileName(i));
             if (!overwrite && QFileInfo::exists(path))
                 continue;
-            const QByteArray bytes = skins.GetBitmap(i).SaveToBmpFile();
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-                throw SkinFileError(path + QStringLiteral(": ") + file.errorString());
+            WriteFileAtomically(path, skins.GetBitmap(i).SaveToBmpFile());
         }
         if (overwrite) {
             QByteArray text;
             for (const QString& line : MakeComponentList())
                 text += line.toUtf8() + "\r\n";
-            QFile file(folder.filePath(QStringLiteral("Components.txt")));
-            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-                throw SkinFileError(file.fileName() + QStringLiteral(": ") + file.errorString());
+            WriteFileAtomically(folder.filePath(QStringLiteral("Components.txt")), text);
         }
     } catch (const std::exception& error) {
         WriteEventLog(QStringLiteral("The skin set cannot be written: ") + QString::fromLocal8Bit(error.what()));
@@ -860,7 +845,7 @@ bool WindowSkins::MakeComponentFiles(bool overwrite) {
 void WindowSkins::CompileSkin() {
     SkinnedFrame& frame = window_.Frame();
     {
-        const DrawingHeld held(window_);
+        const UpdatesLock held(window_);
         settings_.Skins.SkinWasLoaded = true;
         frame.AllowWidthChange = false;
         load_status_.clear();
@@ -923,23 +908,24 @@ void WindowSkins::NextSkinBtnClick() {
         window_.Frame().GetNextSkin();
 }
 
-void WindowSkins::SaveSkinBtnClick() {
+QString WindowSkins::AskForSkin(bool save) const {
     if (locks_.FileOpenDialogsLocked || !AskSkinPath)
-        return;
+        return {};
     const QString folder =
         dialog_folder_.isEmpty() ? QDir(ProgramFolder).filePath(QStringLiteral("Skins")) : dialog_folder_;
-    const QString path = AskSkinPath(true, folder, dialog_file_name_);
+    return AskSkinPath(save, folder, dialog_file_name_);
+}
+
+void WindowSkins::SaveSkinBtnClick() {
+    const QString path = AskForSkin(true);
     if (path.isEmpty())
         return;
-    SaveSkin(path, QFileInfo(path).fileName().chopped(std::min<qsizetype>(4, QFileInfo(path).fileName().size())));
+    const QString name = QFileInfo(path).fileName();
+    SaveSkin(path, name.chopped(std::min<qsizetype>(4, name.size())));
 }
 
 void WindowSkins::LoadSkinBtnClick() {
-    if (locks_.FileOpenDialogsLocked || !AskSkinPath)
-        return;
-    const QString folder =
-        dialog_folder_.isEmpty() ? QDir(ProgramFolder).filePath(QStringLiteral("Skins")) : dialog_folder_;
-    const QString path = AskSkinPath(false, folder, dialog_file_name_);
+    const QString path = AskForSkin(false);
     if (path.isEmpty())
         return;
     LoadSkin(path);

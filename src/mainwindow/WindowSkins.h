@@ -112,6 +112,8 @@ private:
     void ClearActiveControl() override;
 
     QString FilePathOf(char which) const;
+    // The skin file the user picks; empty when none, or while file dialogs are locked.
+    QString AskForSkin(bool save) const;
     QStringList SectionLines(char which) const;
     // The lead controls of every colour (LoadColors), their followers (PropogateColors).
     void ShowLeadColours();
