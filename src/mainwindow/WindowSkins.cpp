@@ -419,7 +419,8 @@ void WindowSkins::SkinFailed(const QString& path, const QString& reason) {
 }
 
 bool WindowSkins::LoadSkin(const QString& path) {
-    if (!QFileInfo::exists(path))
+    // A missing file, or a folder (the setting's default), loads nothing.
+    if (!QFileInfo(path).isFile())
         return true;
     {
         const BusySlot busy;

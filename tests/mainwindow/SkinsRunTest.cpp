@@ -168,10 +168,11 @@ TEST_F(SkinsRunTest, ASavedSkinLoadsBackAndASkinOfTheSameSetKeepsTheBitmaps) {
     EXPECT_EQ(frame.Skins().Count(), 0);
     EXPECT_EQ(skins.BitmapSet, "EMPTY");
 
-    // And the first skin brings all of them back; a missing file does nothing.
+    // And the first skin brings all of them back; a missing file or a folder does nothing.
     ASSERT_TRUE(skins.LoadSkin(gold));
     EXPECT_EQ(frame.Skins().Count(), SkinBitmapNo::Count);
     EXPECT_TRUE(skins.LoadSkin(SkinPath("None.skn")));
+    EXPECT_TRUE(skins.LoadSkin(program_ + "/Skins/"));
     EXPECT_EQ(run->Settings().Skins.SkinFileName, gold);
 }
 
