@@ -72,6 +72,7 @@ public:
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     void SetDisplayTrackInfo(decltype(Hooks::DisplayTrackInfo) hook) { hooks_.DisplayTrackInfo = std::move(hook); }
     void SetShowCover(decltype(Hooks::ShowCover) hook) { hooks_.ShowCover = std::move(hook); }
+    void SetEditingLocked(decltype(Hooks::EditingLocked) hook) { hooks_.EditingLocked = std::move(hook); }
 
     AATreeModel& Tree() { return tree_; }
     const AATreeModel& Tree() const { return tree_; }

@@ -3,6 +3,7 @@
 #include "library/EventLog.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFilter.h"
+#include "library/LibraryViews.h"
 #include "library/TempMessages.h"
 #include "library/ui/AATreeView.h"
 #include "library/ui/TModalTextEdit.h"
@@ -18,6 +19,7 @@
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/skin/ListSizes.h"
 #include "mainwindow/TrackSettingsRun.h"
+#include "mainwindow/WindowSkins.h"
 #include "mainwindow/WindowTrackEditor.h"
 #include "mainwindow/keys/MainWindowKeys.h"
 #include "platform/DriveTable.h"
@@ -145,6 +147,8 @@ void ProgramRun::MakeWindow() {
                    .cache = &player_->Cache()});
     keys_ = std::make_unique<MainWindowKeys>(*this);
     track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, *keys_, launcher_);
+    skins_ = std::make_unique<WindowSkins>(*window_, *player_, *track_settings_, life_.Settings(),
+                                           [this] { return life_.MainIni(); });
     window_->Pane().SetDisplayTrackInfo([this](const QString&, const QString&) {
         track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::TrackList, window_->Pane().TrackListRow);
     });
@@ -153,8 +157,12 @@ void ProgramRun::MakeWindow() {
     QObject::connect(player_->Button(QStringLiteral("CurrentTrackInfo")), &QAbstractButton::clicked, window_.get(),
                      [this] { CurrentTrackInfoBtnClick(); });
     if (PlayListView* view = player_->View())
-        view->SetEditLine(
-            [this](int line) { track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::PlayList, line); });
+        view->SetEditLine([this](int line) {
+            if (skins_->Locks().LibraryPanelEditingLocked)
+                DisplayEditDisabledMessage(*window_);
+            else
+                track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::PlayList, line);
+        });
     utility_windows_ = std::make_unique<LibraryUtilityWindows>(
         *window_, *player_, *keys_, environment_.desktop_folder, [](const QString&) {
             NotBuiltYet("volume clean-up (no scan in the run)");
@@ -293,7 +301,7 @@ bool ProgramRun::PlayerTimerOn() const { return player_ && player_->Session().Ti
 
 void ProgramRun::LoadPlayHistory() { player_->Session().LoadPlayHistory(); }
 
-void ProgramRun::ApplyDisableHide(const MainSettings&) { NotBuiltYet("lock-down strings"); }
+void ProgramRun::ApplyDisableHide(const MainSettings&) { skins_->ApplyDisableHide(); }
 
 void ProgramRun::ApplyPhase1Settings(const MainSettings& settings) {
     const auto& form = settings.MainForm;
@@ -318,6 +326,8 @@ void ProgramRun::ApplyPhase1Settings(const MainSettings& settings) {
     window_->Users().SetText(form.DialogUsers);
     player_->Volumes().PolledDrives = ParseDriveList(settings.OfflineTracks.DriveList);
     track_settings_->ApplyPhase1Settings();
+    skins_->StartColours();
+    skins_->StartSkin();
 }
 
 void ProgramRun::ClearMarquees() {
@@ -464,7 +474,7 @@ void ProgramRun::CollectSettings(MainSettings& settings) {
     }
 }
 
-void ProgramRun::SaveColors() { NotBuiltYet("colour schemes"); }
+void ProgramRun::SaveColors() { skins_->SaveColors('M'); }
 
 void ProgramRun::SavePlayHistory() { player_->Session().SavePlayHistory(); }
 

@@ -28,6 +28,7 @@ class TerminationSignals;
 class TrackSettingsRun;
 class TModalTextEdit;
 class WaveOutDevice;
+class WindowSkins;
 class WindowTrackEditor;
 
 // The mixer of the chosen card: none for the null device, else the ALSA mixer.
@@ -64,6 +65,8 @@ public:
     SoundMixer* Mixer() const { return mixer_.get(); }
     TrackSettingsRun* TrackSettings() const { return track_settings_.get(); }
     MainWindowKeys* Keys() const { return keys_.get(); }
+    // Colours, lock-down and skins of the window.
+    WindowSkins* Skins() const { return skins_.get(); }
     TModalTextEdit* CaptionEditor() const;
 
     // RunTimerSwitch overrides
@@ -166,5 +169,6 @@ private:
     std::unique_ptr<LibraryWindows> library_windows_;
     std::unique_ptr<TrackSettingsRun> track_settings_;
     std::unique_ptr<WindowTrackEditor> track_editor_;
+    std::unique_ptr<WindowSkins> skins_;
     std::unique_ptr<TerminationSignals> signals_;
 };

@@ -274,6 +274,8 @@ void AudioPresets::SaveTrackAudioSettingsBtnClick() {
 }
 
 void AudioPresets::PresetCoverPnlClick() {
+    if (CoverLocked)
+        return;
     if (!cover_open_) {
         cover_open_ = true;
         cover_countdown_ = PresetCoverSeconds;

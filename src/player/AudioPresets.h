@@ -99,8 +99,9 @@ public:
     // Writes the presets into the record when they are unsaved.
     void SaveTrackAudioSettingsBtnClick();
 
-    // The cover over the preset controls: a click opens or closes it.
+    // The cover over the preset controls: a click opens or closes it, unless CoverLocked.
     void PresetCoverPnlClick();
+    bool CoverLocked = false;
     // Closes the cover, unless presets are unsaved.
     void ClosePresetCover();
     bool CoverOpen() const { return cover_open_; }

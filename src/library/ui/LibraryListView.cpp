@@ -154,6 +154,8 @@ void LibraryListView::mouseMoveEvent(QMouseEvent* event) {
 
 void LibraryListView::StartDrag(int row) {
     press_row_ = -1;
+    if (!DragAllowed)
+        return;
     const std::optional<ViewDropSource> source = DragSource(row);
     if (!source)
         return;

@@ -37,6 +37,8 @@ public:
     int RowHeight() const;
     // Drawing is off during a view load and while the database is closed.
     void SetDrawingEnabled(bool enabled);
+    // Lock-down: rows are dragged only while this is set.
+    bool DragAllowed = true;
     bool DrawingEnabled() const { return drawing_enabled_; }
 
     // Row under a point of the viewport; -1 when none.

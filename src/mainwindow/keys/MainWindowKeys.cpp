@@ -1,5 +1,6 @@
 #include "mainwindow/keys/MainWindowKeys.h"
 
+
 #include "library/ui/AATreeView.h"
 #include "library/ui/TModalTextEdit.h"
 #include "library/ui/TSearchPathsForm.h"
@@ -9,6 +10,7 @@
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TrackSettingsRun.h"
 #include "mainwindow/WindowPlayer.h"
+#include "mainwindow/WindowSkins.h"
 #include "mainwindow/WindowTrackEditor.h"
 #include "player/ui/PlayListView.h"
 #include "player/ui/PresetPanel.h"
@@ -45,11 +47,11 @@ QPoint CornerIn(const QWidget* widget, const QWidget* area) { return widget->map
 
 }  // namespace
 
-KeyLocks LockDownKeyLocks() {
-    static bool said = false;
-    if (!std::exchange(said, true))
-        std::fputs("velorand: lock-down of the keys: not built yet\n", stderr);
-    return {};
+// The key locks of the lock-down strings; nothing is locked before the skins exist.
+static KeyLocks LockDownKeyLocks(const WindowSkins* skins) {
+    if (!skins)
+        return {};
+    return {.function_keys = skins->Locks().FunctionKeysLocked, .other_keys = skins->Locks().OtherKeysLocked};
 }
 
 MainWindowKeys::MainWindowKeys(ProgramRun& run) : run_(run) {
@@ -89,7 +91,7 @@ MainWindowKeys::~MainWindowKeys() {
 }
 
 bool MainWindowKeys::FormKeyDown(int virtual_key, KeyShifts shifts) {
-    return map_.FormKeyDown(virtual_key, shifts, LockDownKeyLocks());
+    return map_.FormKeyDown(virtual_key, shifts, LockDownKeyLocks(run_.Skins()));
 }
 
 bool MainWindowKeys::PlayerKeyDown(int qt_key, Qt::KeyboardModifiers modifiers) {

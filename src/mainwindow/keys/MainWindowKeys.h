@@ -20,10 +20,6 @@ class QAbstractScrollArea;
 class QPushButton;
 class QWidget;
 
-// The key locks of the lock-down strings. Until the lock-down is built nothing is locked
-// (said once on the standard error).
-KeyLocks LockDownKeyLocks();
-
 class MainWindowKeys : public QObject, public PlayerKeys, private KeyActions {
 public:
     // run must outlive this object and hold its window and player already.

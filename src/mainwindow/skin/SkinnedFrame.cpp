@@ -5,6 +5,7 @@
 #include "mainwindow/skin/DefaultSkin.h"
 #include "mainwindow/skin/SkinColors.h"
 #include "mainwindow/skin/SkinHeldButton.h"
+#include "mainwindow/skin/UpdatesLock.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -27,21 +28,6 @@ constexpr int kSavedListPanelWidth = 300;
 constexpr int kSeparatorWidth = 4;
 constexpr int kHeaderButtonWidth = 26;
 constexpr int kVisualSlotTop = 11;
-
-// Screen updates of a window held still until the end of a scope.
-class UpdatesLock {
-public:
-    explicit UpdatesLock(QWidget& widget) : widget_(widget), was_(widget.updatesEnabled()) {
-        widget_.setUpdatesEnabled(false);
-    }
-    ~UpdatesLock() { widget_.setUpdatesEnabled(was_); }
-    UpdatesLock(const UpdatesLock&) = delete;
-    UpdatesLock& operator=(const UpdatesLock&) = delete;
-
-private:
-    QWidget& widget_;
-    bool was_;
-};
 
 ScreenGeometry PrimaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
