@@ -25,6 +25,8 @@ class SystemParameters;
 class TMainForm;
 class TerminationSignals;
 class TrackSettingsRun;
+class TSplashForm;
+class WindowAccessories;
 class TModalTextEdit;
 class WaveOutDevice;
 class WindowTrackEditor;
@@ -57,6 +59,8 @@ public:
     WindowTrackEditor* TrackEditor() const { return track_editor_.get(); }
     SoundMixer* Mixer() const { return mixer_.get(); }
     TrackSettingsRun* TrackSettings() const { return track_settings_.get(); }
+    // The clock and time switch, the event-log viewer and the plug-ins.
+    WindowAccessories* Accessories() const { return accessories_.get(); }
     TModalTextEdit* CaptionEditor() const;
 
     // RunTimerSwitch overrides
@@ -75,6 +79,7 @@ public:
     void SwitchFilterOn() override;
     void GetSavedPlayLists() override;
     void SyncCacheWithdb() override;
+    void LoadPluginsAtStart() override;
     bool SelectSoundCard() override;
     void SetMixerLevelsAtStart(const MainSettings& settings) override;
     void SetPanelsEnabled(bool on) override;
@@ -139,7 +144,7 @@ private:
     MyMessageDialog dialog_;
     RegistryValues registry_;
     ProgramLife life_;
-    std::unique_ptr<QLabel> splash_;
+    std::unique_ptr<TSplashForm> splash_;
     std::unique_ptr<TMainForm> window_;
     // The output and the mixer go before the player, which plays through them.
     std::unique_ptr<WaveOutDevice> wave_out_;
@@ -154,5 +159,6 @@ private:
     std::unique_ptr<LibraryWindows> library_windows_;
     std::unique_ptr<TrackSettingsRun> track_settings_;
     std::unique_ptr<WindowTrackEditor> track_editor_;
+    std::unique_ptr<WindowAccessories> accessories_;
     std::unique_ptr<TerminationSignals> signals_;
 };
