@@ -203,9 +203,10 @@ TEST_F(AccessoriesRunTest, TheEventLogViewerShowsMarksAndSavesTheLogAndPassesPla
     ASSERT_TRUE(button->isEnabled());
     button->click();
     button->click();
-    const QList<TLogDisplayForm*> forms = run->Window()->findChildren<TLogDisplayForm*>();
+    const QList<QWidget*> forms = run->Window()->findChildren<QWidget*>("LogDisplayForm");
     ASSERT_EQ(forms.size(), 1) << "at most one viewer";
-    QPointer<TLogDisplayForm> form = forms.front();
+    QPointer<TLogDisplayForm> form = dynamic_cast<TLogDisplayForm*>(forms.front());
+    ASSERT_TRUE(form);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Velorand Event Log");
     EXPECT_TRUE(form->EventLogDisplay()->toPlainText().contains("Creating MainForm"));

@@ -193,7 +193,7 @@ TEST_F(ClockSwitchTest, SetSystemTimeTakesTheShownHourAndMinuteAndKeepsTheSecond
     EXPECT_TRUE(clock_switch_.SystemTimeEdited());
     clock_switch_.SetSysTimeBtnClick();
     ASSERT_TRUE(run_.asked);
-    EXPECT_EQ(*run_.asked, QDateTime(QDate(2026, 3, 14), QTime(10, 14, 42)));
+    EXPECT_EQ(*run_.asked, QDateTime(QDate(2026, 3, 14), QTime(0, 14, 42))) << "09:15, units up and down";
     EXPECT_FALSE(clock_switch_.SystemTimeEdited());
     EXPECT_FALSE(Log().contains("System time not set"));
 

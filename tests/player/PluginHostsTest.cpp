@@ -71,6 +71,8 @@ protected:
 };
 
 TEST_F(PluginHostsTest, TheEffectModuleChangesTheChainsBlocksWhileItRunsAndIsEnabled) {
+    // Held open, so the counters stay loaded after the host closes its file.
+    const SharedLibrary counters = SharedLibrary::Open(Plugin("DSPHalve"));
     const std::vector<float> input = Block(0.5f);
     EXPECT_EQ(dsp_.Process(input).data(), input.data()) << "nothing open: the block passes";
     ASSERT_TRUE(dsp_.OpenFile(Plugin("DSPHalve")));
