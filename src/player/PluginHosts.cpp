@@ -10,11 +10,17 @@
 
 namespace {
 
-// Opens path and asks the first of the header functions it exports for its modules.
-template <typename Header, typename Module, typename Ask>
-bool OpenPluginFile(PluginFile<Header, Module>& file, const QString& path, std::initializer_list<const char*> names,
-                    const Ask& ask, QString* error) {
-    file = {};
+template <typename Function>
+Function As(void* symbol) {
+    return reinterpret_cast<Function>(symbol);
+}
+
+}  // namespace
+
+template <typename Header, typename Module>
+template <typename Ask>
+bool PluginFile<Header, Module>::Open(const QString& path, std::initializer_list<const char*> names, const Ask& ask,
+                                      QString* error) {
     QString reason;
     SharedLibrary library = SharedLibrary::Open(path, &reason);
     if (!library.IsOpen()) {
@@ -38,19 +44,26 @@ bool OpenPluginFile(PluginFile<Header, Module>& file, const QString& path, std::
         Module* module = header->get_module(i);
         if (!module)
             break;
-        file.modules.push_back(module);
+        modules_.push_back(module);
     }
-    file.library = std::move(library);
-    file.header = header;
+    library_ = std::move(library);
     return true;
 }
 
-template <typename Function>
-Function As(void* symbol) {
-    return reinterpret_cast<Function>(symbol);
+template <typename Header, typename Module>
+Module* PluginFile<Header, Module>::Selected() const {
+    return selected_ >= 0 && selected_ < ModuleCount() ? modules_[size_t(selected_)] : nullptr;
 }
 
-}  // namespace
+template <typename Header, typename Module>
+Module* PluginFile<Header, Module>::Prepared() {
+    Module* module = Selected();
+    if (module) {
+        module->parent_window = parent_;
+        module->library = &library_;
+    }
+    return module;
+}
 
 // DspPluginHost
 
@@ -59,8 +72,8 @@ DspPluginHost::~DspPluginHost() { CloseFile(); }
 bool DspPluginHost::OpenFile(const QString& path, QString* error) {
     CloseFile();
     void* parent = parent_;
-    return OpenPluginFile(
-        file_, path, {"winampDSPGetHeader", "MMPlugInDSPGetHeader", "winampDSPGetHeader2"},
+    return Open(
+        path, {"winampDSPGetHeader", "MMPlugInDSPGetHeader", "winampDSPGetHeader2"},
         [parent](const char* name, void* symbol) {
             if (std::string_view(name) == "winampDSPGetHeader2")
                 return As<VelorandDspHeaderFunction2>(symbol)(parent);
@@ -69,17 +82,11 @@ bool DspPluginHost::OpenFile(const QString& path, QString* error) {
         error);
 }
 
-VelorandDspModule* DspPluginHost::Selected() const {
-    return selected_ >= 0 && selected_ < ModuleCount() ? file_.modules[size_t(selected_)] : nullptr;
-}
-
 bool DspPluginHost::StartModule() {
     StopModule();
-    VelorandDspModule* module = Selected();
+    VelorandDspModule* module = Prepared();
     if (!module)
         return false;
-    module->parent_window = parent_;
-    module->library = &file_.library;
     if (module->init && module->init(module) != 0)
         return false;
     running_.store(module);
@@ -98,7 +105,7 @@ void DspPluginHost::StopModule() {
 
 void DspPluginHost::CloseFile() {
     StopModule();
-    file_ = {};
+    Forget();
 }
 
 QString DspPluginHost::Description() const {
@@ -133,22 +140,16 @@ VisPluginHost::~VisPluginHost() { CloseFile(); }
 
 bool VisPluginHost::OpenFile(const QString& path, QString* error) {
     CloseFile();
-    return OpenPluginFile(
-        file_, path, {"winampVisGetHeader", "MMPlugInVisGetHeader"},
+    return Open(
+        path, {"winampVisGetHeader", "MMPlugInVisGetHeader"},
         [](const char*, void* symbol) { return As<VelorandVisHeaderFunction>(symbol)(); }, error);
-}
-
-VelorandVisModule* VisPluginHost::Selected() const {
-    return selected_ >= 0 && selected_ < ModuleCount() ? file_.modules[size_t(selected_)] : nullptr;
 }
 
 bool VisPluginHost::StartModule() {
     StopModule();
-    VelorandVisModule* module = Selected();
+    VelorandVisModule* module = Prepared();
     if (!module)
         return false;
-    module->parent_window = parent_;
-    module->library = &file_.library;
     module->sample_rate = kSampleRate;
     module->channels = kChannels;
     quit_asked_.store(false);
@@ -169,7 +170,7 @@ void VisPluginHost::StopModule() {
 
 void VisPluginHost::CloseFile() {
     StopModule();
-    file_ = {};
+    Forget();
 }
 
 QString VisPluginHost::Description() const {

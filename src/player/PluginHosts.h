@@ -13,19 +13,47 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-// One opened plug-in file and its modules, as a header of type Header lists them.
+// One opened plug-in file and its modules, as a header of type Header lists them, with
+// the module chosen to start.
 template <typename Header, typename Module>
-struct PluginFile {
-    SharedLibrary library;
-    Header* header = nullptr;
-    std::vector<Module*> modules;
+class PluginFile {
+public:
+    bool FileOpen() const { return library_.IsOpen(); }
+    int ModuleCount() const { return int(modules_.size()); }
+    void SetParentWindow(void* window) { parent_ = window; }
+    // The module the next StartModule starts.
+    void SelectModule(int index) { selected_ = index; }
+
+protected:
+    // Closes any open file, then opens path and asks the first of the header functions it
+    // exports (ask(name, symbol) calls it) for its modules. False, with *error, when the
+    // file cannot be opened or exports none of them.
+    template <typename Ask>
+    bool Open(const QString& path, std::initializer_list<const char*> names, const Ask& ask, QString* error);
+    // The modules forgotten and the file closed.
+    void Forget() {
+        modules_.clear();
+        library_.Close();
+    }
+    // The selected module; null when there is none.
+    Module* Selected() const;
+    // The selected module told its parent and library, ready to start; null when none.
+    Module* Prepared();
+
+    void* parent_ = nullptr;
+
+private:
+    SharedLibrary library_;
+    std::vector<Module*> modules_;
+    int selected_ = 0;
 };
 
-class DspPluginHost : public AudioStage {
+class DspPluginHost : public AudioStage, public PluginFile<VelorandDspHeader, VelorandDspModule> {
 public:
     DspPluginHost() = default;
     ~DspPluginHost() override;
@@ -35,11 +63,6 @@ public:
     // Closes any open file, then opens path. False, with *error, when the file cannot be
     // opened or exports none of the DSP header functions.
     bool OpenFile(const QString& path, QString* error = nullptr);
-    bool FileOpen() const { return file_.library.IsOpen(); }
-    int ModuleCount() const { return int(file_.modules.size()); }
-    void SetParentWindow(void* window) { parent_ = window; }
-    // The module the next StartModule starts.
-    void SelectModule(int index) { selected_ = index; }
     // Starts the selected module; false when there is none or its start failed.
     bool StartModule();
     // Stops the running module (nothing when none runs).
@@ -56,11 +79,6 @@ public:
     std::span<const float> Process(std::span<const float> input) noexcept override;
 
 private:
-    VelorandDspModule* Selected() const;
-
-    PluginFile<VelorandDspHeader, VelorandDspModule> file_;
-    void* parent_ = nullptr;
-    int selected_ = 0;
     std::atomic<bool> enabled_{true};
     std::atomic<VelorandDspModule*> running_{nullptr};
     // Held by Process while it calls the module, so a stop waits for the block.
@@ -69,7 +87,7 @@ private:
     std::vector<float> out_;
 };
 
-class VisPluginHost : public AudioStage {
+class VisPluginHost : public AudioStage, public PluginFile<VelorandVisHeader, VelorandVisModule> {
 public:
     VisPluginHost() = default;
     ~VisPluginHost() override;
@@ -77,10 +95,6 @@ public:
     VisPluginHost& operator=(const VisPluginHost&) = delete;
 
     bool OpenFile(const QString& path, QString* error = nullptr);
-    bool FileOpen() const { return file_.library.IsOpen(); }
-    int ModuleCount() const { return int(file_.modules.size()); }
-    void SetParentWindow(void* window) { parent_ = window; }
-    void SelectModule(int index) { selected_ = index; }
     // Starts the selected module and its render thread; false when none or its start failed.
     bool StartModule();
     void StopModule();
@@ -94,12 +108,8 @@ public:
     std::span<const float> Process(std::span<const float> input) noexcept override;
 
 private:
-    VelorandVisModule* Selected() const;
     void RenderLoop(std::stop_token stop);
 
-    PluginFile<VelorandVisHeader, VelorandVisModule> file_;
-    void* parent_ = nullptr;
-    int selected_ = 0;
     VelorandVisModule* module_ = nullptr;
     std::atomic<bool> quit_asked_{false};
     std::mutex sound_mutex_;

@@ -1,6 +1,7 @@
 // The clock and time switch, the event-log viewer and an effect plug-in in the running
 // program: a real ProgramRun on a fixture "User Files", a fixed clock, the null sound
 // device, the controls clicked as a user would, the sound measured at the chain's end.
+#include "mainwindow/RecordingStage.h"
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TLogDisplayForm.h"
 #include "mainwindow/TMainForm.h"
@@ -25,28 +26,6 @@
 #include <mutex>
 
 namespace {
-
-// Keeps what the chain's end gives the output (the output's thread calls Process).
-class RecordingStage : public AudioStage {
-public:
-    std::span<const float> Process(std::span<const float> input) noexcept override {
-        std::lock_guard lock(mutex_);
-        samples_.insert(samples_.end(), input.begin(), input.end());
-        return input;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        samples_.clear();
-    }
-    std::vector<float> Samples() const {
-        std::lock_guard lock(mutex_);
-        return samples_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<float> samples_;
-};
 
 class AccessoriesRunTest : public RunFixture {
 protected:
