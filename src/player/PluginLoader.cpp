@@ -3,31 +3,39 @@
 #include "library/EventLog.h"
 #include "library/TempMessages.h"
 
-PluginLoader::PluginLoader(MainSettings& settings, PluginRun& run, DspPluginHost& dsp, VisPluginHost& vis,
-                           const QString& program_folder)
-    : settings_(settings), run_(run), dsp_(dsp), vis_(vis), folder_(program_folder + QStringLiteral("/Plugins")) {}
+namespace {
 
-bool PluginLoader::LoadDSPFile(const QString& path) {
+// Opens the file, selects module 0 and starts it. Only a module that started counts as
+// loaded; a file without modules is closed without a word.
+template <typename Host>
+bool StartPluginFile(Host& host, const QString& path, void* parent) {
     QString error;
-    if (path.isEmpty() || !dsp_.OpenFile(path, &error)) {
+    if (path.isEmpty() || !host.OpenFile(path, &error)) {
         WriteEventLog(QStringLiteral("Error Loading Plugin ") + path);
         return false;
     }
-    if (dsp_.ModuleCount() == 0) {
-        dsp_.CloseFile();
+    if (host.ModuleCount() == 0) {
+        host.CloseFile();
         return false;
     }
-    dsp_.SetParentWindow(run_.MainWindowHandle());
-    dsp_.SelectModule(0);
-    // Only a module that started counts as loaded.
-    if (!dsp_.StartModule()) {
-        dsp_.CloseFile();
+    host.SetParentWindow(parent);
+    host.SelectModule(0);
+    if (!host.StartModule()) {
+        host.CloseFile();
         WriteEventLog(QStringLiteral("Error Loading Plugin ") + path);
         return false;
     }
     WriteEventLog(QStringLiteral("Loaded Plugin ") + path);
     return true;
 }
+
+}  // namespace
+
+PluginLoader::PluginLoader(MainSettings& settings, PluginRun& run, DspPluginHost& dsp, VisPluginHost& vis,
+                           const QString& program_folder)
+    : settings_(settings), run_(run), dsp_(dsp), vis_(vis), folder_(program_folder + QStringLiteral("/Plugins")) {}
+
+bool PluginLoader::LoadDSPFile(const QString& path) { return StartPluginFile(dsp_, path, run_.MainWindowHandle()); }
 
 bool PluginLoader::LoadDSPPlugin(const QString& path) {
     EndDSP();
@@ -83,24 +91,9 @@ void PluginLoader::EnDisDSP() {
 bool PluginLoader::LoadVISFile(const QString& path) {
     if (!run_.VISPanelShown() && !settings_.Plugin.FloatVIS)
         return false;
-    QString error;
-    if (path.isEmpty() || !vis_.OpenFile(path, &error)) {
-        WriteEventLog(QStringLiteral("Error Loading Plugin ") + path);
+    if (!StartPluginFile(vis_, path, run_.MainWindowHandle()))
         return false;
-    }
-    if (vis_.ModuleCount() == 0) {
-        vis_.CloseFile();
-        return false;
-    }
-    vis_.SetParentWindow(run_.MainWindowHandle());
-    vis_.SelectModule(0);
-    if (!vis_.StartModule()) {
-        vis_.CloseFile();
-        WriteEventLog(QStringLiteral("Error Loading Plugin ") + path);
-        return false;
-    }
     settings_.Plugin.VISName = path;
-    WriteEventLog(QStringLiteral("Loaded Plugin ") + path);
     ShowTempMessage(QStringLiteral("Initializing VIS Plugin"), TempMsgForever, 1, MsgAlign::Centre, InfoMsg);
     run_.RepaintMainWindow();
     return true;
