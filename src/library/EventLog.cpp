@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QList>
 #include <QLocale>
+#include <QStringList>
 #include <QtGlobal>
 #include <exception>
 
@@ -137,9 +138,9 @@ QString MakeFocusPart(const QString& window_name, const std::optional<QString>& 
 }
 
 QString MakeVersionText(const QString& file_version) {
-    const qsizetype first = file_version.indexOf(QLatin1Char('.'));
-    const qsizetype second = first < 0 ? -1 : file_version.indexOf(QLatin1Char('.'), first + 1);
-    if (second < 0)
+    // Built from the numbers, so a third number of any length drops whole.
+    const QStringList numbers = file_version.split(QLatin1Char('.'));
+    if (numbers.size() < 4)
         return file_version;
-    return file_version.left(second) + QLatin1Char(' ') + file_version.mid(second + 3);
+    return numbers[0] + QLatin1Char('.') + numbers[1] + QLatin1Char(' ') + numbers.mid(3).join(QLatin1Char('.'));
 }

@@ -177,6 +177,7 @@ void ProgramLife::ProgramInit() {
     host_.GetSavedPlayLists();
     if (settings_.Cache.CachingOn() && settings_.Cache.CacheSync)
         host_.SyncCacheWithdb();
+    host_.LoadPluginsAtStart();
 
     if (!host_.SelectSoundCard()) {
         // The dialog breaks lines at carriage returns.

@@ -51,6 +51,8 @@ public:
     virtual void GetSavedPlayLists() = 0;
     // SyncCacheWithdb: the track cache's folder and the library brought into line.
     virtual void SyncCacheWithdb() = 0;
+    // The effect and visualisation plug-ins set to load at start.
+    virtual void LoadPluginsAtStart() = 0;
     // SelectSoundCard: false when no sound card qualifies.
     virtual bool SelectSoundCard() = 0;
     // The mixer levels at start (remembered, then set from the settings).

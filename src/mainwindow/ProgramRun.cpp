@@ -18,7 +18,10 @@
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/skin/ListSizes.h"
+#include "mainwindow/ProgramVersion.h"
+#include "mainwindow/TSplashForm.h"
 #include "mainwindow/TrackSettingsRun.h"
+#include "mainwindow/WindowAccessories.h"
 #include "mainwindow/WindowSkins.h"
 #include "mainwindow/WindowTrackEditor.h"
 #include "mainwindow/keys/MainWindowKeys.h"
@@ -70,6 +73,7 @@ ProgramRun::ProgramRun(const ProgramEnvironment& environment, SystemParameters& 
       dialog_(no_slots_), registry_(registry_path), life_(*this, dialog_, registry_, system, launcher) {}
 
 ProgramRun::~ProgramRun() {
+    FreeVersionBlock();
     if (auto* app = dynamic_cast<VelorandApplication*>(QCoreApplication::instance()))
         app->SetMainWindow(nullptr);
 }
@@ -78,16 +82,11 @@ std::optional<int> ProgramRun::Start() {
     if (!life_.PrepareFolders(environment_))
         return 1;
 
-    splash_ = std::make_unique<QLabel>(QStringLiteral("Velorand"));
-    splash_->setObjectName(QStringLiteral("SplashForm"));
-    splash_->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    splash_->setAlignment(Qt::AlignCenter);
-    splash_->resize(410, 151);
+    LoadVersionBlock(environment_.file_version);
+    splash_ = std::make_unique<TSplashForm>();
     // Logged before the splash shows, which is what makes the version text.
     WriteEventLog(QStringLiteral("SplashForm Created"));
-    VersionText = MakeVersionText(environment_.file_version);
-    splash_->show();
-    splash_->repaint();
+    splash_->FormShow();
 
     WriteEventLog(QStringLiteral("Creating MainForm"));
     MakeWindow();
@@ -140,9 +139,11 @@ void ProgramRun::MakeWindow() {
     }
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
     track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
+    accessories_ = std::make_unique<WindowAccessories>(*window_, *player_, life_.Settings(), system_);
     player_->Session().Timers.SetParts(
         TimerParts{.display = &player_->DisplayPanel(),
                    .list_scroll = this,
+                   .clock = accessories_.get(),
                    .track_edits = track_settings_.get(),
                    .cache = &player_->Cache()});
     keys_ = std::make_unique<MainWindowKeys>(*this);
@@ -365,6 +366,8 @@ void ProgramRun::SwitchFilterOn() {
 }
 
 void ProgramRun::SyncCacheWithdb() { player_->Cache().Cache().SyncCacheWithdb(); }
+
+void ProgramRun::LoadPluginsAtStart() { accessories_->Plugins().LoadAtStart(); }
 
 bool ProgramRun::SelectSoundCard() {
     MainSettings& settings = life_.Settings();

@@ -26,6 +26,8 @@ class SystemParameters;
 class TMainForm;
 class TerminationSignals;
 class TrackSettingsRun;
+class TSplashForm;
+class WindowAccessories;
 class TModalTextEdit;
 class WaveOutDevice;
 class WindowSkins;
@@ -67,6 +69,8 @@ public:
     MainWindowKeys* Keys() const { return keys_.get(); }
     // Colours, lock-down and skins of the window.
     WindowSkins* Skins() const { return skins_.get(); }
+    // The clock and time switch, the event-log viewer and the plug-ins.
+    WindowAccessories* Accessories() const { return accessories_.get(); }
     TModalTextEdit* CaptionEditor() const;
 
     // RunTimerSwitch overrides
@@ -85,6 +89,7 @@ public:
     void SwitchFilterOn() override;
     void GetSavedPlayLists() override;
     void SyncCacheWithdb() override;
+    void LoadPluginsAtStart() override;
     bool SelectSoundCard() override;
     void SetMixerLevelsAtStart(const MainSettings& settings) override;
     void SetPanelsEnabled(bool on) override;
@@ -152,7 +157,7 @@ private:
     MyMessageDialog dialog_;
     RegistryValues registry_;
     ProgramLife life_;
-    std::unique_ptr<QLabel> splash_;
+    std::unique_ptr<TSplashForm> splash_;
     std::unique_ptr<TMainForm> window_;
     // The output and the mixer go before the player, which plays through them.
     std::unique_ptr<WaveOutDevice> wave_out_;
@@ -170,5 +175,6 @@ private:
     std::unique_ptr<TrackSettingsRun> track_settings_;
     std::unique_ptr<WindowTrackEditor> track_editor_;
     std::unique_ptr<WindowSkins> skins_;
+    std::unique_ptr<WindowAccessories> accessories_;
     std::unique_ptr<TerminationSignals> signals_;
 };

@@ -173,14 +173,22 @@ bool TrackLoader::TryStart(qint64 p, bool& crossing) {
         Decks::ClearDeck(decks_.OtherDeck);
     Deck& deck = decks_.CurrentDeck;
     decks_.WavMixer.HoldPort(deck.Port);
+    const bool dsp = dsp_ && dsp_->DspLoaded();
+    if (dsp && !crossing) {
+        const bool enabled = dsp_->DspEnabled();
+        dsp_->SetDspEnabled(false);
+        dsp_->SleepMs(300);
+        output_.WaveDevDo(DeckOutput::Close);
+        dsp_->SetDspEnabled(enabled);
+    }
     try {
         decks_.PositionDeck(deck, p);
     } catch (const AudioError&) {
         return false;
     }
-    if (crossing) {
+    if (!dsp && crossing) {
         deck.Source->SetFadeIn(std::max(deck.Source->FadeIn(), settings_.CrossFade.FadeIn));
-    } else {
+    } else if (!dsp) {
         output_.WaveDevDo(DeckOutput::Flush);
         if (started && !deck.Source->AtEnd())
             output_.WaveDevDo(DeckOutput::Resume);

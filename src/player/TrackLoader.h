@@ -44,6 +44,17 @@ struct TrackPresets {
     std::array<int, 10> Bands{}; // dB
 };
 
+// The effect plug-in as a track start asks it: a start that is not a cross-fade switches
+// it off while the output is closed, so no sound it holds from before plays on.
+class TrackStartDsp {
+public:
+    virtual ~TrackStartDsp() = default;
+    virtual bool DspLoaded() const = 0;
+    virtual bool DspEnabled() const = 0;
+    virtual void SetDspEnabled(bool on) = 0;
+    virtual void SleepMs(int ms) = 0;
+};
+
 // Rounds to the nearest pixel (halves to even), but 1 for a width strictly between 0 and 1.
 int RoundBarWidth(double x);
 
@@ -104,6 +115,9 @@ public:
     // The cover of record r: its picture, else the drawn card; nothing for -1.
     void ShowCDCover(int r);
 
+    // The effect plug-in's host; null: none.
+    void SetDsp(TrackStartDsp* dsp) { dsp_ = dsp; }
+
     void ShowPlayTime(qint64 ms, bool count_up);
     void ClearTrackBar();
     void DrawTrackBar();
@@ -119,5 +133,6 @@ private:
     DeckOutput& output_;
     PlayerDisplay& display_;
     TrackCacheHooks& cache_;
+    TrackStartDsp* dsp_ = nullptr;
     int last_titles_ = -2;
 };

@@ -59,6 +59,7 @@ public:
     bool AnyRecordOffline() const override { return offline_record; }
     void SwitchFilterOn() override { calls << "SwitchFilterOn"; }
     void SyncCacheWithdb() override { calls << "SyncCacheWithdb"; }
+    void LoadPluginsAtStart() override { calls << "LoadPluginsAtStart"; }
     bool SelectSoundCard() override {
         calls << "SelectSoundCard";
         return sound_card;
@@ -207,7 +208,8 @@ TEST_F(ProgramLifeTest, ARunStartsAndPowersDownInItsOrder) {
     EXPECT_EQ(life_.Stage(), RunStage::Running);
     EXPECT_EQ(host_.calls, (QStringList{"LoadPlayHistory", "ApplyDisableHide", "ApplyDisableHide",
                                         "ApplyPhase1Settings", "HousekeepingTimerOn", "ClearMarquees",
-                                        "PlayerTimerOn", "ApplyPhase2Settings", "LoadView", "GetSavedPlayLists", "SelectSoundCard",
+                                        "PlayerTimerOn", "ApplyPhase2Settings", "LoadView", "GetSavedPlayLists",
+                                        "LoadPluginsAtStart", "SelectSoundCard",
                                         "SetMixerLevelsAtStart", "PanelsOn"}));
     EXPECT_EQ(Ini("Program", "ShutDownOk"), "0") << "written false at once";
     EXPECT_EQ(Ini("Program", "Version"), "1.0 1");

@@ -4,6 +4,7 @@
 #include "library/ModalAnswer.h"
 #include "library/RecordFields.h"
 #include "mainwindow/PlayingRunFixture.h"
+#include "mainwindow/RecordingStage.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/skin/SkinnedFrame.h"
 #include "mainwindow/TrackSettingsRun.h"
@@ -24,28 +25,6 @@
 #include <mutex>
 
 namespace {
-
-// Keeps what the chain's end gives the output (the output's thread calls Process).
-class RecordingStage : public AudioStage {
-public:
-    std::span<const float> Process(std::span<const float> input) noexcept override {
-        std::lock_guard lock(mutex_);
-        samples_.insert(samples_.end(), input.begin(), input.end());
-        return input;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        samples_.clear();
-    }
-    std::vector<float> Samples() const {
-        std::lock_guard lock(mutex_);
-        return samples_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<float> samples_;
-};
 
 // A 16-bit stereo WAV file whose samples are a square wave of the given peak.
 QString WritePeakWav(const QString& path, int peak, double seconds) {

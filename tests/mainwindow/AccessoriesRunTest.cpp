@@ -1,0 +1,252 @@
+// The clock and time switch, the event-log viewer and an effect plug-in in the running
+// program: a real ProgramRun on a fixture "User Files", a fixed clock, the null sound
+// device, the controls clicked as a user would, the sound measured at the chain's end.
+#include "mainwindow/RecordingStage.h"
+#include "mainwindow/RunFixture.h"
+#include "mainwindow/TLogDisplayForm.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/WindowAccessories.h"
+#include "mainwindow/WindowFixtures.h"
+#include "mainwindow/skin/SkinnedFrame.h"
+#include "mainwindow/MaintenancePanel.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/audio/AudioStage.h"
+#include "platform/audio/WaveOutDevice.h"
+#include "player/DeckRig.h"
+#include "player/ui/ClockPanel.h"
+
+#include <QDeadlineTimer>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+class AccessoriesRunTest : public RunFixture {
+protected:
+    AccessoriesRunTest() { SetCurrentClock(&clock_); }
+    ~AccessoriesRunTest() override { SetCurrentClock(nullptr); }
+
+    void SetNow(int hour, int minute) { clock_.Set(QDateTime(QDate(2026, 3, 14), QTime(hour, minute, 5))); }
+    // A database of two tone tracks on the fixed drive "disk".
+    void WriteLibrary() {
+        const QStringList lines = {
+            "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
+            TrackLine("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1000, 3, 0.4f), QString(32, '1'), "disk"),
+            TrackLine("Sun", "k1", WriteTone(scratch_.file("sun.wav"), 1000, 3, 0.4f), QString(32, '1'), "disk")};
+        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
+    }
+    std::unique_ptr<ProgramRun> StartRun() {
+        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> {
+            return std::make_unique<FakeSoundMixer>(
+                std::vector<FakeSoundMixer::FakeMixer>{Card({50000, 50000}, {20000, 10000})});
+        });
+        EXPECT_FALSE(run->Start().has_value());
+        // The tests drive both timers' ticks themselves.
+        run->Player()->Session().Timers.HiTimer().stop();
+        run->Player()->Session().Timers.OneSecondTimer().stop();
+        return run;
+    }
+    static void PowerDown(ProgramRun& run) {
+        run.PowerBtnClick();
+        Ticks(run, 5);
+        ASSERT_EQ(run.Life().Stage(), RunStage::Ended);
+    }
+    template <typename F>
+    static bool WaitFor(F condition, int ms = 10000) {
+        const QDeadlineTimer deadline(ms);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return condition();
+    }
+    // Player ticks until the condition holds, with a bound.
+    static bool TickUntil(ProgramRun& run, const std::function<bool()>& condition) {
+        return WaitFor([&] {
+            Ticks(run, 1);
+            return condition();
+        });
+    }
+    static double Measure(RecordingStage& recorder) {
+        recorder.Clear();
+        const size_t wanted = size_t(MsToFrames(400)) * kChannels;
+        EXPECT_TRUE(WaitFor([&] { return recorder.Samples().size() >= wanted; })) << "the output plays";
+        return ToneAmplitude(recorder.Samples(), 1000, 300, 100);
+    }
+    QString Log() const { return QString::fromUtf8(ReadUserFile("EventLog.txt")); }
+
+    FakeClock clock_{QDateTime(QDate(2026, 3, 14), QTime(10, 42, 5))};
+};
+
+TEST_F(AccessoriesRunTest, TheClockShowsTheTimeOnTheTickOnceASlotShowsItAndItsPanelSetsTheStartTime) {
+    auto run = StartRun();
+    WindowAccessories& accessories = *run->Accessories();
+    ClockPanel& clock = *accessories.ClockPnl();
+    SkinnedFrame& frame = run->Window()->Frame();
+    EXPECT_EQ(clock.parentWidget(), frame.ToyBox()) << "the clock waits in the holder";
+    Ticks(*run, 2);
+    EXPECT_EQ(clock.ShownTime(), "00:00") << "a hidden clock is not updated";
+
+    // What turning a slot to the clock does.
+    clock.setParent(frame.VisualPanel(1));
+    clock.show();
+    Ticks(*run, 1);
+    EXPECT_EQ(clock.ShownTime(), "10:42");
+    clock_.AdvanceSecs(60);
+    Ticks(*run, 1);
+    EXPECT_EQ(clock.ShownTime(), "10:43");
+
+    // The cover opens the settings panel on the start time; the digits edit it and the
+    // tick leaves them alone.
+    QTest::mouseClick(clock.TimeSettingsCoverPnl(), Qt::LeftButton);
+    EXPECT_TRUE(accessories.Clock().Editing());
+    EXPECT_EQ(clock.ClockCaption()->text(), "Start Time");
+    QTest::mouseClick(clock.Digit(ClockDigit::MinsUnits), Qt::LeftButton);
+    QTest::mouseClick(clock.Digit(ClockDigit::HoursTens), Qt::RightButton);
+    QTest::mouseClick(clock.Digit(ClockDigit::HoursUnits), Qt::RightButton);
+    EXPECT_EQ(clock.ShownTime(), "23:01");
+    clock_.AdvanceSecs(60);
+    Ticks(*run, 1);
+    EXPECT_EQ(clock.ShownTime(), "23:01");
+    EXPECT_EQ(run->Settings().Clock.ClockStartTime, 23 * 60 + 1);
+
+    // It closes by itself 20 seconds after the last action.
+    PlayerTimers& timers = run->Player()->Session().Timers;
+    for (int i = 0; i < 19; ++i)
+        timers.OneSecondTimerTimer();
+    EXPECT_TRUE(accessories.Clock().Editing());
+    timers.OneSecondTimerTimer();
+    EXPECT_FALSE(accessories.Clock().Editing());
+    EXPECT_EQ(clock.ShownTime(), "10:44");
+
+    // The computer's clock from the digits: asked for, refused here, and logged.
+    QTest::mouseClick(clock.TimeSettingsCoverPnl(), Qt::LeftButton);
+    clock.DisplayRealTimeBtn()->click();
+    QTest::mouseClick(clock.Digit(ClockDigit::HoursUnits), Qt::LeftButton);
+    clock.SetSysTimeBtn()->click();
+    ASSERT_TRUE(system_.LastLocalTimeRequest());
+    EXPECT_EQ(*system_.LastLocalTimeRequest(), QDateTime(QDate(2026, 3, 14), QTime(11, 44, 5)));
+    EXPECT_TRUE(Log().contains("System time not set: "));
+
+    PowerDown(*run);
+    EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Clock", "ClockStartTime", {}), "1381");
+}
+
+TEST_F(AccessoriesRunTest, TheTimeSwitchStopsPlayOutsideItsWindowAndPlaysFromTheStartMinute) {
+    WriteLibrary();
+    WriteUserFile("Velorand.ini", "[Clock]\r\nClockStartTime=1320\r\nClockStopTime=360\r\n");
+    SetNow(12, 0);
+    auto run = StartRun();
+    WindowAccessories& accessories = *run->Accessories();
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    ASSERT_EQ(run->Player()->LoadedTrackKey(), "k0");
+
+    accessories.TimeSwitchBtn()->click();
+    EXPECT_TRUE(accessories.TimeSwitchBtn()->isChecked());
+    EXPECT_EQ(accessories.TimeSwitchModeLED()->property("led").toInt(), int(TimeSwitchLed::Forbids));
+    EXPECT_TRUE(TickUntil(*run, [&] { return run->Player()->LoadedTrackKey().isEmpty(); })) << "the track stops";
+    Ticks(*run, 5);
+    EXPECT_TRUE(run->Player()->LoadedTrackKey().isEmpty()) << "and no other starts";
+    EXPECT_EQ(run->Player()->Display().MarqueeText(Marquee::Artist), "Velorand set to play from  22:00  to  06:00");
+
+    // The start minute opens the window and the play list plays on.
+    SetNow(22, 0);
+    run->Player()->Session().Timers.OneSecondTimerTimer();
+    EXPECT_TRUE(run->Player()->Session().State.TimeSwitchAllows);
+    EXPECT_TRUE(TickUntil(*run, [&] { return !run->Player()->LoadedTrackKey().isEmpty(); }));
+
+    // Ctrl+U switches it off.
+    run->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run->Window()));
+    QTest::keyClick(run->Window(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_FALSE(accessories.Clock().TimeSwitchOn());
+    EXPECT_EQ(accessories.TimeSwitchModeLED()->property("led").toInt(), int(TimeSwitchLed::Off));
+    PowerDown(*run);
+}
+
+TEST_F(AccessoriesRunTest, TheEventLogViewerShowsMarksAndSavesTheLogAndPassesPlayerKeys) {
+    WriteLibrary();
+    auto run = StartRun();
+    QDir().mkpath(scratch_.file("Desktop"));
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    run->Player()->StopBtnClick();
+    TickUntil(*run, [&] { return run->Player()->LoadedTrackKey().isEmpty(); });
+
+    QPushButton* button = run->Window()->MaintBtnsPnl()->Button("EventLogBtn");
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    button->click();
+    const QList<QWidget*> forms = run->Window()->findChildren<QWidget*>("LogDisplayForm");
+    ASSERT_EQ(forms.size(), 1) << "at most one viewer";
+    QPointer<TLogDisplayForm> form = dynamic_cast<TLogDisplayForm*>(forms.front());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Velorand Event Log");
+    EXPECT_TRUE(form->EventLogDisplay()->toPlainText().contains("Creating MainForm"));
+
+    form->MarkerBtn()->click();
+    form->MarkerBtn()->click();
+    const QStringList shown = form->EventLogDisplay()->toPlainText().split('\n');
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.mid(shown.size() - 2), (QStringList{"<<", "<<"}));
+
+    form->LogSaveBtn()->click();
+    const QString copy = QString::fromUtf8(scratch_.read("Desktop/VLLog.txt"));
+    EXPECT_EQ(copy, shown.join("\r\n") + "\r\n");
+
+    // F8 plays; Escape closes the viewer.
+    QTest::keyClick(form->EventLogDisplay(), Qt::Key_F8);
+    EXPECT_TRUE(TickUntil(*run, [&] { return !run->Player()->LoadedTrackKey().isEmpty(); }));
+    QTest::keyClick(form->EventLogDisplay(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    PowerDown(*run);
+}
+
+TEST_F(AccessoriesRunTest, AnEffectPluginLoadedAtStartProcessesThePlayedSoundUntilItsButtonEndsIt) {
+    WriteLibrary();
+    QDir().mkpath(program_ + "/Plugins");
+    const QString plugin = program_ + "/Plugins/DSPHalve.so";
+    ASSERT_TRUE(QFile::copy(VELORAND_TEST_PLUGINS "/DSPHalve.so", plugin));
+    WriteUserFile("Velorand.ini", ("[Program]\r\nShutDownOk=1\r\nVersion=1.0 1\r\n[Performance]\r\n"
+                                   "WaveOutBufferSize=8192\r\n[Plugin]\r\nLoadDSP=1\r\nDSPName=" +
+                                   plugin + "\r\n")
+                                      .toUtf8());
+    auto run = StartRun();
+    WindowAccessories& accessories = *run->Accessories();
+    ASSERT_TRUE(accessories.DSPPlugin().Running());
+    EXPECT_TRUE(Log().contains("Loaded Plugin " + plugin));
+    RecordingStage recorder;
+    run->Player()->PlayerDecks().AppendStage(&recorder);
+
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    ASSERT_EQ(run->Player()->LoadedTrackKey(), "k0");
+    EXPECT_NEAR(Measure(recorder), 0.2, 0.02) << "halved by the plug-in";
+
+    // The button's dialog cancelled: the plug-in ends, the player stops, the buffer is the
+    // configured one.
+    QStringList asked;
+    accessories.ChooseFile = [&](const QString& title, const QString& folder, const QString&) {
+        asked << title << folder;
+        return QString();
+    };
+    run->Window()->MaintBtnsPnl()->Button("LoadDSPPluginBtn")->click();
+    EXPECT_EQ(asked, (QStringList{"Open DSP Plugin", program_ + "/Plugins"}));
+    EXPECT_FALSE(accessories.DSPPlugin().FileOpen());
+    EXPECT_TRUE(run->Player()->Session().State.StoppedByUser);
+    EXPECT_EQ(run->Player()->Output().Control()->WaveOut().BufferSize(), 8192);
+
+    run->Player()->Button("Play")->click();
+    EXPECT_TRUE(TickUntil(*run, [&] { return !run->Player()->LoadedTrackKey().isEmpty(); }));
+    EXPECT_NEAR(Measure(recorder), 0.4, 0.03) << "the sound as it is";
+    PowerDown(*run);
+}
+
+}  // namespace
