@@ -14,6 +14,7 @@
 #include "mainwindow/LibraryUtilityWindows.h"
 #include "mainwindow/LibraryWindows.h"
 #include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/RemoteInput.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/skin/ListSizes.h"
@@ -131,8 +132,12 @@ void ProgramRun::MakeWindow() {
                                           maintenance.Button(i) == maintenance.Button("WidthBtn"));
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
     track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
-    player_->Session().Timers.SetParts(
-        TimerParts{.list_scroll = this, .track_edits = track_settings_.get(), .cache = &player_->Cache()});
+    remote_keys_ = std::make_unique<PlayerHotKeysOnly>(*player_);
+    remote_input_ = std::make_unique<RemoteInput>(*window_, *player_, *this, *remote_keys_, launcher_, ProgramFolder);
+    player_->Session().Timers.SetParts(TimerParts{.list_scroll = this,
+                                                  .remote = remote_input_.get(),
+                                                  .track_edits = track_settings_.get(),
+                                                  .cache = &player_->Cache()});
     track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, launcher_);
     window_->Pane().SetDisplayTrackInfo([this](const QString&, const QString&) {
         track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::TrackList, window_->Pane().TrackListRow);
@@ -146,6 +151,8 @@ void ProgramRun::MakeWindow() {
             return false;
         });
     library_windows_ = std::make_unique<LibraryWindows>(*window_, *player_, life_.Settings());
+    remote_input_->SetLibraryWindows(library_windows_.get());
+    remote_input_->OpenWindows();
     WirePlayListPane();
     window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };
     player_->Volumes().SetAvailabilityChangedHandler([this] { window_->RefreshAvailabilityIcons(); });
@@ -459,7 +466,10 @@ void ProgramRun::CloseOutput() {
         wave_out_->Close();
 }
 
-void ProgramRun::CloseRemoteControl() { NotBuiltYet("remote control"); }
+void ProgramRun::CloseRemoteControl() {
+    if (remote_input_)
+        remote_input_->CloseRemoteControl();
+}
 
 void ProgramRun::Quit() {
     // Without a running loop (the run ended in its start-up, where the entry returns) an

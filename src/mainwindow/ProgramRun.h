@@ -20,6 +20,8 @@
 class Launcher;
 class LibraryUtilityWindows;
 class LibraryWindows;
+class PlayerHotKeysOnly;
+class RemoteInput;
 class QLabel;
 class SystemParameters;
 class TMainForm;
@@ -57,6 +59,7 @@ public:
     WindowTrackEditor* TrackEditor() const { return track_editor_.get(); }
     SoundMixer* Mixer() const { return mixer_.get(); }
     TrackSettingsRun* TrackSettings() const { return track_settings_.get(); }
+    RemoteInput* Remote() const { return remote_input_.get(); }
     TModalTextEdit* CaptionEditor() const;
 
     // RunTimerSwitch overrides
@@ -154,5 +157,9 @@ private:
     std::unique_ptr<LibraryWindows> library_windows_;
     std::unique_ptr<TrackSettingsRun> track_settings_;
     std::unique_ptr<WindowTrackEditor> track_editor_;
+    // The remote's commands and command file; its keys go to the player's hot keys until
+    // the main window's key map exists.
+    std::unique_ptr<PlayerHotKeysOnly> remote_keys_;
+    std::unique_ptr<RemoteInput> remote_input_;
     std::unique_ptr<TerminationSignals> signals_;
 };
