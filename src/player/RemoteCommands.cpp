@@ -130,7 +130,12 @@ bool CommandFileInbox::ReadTaken(QStringList& lines, QString* error) {
             *error = "Cannot read " + TakenPath() + ": " + file.errorString();
         return false;
     }
-    const QByteArray bytes = file.read(kMaxTakeBytes);
+    QByteArray bytes = file.read(kMaxTakeBytes);
+    if (!file.atEnd()) {
+        // Cut: a line cut in two is dropped with the rest, never run half.
+        const qsizetype end = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
+        bytes.truncate(end + 1);
+    }
     if (bytes.isEmpty() && file.error() != QFile::NoError) {
         if (error)
             *error = "Cannot read " + TakenPath() + ": " + file.errorString();

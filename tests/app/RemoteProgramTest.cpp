@@ -37,7 +37,7 @@ protected:
             QDir().mkpath(scratch_.file(run));
             QFile::setPermissions(scratch_.file(run), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
-        SetRuntimeFolderOverride(scratch_.file("run"));
+        SetRuntimeFolderOverride(RuntimeOf("run"));
         QObject::connect(&observer_, &MessageWindow::MessageReceived, &observer_,
                          [this](const WindowMessage& m) { reports_.append(m); });
     }
@@ -51,6 +51,8 @@ protected:
         SetRuntimeFolderOverride(QString());
     }
 
+    // The programs' runtime folder under XDG_RUNTIME_DIR.
+    QString RuntimeOf(const char* run) const { return scratch_.file(run) + "/velorand"; }
     QString ProgramFile(const QString& name) const { return scratch_.file("program/" + name); }
     void Start(QProcess& process, const QString& name, const QStringList& arguments, const char* run = "run") {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -106,7 +108,7 @@ protected:
 };
 
 TEST_F(RemoteProgramTest, TheRemotesCommandsReachTheProgramAndItsPowerDownClosesTheRemote) {
-    StartProgramAndRegister();
+    ASSERT_NO_FATAL_FAILURE(StartProgramAndRegister());
     QProcess one_shot;
     Start(one_shot, "VelRemote", {"41249"});
     ASSERT_TRUE(one_shot.waitForFinished(15000));
@@ -138,12 +140,12 @@ TEST_F(RemoteProgramTest, ARemoteThatCannotSeeTheProgramWritesTheCommandFileTheP
     IniFile settings(ProgramFile("User Files/Velorand.ini"));
     settings.WriteBool("Remote", "EnableCmdCheck", true);
     settings.WriteInteger("Remote", "CmdCheckInterval", 1);
-    StartProgramAndRegister();
+    ASSERT_NO_FATAL_FAILURE(StartProgramAndRegister());
     ASSERT_LT(*first_report_, 100u);
 
     // Another runtime folder: the remote finds no program and works through the file.
     Start(remote_, "VelRemote", {}, "run-elsewhere");
-    SetRuntimeFolderOverride(scratch_.file("run-elsewhere"));
+    SetRuntimeFolderOverride(RuntimeOf("run-elsewhere"));
     const WindowHandle remote_window = WaitForWindow(remote::kRemoteClass, remote::kRemoteTitle, remote_);
     ASSERT_FALSE(remote_window.IsNull());
     ASSERT_TRUE(PostMessage(remote_window, WM_KEYDOWN, remote::kVirtualKeyF1 + 10, 0)) << "F11: volume up";
@@ -154,7 +156,7 @@ TEST_F(RemoteProgramTest, ARemoteThatCannotSeeTheProgramWritesTheCommandFileTheP
     ASSERT_TRUE(PostMessage(remote_window, WM_CLOSE, 0, 0));
     ASSERT_TRUE(remote_.waitForFinished(15000));
 
-    SetRuntimeFolderOverride(scratch_.file("run"));
+    SetRuntimeFolderOverride(RuntimeOf("run"));
     observer_.Unregister();
     ASSERT_TRUE(PostMessage(main_, WM_COMMAND, remote::Power, 0));
     ASSERT_TRUE(velorand_.waitForFinished(kStartMs));

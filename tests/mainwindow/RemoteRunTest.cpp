@@ -53,13 +53,15 @@ protected:
     }
     // Posts a command to the program's window, as the remote does, and waits (bounded) until
     // the remote window has count messages.
-    void Post(quint32 number, qsizetype count = -1) {
+    void Post(quint32 number, qsizetype count) {
         ASSERT_TRUE(PostMessage(FindWindow(remote::kMainClass, remote::kMainTitle), WM_COMMAND, number, 0));
         QSignalSpy spy(&remote_, &MessageWindow::MessageReceived);
         while (received_.size() < count && spy.wait(5000)) {
         }
-        if (count < 0)  // nothing comes back: one round of the program's loop
-            QCoreApplication::processEvents();
+    }
+    // A command as the program's message hook takes it.
+    static void Command(ProgramRun& run, quint32 number) {
+        EXPECT_TRUE(run.Remote()->ApplicationEventsMessage(Message(WM_COMMAND, number)));
     }
     static WindowMessage Message(quint32 message, quint32 number) { return {message, number, 0, {}}; }
     void WriteCommandFile(const QByteArray& bytes) const {
@@ -87,7 +89,8 @@ TEST_F(RemoteRunTest, PostedCommandsReachTheVolumeTheDigitsAndTheSavedLists) {
     Post(41249, 2);
     EXPECT_EQ(slider.value(), 32112);
     ASSERT_EQ(received_.size(), 2);
-    EXPECT_EQ(received_[1].wParam, 49u) << "the slider's change reports back";
+    EXPECT_EQ(received_[1].wParam, quint32(qint64(slider.value()) * 100 / slider.maximum()))
+        << "the slider's change reports back; maximum " << slider.maximum();
 
     RemoteInput& input = *run->Remote();
     for (const auto& [number, taken] : {std::pair{41000u, true}, std::pair{41050u, true}, std::pair{41400u, true},
@@ -100,31 +103,31 @@ TEST_F(RemoteRunTest, PostedCommandsReachTheVolumeTheDigitsAndTheSavedLists) {
     EXPECT_TRUE(run->Player()->Volume().Muted) << "F12 mutes";
 
     for (quint32 digit : {0, 0, 7})
-        Post(remote::Digit0 + digit);
+        Command(*run, remote::Digit0 + digit);
     EXPECT_EQ(input.RemoteDigits, "7");
-    Post(remote::Digit0 + 1);
-    Post(remote::Digit0 + 2);
+    Command(*run, remote::Digit0 + 1);
+    Command(*run, remote::Digit0 + 2);
     EXPECT_EQ(input.RemoteDigits, "12");
-    Post(remote::LoadNumbered);
+    Command(*run, remote::LoadNumbered);
     EXPECT_EQ(PlayListKeys(*run), (QStringList{keys_[1], keys_[0]})) << "\"12 Party\" replaced the play list";
     EXPECT_TRUE(input.RemoteDigits.isEmpty());
     EXPECT_TRUE(run->Window()->Frame().PlayListInFront());
 
-    Post(remote::Digit0 + 5);
-    Post(remote::LoadNumbered);
+    Command(*run, remote::Digit0 + 5);
+    Command(*run, remote::LoadNumbered);
     EXPECT_EQ(PlayListKeys(*run), QStringList{keys_[0]}) << "the single 5 finds \"05 Morning\"";
-    Post(remote::Digit0 + 9);
-    Post(remote::LoadNumbered);
+    Command(*run, remote::Digit0 + 9);
+    Command(*run, remote::LoadNumbered);
     EXPECT_EQ(input.RemoteDigits, "9") << "no list 9: the digits stay";
     for (int second = 0; second < 5; ++second)
         run->Player()->Session().Timers.OneSecondTimerTimer();
     EXPECT_TRUE(input.RemoteDigits.isEmpty()) << "cleared 5 seconds after the last digit";
 
-    Post(remote::RepeatOn);
+    Command(*run, remote::RepeatOn);
     EXPECT_TRUE(run->Player()->Session().RepeatOn());
-    Post(remote::RepeatOn);
+    Command(*run, remote::RepeatOn);
     EXPECT_TRUE(run->Player()->Session().RepeatOn()) << "only a change acts";
-    Post(remote::Unregister);
+    Command(*run, remote::Unregister);
     EXPECT_TRUE(run->Player()->Volume().RemoteWindow.IsNull()) << "no report after the unregistration";
 }
 
@@ -137,7 +140,7 @@ TEST_F(RemoteRunTest, TheCommandFileRunsOnThePlayerTickAndEachLineOnlyOnce) {
     run->Player()->Session().List.ClearPlayList();
     QSlider& slider = *run->Player()->MasterVolumeSldr();
 
-    WriteCommandFile("VOL 150\r\nRN\r\nVOL x\r\n!?\r\nLOADPL \r\nsn\r\n");
+    WriteCommandFile("VOL 150\r\nVOL x\r\n!?\r\nLOADPL \r\nRN\r\nsn\r\n");
     Ticks(*run, 1);
     EXPECT_EQ(slider.value(), slider.maximum());
     EXPECT_TRUE(run->Player()->Session().RepeatOn());
@@ -152,7 +155,7 @@ TEST_F(RemoteRunTest, TheCommandFileRunsOnThePlayerTickAndEachLineOnlyOnce) {
     EXPECT_TRUE(run->Player()->Volume().Muted);
     EXPECT_EQ(PlayListKeys(*run).size(), 3) << "no earlier line ran again";
     EXPECT_FALSE(QFileInfo::exists(program_ + "/CmdList.taken"));
-    EXPECT_TRUE(ReadUserFile("EventLog.txt").contains("Remote command line ignored: VOL X"));
+    EXPECT_TRUE(ReadUserFile("EventLog.txt").contains("Remote command line ignored: VOL x"));
 }
 
 TEST_F(RemoteRunTest, TheRemoteButtonStartsTheRemoteAndPowerDownClosesIt) {
