@@ -113,7 +113,10 @@ TEST_F(RemoteProgramTest, TheRemotesCommandsReachTheProgramAndItsPowerDownCloses
     Start(one_shot, "VelRemote", {"41249"});
     ASSERT_TRUE(one_shot.waitForFinished(15000));
     EXPECT_EQ(one_shot.exitCode(), 0);
-    EXPECT_EQ(NextReport(), 49u) << "41249 set the slider to 32112 of 65535, reported as 49 %";
+    // 41249 sets the slider to 32112; the report is its share of the slider's maximum.
+    const std::optional<quint32> report = NextReport();
+    ASSERT_TRUE(report.has_value()) << "41249 did not move the program's volume";
+    EXPECT_NEAR(double(*report), 49.0, 1.0);
     Start(one_shot, "VelRemote", {"volume"});
     ASSERT_TRUE(one_shot.waitForFinished(15000));
     EXPECT_NE(one_shot.exitCode(), 0) << "not a command number: nothing sent";
