@@ -3,6 +3,7 @@
 #include "library/BusySlot.h"
 #include "library/EventLog.h"
 #include "library/RecordFields.h"
+#include "common/LastChars.h"
 #include "library/TextHelpers.h"
 #include "platform/FileError.h"
 #include "platform/TextCompare.h"

@@ -103,13 +103,6 @@ QString DropLastChars(const QString& text, int n) {
     return n >= text.size() ? QString() : text.left(text.size() - n);
 }
 
-QString LastChars(const QString& text, int n) {
-    if (n <= 0)
-        return {};
-    const qsizetype start = n >= text.size() ? 0 : text.size() - n;
-    return text.mid(start, 999);
-}
-
 QString TidySpaces(const QString& text) {
     QString result;
     result.reserve(text.size());

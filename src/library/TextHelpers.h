@@ -27,9 +27,6 @@ QString IntOrEmpty(qint64 value);
 // The text without its last n characters (empty when n is at least the length).
 QString DropLastChars(const QString& text, int n);
 
-// The last n characters (the whole text when shorter, empty for n <= 0), at
-// most 999 of them: the 999 that start n characters before the end.
-QString LastChars(const QString& text, int n);
 
 // Runs of blanks become one blank, a blank in front of "." or "," goes, then
 // blanks and control characters are trimmed from both ends.

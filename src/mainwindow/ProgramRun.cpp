@@ -15,6 +15,7 @@
 #include "mainwindow/LibraryUtilityWindows.h"
 #include "mainwindow/LibraryWindows.h"
 #include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/RemoteInput.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/skin/ListSizes.h"
@@ -140,13 +141,16 @@ void ProgramRun::MakeWindow() {
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
     track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
     accessories_ = std::make_unique<WindowAccessories>(*window_, *player_, life_.Settings(), system_);
+    keys_ = std::make_unique<MainWindowKeys>(*this);
+    remote_keys_ = std::make_unique<RemoteKeysToKeyMap>(*keys_);
+    remote_input_ = std::make_unique<RemoteInput>(*window_, *player_, *this, *remote_keys_, launcher_, ProgramFolder);
     player_->Session().Timers.SetParts(
         TimerParts{.display = &player_->DisplayPanel(),
                    .list_scroll = this,
                    .clock = accessories_.get(),
+                   .remote = remote_input_.get(),
                    .track_edits = track_settings_.get(),
                    .cache = &player_->Cache()});
-    keys_ = std::make_unique<MainWindowKeys>(*this);
     track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, *keys_, launcher_);
     skins_ = std::make_unique<WindowSkins>(*window_, *player_, *track_settings_, life_.Settings(),
                                            [this] { return life_.MainIni(); });
@@ -170,6 +174,8 @@ void ProgramRun::MakeWindow() {
             return false;
         });
     library_windows_ = std::make_unique<LibraryWindows>(*window_, *player_, *keys_, life_.Settings());
+    remote_input_->SetLibraryWindows(library_windows_.get());
+    remote_input_->OpenWindows();
     WirePlayListPane();
     window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };
     player_->Volumes().SetAvailabilityChangedHandler([this] { window_->RefreshAvailabilityIcons(); });
@@ -493,7 +499,10 @@ void ProgramRun::CloseOutput() {
         wave_out_->Close();
 }
 
-void ProgramRun::CloseRemoteControl() { NotBuiltYet("remote control"); }
+void ProgramRun::CloseRemoteControl() {
+    if (remote_input_)
+        remote_input_->CloseRemoteControl();
+}
 
 void ProgramRun::Quit() {
     // Without a running loop (the run ended in its start-up, where the entry returns) an

@@ -21,6 +21,8 @@ class Launcher;
 class LibraryUtilityWindows;
 class LibraryWindows;
 class MainWindowKeys;
+class RemoteInput;
+class RemoteKeysToKeyMap;
 class QLabel;
 class SystemParameters;
 class TMainForm;
@@ -71,6 +73,7 @@ public:
     WindowSkins* Skins() const { return skins_.get(); }
     // The clock and time switch, the event-log viewer and the plug-ins.
     WindowAccessories* Accessories() const { return accessories_.get(); }
+    RemoteInput* Remote() const { return remote_input_.get(); }
     TModalTextEdit* CaptionEditor() const;
 
     // RunTimerSwitch overrides
@@ -176,5 +179,8 @@ private:
     std::unique_ptr<WindowTrackEditor> track_editor_;
     std::unique_ptr<WindowSkins> skins_;
     std::unique_ptr<WindowAccessories> accessories_;
+    // The remote's commands and command file; its keys go through the key map.
+    std::unique_ptr<RemoteKeysToKeyMap> remote_keys_;
+    std::unique_ptr<RemoteInput> remote_input_;
     std::unique_ptr<TerminationSignals> signals_;
 };

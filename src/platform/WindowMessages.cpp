@@ -14,7 +14,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +31,17 @@ QMutex& LocalWindowsLock() {
 QHash<QString, MessageWindow*>& LocalWindows() {
     static QHash<QString, MessageWindow*> windows;
     return windows;
+}
+
+// The peer of an accepted connection runs as this process's user. The folder's mode keeps
+// others out already; this holds even where that mode is lost (a copied or shared folder).
+bool PeerIsThisUser(const QLocalSocket& socket) {
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    const int fd = static_cast<int>(socket.socketDescriptor());
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof(credentials))
+        return false;
+    return credentials.uid == ::geteuid();
 }
 
 bool FitsSocketAddress(const QString& path) {
@@ -188,6 +201,13 @@ void MessageWindow::OnNewConnection() {
             socket->deleteLater();
             continue;
         }
+        if (!PeerIsThisUser(*socket)) {
+            qWarning("window messages: a connection from another user to %s was refused",
+                     qUtf8Printable(socket_path_));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         socket->setReadBufferSize(kWindowMessageFrameMax);  // one frame is all a connection may bring
         incoming_.append(Incoming{socket, {}, NowMs()});
         connect(socket, &QLocalSocket::readyRead, this, &MessageWindow::Drain);
@@ -246,6 +266,8 @@ void MessageWindow::Drain() {
             continue;
         }
         if (decoded.status != Status::Complete) {
+            if (decoded.status == Status::Bad)
+                qWarning("window messages: a malformed message to %s was dropped", qUtf8Printable(socket_path_));
             Drop(i);  // garbage, or closed before its frame was whole
             continue;
         }
@@ -261,8 +283,10 @@ void MessageWindow::Drain() {
         if (!self)
             return;
         if (socket) {
-            if (decoded.frame.wants_reply && socket->state() == QLocalSocket::ConnectedState)
+            if (decoded.frame.wants_reply && socket->state() == QLocalSocket::ConnectedState) {
                 socket->putChar(kWindowMessageReply);
+                socket->flush();  // out now: the slot may have ended the program's loop
+            }
             Finish(socket);
         }
         i = 0;  // a slot may have run the event loop: look again from the oldest

@@ -5,8 +5,9 @@
 // carries one small frame (WindowMessageFrame.h).
 //
 // Access check: the runtime folder is open to its owner only (mode 0700), so no other
-// user can reach a socket in it; every peer that connects is this user's own program.
-// Frames are still checked byte by byte, and a bad one is dropped.
+// user can reach a socket in it; a window also refuses every connection whose peer runs
+// as another user. Frames are still checked byte by byte, and a bad one is dropped with
+// a warning.
 #include <QList>
 #include <QMetaType>
 #include <QObject>

@@ -1,3 +1,4 @@
+#include "common/LastChars.h"
 #include "library/TextHelpers.h"
 #include "QtPrinters.h"
 #include "platform/Launcher.h"
