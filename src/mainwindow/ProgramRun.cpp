@@ -140,8 +140,8 @@ void ProgramRun::MakeWindow() {
     }
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
     track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
-    accessories_ = std::make_unique<WindowAccessories>(*window_, *player_, life_.Settings(), system_);
     keys_ = std::make_unique<MainWindowKeys>(*this);
+    accessories_ = std::make_unique<WindowAccessories>(*window_, *player_, *keys_, life_.Settings(), system_);
     remote_keys_ = std::make_unique<RemoteKeysToKeyMap>(*keys_);
     remote_input_ = std::make_unique<RemoteInput>(*window_, *player_, *this, *remote_keys_, launcher_, ProgramFolder);
     player_->Session().Timers.SetParts(

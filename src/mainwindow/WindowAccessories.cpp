@@ -3,7 +3,7 @@
 #include "library/EventLog.h"
 #include "library/ui/WidgetHelpers.h"
 #include "mainwindow/MaintenancePanel.h"
-#include "mainwindow/PlayerHotKeys.h"
+#include "mainwindow/keys/PlayerKeys.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TLogDisplayForm.h"
 #include "mainwindow/TMainForm.h"
@@ -27,9 +27,9 @@ constexpr QRect kSwitchLedPlace(376, 100, 12, 6);
 
 }  // namespace
 
-WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, MainSettings& settings,
-                                     SystemParameters& system)
-    : window_(window), player_(player), settings_(settings), system_(system),
+WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, PlayerKeys& keys,
+                                     MainSettings& settings, SystemParameters& system)
+    : window_(window), player_(player), keys_(keys), settings_(settings), system_(system),
       clock_panel_(new ClockPanel(window.Frame().ToyBox())),
       switch_btn_(new QPushButton(window.Frame().PlayerPnl())), switch_led_(new QWidget(window.Frame().PlayerPnl())),
       clock_(settings.Clock, player.Session().State, *clock_panel_, *this),
@@ -63,7 +63,7 @@ WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, Ma
 
     window_.Launchers().SetLogDisplayMaker([this]() -> QWidget* {
         return new TLogDisplayForm(&window_, [this](int key, Qt::KeyboardModifiers modifiers) {
-            return PlayerHotKeyDown(player_, key, modifiers);
+            return keys_.PlayerKeyDown(key, modifiers);
         });
     });
     MaintenancePanel& maintenance = *window_.MaintBtnsPnl();

@@ -18,6 +18,7 @@
 #include <functional>
 
 class MainSettings;
+class PlayerKeys;
 class QPushButton;
 class QWidget;
 class SystemParameters;
@@ -27,7 +28,8 @@ class WindowPlayer;
 class WindowAccessories : public TimerClock, private ClockRun, private PluginRun, private TrackStartDsp {
 public:
     // All must outlive this object. The clock's panel is made in the window's holder.
-    WindowAccessories(TMainForm& window, WindowPlayer& player, MainSettings& settings, SystemParameters& system);
+    WindowAccessories(TMainForm& window, WindowPlayer& player, PlayerKeys& keys, MainSettings& settings,
+                      SystemParameters& system);
     ~WindowAccessories() override;
     WindowAccessories(const WindowAccessories&) = delete;
     WindowAccessories& operator=(const WindowAccessories&) = delete;
@@ -85,6 +87,7 @@ private:
 
     TMainForm& window_;
     WindowPlayer& player_;
+    PlayerKeys& keys_;
     MainSettings& settings_;
     SystemParameters& system_;
     QPointer<ClockPanel> clock_panel_;

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QString>
 
@@ -17,7 +18,6 @@
 class ProgramRun;
 class QAbstractItemView;
 class QAbstractScrollArea;
-class QPushButton;
 class QWidget;
 
 class MainWindowKeys : public QObject, public PlayerKeys, private KeyActions {
