@@ -5,6 +5,7 @@
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -156,44 +157,40 @@ void LibraryDatabase::SortDatabase() {
 
 void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
     const int count = records_.Count();
-    // The artist and album of every row found once, for both passes.
-    std::vector<QStringView> artists(static_cast<size_t>(count)), albums(static_cast<size_t>(count));
-    for (int row = 0; row < count; ++row) {
-        const RecordFieldScan fields(records_.At(row), 2);
-        artists[size_t(row)] = fields.Field(1);
-        albums[size_t(row)] = fields.Field(2);
-    }
-    // Whether two rows belong to one group by artist (and album): the sort's
-    // comparison, so that a group is always one run of rows.
-    const auto same_artist = [&](int a, int b) {
-        return CompareRecordText(artists[size_t(a)], artists[size_t(b)]) == 0;
-    };
-    const auto same_album = [&](int a, int b) {
-        return CompareRecordText(albums[size_t(a)], albums[size_t(b)]) == 0;
-    };
+    // Where each group begins, by the sort's comparison of each row with the
+    // row before it, so that a group is always one run of rows. One pass of
+    // comparisons serves both ends: a row ends its group where the next row
+    // begins one.
+    enum : unsigned char { SameAlbum, NewAlbum, NewArtist };
+    std::vector<unsigned char> begins(static_cast<size_t>(count) + 1, NewArtist);
     // ranges[4 * row + i] is the value of field 6 + i.
     std::vector<int> ranges(static_cast<size_t>(count) * 4);
+    QStringView previous_artist, previous_album;
     int first_artist = 0, first_album = 0;
     for (int row = 0; row < count; ++row) {
-        if (row == 0 || !same_artist(row, row - 1)) {
+        const RecordFieldScan fields(records_.At(row), 2);
+        const QStringView artist = fields.Field(1), album = fields.Field(2);
+        unsigned char& begin = begins[size_t(row)];
+        if (row > 0 && CompareRecordText(artist, previous_artist) == 0)
+            begin = CompareRecordText(album, previous_album) == 0 ? SameAlbum : NewAlbum;
+        if (begin == NewArtist)
             first_artist = row;
+        if (begin != SameAlbum)
             first_album = row;
-        } else if (!same_album(row, row - 1)) {
-            first_album = row;
-        }
         ranges[size_t(row) * 4] = first_artist;
         ranges[size_t(row) * 4 + 2] = first_album;
+        previous_artist = artist;
+        previous_album = album;
     }
     if (show_progress)
         view_.SetLibraryStatusLED(LibraryLedLime);
     int last_artist = count - 1, last_album = count - 1;
     for (int row = count - 1; row >= 0; --row) {
-        if (row == count - 1 || !same_artist(row, row + 1)) {
+        const unsigned char next = begins[size_t(row) + 1];
+        if (next == NewArtist)
             last_artist = row;
+        if (next != SameAlbum)
             last_album = row;
-        } else if (!same_album(row, row + 1)) {
-            last_album = row;
-        }
         ranges[size_t(row) * 4 + 1] = last_artist;
         ranges[size_t(row) * 4 + 3] = last_album;
     }
@@ -218,19 +215,21 @@ void LibraryDatabase::StoreGroupRanges(int row, const int* values) {
         same = *fields.RawField(n) == QStringView(DecimalText(values[n - First]));
     if (same)
         return;
-    // Fields 6 to 9 lie side by side: one new line for all four.
+    // Fields 6 to 9 lie side by side: one replacement for all four.
     const qsizetype start = fields.RawField(First)->data() - line.constData();
     const QStringView last = *fields.RawField(Last);
     const qsizetype end = last.data() - line.constData() + last.size();
-    QString changed;
-    changed.reserve(line.size() + 4 * 12);
-    changed.append(QStringView(line).left(start));
+    char16_t text[4 * 12 + 3];
+    qsizetype size = 0;
     for (int n = First; n <= Last; ++n) {
         if (n > First)
-            changed.append(QLatin1Char('\t'));
-        changed.append(DecimalText(values[n - First]));
+            text[size++] = u'\t';
+        const DecimalText decimal(values[n - First]);
+        const QStringView value = decimal;
+        std::copy(value.utf16(), value.utf16() + value.size(), text + size);
+        size += value.size();
     }
-    changed.append(QStringView(line).mid(end));
-    records_.SetLine(row, changed);
+    // In place: the line keeps its room when the new text fits in it.
+    records_.Lines()[row].replace(start, end - start, reinterpret_cast<const QChar*>(text), size);
     state_.SaveCountdown = SaveDelaySeconds;
 }

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <sys/stat.h>
 
 bool ScanRunning = false;
@@ -202,7 +204,8 @@ void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& so
             aborted = true;
             break;
         }
-        const int row = FindByField(records.Lines(), 10, GetField(line, 2));
+        const RecordFieldScan found_fields(line, 4);
+        const int row = FindByField(records.Lines(), 10, found_fields.Field(2).toString());
         if (row < 0) {
             const QString record = FormatRec(line, context);
             if (record.isEmpty())
@@ -211,11 +214,21 @@ void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& so
                 new_records.append(record);
             continue;
         }
-        db_.SetRecordField(row, GetField(line, 1), 18);
-        db_.SetRecordField(row, GetField(line, 3), 36);
-        db_.SetRecordField(row, GetField(line, 4), 27);
-        db_.SetRecordField(row, QStringLiteral("1"), 5);
-        db_.SetRecordField(row, QStringLiteral("1"), 21);
+        // A known file found where it was: its fields already hold these values,
+        // which one look at the record tells.
+        const struct {
+            int n;
+            QStringView value;
+        } updates[] = {{18, found_fields.Field(1)}, {36, found_fields.Field(3)}, {27, found_fields.Field(4)},
+                       {5, u"1"}, {21, u"1"}};
+        const RecordFieldScan record_fields(records.At(row));
+        const bool unchanged = std::all_of(std::begin(updates), std::end(updates), [&](const auto& update) {
+            return record_fields.RawField(update.n) == update.value;
+        });
+        if (!unchanged) {
+            for (const auto& update : updates)
+                db_.SetRecordField(row, update.value.toString(), update.n);
+        }
         if (refresh_titles) {
             const QString record = FormatRec(line, context);
             if (!record.isEmpty())

@@ -64,6 +64,10 @@ std::optional<DriveInfo> DriveTable::DriveOf(const QString& path) const {
     return best;
 }
 
+std::optional<DriveInfo> DriveTable::DriveOfOpenedFile(const QString& path) const {
+    return DriveOf(path);
+}
+
 DriveTable& CurrentDriveTable() {
     DriveTable* table = current_table.load();
     return table ? *table : RealDriveTable();

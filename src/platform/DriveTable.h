@@ -48,6 +48,11 @@ public:
     // The drive an absolute path lies on: the longest mount point it is under, whole
     // components only. nullopt for a relative path or when no drive holds it.
     virtual std::optional<DriveInfo> DriveOf(const QString& path) const;
+
+    // DriveOf for the path of a file the caller has just opened: the opening proved
+    // the drive ready, so a table that can tell the drive without asking the file
+    // system again gives it with ready set and free_bytes 0. This one asks as DriveOf.
+    virtual std::optional<DriveInfo> DriveOfOpenedFile(const QString& path) const;
 };
 
 // The table the program uses: the machine's real one unless a test set its own.

@@ -9,3 +9,8 @@ bool FileAvailable(const QString& path);
 
 // The drive part of FileAvailable: the path lies on a drive that is mounted and ready.
 bool FileDriveReady(const QString& path);
+
+// FileDriveReady for the path of a file the caller has just opened, which proved its
+// drive ready (DriveTable::DriveOfOpenedFile): most tables need not ask the file
+// system again.
+bool OpenedFileDriveReady(const QString& path);

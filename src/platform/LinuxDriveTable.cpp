@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -231,9 +232,25 @@ struct LinuxDriveTable::PollHandle {
             text.append(buffer, got);
         }
     }
+    // A scan asks for every file: the mark is looked at no more often than every
+    // PollInterval, so a mount change is seen that much later at most.
+    static constexpr std::chrono::milliseconds PollInterval{100};
+    mutable std::chrono::steady_clock::time_point last_poll{};
+    mutable bool polled = false;
+
     bool Changed() const {
         if (fd < 0)
             return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (polled && now - last_poll < PollInterval)
+            return false;
+        const bool changed = PollMark();
+        // A change reported is read at once; the next call looks again.
+        polled = !changed;
+        last_poll = now;
+        return changed;
+    }
+    bool PollMark() const {
         pollfd watch{fd, POLLPRI, 0};
         int ready = 0;
         do
@@ -319,21 +336,28 @@ std::optional<DriveInfo> LinuxDriveTable::Drive(const QString& mount_point) cons
     return WithState(std::move(*found));
 }
 
-std::optional<DriveInfo> LinuxDriveTable::DriveOf(const QString& path) const {
+std::optional<DriveInfo> LinuxDriveTable::KeptDriveOf(const QString& path) const {
     if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
     const QString clean = CleanPath(path);
-    std::optional<DriveInfo> found;
-    {
-        const std::lock_guard lock(mutex_);
-        const QList<Mount>& mounts = CurrentMounts();
-        for (const qsizetype i : by_length_)
-            if (CleanPathIsUnder(clean, mounts[i].entry.mount_point)) {
-                found = mounts[i].facts;
-                break;
-            }
-    }
+    const std::lock_guard lock(mutex_);
+    const QList<Mount>& mounts = CurrentMounts();
+    for (const qsizetype i : by_length_)
+        if (CleanPathIsUnder(clean, mounts[i].entry.mount_point))
+            return mounts[i].facts;
+    return std::nullopt;
+}
+
+std::optional<DriveInfo> LinuxDriveTable::DriveOf(const QString& path) const {
+    std::optional<DriveInfo> found = KeptDriveOf(path);
     if (!found)
         return std::nullopt;
     return WithState(std::move(*found));
+}
+
+std::optional<DriveInfo> LinuxDriveTable::DriveOfOpenedFile(const QString& path) const {
+    std::optional<DriveInfo> found = KeptDriveOf(path);
+    if (found)
+        found->ready = true;
+    return found;
 }

@@ -4,8 +4,9 @@
 // in /dev/disk, readiness and free space from statvfs.
 //
 // The mount table is read once and kept: it is read again only when the kernel
-// reports a change of it (a poll of the open mountinfo file), so a lookup per file
-// costs a prefix match and one statvfs. Type, label and serial are found once per
+// reports a change of it (a poll of the open mountinfo file, made at most every
+// 100 ms), so a lookup per file costs a prefix match and one statvfs, and none
+// for a file just opened (DriveOfOpenedFile). Type, label and serial are found once per
 // mount and kept while that mount stays. Safe to call from any thread.
 #include "platform/DriveTable.h"
 
@@ -37,6 +38,7 @@ public:
     QList<DriveInfo> Drives() const override;
     std::optional<DriveInfo> Drive(const QString& mount_point) const override;
     std::optional<DriveInfo> DriveOf(const QString& path) const override;
+    std::optional<DriveInfo> DriveOfOpenedFile(const QString& path) const override;
 
     // One line of the mount table.
     struct MountEntry {
@@ -70,6 +72,8 @@ private:
     const QList<Mount>& CurrentMounts() const;
     // The drive with its readiness and free space, asked of the file system now.
     static DriveInfo WithState(DriveInfo drive);
+    // The kept facts of the drive the path lies on, if any.
+    std::optional<DriveInfo> KeptDriveOf(const QString& path) const;
 
     MountSource source_;
     struct PollHandle;

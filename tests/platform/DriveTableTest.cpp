@@ -1,4 +1,5 @@
 #include "platform/DriveTable.h"
+#include "platform/FileAvailable.h"
 #include "support/FakeDriveTable.h"
 #include "platform/LinuxDriveTable.h"
 
@@ -276,6 +277,27 @@ TEST(LinuxDriveTable, KeepsTheMountTableUntilItChanges) {
     EXPECT_FALSE(drives.Drive("/tmp").has_value());
     EXPECT_EQ(drives.DriveOf("/tmp/deep/x.mp3")->mount_point, "/");
     EXPECT_EQ(reads, 3);
+}
+
+TEST(LinuxDriveTable, AnOpenedFilesDriveIsTheKeptOneAndReady) {
+    const QByteArray table = TmpfsLine(1, "/") + TmpfsLine(2, "/tmp/deep");
+    LinuxDriveTable drives(LinuxDriveTable::MountSource{[&] { return table; }, [] { return false; }});
+    const std::optional<DriveInfo> opened = drives.DriveOfOpenedFile("/tmp/deep/x.mp3");
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->mount_point, "/tmp/deep");
+    EXPECT_EQ(opened->type, DriveType::RamDisk);
+    EXPECT_TRUE(opened->ready);
+    EXPECT_EQ(drives.DriveOfOpenedFile("/tmp/x")->mount_point, "/");
+    EXPECT_FALSE(drives.DriveOfOpenedFile("tmp/deep/x.mp3").has_value());
+
+    // A table that cannot tell without asking keeps a drive that is not ready so.
+    FakeDriveTable fake;
+    fake.Add("/mnt/share", DriveType::Network);
+    fake.SetReady("/mnt/share", false);
+    ScopedDriveTable scoped(fake);
+    EXPECT_FALSE(OpenedFileDriveReady("/mnt/share/x.mp3"));
+    fake.SetReady("/mnt/share", true);
+    EXPECT_TRUE(OpenedFileDriveReady("/mnt/share/x.mp3"));
 }
 
 TEST(LinuxDriveTable, SmokeFindsThisMachinesRoot) {

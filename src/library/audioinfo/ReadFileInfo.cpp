@@ -169,12 +169,13 @@ bool ReadFileInfo(const QString& path, TMyMpegInfo& info) {
     info.IsLink = real_path != path;
     info.RealPath = real_path;
     const QString kind = FileKind(real_path);
-    if (!FileDriveReady(real_path))
-        return false;
     // One open and one look at the file serve every reader and the file facts;
-    // a file that cannot be opened still gets its facts.
+    // a file that cannot be opened still gets its facts. An opened file has
+    // proved its drive ready.
     FileWindows opened;
     FileWindows* file = opened.Open(real_path) ? &opened : nullptr;
+    if (!(file ? OpenedFileDriveReady(real_path) : FileDriveReady(real_path)))
+        return false;
     struct stat facts {};
     if (file)
         facts = file->Facts();
