@@ -33,7 +33,7 @@ void SetEventLogFocusProvider(std::function<QString()> provider);
 // without a focused control, or empty when the window's name is empty.
 QString MakeFocusPart(const QString& window_name, const std::optional<QString>& focused_control);
 
-// Version text from a four-number file version: the second "." becomes a
-// blank and the two characters behind it go ("4.1.0.313" -> "4.1 313").
-// A text with fewer than two dots is returned unchanged.
+// Version text from a four-number file version: the first two numbers, a blank
+// and the fourth ("4.1.0.313" and "4.1.12.313" -> "4.1 313"). A text of fewer
+// than four numbers is returned unchanged.
 QString MakeVersionText(const QString& file_version);

@@ -16,7 +16,6 @@
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QPushButton>
-#include <QShortcut>
 #include <QThread>
 
 namespace {
@@ -46,10 +45,6 @@ WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, Pl
     switch_led_->setObjectName(QStringLiteral("TimeSwitchModeLED"));
     switch_led_->setGeometry(kSwitchLedPlace);
     clock_panel_->SetSwitchControls(switch_btn_, switch_led_);
-    auto* time_switch_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_U), &window_);
-    QObject::connect(time_switch_key, &QShortcut::activated, clock_panel_, [this] { clock_.TimeSwitchBtnClick(); });
-    auto* dsp_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), &window_);
-    QObject::connect(dsp_key, &QShortcut::activated, clock_panel_, [this] { loader_.EnDisDSP(); });
 
     ChooseFile = [this](const QString& title, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(&window_, title, folder, filter);

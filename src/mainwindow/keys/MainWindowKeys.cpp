@@ -9,6 +9,7 @@
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TrackSettingsRun.h"
+#include "mainwindow/WindowAccessories.h"
 #include "mainwindow/WindowPlayer.h"
 #include "mainwindow/WindowSkins.h"
 #include "mainwindow/WindowTrackEditor.h"
@@ -343,7 +344,10 @@ void MainWindowKeys::Act(KeyAction action) {
     case KeyAction::ToggleSize: frame.ToggleSizeBtnClick(); break;
     case KeyAction::AddViewToPlayList: window.Pane().CurrentViewBtnMouseUp(false); break;
     case KeyAction::SwitchPane: frame.PlayListInFront() ? frame.ShowLibrary() : frame.ShowPlayList(); break;
-    case KeyAction::EffectOnOff: NotBuilt("effect plug-ins"); break;
+    case KeyAction::EffectOnOff:
+        if (WindowAccessories* accessories = run_.Accessories())
+            accessories->Plugins().EnDisDSP();
+        break;
     case KeyAction::Centre: frame.SetCenter(); break;
     case KeyAction::FilterOnOff: window.FilterOnOffBtnClick(); break;
     case KeyAction::ToggleHeight: {
@@ -371,7 +375,10 @@ void MainWindowKeys::Act(KeyAction action) {
         break;
     case KeyAction::NextSkin: frame.GetNextSkin(); break;
     case KeyAction::SwitchTimeDisplay: NotBuilt("time display"); break;
-    case KeyAction::TimeSwitchOnOff: NotBuilt("time switch"); break;
+    case KeyAction::TimeSwitchOnOff:
+        if (WindowAccessories* accessories = run_.Accessories())
+            accessories->Clock().TimeSwitchBtnClick();
+        break;
     case KeyAction::NextWidth:
         frame.WidthBtnClick();
         window.RedrawAATreeView();
