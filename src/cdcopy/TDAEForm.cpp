@@ -1,6 +1,10 @@
 #include "cdcopy/TDAEForm.h"
 
+#include "cdcopy/DAEDiscCddbReader.h"
 #include "cdcopy/DiscId.h"
+#include "cdcopy/cddb/CddbSettings.h"
+#include "cdcopy/cddb/ui/FreeDBProgressWindow.h"
+#include "cdcopy/cddb/ui/TFreeDBProgress.h"
 #include "library/BusyCursor.h"
 #include "library/EventLog.h"
 #include "library/TempMessages.h"
@@ -91,6 +95,9 @@ TDAEForm::TDAEForm(DAEFormSetup setup, QWidget* parent) : QWidget(parent, Qt::Wi
         static_cast<DAEDiscView&>(*this), DAEDiscSetup{setup_.drives, setup_.user_folder + u'/' + QString::fromLatin1(CDPlayerIniName), genres,
                             setup_.current_year});
     disc_->SetUseCDText(settings_.UseCDText);
+    cddb_reader_ = std::make_unique<DAEDiscCddbReader>(*disc_);
+    FreeDB_ = std::make_unique<FreeDBProgressWindow>(
+        this, setup_.main_ini ? ReadCddbSettings(*setup_.main_ini) : CddbSettings{}, *cddb_reader_, *this);
 
     pgcDAE_ = Named(new QTabWidget(this), "pgcDAE");
     pgcDAE_->setToolTip(QStringLiteral("Right-click for options"));
@@ -191,15 +198,9 @@ void TDAEForm::MakeCopySetupPage() {
             &QPushButton::clicked, this, [this] { disc_->EjectOrLoad(); });
     connect(Button(panel, "SaveTitlesBtn", QStringLiteral("Save Titles"), QRect(236, 2, 110, 24)),
             &QPushButton::clicked, this, [this] { disc_->SaveCDInfo(); });
-    connect(Button(panel, "FreeDBBtn", QStringLiteral("Get Titles from Internet"), QRect(350, 2, 160, 24)),
-            &QPushButton::clicked, this, [this] {
-                if (!disc_->Toc())
-                    return;
-                if (lookup_)
-                    lookup_->LookUp(disc_->Toc()->TrackOffsets(), disc_->Toc()->lead_out);
-                else
-                    DisplayDAEMessage(QStringLiteral("Internet title lookup not available"));
-            });
+    QPushButton* get_titles = Button(panel, "GetCDDBBtn", QStringLiteral("Get Titles from Internet"), QRect(350, 2, 160, 24));
+    get_titles->setToolTip(QStringLiteral("Download album and Track titles from FreeDB"));
+    connect(get_titles, &QPushButton::clicked, this, [this] { FreeDB_->Lookup().GetCDDBBtnClick(); });
 
     const auto edit_field = [this, panel](const char* name, QRect geometry) {
         auto* edit = Named(new QLineEdit(panel), name);
@@ -552,6 +553,42 @@ void TDAEForm::ShowTitles() {
     }
     if (CopyList_->topLevelItemCount() > 0 && CopyList_->isVisible())
         CopyList_->setFocus();
+}
+
+int TDAEForm::TrackRowCount() const { return CopyList_->topLevelItemCount(); }
+
+// The fields' change events hand the texts to the disc side, which marks them edited.
+void TDAEForm::SetAlbumArtist(const QString& artist) { AlbumArtistEdit_->setText(artist); }
+
+void TDAEForm::SetAlbumTitle(const QString& album) { AlbumEdit_->setText(album); }
+
+QStringList TDAEForm::GenreNames() const {
+    QStringList names;
+    for (int i = 0; i < comboGenre_->count(); ++i)
+        names << comboGenre_->itemText(i);
+    return names;
+}
+
+int TDAEForm::SelectedGenre() const { return comboGenre_->currentIndex(); }
+
+void TDAEForm::SelectGenre(int index) { comboGenre_->setCurrentIndex(index); }
+
+void TDAEForm::SetTrackTitle(int row, const QString& title) {
+    disc_->SetRowTitle(row, title);
+    if (row >= 0 && row < TrackRowCount())
+        ShowRowText(row);
+}
+
+void TDAEForm::SetTrackArtist(int row, const QString& artist) {
+    disc_->SetRowArtist(row, artist);
+    if (row >= 0 && row < TrackRowCount())
+        ShowRowText(row);
+}
+
+void TDAEForm::SetTitlesEdited() {
+    disc_->SetTitlesEdited();
+    SetTargetDir();
+    tsCopyEncodeShow();
 }
 
 void TDAEForm::ShowRowText(int row) {

@@ -6,7 +6,7 @@
 #include "cdcopy/CopyChecklist.h"
 #include "cdcopy/DAEDisc.h"
 #include "cdcopy/DAESettings.h"
-#include "cdcopy/DiscTitleLookup.h"
+#include "cdcopy/cddb/FreeDBTitleTarget.h"
 
 #include <QWidget>
 
@@ -28,6 +28,8 @@ class QTabWidget;
 class QTimer;
 class QTreeView;
 class QTreeWidget;
+class DAEDiscCddbReader;
+class FreeDBProgressWindow;
 
 struct DAEFormSetup {
     IniFile* main_ini = nullptr;  // the [DAE_CDReader] settings; null: defaults, not kept
@@ -43,7 +45,7 @@ struct DAEFormSetup {
 // The pages, in order.
 enum class DAEPage { Intro, CopySetup, TargetLocation, VLDatabase, ReaderSetup, EncoderSetup, CopyEncode };
 
-class TDAEForm : public QWidget, private DAEDiscView {
+class TDAEForm : public QWidget, private DAEDiscView, public FreeDBTitleTarget {
 public:
     // FormCreate: settings read, drives listed, the target folder chosen.
     TDAEForm(DAEFormSetup setup, QWidget* parent = nullptr);
@@ -51,7 +53,8 @@ public:
 
     DAEDisc& Disc() { return *disc_; }
     const DAESettings& Settings() const { return settings_; }
-    void SetTitleLookup(std::unique_ptr<DiscTitleLookup> lookup) { lookup_ = std::move(lookup); }
+    // "Get Titles from Internet".
+    FreeDBProgressWindow& FreeDB() { return *FreeDB_; }
 
     // The two timers' ticks (tests call them directly).
     void StartupTimerTimer();
@@ -59,6 +62,16 @@ public:
     bool Polling() const;
 
     void DisplayDAEMessage(const QString& text) override;
+    // FreeDBTitleTarget: the lookup's titles go into the fields and rows as edits do.
+    int TrackRowCount() const override;
+    void SetAlbumArtist(const QString& artist) override;
+    void SetAlbumTitle(const QString& album) override;
+    QStringList GenreNames() const override;
+    int SelectedGenre() const override;
+    void SelectGenre(int index) override;
+    void SetTrackTitle(int row, const QString& title) override;
+    void SetTrackArtist(int row, const QString& artist) override;
+    void SetTitlesEdited() override;
     void LockForCopy(bool on);
     bool Copying() const { return copying_; }
     void DevComboChange();
@@ -115,7 +128,8 @@ private:
     DAEFormSetup setup_;
     DAESettings settings_;
     std::unique_ptr<DAEDisc> disc_;
-    std::unique_ptr<DiscTitleLookup> lookup_;
+    std::unique_ptr<DAEDiscCddbReader> cddb_reader_;
+    std::unique_ptr<FreeDBProgressWindow> FreeDB_;
     bool copying_ = false;
     bool shown_once_ = false;
     bool startup_done_ = false;
