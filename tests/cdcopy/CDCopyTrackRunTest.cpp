@@ -41,7 +41,9 @@ protected:
             texts << list->item(i)->text();
         return texts;
     }
-    std::unique_ptr<ProgramRun> StartRun() {
+    std::unique_ptr<ProgramRun> StartRun(const QByteArray& settings = "") {
+        if (!settings.isEmpty())
+            WriteUserFile("Velorand.ini", settings);
         cue_ = WriteCdImage(scratch_.path(), "disc", {{{150, ""}, {75, ""}, {40, ""}}, "", ""});
         WriteUserFile("CDPlayer.ini", "[CA0]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n0=Dew\r\n2=Sun\r\n");
         auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
@@ -61,7 +63,8 @@ protected:
 };
 
 TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
-    auto run = StartRun();
+    // The album in the third name position, after the default second delimiter.
+    auto run = StartRun("[SearchPanel]\r\nAlbumTitleField=6\r\n");
     TDAEForm* form = OpenWindow(*run);
     ASSERT_NE(form, nullptr);
     form->Disc().SetRowTicked(1, false);
@@ -73,10 +76,10 @@ TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
     ASSERT_TRUE(QTest::qWaitFor([form] { return !form->Copying(); }, 10000));
 
     const QString folder = UserFolder + "/Ana/Morning/";
-    EXPECT_EQ(form->CopiedFiles(), (QStringList{folder + "01 Dew.wav", folder + "03 Sun.wav"}));
-    EXPECT_FALSE(QFile::exists(folder + "02 Track 02.wav")) << "an unticked track is not copied";
+    EXPECT_EQ(form->CopiedFiles(), (QStringList{folder + "01 Dew@Morning.wav", folder + "03 Sun@Morning.wav"}));
+    EXPECT_FALSE(QFile::exists(folder + "02 Track 02@Morning.wav")) << "an unticked track is not copied";
     EXPECT_FALSE(QFile::exists(folder + "Temp.wav"));
-    QFile first(folder + "01 Dew.wav");
+    QFile first(folder + "01 Dew@Morning.wav");
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     const WavLayout layout = WavReader::Parse(first);
     EXPECT_EQ(layout.data_bytes, 150 * 2352);
@@ -86,7 +89,7 @@ TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
     std::memcpy(samples, head.constData(), sizeof samples);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(samples[i], CdImageSample(0, i)) << i;
-    QFile third(folder + "03 Sun.wav");
+    QFile third(folder + "03 Sun@Morning.wav");
     ASSERT_TRUE(third.open(QIODevice::ReadOnly));
     EXPECT_EQ(WavReader::Parse(third).data_bytes, 40 * 2352);
 
