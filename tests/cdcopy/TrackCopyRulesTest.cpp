@@ -129,7 +129,7 @@ TEST_F(WorkFileTest, WhatLeavesTheFileAsExtractedAndWhatTrimsIt) {
         int16_t value;
         NormalizeOptions options;
         bool rewritten;
-        int peak;     // extraction peak 1234 unless changed
+        int peak;  // the record's peak; 1234 was found while extracting
         size_t samples;
     } cases[] = {
         {"already at 32767", 0, 100, 0, 32767, {false, true, 98}, false, 1234, 200},
