@@ -23,6 +23,9 @@ ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives) {
         setup.view_names = window->Database().ViewNames();
         setup.current_year = [] { return QDate::currentDate().year(); };
         setup.free_bytes = [](const QString& folder) { return QStorageInfo(folder).bytesAvailable(); };
+        const auto& search = run.Settings().SearchPanel;
+        setup.title_sources = {search.AlbumArtistField, search.TrackArtistField, search.AlbumTitleField,
+                               search.TrackTitleField, search.Delimiter1, search.Delimiter2};
         return new TDAEForm(std::move(setup), window);
     };
 }

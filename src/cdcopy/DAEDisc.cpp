@@ -216,20 +216,6 @@ void DAEDisc::SetRowArtist(int row, const QString& text) {
         MarkEdited();
 }
 
-void DAEDisc::ReplaceTitles(const DiscTitles& titles) {
-    titles_.artist = SafeFileName(titles.artist);
-    titles_.album = SafeFileName(titles.album);
-    titles_.year = titles.year;
-    titles_.genre = genres_.contains(titles.genre) ? titles.genre : QString();
-    for (size_t i = 0; i < titles_.rows.size() && i < titles.rows.size(); ++i) {
-        titles_.rows[i].title = SafeFileName(titles.rows[i].title);
-        titles_.rows[i].artist = SafeFileName(titles.rows[i].artist);
-    }
-    MarkEdited();
-    view_.ShowTitles();
-    view_.RecomputeChecklist();
-}
-
 void DAEDisc::ApplyToSelectedRows(TextOperation operation) {
     bool any = false;
     for (CopyRow& row : titles_.rows)

@@ -95,9 +95,8 @@ public:
     void SetGenre(const QString& genre);
     void SetRowTitle(int row, const QString& text);
     void SetRowArtist(int row, const QString& text);
-    // Titles found elsewhere (an internet lookup): artist, album, year, genre and each row's
-    // title and track artist, as far as titles has rows; shown and marked edited.
-    void ReplaceTitles(const DiscTitles& titles);
+    // Titles changed elsewhere (an internet lookup) count as edited.
+    void SetTitlesEdited() { MarkEdited(); }
     // The operation on the title and track artist of every selected row.
     void ApplyToSelectedRows(TextOperation operation);
     // Ticks and selection change no titles.

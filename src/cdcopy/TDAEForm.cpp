@@ -1,6 +1,11 @@
 #include "cdcopy/TDAEForm.h"
 
+#include "cdcopy/DAEDiscCddbReader.h"
 #include "cdcopy/DiscId.h"
+#include "cdcopy/TrackCopyRules.h"
+#include "cdcopy/cddb/CddbSettings.h"
+#include "cdcopy/cddb/ui/FreeDBProgressWindow.h"
+#include "cdcopy/cddb/ui/TFreeDBProgress.h"
 #include "library/BusyCursor.h"
 #include "library/EventLog.h"
 #include "library/TempMessages.h"
@@ -8,11 +13,13 @@
 #include "library/ui/ListIcons.h"
 #include "platform/FileError.h"
 #include "platform/IniFile.h"
+#include "platform/audio/AudioError.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -22,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -72,7 +80,10 @@ QStringList GenreBoxNames(const QStringList& user_genres) {
 
 }  // namespace
 
-TDAEForm::TDAEForm(DAEFormSetup setup, QWidget* parent) : QWidget(parent, Qt::Window), setup_(std::move(setup)) {
+TDAEForm::TDAEForm(DAEFormSetup setup, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      setup_(std::move(setup)),
+      extraction_(this, [this](const TrackExtractionResult& result) { TriggerStop(result); }) {
     const int busy = BeginBusy();
     setObjectName(QStringLiteral("DAEForm"));
     setWindowTitle(QStringLiteral("Copy CD to WAV & MP3"));
@@ -91,6 +102,9 @@ TDAEForm::TDAEForm(DAEFormSetup setup, QWidget* parent) : QWidget(parent, Qt::Wi
         static_cast<DAEDiscView&>(*this), DAEDiscSetup{setup_.drives, setup_.user_folder + u'/' + QString::fromLatin1(CDPlayerIniName), genres,
                             setup_.current_year});
     disc_->SetUseCDText(settings_.UseCDText);
+    cddb_reader_ = std::make_unique<DAEDiscCddbReader>(*disc_);
+    FreeDB_ = std::make_unique<FreeDBProgressWindow>(
+        this, setup_.main_ini ? ReadCddbSettings(*setup_.main_ini) : CddbSettings{}, *cddb_reader_, *this);
 
     pgcDAE_ = Named(new QTabWidget(this), "pgcDAE");
     pgcDAE_->setToolTip(QStringLiteral("Right-click for options"));
@@ -191,15 +205,9 @@ void TDAEForm::MakeCopySetupPage() {
             &QPushButton::clicked, this, [this] { disc_->EjectOrLoad(); });
     connect(Button(panel, "SaveTitlesBtn", QStringLiteral("Save Titles"), QRect(236, 2, 110, 24)),
             &QPushButton::clicked, this, [this] { disc_->SaveCDInfo(); });
-    connect(Button(panel, "FreeDBBtn", QStringLiteral("Get Titles from Internet"), QRect(350, 2, 160, 24)),
-            &QPushButton::clicked, this, [this] {
-                if (!disc_->Toc())
-                    return;
-                if (lookup_)
-                    lookup_->LookUp(disc_->Toc()->TrackOffsets(), disc_->Toc()->lead_out);
-                else
-                    DisplayDAEMessage(QStringLiteral("Internet title lookup not available"));
-            });
+    QPushButton* get_titles = Button(panel, "GetCDDBBtn", QStringLiteral("Get Titles from Internet"), QRect(350, 2, 160, 24));
+    get_titles->setToolTip(QStringLiteral("Download album and Track titles from FreeDB"));
+    connect(get_titles, &QPushButton::clicked, this, [this] { FreeDB_->Lookup().GetCDDBBtnClick(); });
 
     const auto edit_field = [this, panel](const char* name, QRect geometry) {
         auto* edit = Named(new QLineEdit(panel), name);
@@ -417,12 +425,31 @@ void TDAEForm::MakeCopyEncodePage() {
     editFullDest_->setGeometry(8, 144, 595, 22);
     editFullDest_->installEventFilter(this);
     Messages_ = Named(new QListWidget(page), "Messages");
-    Messages_->setGeometry(8, 172, 595, 170);
+    Messages_->setGeometry(8, 172, 595, 112);
+    const auto progress_row = [page](const char* gauge_name, int row, QLabel** labels) {
+        auto* gauge = Named(new QProgressBar(page), gauge_name);
+        gauge->setGeometry(8, 290 + 28 * row, 300, 20);
+        gauge->setTextVisible(false);
+        for (int i = 0; i < 4; ++i) {
+            labels[i] = new QLabel(page);
+            labels[i]->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(
+                                         (const char* const[]){"lblPercent", "lblSpeed", "lblTime", "lblRemaining"}[i]))
+                                         .arg(row + 1));
+            labels[i]->setGeometry(316 + 72 * i, 290 + 28 * row, 70, 20);
+        }
+        return gauge;
+    };
+    Gauge1_ = progress_row("Gauge1", 0, track_labels_);
+    Read_Meter2_ = progress_row("Read_Meter2", 1, run_labels_);
+    UpdateStatusTimer_ = new QTimer(this);
+    UpdateStatusTimer_->setInterval(200);
+    connect(UpdateStatusTimer_, &QTimer::timeout, this, &TDAEForm::UpdateStatusTimerTimer);
     CopyBtn_ = Button(page, "CopyBtn", QStringLiteral("Copy && Encode"), QRect(8, 350, 120, 26));
+    ClearStatus();
     connect(CopyBtn_, &QPushButton::clicked, this, &TDAEForm::CopyBtnClick);
     btnAbort_ = Button(page, "btnAbort", QStringLiteral(" Abort Copy"), QRect(134, 350, 120, 26));
     btnAbort_->setEnabled(false);
-    connect(btnAbort_, &QPushButton::clicked, this, &TDAEForm::AbortCopy);
+    connect(btnAbort_, &QPushButton::clicked, this, &TDAEForm::btnAbortClick);
     cbPauseMusic_ = Named(new QCheckBox(QStringLiteral("Pause playing while copying and encoding"), page), "cbPauseMusic");
     cbPauseMusic_->setGeometry(270, 350, 330, 20);
     cbPauseMusic_->setChecked(settings_.Pause);
@@ -552,6 +579,42 @@ void TDAEForm::ShowTitles() {
     }
     if (CopyList_->topLevelItemCount() > 0 && CopyList_->isVisible())
         CopyList_->setFocus();
+}
+
+int TDAEForm::TrackRowCount() const { return CopyList_->topLevelItemCount(); }
+
+// The fields' change events hand the texts to the disc side, which marks them edited.
+void TDAEForm::SetAlbumArtist(const QString& artist) { AlbumArtistEdit_->setText(artist); }
+
+void TDAEForm::SetAlbumTitle(const QString& album) { AlbumEdit_->setText(album); }
+
+QStringList TDAEForm::GenreNames() const {
+    QStringList names;
+    for (int i = 0; i < comboGenre_->count(); ++i)
+        names << comboGenre_->itemText(i);
+    return names;
+}
+
+int TDAEForm::SelectedGenre() const { return comboGenre_->currentIndex(); }
+
+void TDAEForm::SelectGenre(int index) { comboGenre_->setCurrentIndex(index); }
+
+void TDAEForm::SetTrackTitle(int row, const QString& title) {
+    disc_->SetRowTitle(row, title);
+    if (row >= 0 && row < TrackRowCount())
+        ShowRowText(row);
+}
+
+void TDAEForm::SetTrackArtist(int row, const QString& artist) {
+    disc_->SetRowArtist(row, artist);
+    if (row >= 0 && row < TrackRowCount())
+        ShowRowText(row);
+}
+
+void TDAEForm::SetTitlesEdited() {
+    disc_->SetTitlesEdited();
+    SetTargetDir();
+    tsCopyEncodeShow();
 }
 
 void TDAEForm::ShowRowText(int row) {
@@ -800,14 +863,208 @@ bool TDAEForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TDAEForm::CopyBtnClick() {
-    // The copy run is not built yet: said plainly, so the button is never silently inert.
-    WriteEventLog(QStringLiteral("Copy && Encode: copy run not built yet"));
-    qInfo("velorand: CD copy run: not built yet");
+    if (copying_)
+        return;
+    if (disc_->TitlesEdited())
+        disc_->SaveCDInfo();
+    const auto& rows = disc_->Titles().rows;
+    if (std::none_of(rows.begin(), rows.end(), [](const CopyRow& row) { return row.ticked; })) {
+        DisplayDAEMessage(QStringLiteral("No tracks selected for copying !"));
+        ShowPage(DAEPage::CopySetup);
+        return;
+    }
+    current_track_index_ = -1;
+    if (FindNextTrack() < 0) {
+        // Data tracks cannot be copied as audio: said, and nothing is started.
+        DisplayDAEMessage(QStringLiteral("The tracks selected are data tracks: nothing to copy"));
+        return;
+    }
+    if (!disc_->Reader()) {
+        DisplayDAEMessage(QStringLiteral("No CD in drive"));
+        return;
+    }
+    btnAbort_->setEnabled(true);
+    CopyBtn_->setEnabled(false);
+    copy_aborted_ = false;
+    run_ms_ = 0;
+    run_frames_done_ = 0;
+    int total = 0;
+    for (const CopyRow& row : rows)
+        if (row.ticked && row.audio)
+            total += row.length;
+    Read_Meter2_->setRange(0, std::max(total, 1));
+    Read_Meter2_->setValue(0);
+    if (settings_.EnableMP3)
+        WriteEventLog(QStringLiteral("MP3 encoding: not built yet; the tracks are kept as WAV files"));
+    LockForCopy(true);
+    CopyTrack(FindNextTrack());
 }
 
-void TDAEForm::AbortCopy() {
-    WriteEventLog(QStringLiteral("Abort Copy: copy run not built yet"));
-    qInfo("velorand: CD copy abort: not built yet");
+int TDAEForm::FindNextTrack() const {
+    const auto& rows = disc_->Titles().rows;
+    for (int i = current_track_index_ + 1; i < static_cast<int>(rows.size()); ++i)
+        if (rows[static_cast<size_t>(i)].ticked && rows[static_cast<size_t>(i)].audio)
+            return i;
+    return -1;
+}
+
+void TDAEForm::CopyTrack(int row_index) {
+    const CopyRow& row = disc_->Titles().rows[static_cast<size_t>(row_index)];
+    Gauge1_->setRange(0, std::max(row.length, 1));
+    Gauge1_->setValue(0);
+    current_track_index_ = row_index;
+    SetTargetDir();
+    if (!QDir().mkpath(target_folder_)) {
+        DisplayDAEMessage(QStringLiteral("Cannot create folder ") + target_folder_);
+        return;  // the run stands until Abort
+    }
+    const QString number = QStringLiteral("%1").arg(row.number, 2, 10, QChar(u'0'));
+    TrackNameParts parts{AlbumArtistEdit_->text().trimmed(), row.artist.trimmed(), AlbumEdit_->text().trimmed(),
+                         number + u' ' + row.title};
+    track_file_name_ = MakeTrackFileName(parts, setup_.title_sources);
+    work_wave_path_ = target_folder_ + u'/' + QString::fromLatin1(WorkWaveName);
+    QFile::remove(work_wave_path_);
+    track_peak_ = 0;
+    TrackExtractionJob job;
+    job.device = disc_->Reader()->Device();
+    job.start = row.start;
+    job.length = row.length;
+    job.mode = static_cast<CdAudioExtractor::Mode>(std::clamp(comboCopyMode_->currentIndex(), 0, 2));
+    job.work_file = work_wave_path_;
+    track_clock_.start();
+    last_update_ms_ = 0;
+    extraction_.Start(job);
+    UpdateStatusTimer_->start();
+    DisplayDAEMessage(QStringLiteral("Copying Track %1 : \"%2 %3\"").arg(row_index + 1, 2, 10, QChar(u'0')).arg(number, row.title));
+}
+
+void TDAEForm::ShowProgress(QProgressBar* gauge, QLabel* const* labels, qint64 elapsed_ms) {
+    const int value = gauge->value();
+    const int maximum = gauge->maximum();
+    labels[0]->setText(QString::asprintf("%.0f %%", maximum > 0 ? value * 100.0 / maximum : 0.0));
+    const double seconds = static_cast<double>(elapsed_ms) / 1000.0;
+    labels[1]->setText(QString::asprintf("%.1f X", seconds > 0 ? value * double{CdFrameBytes} / seconds / 176400.0 : 0.0));
+    labels[2]->setText(SecsToTimeStr(elapsed_ms / 1000, 4));
+    // Before the first frame there is nothing to estimate from.
+    const qint64 remaining = value > 0 ? static_cast<qint64>(std::llround(static_cast<double>(elapsed_ms) * maximum / value)) - elapsed_ms : 0;
+    labels[3]->setText(SecsToTimeStr(remaining / 1000, 4));
+}
+
+void TDAEForm::UpdateStatusTimerTimer() {
+    if (!extraction_.Running())
+        return;
+    const qint64 elapsed = track_clock_.elapsed();
+    run_ms_ += elapsed - last_update_ms_;
+    last_update_ms_ = elapsed;
+    const int frames = extraction_.FramesRead();
+    Read_Meter2_->setValue(std::min(Read_Meter2_->maximum(), run_frames_done_ + frames));
+    Gauge1_->setValue(std::min(Gauge1_->maximum(), frames));
+    ShowProgress(Gauge1_, track_labels_, elapsed);
+    ShowProgress(Read_Meter2_, run_labels_, run_ms_);
+}
+
+void TDAEForm::TriggerStop(const TrackExtractionResult& result) {
+    UpdateStatusTimer_->stop();
+    if (copy_aborted_ || result.aborted) {
+        QFile::remove(work_wave_path_);
+        return;  // the abort has ended the run
+    }
+    if (!result.error.isEmpty()) {
+        WriteEventLog(result.error);
+        QFile::remove(work_wave_path_);
+        EndRun(QStringLiteral("There where errors, copy not completed."));
+        return;
+    }
+    const CopyRow& row = disc_->Titles().rows[static_cast<size_t>(current_track_index_)];
+    run_frames_done_ += row.length;
+    Gauge1_->setValue(Gauge1_->maximum());
+    track_labels_[0]->setText(QStringLiteral("100 %"));
+    track_labels_[3]->setText(SecsToTimeStr(0, 4));
+    track_peak_ = result.peak;
+    try {
+        SoundRange range{0, -1};
+        if (cbTrimSilence_->isChecked()) {
+            DisplayDAEMessage(QStringLiteral("Trimming silence at track ends"));
+            range = FindSoundRange(work_wave_path_);
+        }
+        if (cbNormalize_->isChecked() || cbTrimSilence_->isChecked()) {
+            if (cbNormalize_->isChecked())
+                DisplayDAEMessage(QStringLiteral("Scanning for peak"));
+            const NormalizeOutcome outcome = NormalizeWorkFile(
+                work_wave_path_, range, track_peak_,
+                {cbTrimSilence_->isChecked(), cbNormalize_->isChecked(), NormPercentage_->value()},
+                [this](int percent) { Gauge1_->setValue(Gauge1_->maximum() * percent / 100); });
+            if (!outcome.message.isEmpty())
+                DisplayDAEMessage(outcome.message);
+            track_peak_ = outcome.peak;
+        }
+    } catch (const AudioError& error) {
+        WriteEventLog(QString::fromLocal8Bit(error.what()));
+        EndRun(QStringLiteral("There where errors, copy not completed."));
+        return;
+    }
+    Gauge1_->setValue(0);
+    const QString final_path = TargetFolderName_->text() + u'/' + track_file_name_ + QStringLiteral(".wav");
+    QFile::remove(final_path);
+    if (!QFile::rename(work_wave_path_, final_path)) {
+        DisplayDAEMessage(QStringLiteral("Cannot rename ") + work_wave_path_ + QStringLiteral(" to ") + final_path);
+        EndRun(QStringLiteral("There where errors, copy not completed."));
+        return;
+    }
+    copied_files_ << final_path;
+    CopyNextTrack();
+}
+
+void TDAEForm::CopyNextTrack() {
+    const int next = FindNextTrack();
+    if (next >= 0) {
+        CopyTrack(next);
+        return;
+    }
+    Read_Meter2_->setValue(Read_Meter2_->maximum());
+    run_labels_[0]->setText(QStringLiteral("100 %"));
+    run_labels_[3]->setText(SecsToTimeStr(0, 4));
+    EndRun(QStringLiteral("Copy completed without any errors."));
+    if (cbEjectCD_->isChecked())
+        disc_->EjectOrLoad();
+}
+
+void TDAEForm::EndRun(const QString& message) {
+    DisplayDAEMessage(message);
+    btnAbort_->setEnabled(false);
+    CopyBtn_->setEnabled(true);
+    current_track_index_ = -1;
+    LockForCopy(false);
+}
+
+void TDAEForm::ClearStatus() {
+    Gauge1_->setValue(0);
+    Read_Meter2_->setValue(0);
+    const QString texts[] = {QStringLiteral("0 %"), QStringLiteral("0 X"), QStringLiteral("0:00"), QStringLiteral("0:00")};
+    for (int i = 0; i < 4; ++i) {
+        track_labels_[i]->setText(texts[i]);
+        run_labels_[i]->setText(texts[i]);
+    }
+}
+
+void TDAEForm::btnAbortClick() {
+    if (!copying_)
+        return;
+    copy_aborted_ = true;
+    current_track_index_ = -1;
+    btnAbort_->setEnabled(false);
+    DisplayDAEMessage(QStringLiteral("Aborting copy, please wait ......"));
+    UpdateStatusTimer_->stop();
+    extraction_.Abort();
+    DisplayDAEMessage(QStringLiteral("Copy aborted by user"));
+    if (!extraction_.Running()) {
+        QFile::remove(work_wave_path_);
+        QFile::remove(QFileInfo(work_wave_path_).path() + u'/' + QFileInfo(work_wave_path_).completeBaseName() + QStringLiteral(".mp3"));
+    }
+    ClearStatus();
+    CopyBtn_->setEnabled(true);
+    CloseDAEBtn_->setEnabled(true);
+    LockForCopy(false);
 }
 
 void TDAEForm::FormHide() {
@@ -831,7 +1088,7 @@ void TDAEForm::FormHide() {
 
 void TDAEForm::closeEvent(QCloseEvent* event) {
     if (copying_) {
-        AbortCopy();
+        btnAbortClick();
         event->ignore();
         return;
     }

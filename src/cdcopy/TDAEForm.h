@@ -6,8 +6,11 @@
 #include "cdcopy/CopyChecklist.h"
 #include "cdcopy/DAEDisc.h"
 #include "cdcopy/DAESettings.h"
-#include "cdcopy/DiscTitleLookup.h"
+#include "cdcopy/TrackExtraction.h"
+#include "cdcopy/cddb/FreeDBTitleTarget.h"
+#include "library/TitleSources.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -22,12 +25,15 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTimer;
 class QTreeView;
 class QTreeWidget;
+class DAEDiscCddbReader;
+class FreeDBProgressWindow;
 
 struct DAEFormSetup {
     IniFile* main_ini = nullptr;  // the [DAE_CDReader] settings; null: defaults, not kept
@@ -38,12 +44,13 @@ struct DAEFormSetup {
     QStringList view_names;       // captions of the library view boxes
     std::function<int()> current_year;
     std::function<qint64(const QString&)> free_bytes;  // free bytes of a folder's drive
+    TitleSources title_sources;   // [SearchPanel]: how a copied track's file is named
 };
 
 // The pages, in order.
 enum class DAEPage { Intro, CopySetup, TargetLocation, VLDatabase, ReaderSetup, EncoderSetup, CopyEncode };
 
-class TDAEForm : public QWidget, private DAEDiscView {
+class TDAEForm : public QWidget, private DAEDiscView, public FreeDBTitleTarget {
 public:
     // FormCreate: settings read, drives listed, the target folder chosen.
     TDAEForm(DAEFormSetup setup, QWidget* parent = nullptr);
@@ -51,7 +58,8 @@ public:
 
     DAEDisc& Disc() { return *disc_; }
     const DAESettings& Settings() const { return settings_; }
-    void SetTitleLookup(std::unique_ptr<DiscTitleLookup> lookup) { lookup_ = std::move(lookup); }
+    // "Get Titles from Internet".
+    FreeDBProgressWindow& FreeDB() { return *FreeDB_; }
 
     // The two timers' ticks (tests call them directly).
     void StartupTimerTimer();
@@ -59,8 +67,29 @@ public:
     bool Polling() const;
 
     void DisplayDAEMessage(const QString& text) override;
+    // FreeDBTitleTarget: the lookup's titles go into the fields and rows as edits do.
+    int TrackRowCount() const override;
+    void SetAlbumArtist(const QString& artist) override;
+    void SetAlbumTitle(const QString& album) override;
+    QStringList GenreNames() const override;
+    int SelectedGenre() const override;
+    void SelectGenre(int index) override;
+    void SetTrackTitle(int row, const QString& title) override;
+    void SetTrackArtist(int row, const QString& artist) override;
+    void SetTitlesEdited() override;
     void LockForCopy(bool on);
     bool Copying() const { return copying_; }
+    // The copy run: "Copy && Encode", " Abort Copy", and the steps between tracks.
+    void CopyBtnClick();
+    void btnAbortClick();
+    int FindNextTrack() const;
+    void CopyNextTrack();
+    // One tick of the 200 ms progress display.
+    void UpdateStatusTimerTimer();
+    int CurrentTrackIndex() const { return current_track_index_; }
+    bool ExtractionRunning() const { return extraction_.Running(); }
+    // The final files of the tracks copied in this window.
+    const QStringList& CopiedFiles() const { return copied_files_; }
     void DevComboChange();
     // Recomputes TargetFolder from the tree's folder, the path field and the titles.
     void SetTargetDir();
@@ -108,14 +137,29 @@ private:
     void InPlaceEditExit();
     void ShowRowText(int row);
     void UpdateCreateTargetBtn();
-    // Stand-ins until the copy run is built.
-    void CopyBtnClick();
-    void AbortCopy();
+    void CopyTrack(int row);
+    void TriggerStop(const TrackExtractionResult& result);
+    void EndRun(const QString& message);
+    void ClearStatus();
+    void ShowProgress(QProgressBar* gauge, QLabel* const* labels, qint64 elapsed_ms);
 
     DAEFormSetup setup_;
     DAESettings settings_;
     std::unique_ptr<DAEDisc> disc_;
-    std::unique_ptr<DiscTitleLookup> lookup_;
+    std::unique_ptr<DAEDiscCddbReader> cddb_reader_;
+    std::unique_ptr<FreeDBProgressWindow> FreeDB_;
+    // The copy run.
+    TrackExtraction extraction_;
+    bool copy_aborted_ = false;
+    int current_track_index_ = -1;
+    int track_peak_ = 0;
+    QString track_file_name_;
+    QString work_wave_path_;
+    QElapsedTimer track_clock_;
+    qint64 run_ms_ = 0;
+    qint64 last_update_ms_ = 0;
+    int run_frames_done_ = 0;
+    QStringList copied_files_;
     bool copying_ = false;
     bool shown_once_ = false;
     bool startup_done_ = false;
@@ -169,6 +213,11 @@ private:
     QListWidget* Messages_ = nullptr;
     QPushButton* CopyBtn_ = nullptr;
     QPushButton* btnAbort_ = nullptr;
+    QProgressBar* Gauge1_ = nullptr;
+    QProgressBar* Read_Meter2_ = nullptr;
+    QLabel* track_labels_[4] = {};  // lblPercent1, lblSpeed1, lblTime1, lblRemaining1
+    QLabel* run_labels_[4] = {};    // lblPercent2 ... lblRemaining2
+    QTimer* UpdateStatusTimer_ = nullptr;
     QCheckBox* cbPauseMusic_ = nullptr;
     QCheckBox* cbEjectCD_ = nullptr;
 };

@@ -273,24 +273,29 @@ TEST_F(TDAEFormTest, CdTextTitlesAreCleanedLikeEveryOtherTitle) {
     EXPECT_EQ(Find<QLineEdit>(*form, "AlbumEdit")->text(), "Morning-Light");
 }
 
-TEST_F(TDAEFormTest, TitlesFoundElsewhereAreCleanedShownAndMarkedEdited) {
+TEST_F(TDAEFormTest, TitlesFromTheLookupAreShownKeptAndMarkedEdited) {
     auto form = MakeForm();
-    DiscTitles found;
-    found.artist = "AC/DC";
-    found.album = "Back: in Black";
-    found.year = 1980;
-    found.genre = "Rock";
-    found.rows.resize(2);
-    found.rows[0].title = "Hells Bells?";
-    found.rows[1].artist = "Bon";
-    form->Disc().ReplaceTitles(found);
+    FreeDBTitleTarget& target = *form;
+    EXPECT_EQ(target.TrackRowCount(), 3);
+    EXPECT_EQ(target.GenreNames(), (QStringList{"Jazz", "Other", "Rock"}));
+    target.SetAlbumArtist("AC-DC");
+    target.SetAlbumTitle("Back in Black");
+    target.SelectGenre(2);
+    EXPECT_EQ(target.SelectedGenre(), 2);
+    target.SetTrackTitle(0, "Hells Bells");
+    target.SetTrackArtist(1, "Bon");
+    target.SetTrackTitle(3, "No such row");
+    target.SetTitlesEdited();
     EXPECT_TRUE(form->Disc().TitlesEdited());
     EXPECT_EQ(Find<QLineEdit>(*form, "AlbumArtistEdit")->text(), "AC-DC");
-    EXPECT_EQ(Find<QLineEdit>(*form, "AlbumEdit")->text(), "Back- in Black");
-    EXPECT_EQ(Find<QComboBox>(*form, "comboGenre")->currentText(), "Rock");
+    EXPECT_EQ(form->Disc().Titles().album, "Back in Black");
+    EXPECT_EQ(form->Disc().Titles().genre, "Rock");
     auto* list = Find<QTreeWidget>(*form, "CopyList");
-    EXPECT_EQ(Column(list, 1), (QStringList{"Hells Bells-", "", "Track 03"}));
+    EXPECT_EQ(Column(list, 1), (QStringList{"Hells Bells", "Track 02", "Track 03"}));
     EXPECT_EQ(Column(list, 2), (QStringList{"", "Bon", ""}));
+    EXPECT_EQ(form->Disc().Titles().rows[0].title, "Hells Bells");
+    target.SelectGenre(-1);
+    EXPECT_EQ(form->Disc().Titles().genre, "");
 }
 
 TEST_F(TDAEFormTest, TheSettingsAreKeptWhenTheWindowClosesAndTheLockHoldsItOpen) {

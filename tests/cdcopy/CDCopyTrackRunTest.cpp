@@ -1,0 +1,137 @@
+// The copy run in the running program: "Copy && Encode" in the CD copy window opened from
+// AudioCapBtn copies the ticked tracks of a disc image to named WAV files; Abort stops it.
+#include "cdcopy/CDCopyWindow.h"
+#include "cdcopy/TDAEForm.h"
+#include "library/QtPrinters.h"
+#include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/RunFixture.h"
+#include "mainwindow/TMainForm.h"
+#include "platform/audio/WavReader.h"
+#include "support/CdImageFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class CDCopyTrackRunTest : public RunFixture {
+protected:
+    TDAEForm* OpenWindow(ProgramRun& run) {
+        run.Window()->MaintBtnsPnl()->Button("AudioCapBtn")->click();
+        auto* form = dynamic_cast<TDAEForm*>(run.Window()->Launchers().CDCopyWindow());
+        if (!form)
+            return nullptr;
+        form->StartupTimerTimer();
+        form->findChild<QPushButton*>("CreateTargetBtn")->click();
+        form->ShowPage(DAEPage::CopyEncode);
+        return form;
+    }
+    static QStringList Messages(TDAEForm& form) {
+        QStringList texts;
+        auto* list = form.findChild<QListWidget*>("Messages");
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    }
+    std::unique_ptr<ProgramRun> StartRun(const QByteArray& settings = "") {
+        if (!settings.isEmpty())
+            WriteUserFile("Velorand.ini", settings);
+        cue_ = WriteCdImage(scratch_.path(), "disc", {{{150, ""}, {75, ""}, {40, ""}}, "", ""});
+        WriteUserFile("CDPlayer.ini", "[CA0]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n0=Dew\r\n2=Sun\r\n");
+        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
+        const QString cue = cue_;
+        run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }));
+        EXPECT_FALSE(run->Start().has_value());
+        return run;
+    }
+    void EndRun(ProgramRun& run) {
+        run.CloseCDCopyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        run.Player()->Button("Power")->click();
+        Ticks(run, 5);
+        EXPECT_EQ(run.Life().Stage(), RunStage::Ended);
+    }
+    QString cue_;
+};
+
+TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
+    // The album in the third name position, after the default second delimiter.
+    auto run = StartRun("[SearchPanel]\r\nAlbumTitleField=6\r\n");
+    TDAEForm* form = OpenWindow(*run);
+    ASSERT_NE(form, nullptr);
+    form->Disc().SetRowTicked(1, false);
+    auto* copy = form->findChild<QPushButton*>("CopyBtn");
+    ASSERT_TRUE(copy->isEnabled()) << Messages(*form).join('|').toStdString();
+    copy->click();
+    EXPECT_TRUE(form->Copying());
+    EXPECT_TRUE(form->findChild<QPushButton*>("btnAbort")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([form] { return !form->Copying(); }, 10000));
+
+    const QString folder = UserFolder + "/Ana/Morning/";
+    EXPECT_EQ(form->CopiedFiles(), (QStringList{folder + "01 Dew@Morning.wav", folder + "03 Sun@Morning.wav"}));
+    EXPECT_FALSE(QFile::exists(folder + "02 Track 02@Morning.wav")) << "an unticked track is not copied";
+    EXPECT_FALSE(QFile::exists(folder + "Temp.wav"));
+    QFile first(folder + "01 Dew@Morning.wav");
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const WavLayout layout = WavReader::Parse(first);
+    EXPECT_EQ(layout.data_bytes, 150 * 2352);
+    first.seek(layout.data_offset);
+    const QByteArray head = first.read(8);
+    int16_t samples[4];
+    std::memcpy(samples, head.constData(), sizeof samples);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(samples[i], CdImageSample(0, i)) << i;
+    QFile third(folder + "03 Sun@Morning.wav");
+    ASSERT_TRUE(third.open(QIODevice::ReadOnly));
+    EXPECT_EQ(WavReader::Parse(third).data_bytes, 40 * 2352);
+
+    const QStringList messages = Messages(*form);
+    EXPECT_TRUE(messages.contains("Copying Track 01 : \"01 Dew\"")) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.contains("Copying Track 03 : \"03 Sun\""));
+    EXPECT_EQ(messages.back(), "Copy completed without any errors.");
+    EXPECT_EQ(form->findChild<QLabel*>("lblPercent2")->text(), "100 %");
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_FALSE(form->findChild<QPushButton*>("btnAbort")->isEnabled());
+    EndRun(*run);
+}
+
+TEST_F(CDCopyTrackRunTest, AbortStopsTheRunAndLeavesNoWorkFile) {
+    auto run = StartRun();
+    TDAEForm* form = OpenWindow(*run);
+    ASSERT_NE(form, nullptr);
+    form->findChild<QPushButton*>("CopyBtn")->click();
+    ASSERT_TRUE(form->Copying());
+    form->findChild<QPushButton*>("btnAbort")->click();
+    EXPECT_FALSE(form->Copying());
+    EXPECT_EQ(form->CurrentTrackIndex(), -1);
+    ASSERT_TRUE(QTest::qWaitFor([form] { return !form->ExtractionRunning(); }, 10000));
+    const QStringList messages = Messages(*form);
+    EXPECT_TRUE(messages.contains("Aborting copy, please wait ......"));
+    EXPECT_EQ(messages.back(), "Copy aborted by user");
+    EXPECT_TRUE(form->CopiedFiles().isEmpty());
+    EXPECT_FALSE(QFile::exists(UserFolder + "/Ana/Morning/Temp.wav"));
+    EXPECT_FALSE(QFile::exists(UserFolder + "/Ana/Morning/01 Dew.wav"));
+    EndRun(*run);
+}
+
+TEST_F(CDCopyTrackRunTest, NoTickedTrackSaysSoAndStartsNothing) {
+    auto run = StartRun();
+    TDAEForm* form = OpenWindow(*run);
+    ASSERT_NE(form, nullptr);
+    form->Disc().SetAllTicked(false);
+    form->CopyBtnClick();
+    EXPECT_FALSE(form->Copying());
+    EXPECT_EQ(Messages(*form).back(), "No tracks selected for copying !");
+    EXPECT_EQ(form->CurrentPage(), DAEPage::CopySetup);
+    EndRun(*run);
+}
+
+}  // namespace
