@@ -10,6 +10,7 @@
 #include "mainwindow/RunFolders.h"
 #include "support/FakeDriveTable.h"
 #include "platform/Launcher.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/SystemParameters.h"
 #include "support/ScratchDir.h"
 
@@ -29,6 +30,9 @@ protected:
         // The program folder holds the icons a start needs.
         for (const char* name : {"ListIcons1.bmp", "StateIcons1.bmp"})
             QFile::copy(QString(VELORAND_DATA) + "/" + name, program_ + "/" + name);
+        // The run's windows and locks in a folder of the test's own, so runs in parallel
+        // processes never meet.
+        SetRuntimeFolderOverride(scratch_.file("runtime"));
         audio_before_ = qgetenv("VELORAND_AUDIO");
         qputenv("VELORAND_AUDIO", "null");
     }
@@ -37,6 +41,7 @@ protected:
             qunsetenv("VELORAND_AUDIO");
         else
             qputenv("VELORAND_AUDIO", audio_before_);
+        SetRuntimeFolderOverride(QString());
         EventLogPath.clear();
         VersionText.clear();
         UserFolder.clear();
