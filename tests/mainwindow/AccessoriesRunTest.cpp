@@ -152,7 +152,9 @@ TEST_F(AccessoriesRunTest, TheTimeSwitchStopsPlayOutsideItsWindowAndPlaysFromThe
     EXPECT_TRUE(TickUntil(*run, [&] { return run->Player()->LoadedTrackKey().isEmpty(); })) << "the track stops";
     Ticks(*run, 5);
     EXPECT_TRUE(run->Player()->LoadedTrackKey().isEmpty()) << "and no other starts";
-    EXPECT_EQ(run->Player()->Display().MarqueeText(Marquee::Artist), "Velorand set to play from  22:00  to  06:00");
+    // The display scrolls a text wider than its marquee, with a separator behind it.
+    const QString marquee = run->Player()->Display().MarqueeText(Marquee::Artist);
+    EXPECT_TRUE(marquee.startsWith("Velorand set to play from  22:00  to  06:00")) << marquee.toStdString();
 
     // The start minute opens the window and the play list plays on.
     SetNow(22, 0);
@@ -163,7 +165,8 @@ TEST_F(AccessoriesRunTest, TheTimeSwitchStopsPlayOutsideItsWindowAndPlaysFromThe
     // Ctrl+U switches it off.
     run->Window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(run->Window()));
-    QTest::keyClick(run->Window(), Qt::Key_U, Qt::ControlModifier);
+    QWidget* focus = run->Window()->focusWidget();
+    QTest::keyClick(focus ? focus : run->Window(), Qt::Key_U, Qt::ControlModifier);
     EXPECT_FALSE(accessories.Clock().TimeSwitchOn());
     EXPECT_EQ(accessories.TimeSwitchModeLED()->property("led").toInt(), int(TimeSwitchLed::Off));
     PowerDown(*run);
