@@ -205,10 +205,10 @@ bool CdReader::LoadTray() {
 
 struct CdAudioExtractor::Handle {
     struct DriveDeleter {
-        void operator()(cdrom_drive_t* drive) const { cdio_cddap_close_no_free_cdio(drive); }
+        void operator()(cdrom_drive_t* handle) const { cdio_cddap_close_no_free_cdio(handle); }
     };
     struct ParanoiaDeleter {
-        void operator()(cdrom_paranoia_t* paranoia) const { cdio_paranoia_free(paranoia); }
+        void operator()(cdrom_paranoia_t* handle) const { cdio_paranoia_free(handle); }
     };
     std::unique_ptr<cdrom_drive_t, DriveDeleter> drive;
     std::unique_ptr<cdrom_paranoia_t, ParanoiaDeleter> paranoia;
