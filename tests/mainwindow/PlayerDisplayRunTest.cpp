@@ -13,7 +13,9 @@
 #include "mainwindow/display/WindowPlayerDisplay.h"
 #include "player/DeckRig.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QWheelEvent>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
@@ -102,6 +104,32 @@ TEST_F(PlayerDisplayRunTest, APlayingTrackShowsItsTimeTitlesLevelsAndCardAndTheS
         << "the time left shows at once";
     EXPECT_GE(session.Position(), 2900);
     EXPECT_FALSE(session.Player.PositionSliderDragged);
+    PowerDown(*run);
+}
+
+TEST_F(PlayerDisplayRunTest, AWheelTurnOverThePositionSliderSeeksTenSeconds) {
+    WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 440, 15, 0.2f))});
+    auto run = StartRun();
+    WindowPlayerDisplay& display = run->Player()->DisplayPanel();
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    ASSERT_EQ(run->Player()->LoadedTrackKey(), "k0");
+    SkinBitmapSlider* slider = display.TrackPosSldr();
+    ASSERT_TRUE(slider->isVisible());
+    const auto turn = [&](int delta) {
+        const QPoint centre = slider->rect().center();
+        QWheelEvent wheel(QPointF(centre), QPointF(slider->mapToGlobal(centre)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &wheel);
+    };
+    const int volume = run->Player()->MasterVolumeSldr()->value();
+    const qint64 before = display.Position();
+    turn(120);
+    EXPECT_NEAR(double(display.Position()), double(before + 10000), 300);
+    EXPECT_GE(run->Player()->Session().Position(), before + 9500) << "the deck plays from there";
+    turn(-120);
+    EXPECT_NEAR(double(display.Position()), double(before), 300);
+    EXPECT_EQ(run->Player()->MasterVolumeSldr()->value(), volume) << "the volume stays";
     PowerDown(*run);
 }
 

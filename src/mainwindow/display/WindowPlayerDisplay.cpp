@@ -403,6 +403,15 @@ void WindowPlayerDisplay::TrackPosSldrChange() {
         SliderPlayTime(Position(), position_min_, max, settings_.Display.TimeCountUp), settings_.Display.TimeCountUp);
 }
 
+bool WindowPlayerDisplay::WheelSeek(int direction) {
+    if (track_pos_sldr_->Max() <= 100)
+        return false;
+    track_pos_sldr_->SetPosition(std::clamp(track_pos_sldr_->Position() + 10000 * direction, 0, track_pos_sldr_->Max()));
+    TrackPosSldrChange();
+    player_.Session().Player.TrackPosSldrTrackEnd(Position());
+    return true;
+}
+
 void WindowPlayerDisplay::PlayingTimePnlResize() {
     const TimeDigitsLayout layout = LayOutTimeDigits(playing_time_pnl_->width(), playing_time_pnl_->height());
     const int height = LedDigitSizes[size_t(layout.size)].height;

@@ -78,6 +78,9 @@ public:
     void LEDOff(DisplayLed led);
     // The position slider moved: the time shows.
     void TrackPosSldrChange();
+    // A wheel turn over the position slider: 10 seconds on (direction 1) or back (-1), sought
+    // as at the end of a drag. False, and nothing moves, for a track of 100 ms or less.
+    bool WheelSeek(int direction);
     void PlayingTimePnlResize();
     void SmallDisplayPnlResize();
     void TitlePnlResize();

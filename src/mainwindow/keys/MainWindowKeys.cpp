@@ -10,6 +10,7 @@
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TrackSettingsRun.h"
 #include "mainwindow/WindowAccessories.h"
+#include "mainwindow/display/WindowPlayerDisplay.h"
 #include "mainwindow/WindowPlayer.h"
 #include "mainwindow/WindowSkins.h"
 #include "mainwindow/WindowTrackEditor.h"
@@ -154,6 +155,13 @@ bool MainWindowKeys::FormMouseWheel(WheelSender sender, KeyShifts, int wheel_del
         return LibraryWheel(screen_position, direction);
     if (Inside(under, frame.PlaylistMasterPanel()))
         return PlayListWheel(under, screen_position, direction);
+    // Within 8 pixels around the position slider the turn seeks.
+    WindowPlayerDisplay& display = run_.Player()->DisplayPanel();
+    const QWidget* position = display.TrackPosSldr();
+    if (position && position->isVisible() &&
+        QRect(position->mapToGlobal(QPoint(0, 0)), position->size()).adjusted(-8, -8, 8, 8).contains(screen_position) &&
+        display.WheelSeek(direction))
+        return true;
     if (const std::optional<bool> handled = PresetWheel(under, screen_position, direction))
         return *handled;
     WheelVolume(direction);
