@@ -55,6 +55,8 @@ public:
     void WaitWithMessages(int) override {}
     void ShowShortMessage(ShortMessage) override {}
     bool PlayListEnabled() const override { return true; }
+    bool OkToCache(int) const override { return true; }
+    void CacheFileWaiting(int) override {}
 };
 
 }  // namespace
