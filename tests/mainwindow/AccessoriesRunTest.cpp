@@ -1,8 +1,8 @@
 // The clock and time switch, the event-log viewer and an effect plug-in in the running
 // program: a real ProgramRun on a fixture "User Files", a fixed clock, the null sound
 // device, the controls clicked as a user would, the sound measured at the chain's end.
+#include "mainwindow/PlayingRunFixture.h"
 #include "mainwindow/RecordingStage.h"
-#include "mainwindow/RunFixture.h"
 #include "mainwindow/TLogDisplayForm.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowAccessories.h"
@@ -27,42 +27,23 @@
 
 namespace {
 
-class AccessoriesRunTest : public RunFixture {
+class AccessoriesRunTest : public PlayingRunFixture {
 protected:
     AccessoriesRunTest() { SetCurrentClock(&clock_); }
     ~AccessoriesRunTest() override { SetCurrentClock(nullptr); }
 
     void SetNow(int hour, int minute) { clock_.Set(QDateTime(QDate(2026, 3, 14), QTime(hour, minute, 5))); }
-    // A database of two tone tracks on the fixed drive "disk".
+    // Two tone tracks on the fixed drive "disk".
     void WriteLibrary() {
-        const QStringList lines = {
-            "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
-            TrackLine("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1000, 3, 0.4f), QString(32, '1'), "disk"),
-            TrackLine("Sun", "k1", WriteTone(scratch_.file("sun.wav"), 1000, 3, 0.4f), QString(32, '1'), "disk")};
-        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
+        PlayingRunFixture::WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1000, 3, 0.4f)),
+                                         Track("Sun", "k1", WriteTone(scratch_.file("sun.wav"), 1000, 3, 0.4f))});
     }
     std::unique_ptr<ProgramRun> StartRun() {
-        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> {
-            return std::make_unique<FakeSoundMixer>(
-                std::vector<FakeSoundMixer::FakeMixer>{Card({50000, 50000}, {20000, 10000})});
-        });
-        EXPECT_FALSE(run->Start().has_value());
+        auto run = StartPlayingRun();
         // The tests drive both timers' ticks themselves.
         run->Player()->Session().Timers.HiTimer().stop();
         run->Player()->Session().Timers.OneSecondTimer().stop();
         return run;
-    }
-    static void PowerDown(ProgramRun& run) {
-        run.PowerBtnClick();
-        Ticks(run, 5);
-        ASSERT_EQ(run.Life().Stage(), RunStage::Ended);
-    }
-    template <typename F>
-    static bool WaitFor(F condition, int ms = 10000) {
-        const QDeadlineTimer deadline(ms);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return condition();
     }
     // Player ticks until the condition holds, with a bound.
     static bool TickUntil(ProgramRun& run, const std::function<bool()>& condition) {
