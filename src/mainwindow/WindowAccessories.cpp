@@ -9,6 +9,7 @@
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowPlayer.h"
 #include "mainwindow/skin/SkinnedFrame.h"
+#include "mainwindow/visuals/MeterPanel.h"
 #include "platform/SystemParameters.h"
 #include "platform/audio/WaveOutDevice.h"
 #include "player/ui/ClockPanel.h"
@@ -36,6 +37,7 @@ WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, Pl
     clock_panel_->SetClock(&clock_);
     slots_ = std::make_unique<VisualSlots>(window.Frame(), settings.Accessories.Accessory);
     clock_panel_->NextVisual = [this] { slots_->SelectNextVisual(slots_->SlotOf(clock_panel_)); };
+    player_.DisplayPanel().LevelsShown = [this](int left, int right) { slots_->Meters()->SetLevels(left, right); };
     earlier_layout_changed_ = std::move(window_.Frame().LayoutChanged);
     window_.Frame().LayoutChanged = [this] {
         if (earlier_layout_changed_)
@@ -87,6 +89,7 @@ WindowAccessories::~WindowAccessories() {
     }
     window_.Launchers().SetLogDisplayMaker({});
     window_.Frame().LayoutChanged = std::move(earlier_layout_changed_);
+    player_.DisplayPanel().LevelsShown = {};
     vis_.CloseFile();
     dsp_.CloseFile();
     delete clock_panel_.data();

@@ -1,9 +1,12 @@
 // The visual slots in the running program: a real ProgramRun, the slots turned by a
-// right click and by Ctrl+I, J, K, the chosen visuals in [Accessories] at power-down.
+// right click and by Ctrl+I, J, K, the meter panel's layout, the chosen visuals in [Accessories] at power-down.
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/WindowPlayer.h"
 #include "mainwindow/WindowAccessories.h"
+#include "mainwindow/display/SkinLevelGauge.h"
 #include "mainwindow/skin/SkinnedFrame.h"
+#include "mainwindow/visuals/MeterPanel.h"
 #include "platform/IniFile.h"
 #include "player/ui/ClockPanel.h"
 
@@ -54,22 +57,26 @@ TEST_F(VisualSlotsRunTest, SlotsTurnThroughTheHolderAndTheChoiceIsSavedAndRestor
 
         // Slot 1 by a right click: what the other slots show is skipped; with Shift nothing turns.
         QTest::mouseClick(frame.VisualPanel(0), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
-        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
+        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl") << "with Shift nothing turns";
         QTest::mouseClick(frame.VisualPanel(0), Qt::RightButton, {}, QPoint(5, 5));
-        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl") << "the only visual waiting is the one just given back";
+        EXPECT_EQ(Shown(*run, 0), "MeterPanel");
+        MeterPanel& meters = *accessories.Slots().Meters();
+        EXPECT_EQ(meters.Meter(0)->geometry(), QRect(6, 6, 116, 57));
+        EXPECT_EQ(meters.Meter(1)->geometry(), QRect(6, 65, 116, 57));
+        run->Player()->DisplayPanel().LevelsShown(40, 20);
+        EXPECT_EQ(meters.Meter(0)->Value(), 40) << "the display's levels reach the panel";
+        EXPECT_EQ(meters.Meter(1)->Value(), 20);
 
-        // With every visual shown, Ctrl+J and Ctrl+K give theirs back and take it again.
+        // Each slot skips what the others show.
         CtrlKey(*run, Qt::Key_J);
-        EXPECT_EQ(Shown(*run, 1), "VISPnl");
+        EXPECT_EQ(Shown(*run, 1), "CDCoverPnl");
         CtrlKey(*run, Qt::Key_K);
-        EXPECT_EQ(Shown(*run, 2), "ClockPnl");
+        EXPECT_EQ(Shown(*run, 2), "VISPnl");
 
-        // A narrower layout gives slots 2 and 3 back; a right click on the clock turns slot 1.
+        // A narrower layout gives slots 2 and 3 back; slot 1 turns through all four.
         frame.SetWidth(640);
         ASSERT_TRUE(frame.VisualPanel(1)->isHidden());
         EXPECT_FALSE(accessories.ClockPanelVisible());
-        CtrlKey(*run, Qt::Key_I);
-        EXPECT_EQ(Shown(*run, 0), "VISPnl");
         CtrlKey(*run, Qt::Key_I);
         EXPECT_EQ(Shown(*run, 0), "ClockPnl");
         QTest::mouseClick(accessories.ClockPnl(), Qt::RightButton, {}, QPoint(5, 5));
@@ -77,13 +84,15 @@ TEST_F(VisualSlotsRunTest, SlotsTurnThroughTheHolderAndTheChoiceIsSavedAndRestor
         QTest::mouseClick(frame.VisualPanel(0)->findChild<QWidget*>("CDCoverPnl"), Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_EQ(Shown(*run, 0), "VISPnl");
         CtrlKey(*run, Qt::Key_I);
+        EXPECT_EQ(Shown(*run, 0), "MeterPanel");
+        CtrlKey(*run, Qt::Key_I);
         EXPECT_EQ(Shown(*run, 0), "ClockPnl");
         PowerDown(*run);
     }
     IniFile ini(UserFile("Velorand.ini"));
     EXPECT_EQ(ini.ReadString("Accessories", "Accessory1", {}), "ClockPnl");
-    EXPECT_EQ(ini.ReadString("Accessories", "Accessory2", {}), "VISPnl");
-    EXPECT_EQ(ini.ReadString("Accessories", "Accessory3", {}), "ClockPnl");
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory2", {}), "CDCoverPnl");
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory3", {}), "VISPnl");
 
     // The next run shows the chosen visual in slot 1 again.
     auto run = StartRun();

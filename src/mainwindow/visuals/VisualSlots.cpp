@@ -1,6 +1,7 @@
 #include "mainwindow/visuals/VisualSlots.h"
 
 #include "mainwindow/skin/SkinControl.h"
+#include "mainwindow/visuals/MeterPanel.h"
 #include "mainwindow/skin/SkinnedFrame.h"
 
 #include <QMouseEvent>
@@ -19,9 +20,11 @@ QStringList Names(const QList<QWidget*>& widgets) {
 }  // namespace
 
 VisualSlots::VisualSlots(SkinnedFrame& frame, std::array<QString, 3>& chosen)
-    : frame_(frame), chosen_(chosen), vis_pnl_(new SkinPanel(QStringLiteral("VISPnl"), frame.ToyBox())) {
+    : frame_(frame), chosen_(chosen), vis_pnl_(new SkinPanel(QStringLiteral("VISPnl"), frame.ToyBox())),
+      meter_pnl_(new MeterPanel(frame.ToyBox())) {
     vis_pnl_->resize(frame.VisualPanel(0)->size());
     vis_pnl_->lower();
+    meter_pnl_->resize(frame.VisualPanel(0)->size());
     for (int slot = 0; slot < 3; ++slot)
         Watch(frame_.VisualPanel(slot));
 }

@@ -10,12 +10,13 @@
 
 #include <array>
 
+class MeterPanel;
 class SkinnedFrame;
 class QWidget;
 
 class VisualSlots : public QObject {
 public:
-    // Makes the plug-in's panel "VISPnl" first in the holder. frame and chosen outlive this.
+    // Makes the plug-in's panel "VISPnl" first in the holder and the meter panel last. frame and chosen outlive this.
     VisualSlots(SkinnedFrame& frame, std::array<QString, 3>& chosen);
 
     void SelectNextVisual(int slot);
@@ -26,6 +27,7 @@ public:
     // The slot showing the visual, or -1 while it waits in the holder.
     int SlotOf(const QWidget* visual) const;
     QWidget* VISPnl() const { return vis_pnl_.data(); }
+    MeterPanel* Meters() const { return meter_pnl_; }
     // The visual the slot shows, or null.
     QWidget* Shown(int slot) const;
 
@@ -41,4 +43,5 @@ private:
     SkinnedFrame& frame_;
     std::array<QString, 3>& chosen_;
     QPointer<QWidget> vis_pnl_;
+    MeterPanel* meter_pnl_;
 };
