@@ -373,7 +373,7 @@ void ProgramRun::SwitchFilterOn() {
 
 void ProgramRun::SyncCacheWithdb() { player_->Cache().Cache().SyncCacheWithdb(); }
 
-void ProgramRun::LoadPluginsAtStart() { accessories_->Plugins().LoadAtStart(); }
+void ProgramRun::LoadPluginsAtStart() { accessories_->LoadAtStart(); }
 
 bool ProgramRun::SelectSoundCard() {
     MainSettings& settings = life_.Settings();

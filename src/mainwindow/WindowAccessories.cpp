@@ -9,6 +9,7 @@
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowPlayer.h"
 #include "mainwindow/skin/SkinnedFrame.h"
+#include "mainwindow/visuals/MeterPanel.h"
 #include "platform/SystemParameters.h"
 #include "platform/audio/WaveOutDevice.h"
 #include "player/ui/ClockPanel.h"
@@ -34,11 +35,14 @@ WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, Pl
       clock_(settings.Clock, player.Session().State, *clock_panel_, *this),
       loader_(settings, *this, dsp_, vis_, ProgramFolder) {
     clock_panel_->SetClock(&clock_);
-    // The slots' turning is not built yet: a right click on the clock is said, once.
-    clock_panel_->NextVisual = [] {
-        static bool said = false;
-        if (!std::exchange(said, true))
-            qInfo("velorand: visual slots: not built yet");
+    slots_ = std::make_unique<VisualSlots>(window.Frame(), settings.Accessories.Accessory);
+    clock_panel_->NextVisual = [this] { slots_->SelectNextVisual(slots_->SlotOf(clock_panel_)); };
+    player_.DisplayPanel().LevelsShown = [this](int left, int right) { slots_->Meters()->SetLevels(left, right); };
+    earlier_layout_changed_ = std::move(window_.Frame().LayoutChanged);
+    window_.Frame().LayoutChanged = [this] {
+        if (earlier_layout_changed_)
+            earlier_layout_changed_();
+        slots_->LayoutChanged();
     };
     switch_btn_->setObjectName(QStringLiteral("TimeSwitchBtn"));
     switch_btn_->setGeometry(kSwitchButtonPlace);
@@ -84,6 +88,8 @@ WindowAccessories::~WindowAccessories() {
         timers.SetParts(parts);
     }
     window_.Launchers().SetLogDisplayMaker({});
+    window_.Frame().LayoutChanged = std::move(earlier_layout_changed_);
+    player_.DisplayPanel().LevelsShown = {};
     vis_.CloseFile();
     dsp_.CloseFile();
     delete clock_panel_.data();
@@ -166,6 +172,11 @@ void* WindowAccessories::MainWindowHandle() const { return reinterpret_cast<void
 bool WindowAccessories::StartUpOver() const { return window_.Frame().StartUpOver; }
 
 // The VIS panel waits in the holder until the visual slots are built.
-bool WindowAccessories::VISPanelShown() const { return false; }
+bool WindowAccessories::VISPanelShown() const { return slots_->SlotOf(slots_->VISPnl()) >= 0; }
+
+void WindowAccessories::LoadAtStart() {
+    slots_->RestoreChosen();
+    loader_.LoadAtStart();
+}
 
 void WindowAccessories::RepaintMainWindow() { window_.repaint(); }

@@ -11,11 +11,13 @@
 #include "player/PluginLoader.h"
 #include "player/TrackLoader.h"
 #include "player/ui/ClockPanel.h"
+#include "mainwindow/visuals/VisualSlots.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class MainSettings;
 class PlayerKeys;
@@ -41,6 +43,9 @@ public:
     DspPluginHost& DSPPlugin() { return dsp_; }
     VisPluginHost& VISPlugin() { return vis_; }
     PluginLoader& Plugins() { return loader_; }
+    VisualSlots& Slots() { return *slots_; }
+    // The start-up step: the slots' chosen visuals back, then the plug-ins to load at start.
+    void LoadAtStart();
 
     // The open dialog of the plug-ins (the file chosen, empty on Cancel); tests answer it.
     std::function<QString(const QString& title, const QString& folder, const QString& filter)> ChooseFile;
@@ -97,4 +102,6 @@ private:
     DspPluginHost dsp_;
     VisPluginHost vis_;
     PluginLoader loader_;
+    std::unique_ptr<VisualSlots> slots_;
+    std::function<void()> earlier_layout_changed_;
 };

@@ -1,5 +1,5 @@
-// The clock and time switch, the event-log viewer and an effect plug-in in the running
-// program: a real ProgramRun on a fixture "User Files", a fixed clock, the null sound
+// The clock and time switch, the visual slots, the event-log viewer and an effect plug-in
+// in the running program: a real ProgramRun on a fixture "User Files", a fixed clock, the null sound
 // device, the controls clicked as a user would, the sound measured at the chain's end.
 #include "mainwindow/PlayingRunFixture.h"
 #include "mainwindow/RecordingStage.h"
@@ -7,7 +7,10 @@
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowAccessories.h"
 #include "mainwindow/WindowFixtures.h"
+#include "mainwindow/WindowPlayer.h"
 #include "mainwindow/skin/SkinnedFrame.h"
+#include "mainwindow/visuals/MeterPanel.h"
+#include "mainwindow/display/SkinLevelGauge.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -59,6 +62,16 @@ protected:
         return ToneAmplitude(recorder.Samples(), 1000, 300, 100);
     }
     QString Log() const { return QString::fromUtf8(ReadUserFile("EventLog.txt")); }
+    static QString Shown(ProgramRun& run, int slot) {
+        QWidget* visual = run.Accessories()->Slots().Shown(slot);
+        return visual ? visual->objectName() : QString();
+    }
+    static void CtrlKey(ProgramRun& run, Qt::Key key) {
+        run.Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(run.Window()));
+        QWidget* focus = run.Window()->focusWidget();
+        QTest::keyClick(focus ? focus : run.Window(), key, Qt::ControlModifier);
+    }
 
     FakeClock clock_{QDateTime(QDate(2026, 3, 14), QTime(10, 42, 5))};
 };
@@ -230,6 +243,67 @@ TEST_F(AccessoriesRunTest, AnEffectPluginLoadedAtStartProcessesThePlayedSoundUnt
     run->Player()->Button("Play")->click();
     EXPECT_TRUE(TickUntil(*run, [&] { return !run->Player()->LoadedTrackKey().isEmpty(); }));
     EXPECT_NEAR(Measure(recorder), 0.4, 0.03) << "the sound as it is";
+    PowerDown(*run);
+}
+
+// The visual slots turned by a right click and by Ctrl+I, J, K; the chosen visuals in
+// [Accessories] at power-down and back in the next run.
+TEST_F(AccessoriesRunTest, SlotsTurnThroughTheHolderAndTheChoiceIsSavedAndRestored) {
+    {
+        auto run = StartRun();
+        SkinnedFrame& frame = run->Window()->Frame();
+        WindowAccessories& accessories = *run->Accessories();
+        frame.SetScreenSource([] { return ScreenGeometry{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1000)}; });
+        frame.SetWidth(1024);
+        ASSERT_FALSE(frame.VisualPanel(2)->isHidden());
+        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
+        EXPECT_EQ(Shown(*run, 1), "VISPnl") << "a newly shown slot takes the holder's first";
+        EXPECT_EQ(Shown(*run, 2), "ClockPnl");
+        EXPECT_TRUE(accessories.ClockPanelVisible());
+
+        // Slot 1 by a right click: what the other slots show is skipped; with Shift nothing turns.
+        QTest::mouseClick(frame.VisualPanel(0), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
+        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl") << "with Shift nothing turns";
+        QTest::mouseClick(frame.VisualPanel(0), Qt::RightButton, {}, QPoint(5, 5));
+        EXPECT_EQ(Shown(*run, 0), "MeterPanel");
+        MeterPanel& meters = *accessories.Slots().Meters();
+        EXPECT_EQ(meters.Meter(0)->geometry(), QRect(6, 6, 116, 57));
+        EXPECT_EQ(meters.Meter(1)->geometry(), QRect(6, 65, 116, 57));
+        run->Player()->DisplayPanel().LevelsShown(40, 20);
+        EXPECT_EQ(meters.Meter(0)->Value(), 40) << "the display's levels reach the panel";
+        EXPECT_EQ(meters.Meter(1)->Value(), 20);
+
+        // Each slot skips what the others show.
+        CtrlKey(*run, Qt::Key_J);
+        EXPECT_EQ(Shown(*run, 1), "CDCoverPnl");
+        CtrlKey(*run, Qt::Key_K);
+        EXPECT_EQ(Shown(*run, 2), "VISPnl");
+
+        // A narrower layout gives slots 2 and 3 back; slot 1 turns through all four.
+        frame.SetWidth(640);
+        ASSERT_TRUE(frame.VisualPanel(1)->isHidden());
+        EXPECT_FALSE(accessories.ClockPanelVisible());
+        CtrlKey(*run, Qt::Key_I);
+        EXPECT_EQ(Shown(*run, 0), "ClockPnl");
+        QTest::mouseClick(accessories.ClockPnl(), Qt::RightButton, {}, QPoint(5, 5));
+        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
+        QTest::mouseClick(frame.VisualPanel(0)->findChild<QWidget*>("CDCoverPnl"), Qt::RightButton, {}, QPoint(5, 5));
+        EXPECT_EQ(Shown(*run, 0), "VISPnl");
+        CtrlKey(*run, Qt::Key_I);
+        EXPECT_EQ(Shown(*run, 0), "MeterPanel");
+        CtrlKey(*run, Qt::Key_I);
+        EXPECT_EQ(Shown(*run, 0), "ClockPnl");
+        PowerDown(*run);
+    }
+    IniFile ini(UserFile("Velorand.ini"));
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory1", {}), "ClockPnl");
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory2", {}), "CDCoverPnl");
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory3", {}), "VISPnl");
+
+    // The next run shows the chosen visual in slot 1 again.
+    auto run = StartRun();
+    EXPECT_EQ(Shown(*run, 0), "ClockPnl");
+    EXPECT_TRUE(run->Accessories()->ClockPanelVisible());
     PowerDown(*run);
 }
 

@@ -573,6 +573,8 @@ void WindowPlayerDisplay::MeterTick() {
     const LevelMeter::Peaks peaks = meter_.TakePeaks();
     gauges_[0]->SetValue(decay_[0].Tick(peaks.left));
     gauges_[1]->SetValue(decay_[1].Tick(peaks.right));
+    if (LevelsShown)
+        LevelsShown(gauges_[0]->Value(), gauges_[1]->Value());
 }
 
 void WindowPlayerDisplay::MarqueeScrollTick() {

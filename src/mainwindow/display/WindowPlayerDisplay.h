@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <map>
 
 class MainSettings;
@@ -104,6 +105,8 @@ public:
 
     // --- Ticks (timers in the run; tests call them) ---
     void MeterTick();
+    // Told the levels MeterTick shows (the meter panel in the visual slots shows them too).
+    std::function<void(int left, int right)> LevelsShown;
     void MarqueeScrollTick();
 
     // PlayerDisplay overrides

@@ -365,7 +365,10 @@ void MainWindowKeys::Act(KeyAction action) {
     }
     case KeyAction::NextVisual1:
     case KeyAction::NextVisual2:
-    case KeyAction::NextVisual3: NotBuilt("visual plug-ins"); break;
+    case KeyAction::NextVisual3:
+        if (WindowAccessories* accessories = run_.Accessories())
+            accessories->Slots().SelectNextVisual(int(action) - int(KeyAction::NextVisual1));
+        break;
     case KeyAction::ShowLibrary: frame.ShowLibrary(); break;
     case KeyAction::Minimise: frame.MinimiseBtnClick(); break;
     case KeyAction::SwitchArtistMode:
