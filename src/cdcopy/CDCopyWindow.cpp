@@ -81,7 +81,16 @@ ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives) {
         setup.view_names = window->Database().ViewNames();
         setup.category_names = CategoryNames;
         if (WindowPlayer* player = run.Player())
+        {
             setup.library = std::make_shared<RunCopiedRecords>(*window, player->Volumes());
+            setup.player.playing = [player] {
+                return player->Output().IsInWaveDev(DeckOutput::Started) && !player->Output().IsInWaveDev(DeckOutput::Paused);
+            };
+            setup.player.paused = [player] {
+                return player->Output().IsInWaveDev(DeckOutput::Started) && player->Output().IsInWaveDev(DeckOutput::Paused);
+            };
+            setup.player.pause_button = [player] { player->Session().Player.PauseBtnClick(); };
+        }
         setup.current_year = [] { return QDate::currentDate().year(); };
         setup.free_bytes = [](const QString& folder) { return QStorageInfo(folder).bytesAvailable(); };
         const auto& search = run.Settings().SearchPanel;

@@ -961,6 +961,11 @@ void TDAEForm::CopyBtnClick() {
     Read_Meter2_->setValue(0);
     if (settings_.EnableMP3)
         WriteEventLog(QStringLiteral("MP3 encoding: not built yet; the tracks are kept as WAV files"));
+    const CopyPlayerControl& player = setup_.player;
+    if (cbPauseMusic_->isChecked() && player.playing && player.playing()) {
+        player_paused_by_copy_ = true;
+        player.pause_button();
+    }
     LockForCopy(true);
     CopyTrack(FindNextTrack());
 }
@@ -1094,6 +1099,12 @@ void TDAEForm::CopyNextTrack() {
     run_labels_[0]->setText(QStringLiteral("100 %"));
     run_labels_[3]->setText(SecsToTimeStr(0, 4));
     EndRun(QStringLiteral("Copy completed without any errors."));
+    // Only a complete run resumes the player; after an abort or an error it stays paused.
+    if (player_paused_by_copy_) {
+        if (setup_.player.paused())
+            setup_.player.pause_button();
+        player_paused_by_copy_ = false;
+    }
     if (cbEjectCD_->isChecked())
         disc_->EjectOrLoad();
 }

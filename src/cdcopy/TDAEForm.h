@@ -37,6 +37,13 @@ class QTreeWidget;
 class DAEDiscCddbReader;
 class FreeDBProgressWindow;
 
+// The player as the copy run pauses and resumes it; empty functions: no player.
+struct CopyPlayerControl {
+    std::function<bool()> playing;  // the output is started and not paused
+    std::function<bool()> paused;   // the output is started and paused
+    std::function<void()> pause_button;
+};
+
 struct DAEFormSetup {
     IniFile* main_ini = nullptr;  // the [DAE_CDReader] settings; null: defaults, not kept
     QString user_folder;          // "CDPlayer.ini" and the default target folder
@@ -50,6 +57,7 @@ struct DAEFormSetup {
     TitleSources title_sources;   // [SearchPanel]: how a copied track's file is named
     // The running library the copied tracks' records go into; null: no records are made.
     std::shared_ptr<CopiedRecordsLibrary> library;
+    CopyPlayerControl player;
 };
 
 // The pages, in order.
@@ -101,6 +109,7 @@ public:
     // Records made in this run that the library has not taken yet.
     const QStringList& LibraryRecords() const { return library_records_; }
     bool RecordsPending() const { return records_pending_; }
+    bool PlayerPausedByCopy() const { return player_paused_by_copy_; }
     // Hands the pending records to the library (end of a run, window hidden).
     void AddPendingRecords();
     void DevComboChange();
@@ -175,6 +184,7 @@ private:
     QStringList copied_files_;
     QStringList library_records_;
     bool records_pending_ = false;
+    bool player_paused_by_copy_ = false;
     bool copying_ = false;
     bool shown_once_ = false;
     bool startup_done_ = false;

@@ -8,6 +8,8 @@
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/WindowFixtures.h"
+#include "player/DeckRig.h"
 #include "platform/audio/WavReader.h"
 #include "support/CdImageFixture.h"
 
@@ -162,6 +164,38 @@ TEST_F(CDCopyTrackRunTest, AbortStopsTheRunAndLeavesNoWorkFile) {
     EXPECT_FALSE(QFile::exists(UserFolder + "/Ana/Morning/Temp.wav"));
     EXPECT_FALSE(QFile::exists(UserFolder + "/Ana/Morning/01 Dew.wav"));
     EndRun(*run);
+}
+
+TEST_F(CDCopyTrackRunTest, PlayerPausedForTheCopyIsResumedOnlyAfterACompleteRun) {
+    const struct {
+        const char* name;
+        bool abort;
+        bool paused_after;
+    } cases[] = {{"complete", false, false}, {"aborted", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = {
+            "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
+            TrackLine("Tune", "k0", WriteTone(scratch_.file("tune.wav"), 440, 3, 0.3f))};
+        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
+        auto run = StartRun("[DAE_CDReader]\r\nPause=1\r\n");
+        run->Window()->Pane().AddAAItemToPlaylist(0, false);
+        Ticks(*run, 3);
+        DeckOutput& output = run->Player()->Output();
+        ASSERT_TRUE(output.IsInWaveDev(DeckOutput::Started));
+        TDAEForm* form = OpenWindow(*run);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->findChild<QCheckBox*>("cbPauseMusic")->isChecked());
+        form->CopyBtnClick();
+        ASSERT_TRUE(form->Copying());
+        EXPECT_TRUE(output.IsInWaveDev(DeckOutput::Paused)) << "paused for the copy";
+        if (c.abort)
+            form->btnAbortClick();
+        ASSERT_TRUE(QTest::qWaitFor([form] { return !form->Copying() && !form->ExtractionRunning(); }, 10000));
+        EXPECT_EQ(output.IsInWaveDev(DeckOutput::Paused), c.paused_after);
+        EXPECT_TRUE(output.IsInWaveDev(DeckOutput::Started));
+        EndRun(*run);
+    }
 }
 
 TEST_F(CDCopyTrackRunTest, NoTickedTrackSaysSoAndStartsNothing) {
