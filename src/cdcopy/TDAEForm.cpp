@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -38,6 +39,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -351,6 +353,69 @@ void TDAEForm::MakeDatabasePage() {
         box->setChecked(i == 0);
         view_boxes_.push_back(box);
     }
+    auto* categories = Named(new QWidget(page), "DAECategPnl");
+    categories->setGeometry(8, 182, 595, 170);
+    Label(categories, QStringLiteral("Category"), QPoint(0, 0));
+    static constexpr int category_box_numbers[] = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                                   14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                                   25, 26, 27, 28, 29, 30, 31, 32, 65, 66};
+    for (int i = 0; i < 32; ++i) {
+        auto* box = new QCheckBox(setup_.category_names.value(i).section(u'\t', 0, 0), categories);
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(category_box_numbers[i]));
+        box->setGeometry(4 + i / 4 * 73, 18 + i % 4 * 36, 72, 32);
+        category_boxes_.push_back(box);
+    }
+    const auto radio_group = [page](const char* title, int top, std::initializer_list<std::pair<const char*, const char*>> items) {
+        auto* group = new QWidget(page);
+        group->setGeometry(8, top, 300, 24);
+        Label(group, QString::fromLatin1(title), QPoint(0, 4));
+        std::vector<QRadioButton*> buttons;
+        int left = 80;
+        for (const auto& [name, text] : items) {
+            auto* button = new QRadioButton(QString::fromLatin1(text), group);
+            button->setObjectName(QString::fromLatin1(name));
+            button->setGeometry(left, 0, 80, 24);
+            left += 80;
+            buttons.push_back(button);
+        }
+        buttons[1]->setChecked(true);
+        return buttons;
+    };
+    const auto tempo = radio_group("Tempo", 358, {{"TempoSRB", "Slow"}, {"TempoMRB", "Moderate"}, {"TempoFRB", "Fast"}});
+    TempoSRB_ = tempo[0];
+    TempoFRB_ = tempo[2];
+    const auto loud = radio_group("Loudness", 386, {{"LoudSRB", "Soft"}, {"LoudMRB", "Moderate"}, {"LoudLRB", "Loud"}});
+    LoudSRB_ = loud[0];
+    LoudLRB_ = loud[2];
+}
+
+QString TDAEForm::MakeDatabaseRecord(const QString& path) {
+    const int peak = std::exchange(track_peak_, 0);
+    if (!setup_.library)
+        return {};
+    const QString line = setup_.library->FormatCopiedRecord(path, setup_.title_sources);
+    if (line.isEmpty())
+        return {};
+    CopyRecordSettings settings;
+    for (QCheckBox* box : view_boxes_)
+        settings.views += box->isChecked() ? u'1' : u'0';
+    for (QCheckBox* box : category_boxes_)
+        settings.categories += box->isChecked() ? u'1' : u'0';
+    settings.tempo = TempoSRB_->isChecked() ? u's' : TempoFRB_->isChecked() ? u'f' : u'm';
+    settings.loud = LoudSRB_->isChecked() ? u's' : LoudLRB_->isChecked() ? u'l' : u'm';
+    settings.disc_id = disc_->DiscSection();
+    return ApplyCopyRecordSettings(line, settings, peak);
+}
+
+void TDAEForm::AddPendingRecords() {
+    if (!records_pending_ || !setup_.library)
+        return;
+    DisplayDAEMessage(QStringLiteral("Adding new track information to database"));
+    records_pending_ = false;
+    const QStringList lines = std::exchange(library_records_, {});
+    setup_.library->AddCopiedRecords(lines, AlbumArtistEdit_->text().trimmed());
+    DisplayDAEMessage(QStringLiteral("Cleaning up database information for new tracks"));
+    DisplayDAEMessage(QStringLiteral("Insert next CD to be copied, or press \"Close\""));
 }
 
 void TDAEForm::MakeReaderPage() {
@@ -896,6 +961,11 @@ void TDAEForm::CopyBtnClick() {
     Read_Meter2_->setValue(0);
     if (settings_.EnableMP3)
         WriteEventLog(QStringLiteral("MP3 encoding: not built yet; the tracks are kept as WAV files"));
+    const CopyPlayerControl& player = setup_.player;
+    if (cbPauseMusic_->isChecked() && player.playing && player.playing()) {
+        player_paused_by_copy_ = true;
+        player.pause_button();
+    }
     LockForCopy(true);
     CopyTrack(FindNextTrack());
 }
@@ -1012,6 +1082,10 @@ void TDAEForm::TriggerStop(const TrackExtractionResult& result) {
         return;
     }
     copied_files_ << final_path;
+    if (const QString record = MakeDatabaseRecord(final_path); !record.isEmpty()) {
+        library_records_ << record;
+        records_pending_ = true;
+    }
     CopyNextTrack();
 }
 
@@ -1025,6 +1099,12 @@ void TDAEForm::CopyNextTrack() {
     run_labels_[0]->setText(QStringLiteral("100 %"));
     run_labels_[3]->setText(SecsToTimeStr(0, 4));
     EndRun(QStringLiteral("Copy completed without any errors."));
+    // Only a complete run resumes the player; after an abort or an error it stays paused.
+    if (player_paused_by_copy_) {
+        if (setup_.player.paused())
+            setup_.player.pause_button();
+        player_paused_by_copy_ = false;
+    }
     if (cbEjectCD_->isChecked())
         disc_->EjectOrLoad();
 }
@@ -1035,6 +1115,7 @@ void TDAEForm::EndRun(const QString& message) {
     CopyBtn_->setEnabled(true);
     current_track_index_ = -1;
     LockForCopy(false);
+    AddPendingRecords();
 }
 
 void TDAEForm::ClearStatus() {
@@ -1065,10 +1146,12 @@ void TDAEForm::btnAbortClick() {
     CopyBtn_->setEnabled(true);
     CloseDAEBtn_->setEnabled(true);
     LockForCopy(false);
+    AddPendingRecords();
 }
 
 void TDAEForm::FormHide() {
     PollDriveTimer_->stop();
+    AddPendingRecords();
     disc_->SaveCDInfo();
     disc_->CloseDrive();
     settings_.DeviceID = std::max(disc_->DriveIndex(), 0);

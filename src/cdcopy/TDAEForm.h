@@ -3,6 +3,7 @@
 // (DAEDisc) and the settings ([DAE_CDReader]); the copy run, the encoder page, the records
 // and covers and the internet lookup are hosted here by the parts that build them.
 // User-interface thread only; the window frees itself when it closes.
+#include "cdcopy/CopiedTrackRecords.h"
 #include "cdcopy/CopyChecklist.h"
 #include "cdcopy/DAEDisc.h"
 #include "cdcopy/DAESettings.h"
@@ -26,6 +27,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
+class QRadioButton;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -35,6 +37,13 @@ class QTreeWidget;
 class DAEDiscCddbReader;
 class FreeDBProgressWindow;
 
+// The player as the copy run pauses and resumes it; empty functions: no player.
+struct CopyPlayerControl {
+    std::function<bool()> playing;  // the output is started and not paused
+    std::function<bool()> paused;   // the output is started and paused
+    std::function<void()> pause_button;
+};
+
 struct DAEFormSetup {
     IniFile* main_ini = nullptr;  // the [DAE_CDReader] settings; null: defaults, not kept
     QString user_folder;          // "CDPlayer.ini" and the default target folder
@@ -42,9 +51,13 @@ struct DAEFormSetup {
     QStringList drives;           // CD drives (devices or ".cue" images)
     QStringList genre_names;      // UserGenreNames
     QStringList view_names;       // captions of the library view boxes
+    QStringList category_names;   // CategoryNames lines ("name<TAB>NN"): the category boxes
     std::function<int()> current_year;
     std::function<qint64(const QString&)> free_bytes;  // free bytes of a folder's drive
     TitleSources title_sources;   // [SearchPanel]: how a copied track's file is named
+    // The running library the copied tracks' records go into; null: no records are made.
+    std::shared_ptr<CopiedRecordsLibrary> library;
+    CopyPlayerControl player;
 };
 
 // The pages, in order.
@@ -90,6 +103,15 @@ public:
     bool ExtractionRunning() const { return extraction_.Running(); }
     // The final files of the tracks copied in this window.
     const QStringList& CopiedFiles() const { return copied_files_; }
+    // The record line of a copied file with the page's settings; empty when the
+    // library cannot read the file or no library is there.
+    QString MakeDatabaseRecord(const QString& path);
+    // Records made in this run that the library has not taken yet.
+    const QStringList& LibraryRecords() const { return library_records_; }
+    bool RecordsPending() const { return records_pending_; }
+    bool PlayerPausedByCopy() const { return player_paused_by_copy_; }
+    // Hands the pending records to the library (end of a run, window hidden).
+    void AddPendingRecords();
     void DevComboChange();
     // Recomputes TargetFolder from the tree's folder, the path field and the titles.
     void SetTargetDir();
@@ -160,6 +182,9 @@ private:
     qint64 last_update_ms_ = 0;
     int run_frames_done_ = 0;
     QStringList copied_files_;
+    QStringList library_records_;
+    bool records_pending_ = false;
+    bool player_paused_by_copy_ = false;
     bool copying_ = false;
     bool shown_once_ = false;
     bool startup_done_ = false;
@@ -197,6 +222,11 @@ private:
     QPushButton* CreateTargetBtn_ = nullptr;
     // "Database Settings"
     std::vector<QCheckBox*> view_boxes_;
+    std::vector<QCheckBox*> category_boxes_;
+    QRadioButton* TempoSRB_ = nullptr;
+    QRadioButton* TempoFRB_ = nullptr;
+    QRadioButton* LoudSRB_ = nullptr;
+    QRadioButton* LoudLRB_ = nullptr;
     // "CD Reader"
     QComboBox* comboDeviceType_ = nullptr;
     QComboBox* SpeedCombo_ = nullptr;

@@ -2,10 +2,14 @@
 // AudioCapBtn copies the ticked tracks of a disc image to named WAV files; Abort stops it.
 #include "cdcopy/CDCopyWindow.h"
 #include "cdcopy/TDAEForm.h"
+#include "library/LibraryDatabase.h"
 #include "library/QtPrinters.h"
+#include "library/RecordFields.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/WindowFixtures.h"
+#include "player/DeckRig.h"
 #include "platform/audio/WavReader.h"
 #include "support/CdImageFixture.h"
 
@@ -14,11 +18,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -41,11 +47,14 @@ protected:
             texts << list->item(i)->text();
         return texts;
     }
-    std::unique_ptr<ProgramRun> StartRun(const QByteArray& settings = "") {
+    // The library takes WAV files of 10 s (750 frames) and more only.
+    std::unique_ptr<ProgramRun> StartRun(const QByteArray& settings = "", std::vector<int> lengths = {150, 75, 40},
+                                         const QByteArray& section = "CA0") {
         if (!settings.isEmpty())
             WriteUserFile("Velorand.ini", settings);
-        cue_ = WriteCdImage(scratch_.path(), "disc", {{{150, ""}, {75, ""}, {40, ""}}, "", ""});
-        WriteUserFile("CDPlayer.ini", "[CA0]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n0=Dew\r\n2=Sun\r\n");
+        cue_ = WriteCdImage(scratch_.path(), "disc",
+                            {{{lengths[0], ""}, {lengths[1], ""}, {lengths[2], ""}}, "", ""});
+        WriteUserFile("CDPlayer.ini", "[" + section + "]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n0=Dew\r\n2=Sun\r\n");
         auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
         const QString cue = cue_;
         run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }));
@@ -64,10 +73,14 @@ protected:
 
 TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
     // The album in the third name position, after the default second delimiter.
-    auto run = StartRun("[SearchPanel]\r\nAlbumTitleField=6\r\n");
+    auto run = StartRun("[SearchPanel]\r\nAlbumTitleField=6\r\n", {760, 75, 751}, "21DD");
     TDAEForm* form = OpenWindow(*run);
     ASSERT_NE(form, nullptr);
     form->Disc().SetRowTicked(1, false);
+    form->findChild<QCheckBox*>("CheckBox38")->setChecked(true);  // view 5
+    form->findChild<QCheckBox*>("CheckBox4")->setChecked(true);   // category 1
+    form->findChild<QRadioButton*>("TempoFRB")->setChecked(true);
+    form->findChild<QRadioButton*>("LoudLRB")->setChecked(true);
     auto* copy = form->findChild<QPushButton*>("CopyBtn");
     ASSERT_TRUE(copy->isEnabled()) << Messages(*form).join('|').toStdString();
     copy->click();
@@ -82,7 +95,7 @@ TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
     QFile first(folder + "01 Dew@Morning.wav");
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     const WavLayout layout = WavReader::Parse(first);
-    EXPECT_EQ(layout.data_bytes, 150 * 2352);
+    EXPECT_EQ(layout.data_bytes, 760 * 2352);
     first.seek(layout.data_offset);
     const QByteArray head = first.read(8);
     int16_t samples[4];
@@ -91,15 +104,46 @@ TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
         EXPECT_EQ(samples[i], CdImageSample(0, i)) << i;
     QFile third(folder + "03 Sun@Morning.wav");
     ASSERT_TRUE(third.open(QIODevice::ReadOnly));
-    EXPECT_EQ(WavReader::Parse(third).data_bytes, 40 * 2352);
+    EXPECT_EQ(WavReader::Parse(third).data_bytes, 751 * 2352);
 
     const QStringList messages = Messages(*form);
     EXPECT_TRUE(messages.contains("Copying Track 01 : \"01 Dew\"")) << messages.join('|').toStdString();
     EXPECT_TRUE(messages.contains("Copying Track 03 : \"03 Sun\""));
-    EXPECT_EQ(messages.back(), "Copy completed without any errors.");
+    const qsizetype completed = messages.indexOf("Copy completed without any errors.");
+    EXPECT_GE(completed, 0);
+    EXPECT_GT(messages.indexOf("Adding new track information to database"), completed);
+    EXPECT_EQ(messages.back(), "Insert next CD to be copied, or press \"Close\"");
     EXPECT_EQ(form->findChild<QLabel*>("lblPercent2")->text(), "100 %");
     EXPECT_TRUE(copy->isEnabled());
     EXPECT_FALSE(form->findChild<QPushButton*>("btnAbort")->isEnabled());
+
+    // The records are in the running library at once.
+    EXPECT_FALSE(form->RecordsPending());
+    const LibraryDatabase& db = run->Window()->Database();
+    ASSERT_EQ(db.Records().Count(), 2);
+    const struct {
+        QString path;
+        QString title;
+    } tracks[] = {{folder + "01 Dew@Morning.wav", "Dew"}, {folder + "03 Sun@Morning.wav", "Sun"}};
+    for (const auto& track : tracks) {
+        SCOPED_TRACE(track.path.toStdString());
+        int row = -1;
+        for (int i = 0; i < db.Records().Count(); ++i)
+            if (db.Records().GetField(i, 18) == track.path)
+                row = i;
+        ASSERT_GE(row, 0);
+        const QString record = db.Records().At(row);
+        EXPECT_EQ(db.FindRecordByKey(GetField(record, 10)), row) << "keyed";
+        EXPECT_EQ(GetField(record, 1), "Ana");
+        EXPECT_EQ(GetField(record, 2), "Morning");
+        EXPECT_TRUE(GetField(record, 4).contains(track.title)) << GetField(record, 4).toStdString();
+        EXPECT_EQ(GetField(record, 11), "10000100000000000000000000000000");
+        EXPECT_EQ(GetField(record, 12), "01000000000000000000000000000000");
+        EXPECT_EQ(GetField(record, 13), "f");
+        EXPECT_EQ(GetField(record, 14), "l");
+        EXPECT_EQ(GetField(record, 30), "2");
+        EXPECT_EQ(GetField(record, 48), form->Disc().DiscSection());
+    }
     EndRun(*run);
 }
 
@@ -120,6 +164,38 @@ TEST_F(CDCopyTrackRunTest, AbortStopsTheRunAndLeavesNoWorkFile) {
     EXPECT_FALSE(QFile::exists(UserFolder + "/Ana/Morning/Temp.wav"));
     EXPECT_FALSE(QFile::exists(UserFolder + "/Ana/Morning/01 Dew.wav"));
     EndRun(*run);
+}
+
+TEST_F(CDCopyTrackRunTest, PlayerPausedForTheCopyIsResumedOnlyAfterACompleteRun) {
+    const struct {
+        const char* name;
+        bool abort;
+        bool paused_after;
+    } cases[] = {{"complete", false, false}, {"aborted", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = {
+            "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
+            TrackLine("Tune", "k0", WriteTone(scratch_.file("tune.wav"), 440, 3, 0.3f))};
+        WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
+        auto run = StartRun("[DAE_CDReader]\r\nPause=1\r\n");
+        run->Window()->Pane().AddAAItemToPlaylist(0, false);
+        Ticks(*run, 3);
+        DeckOutput& output = run->Player()->Output();
+        ASSERT_TRUE(output.IsInWaveDev(DeckOutput::Started));
+        TDAEForm* form = OpenWindow(*run);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->findChild<QCheckBox*>("cbPauseMusic")->isChecked());
+        form->CopyBtnClick();
+        ASSERT_TRUE(form->Copying());
+        EXPECT_TRUE(output.IsInWaveDev(DeckOutput::Paused)) << "paused for the copy";
+        if (c.abort)
+            form->btnAbortClick();
+        ASSERT_TRUE(QTest::qWaitFor([form] { return !form->Copying() && !form->ExtractionRunning(); }, 10000));
+        EXPECT_EQ(output.IsInWaveDev(DeckOutput::Paused), c.paused_after);
+        EXPECT_TRUE(output.IsInWaveDev(DeckOutput::Started));
+        EndRun(*run);
+    }
 }
 
 TEST_F(CDCopyTrackRunTest, NoTickedTrackSaysSoAndStartsNothing) {
