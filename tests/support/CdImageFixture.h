@@ -26,24 +26,24 @@ inline int16_t CdImageSample(int frame, int i) {
 }
 
 // Writes folder/name.bin and folder/name.cue; returns the cue's path.
-inline QString WriteCdImage(const QString& folder, const QString& name, const CdImageSpec& spec) {
+inline QString WriteCdImage(const QString& folder, const QString& name, const CdImageSpec& layout) {
     QByteArray bin;
     int frame = 0;
     QStringList cue;
-    if (!spec.album_performer.isEmpty())
-        cue << QStringLiteral("PERFORMER \"%1\"").arg(spec.album_performer);
-    if (!spec.album_title.isEmpty())
-        cue << QStringLiteral("TITLE \"%1\"").arg(spec.album_title);
+    if (!layout.album_performer.isEmpty())
+        cue << QStringLiteral("PERFORMER \"%1\"").arg(layout.album_performer);
+    if (!layout.album_title.isEmpty())
+        cue << QStringLiteral("TITLE \"%1\"").arg(layout.album_title);
     cue << QStringLiteral("FILE \"%1.bin\" BINARY").arg(name);
-    for (size_t t = 0; t < spec.tracks.size(); ++t) {
+    for (size_t t = 0; t < layout.tracks.size(); ++t) {
         cue << QStringLiteral("  TRACK %1 AUDIO").arg(t + 1, 2, 10, QChar('0'));
-        if (!spec.tracks[t].title.isEmpty())
-            cue << QStringLiteral("    TITLE \"%1\"").arg(spec.tracks[t].title);
+        if (!layout.tracks[t].title.isEmpty())
+            cue << QStringLiteral("    TITLE \"%1\"").arg(layout.tracks[t].title);
         cue << QStringLiteral("    INDEX 01 %1:%2:%3")
                    .arg(frame / 4500, 2, 10, QChar('0'))
                    .arg(frame / 75 % 60, 2, 10, QChar('0'))
                    .arg(frame % 75, 2, 10, QChar('0'));
-        for (int f = 0; f < spec.tracks[t].frames; ++f, ++frame)
+        for (int f = 0; f < layout.tracks[t].frames; ++f, ++frame)
             for (int i = 0; i < 1176; ++i) {
                 const auto sample = static_cast<uint16_t>(CdImageSample(frame, i));
                 bin.append(static_cast<char>(sample & 0xFF));
