@@ -2,6 +2,7 @@
 // its button and its key, its controls changing the settings the player reads at once,
 // and the values stored at power-down.
 #include "library/EventLog.h"
+#include "library/TempMessages.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/RunFixture.h"
@@ -14,6 +15,7 @@
 #include "platform/TextFile.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,12 +78,18 @@ TEST_F(SettingsRunTest, TheButtonOpensTheWindowAndTheCrossFadeTakesEffectAtOnceA
     EXPECT_EQ(saved.ReadInteger("CrossFade", "FadeOut", -1), 1000);
 }
 
-TEST_F(SettingsRunTest, TheKeyOpensTheWindowAndHotKeysGoToThePlayer) {
+TEST_F(SettingsRunTest, TheKeyOpensTheWindowOnTheSoundCardsAndEscapeClosesIt) {
     auto run = Started();
     run->Keys()->FormKeyDown('Z', KeyShift::Ctrl | KeyShift::Alt | KeyShift::Shift);
     TSettingsForm& form = run->SettingsWindow()->Form();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.SettingsTS->currentIndex(), 0);
+    // The sound cards come from the audio layer, the one in use selected.
+    ASSERT_GE(form.SoundDevices->count(), 1);
+    EXPECT_EQ(form.SoundDevices->currentText(), run->Settings().SoundCards.SoundCardName);
+    // Escape closes the window.
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(SettingsRunTest, OfflinePageListsEachDriveOnceAndTheTickedOnesArePolledAndStored) {
@@ -119,6 +128,34 @@ TEST_F(SettingsRunTest, PageDefaultsActAtOnceButTheBufferOnlyThroughSetBuffer) {
     IniFile saved(UserFile("Velorand.ini"));
     EXPECT_EQ(saved.ReadInteger("Performance", "Priority", -1), 1);
     EXPECT_EQ(saved.ReadInteger("Help", "ShowListHints", -1), 0);
+}
+
+TEST_F(SettingsRunTest, ChoosingAnotherCacheDriveShowsItsFreeSpaceAndSynchronisesTheCache) {
+    WriteSettings("[Cache]\r\nCacheRemovable=1\r\n");
+    drives_.Add("/media/usb", DriveType::Removable, "usb");
+    auto run = Started();
+    TSettingsForm& form = Open(*run, "Cache Settings");
+    EXPECT_TRUE(form.CacheRCb->isChecked());
+    EXPECT_TRUE(form.CacheDrives->isEnabled());
+    ClearTempMessage();
+    const int usb = form.CacheDrives->findData("/media/usb");
+    ASSERT_GE(usb, 0);
+    form.CacheDrives->setCurrentIndex(usb);
+    emit form.CacheDrives->activated(usb);
+    EXPECT_EQ(run->Settings().Cache.CacheDrive, "/media/usb");
+    EXPECT_EQ(form.DriveFreePnl->text(), "1,024 ");
+    EXPECT_TRUE(form.CachePathPnl->text().startsWith("/media/usb"));
+    // No record may keep a copy on the drive left behind.
+    EXPECT_EQ(TheTempMessages().Text(), "Synchronizing Database with Cache Contents");
+
+    // Caching switched off: the boxes and the drive list are disabled.
+    form.CacheRCb->setChecked(false);
+    EXPECT_FALSE(run->Settings().Cache.CachingOn());
+    EXPECT_FALSE(form.CacheDrives->isEnabled());
+    PowerDown(*run);
+    IniFile saved(UserFile("Velorand.ini"));
+    EXPECT_EQ(saved.ReadString("Cache", "CacheDrive", ""), "/media/usb");
+    EXPECT_EQ(saved.ReadInteger("Cache", "CacheRemovable", -1), 0);
 }
 
 }  // namespace
