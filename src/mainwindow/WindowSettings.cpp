@@ -70,6 +70,13 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
     f.OnPageShown = [this](int page) { ShowPage(page); };
     f.OnPageDefaults = [this](int page) { PageDefaults(page); };
 
+    // A box that is the store of its flag.
+    auto store_box = [this, &f](QCheckBox* box, bool& flag) {
+        QObject::connect(box, &QCheckBox::toggled, &f, [this, &flag](bool on) {
+            if (!showing_)
+                flag = on;
+        });
+    };
     // Sound Cards
     QObject::connect(f.SoundDevices, &QComboBox::activated, &f, [this](int index) { SoundDevicesChange(index); });
     QObject::connect(f.SoundMixers, &QComboBox::activated, &f, [this](int index) { SoundMixersChange(index); });
@@ -82,10 +89,7 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
             settings_.Volume.WinMasterVol = level;
         volume.SelectVolumeControl(QStringLiteral("wo"));
     });
-    QObject::connect(f.DisableMVSetupCB, &QCheckBox::toggled, &f, [this](bool on) {
-        if (!showing_)
-            settings_.Volume.DisableMVSetup = on;
-    });
+    store_box(f.DisableMVSetupCB, settings.Volume.DisableMVSetup);
     // Crossfader
     auto fade = [this] {
         if (showing_)
@@ -105,10 +109,7 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
         fade();
     });
     QObject::connect(f.XFadeInSldr, &QSlider::valueChanged, &f, fade);
-    QObject::connect(f.DisableFadeOutCB, &QCheckBox::toggled, &f, [this](bool on) {
-        if (!showing_)
-            settings_.Volume.DisableFadeOut = on;
-    });
+    store_box(f.DisableFadeOutCB, settings.Volume.DisableFadeOut);
     // Performance
     for (int i = 0; i < 3; ++i)
         QObject::connect(f.PriorityBtn[i], &QRadioButton::toggled, &f, [this, i](bool on) {
@@ -119,15 +120,9 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
         if (!showing_)
             form_->SetBufferBtn->setEnabled(true);
     });
-    QObject::connect(f.WOBufferSize, &QSpinBox::editingFinished, &f, [this] {
-        // The arrows step through the sizes; the shown size is the buffer size.
-        const int kb = BufferStepKilobytes[std::size_t(BufferStepOf(form_->WOBufferSize->value()) - 1)];
-        form_->WOBufferSize->setValue(kb);
-        settings_.Performance.WaveOutBufferSize = kb * 1024;
-    });
+    // Only the arrows change the buffer size; a typed size waits for them or "Set Buffer".
+    f.WOBufferSize->Stepped = [this](int kb) { settings_.Performance.WaveOutBufferSize = kb * 1024; };
     QObject::connect(f.SetBufferBtn, &QPushButton::clicked, &f, [this] {
-        settings_.Performance.WaveOutBufferSize =
-            BufferStepKilobytes[std::size_t(BufferStepOf(form_->WOBufferSize->value()) - 1)] * 1024;
         player_.Output().WaveDevDo(DeckOutput::Stop);
         player_.Output().WaveDevDo(DeckOutput::Close);
         // The card's output is made again, closed, with the new buffer size.
@@ -149,14 +144,8 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
         settings_.Screen.DisablePowerMan = on;
         run_.Life().ApplySystemParameters();
     });
-    QObject::connect(f.SSEnabled, &QCheckBox::toggled, &f, [this](bool on) {
-        if (!showing_)
-            settings_.Screen.ScreenSaveEnabled = on;
-    });
-    QObject::connect(f.BTFCB, &QCheckBox::toggled, &f, [this](bool on) {
-        if (!showing_)
-            settings_.Screen.BringToFrontEnabled = on;
-    });
+    store_box(f.SSEnabled, settings.Screen.ScreenSaveEnabled);
+    store_box(f.BTFCB, settings.Screen.BringToFrontEnabled);
     QObject::connect(f.ScreenSaveSeconds, &QSpinBox::editingFinished, &f,
                      [this] { settings_.Screen.ScreenSaveDelay = form_->ScreenSaveSeconds->value(); });
     QObject::connect(f.BTFSeconds, &QSpinBox::editingFinished, &f,
@@ -198,14 +187,8 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
     // Cache Settings
     QObject::connect(f.CacheRCb, &QCheckBox::toggled, &f, [this] { CachingBoxChanged(); });
     QObject::connect(f.CacheNCb, &QCheckBox::toggled, &f, [this] { CachingBoxChanged(); });
-    QObject::connect(f.PreCacheCB, &QCheckBox::toggled, &f, [this](bool on) {
-        if (!showing_)
-            settings_.Cache.PreCache = on;
-    });
-    QObject::connect(f.SyncCacheCb, &QCheckBox::toggled, &f, [this](bool on) {
-        if (!showing_)
-            settings_.Cache.CacheSync = on;
-    });
+    store_box(f.PreCacheCB, settings.Cache.PreCache);
+    store_box(f.SyncCacheCb, settings.Cache.CacheSync);
     QObject::connect(f.CacheDrives, &QComboBox::activated, &f, [this](int index) {
         if (form_->CachePathPnl->text().isEmpty() || index < 0)
             return;
@@ -246,14 +229,8 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
             settings_.OfflineTracks.WaitForOfflineTrack = shown;
     });
     // Remote Operation
-    QObject::connect(f.CmdInterval, &QSpinBox::valueChanged, &f, [this](int v) {
-        if (!showing_)
-            settings_.Remote.CmdCheckInterval = v;
-    });
-    QObject::connect(f.EnableRemoteCmd, &QCheckBox::toggled, &f, [this](bool on) {
-        if (!showing_)
-            settings_.Remote.EnableCmdCheck = on;
-    });
+    f.CmdInterval->Stepped = [this](int v) { settings_.Remote.CmdCheckInterval = v; };
+    store_box(f.EnableRemoteCmd, settings.Remote.EnableCmdCheck);
     // Tooltips - Hints
     auto hints = [this](bool general, bool ticked) {
         if (showing_)
@@ -273,14 +250,8 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
     QObject::connect(f.ResetDialogsBtn, &QPushButton::clicked, &f,
                      [this] { window_.Users().SetText(QStringLiteral("1111111111")); });
     // Plugins
-    QObject::connect(f.AlwaysLoadVISCB, &QCheckBox::toggled, &f, [this](bool on) {
-        if (!showing_)
-            settings_.Plugin.LoadVIS = on;
-    });
-    QObject::connect(f.AlwaysLoadDSPCB, &QCheckBox::toggled, &f, [this](bool on) {
-        if (!showing_)
-            settings_.Plugin.LoadDSP = on;
-    });
+    store_box(f.AlwaysLoadVISCB, settings.Plugin.LoadVIS);
+    store_box(f.AlwaysLoadDSPCB, settings.Plugin.LoadDSP);
     QObject::connect(f.VISGainSldr, &QSlider::valueChanged, &f, [this](int v) {
         if (!showing_)
             settings_.Plugin.VISGain = v;

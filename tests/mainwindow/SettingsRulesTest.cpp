@@ -32,11 +32,6 @@ TEST(SettingsRulesTest, NumberBoxesAndArrows) {
     EXPECT_EQ(BufferStepOf(10), 4);  // between two steps: the next larger size
     EXPECT_EQ(BufferStepOf(64), 7);
 
-    EXPECT_EQ(NumberBoxValue("17", 2, 32), 17);
-    EXPECT_EQ(NumberBoxValue("99", 2, 32), 32);
-    EXPECT_EQ(NumberBoxValue("abc", 2, 32), 2);
-    EXPECT_EQ(NumberBoxValue("", 5, 9999), 5);
-
     EXPECT_EQ(OfflineWaitShown(120), 120);
     EXPECT_EQ(OfflineWaitShown(121), 9999);
     EXPECT_EQ(OfflineWaitPosition(9999), 120);

@@ -10,6 +10,7 @@
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/keys/MainWindowKeys.h"
 #include "mainwindow/keys/VirtualKeys.h"
+#include "mainwindow/settings/SettingsRules.h"
 #include "mainwindow/settings/TSettingsForm.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
@@ -102,6 +103,10 @@ TEST_F(SettingsRunTest, OfflinePageListsEachDriveOnceAndTheTickedOnesArePolledAn
     form.SettingsTS->setCurrentIndex(0);
     form.SettingsTS->setCurrentIndex(form.PageIndex("Offline Tracks"));
     ASSERT_EQ(form.DriveListBox->count(), 2);
+    // The arrows step by 5 up to 60 and by 10 above; 121 and more wait for ever.
+    form.WaitForTrack->stepBy(1);
+    EXPECT_EQ(form.WaitForTrack->value(), OfflineWaitTopPosition);
+    EXPECT_EQ(run->Settings().OfflineTracks.WaitForOfflineTrack, 9999);
     form.DriveListBox->item(1)->setCheckState(Qt::Checked);
     PowerDown(*run);
     IniFile saved(UserFile("Velorand.ini"));
@@ -118,6 +123,13 @@ TEST_F(SettingsRunTest, PageDefaultsActAtOnceButTheBufferOnlyThroughSetBuffer) {
     EXPECT_EQ(run->Settings().Performance.Priority, 1);
     EXPECT_EQ(form.WOBufferSize->value(), 4);
     EXPECT_EQ(run->Settings().Performance.WaveOutBufferSize, 16384);
+    // The arrows step through the sizes and set the buffer size; "Set Buffer" applies it.
+    form.WOBufferSize->stepBy(1);
+    EXPECT_EQ(form.WOBufferSize->value(), 8);
+    EXPECT_EQ(run->Settings().Performance.WaveOutBufferSize, 8192);
+    ASSERT_TRUE(form.SetBufferBtn->isEnabled());
+    form.SetBufferBtn->click();
+    EXPECT_FALSE(form.SetBufferBtn->isEnabled());
 
     // Clearing the general tool tips clears the list ones too.
     form.SettingsTS->setCurrentIndex(form.PageIndex("Tooltips - Hints"));

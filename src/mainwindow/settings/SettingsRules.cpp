@@ -23,14 +23,6 @@ int BufferStepOf(int kilobytes) {
     return int(BufferStepKilobytes.size());
 }
 
-int NumberBoxValue(const QString& text, int minimum, int maximum) {
-    bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return minimum;
-    return int(std::clamp<qlonglong>(value, minimum, maximum));
-}
-
 int OfflineWaitShown(int position) { return position <= 120 ? std::max(0, position) : 9999; }
 
 int OfflineWaitPosition(int wait_seconds) { return std::clamp(wait_seconds, 0, 120); }

@@ -23,8 +23,6 @@ CrossFadeSliders FadeOutMoved(CrossFadeSliders sliders, int fade_out);
 inline constexpr std::array<int, 7> BufferStepKilobytes{2, 4, 8, 12, 16, 24, 32};
 // The step of a size in kilobytes: the first step not smaller than it (7 above 32).
 int BufferStepOf(int kilobytes);
-// A typed box value brought into its range: a text that is not a number reads as minimum.
-int NumberBoxValue(const QString& text, int minimum, int maximum);
 
 // The offline wait's arrows run 0 to 122: up to 120 that many seconds, above it 9999.
 inline constexpr int OfflineWaitTopPosition = 122;

@@ -18,6 +18,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 struct PageInfo {
@@ -44,8 +47,8 @@ QSlider* Slider(QWidget* page, const char* name, int top) {
     return slider;
 }
 
-QSpinBox* NumberBox(QWidget* page, const char* name, int minimum, int maximum) {
-    auto* box = Named(new QSpinBox(page), name);
+StepBox* NumberBox(QWidget* page, const char* name, int minimum, int maximum) {
+    auto* box = Named(new StepBox(page), name);
     box->setRange(minimum, maximum);
     return box;
 }
@@ -58,6 +61,13 @@ QComboBox* SizeList(QWidget* page, const char* name, int top) {
 }
 
 }  // namespace
+
+void StepBox::stepBy(int steps) {
+    for (int i = 0; i < std::abs(steps); ++i)
+        setValue(Step ? Step(value(), steps > 0 ? 1 : -1) : value() + (steps > 0 ? 1 : -1));
+    if (Stepped)
+        Stepped(value());
+}
 
 TSettingsForm::TSettingsForm(PlayerKeys& keys, QWidget* parent) : QDialog(parent), keys_(keys) {
     setObjectName(QStringLiteral("SettingsForm"));
@@ -108,6 +118,10 @@ TSettingsForm::TSettingsForm(PlayerKeys& keys, QWidget* parent) : QDialog(parent
         forms[4]->addRow(PriorityBtn[i]);
     }
     WOBufferSize = NumberBox(page(4), "WOBufferSize", 2, 32);
+    WOBufferSize->Step = [](int kb, int steps) {
+        const int step = std::clamp(BufferStepOf(kb) + steps, 1, int(BufferStepKilobytes.size()));
+        return BufferStepKilobytes[std::size_t(step - 1)];
+    };
     SetBufferBtn = Named(new QPushButton(QStringLiteral("Set Buffer"), page(4)), "SetBufferBtn");
     forms[4]->addRow(WOBufferSize, SetBufferBtn);
 
@@ -167,6 +181,7 @@ TSettingsForm::TSettingsForm(PlayerKeys& keys, QWidget* parent) : QDialog(parent
     PollCDROMsCB = Named(new QCheckBox(QStringLiteral("Check removable media drives every 5 seconds."), page(10)),
                          "PollCDROMsCB");
     WaitForTrack = NumberBox(page(10), "UpDown1", 0, OfflineWaitTopPosition);
+    WaitForTrack->Step = [](int position, int steps) { return OfflineWaitStep(position, steps > 0); };
     WaitForTrackText = Named(new QLabel(page(10)), "WaitForTrack");
     forms[10]->addRow(DriveListBox);
     forms[10]->addRow(PollCDROMsCB);

@@ -3,6 +3,7 @@
 // pages and their controls; the run's WindowSettings gives them their actions. Closing
 // only hides it. User-interface thread only.
 #include <QDialog>
+#include <QSpinBox>
 
 #include <functional>
 
@@ -14,8 +15,20 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSlider;
-class QSpinBox;
 class QTabWidget;
+
+// A number box whose arrows may step other than by one, and which tells apart a value
+// the arrows set from one typed in.
+class StepBox : public QSpinBox {
+    Q_OBJECT
+public:
+    using QSpinBox::QSpinBox;
+    // The value after one click (steps +1 or -1); null: by one.
+    std::function<int(int value, int steps)> Step;
+    // The arrows set the value.
+    std::function<void(int value)> Stepped;
+    void stepBy(int steps) override;
+};
 
 class TSettingsForm : public QDialog {
     Q_OBJECT
@@ -54,7 +67,7 @@ public:
     QCheckBox* DisableFadeOutCB = nullptr;
     // Performance
     QRadioButton* PriorityBtn[3] = {};
-    QSpinBox* WOBufferSize = nullptr;  // shows kilobytes; the arrows step through the sizes
+    StepBox* WOBufferSize = nullptr;  // shows kilobytes; the arrows step through the sizes
     QPushButton* SetBufferBtn = nullptr;
     // Screen Control
     QRadioButton* SSTypeBtn[4] = {};
@@ -86,10 +99,10 @@ public:
     // Offline Tracks
     QListWidget* DriveListBox = nullptr;
     QCheckBox* PollCDROMsCB = nullptr;
-    QSpinBox* WaitForTrack = nullptr;  // the arrows' position; the label shows the wait
+    StepBox* WaitForTrack = nullptr;  // the arrows' position; the label shows the wait
     QLabel* WaitForTrackText = nullptr;
     // Remote Operation
-    QSpinBox* CmdInterval = nullptr;
+    StepBox* CmdInterval = nullptr;
     QCheckBox* EnableRemoteCmd = nullptr;
     // Tooltips - Hints
     QCheckBox* ShowHintsCB = nullptr;
