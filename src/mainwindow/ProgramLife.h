@@ -169,6 +169,8 @@ public:
     // The open settings file; null before the first phase opens it and after the end.
     IniFile* MainIni() { return main_ini_.get(); }
     QRect WorkArea() const { return system_parameters_.WorkArea(); }
+    // The screen keys changed while running: the system parameters follow at once.
+    void ApplySystemParameters() { system_parameters_.SetSystemParameters(system_, settings_.Screen); }
 
 private:
     // The settings file could not be written: shown, logged, the run ends.

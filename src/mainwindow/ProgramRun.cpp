@@ -15,6 +15,7 @@
 #include "mainwindow/LibraryUtilityWindows.h"
 #include "mainwindow/LibraryWindows.h"
 #include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/WindowSettings.h"
 #include "mainwindow/RemoteInput.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
@@ -154,6 +155,7 @@ void ProgramRun::MakeWindow() {
     track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, *keys_, launcher_);
     skins_ = std::make_unique<WindowSkins>(*window_, *player_, *track_settings_, life_.Settings(),
                                            [this] { return life_.MainIni(); });
+    settings_window_ = std::make_unique<WindowSettings>(*this, dialog_);
     window_->Pane().SetDisplayTrackInfo([this](const QString&, const QString&) {
         track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::TrackList, window_->Pane().TrackListRow);
     });
@@ -353,6 +355,7 @@ void ProgramRun::ApplyPhase2Settings(const MainSettings& settings) {
         return;
     }
     window_->LoadHints(settings.Help.ShowHints, settings.Help.ShowListHints);
+    settings_window_->ApplyPhase2Settings();
 }
 
 void ProgramRun::LoadView() { window_->LoadView(); }

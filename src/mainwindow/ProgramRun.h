@@ -32,6 +32,7 @@ class TSplashForm;
 class WindowAccessories;
 class TModalTextEdit;
 class WaveOutDevice;
+class WindowSettings;
 class WindowSkins;
 class WindowTrackEditor;
 
@@ -71,6 +72,8 @@ public:
     MainWindowKeys* Keys() const { return keys_.get(); }
     // Colours, lock-down and skins of the window.
     WindowSkins* Skins() const { return skins_.get(); }
+    // The settings window.
+    WindowSettings* SettingsWindow() const { return settings_window_.get(); }
     // The clock and time switch, the event-log viewer and the plug-ins.
     WindowAccessories* Accessories() const { return accessories_.get(); }
     RemoteInput* Remote() const { return remote_input_.get(); }
@@ -179,6 +182,7 @@ private:
     std::unique_ptr<WindowTrackEditor> track_editor_;
     std::unique_ptr<WindowSkins> skins_;
     std::unique_ptr<WindowAccessories> accessories_;
+    std::unique_ptr<WindowSettings> settings_window_;
     // The remote's commands and command file; its keys go through the key map.
     std::unique_ptr<RemoteKeysToKeyMap> remote_keys_;
     std::unique_ptr<RemoteInput> remote_input_;

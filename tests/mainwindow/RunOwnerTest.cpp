@@ -481,7 +481,7 @@ TEST_F(RunOwnerTest, TheWindowsControlsReachTheRun) {
     EXPECT_FALSE(player.LoadedTrackKey().isEmpty()) << "the click played";
 
     // A maintenance button whose window is not built is disabled, not inert.
-    EXPECT_FALSE(window.MaintBtnsPnl()->Button("SettingsBtn")->isEnabled());
+    EXPECT_FALSE(window.MaintBtnsPnl()->Button("LaunchRipperBtn")->isEnabled());
     EXPECT_TRUE(window.MaintBtnsPnl()->Button("Mp3ToWavBtn")->isEnabled());
 
     // A view button brings the online state up to date: the drive went away.

@@ -9,6 +9,7 @@
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TrackSettingsRun.h"
+#include "mainwindow/WindowSettings.h"
 #include "mainwindow/WindowAccessories.h"
 #include "mainwindow/display/WindowPlayerDisplay.h"
 #include "mainwindow/WindowPlayer.h"
@@ -334,7 +335,7 @@ void MainWindowKeys::Act(KeyAction action) {
             }
         break;
     case KeyAction::PowerDown: run_.PowerBtnClick(); break;
-    case KeyAction::OpenSettings: NotBuilt("settings window"); break;
+    case KeyAction::OpenSettings: run_.SettingsWindow()->SettingsBtnClick(); break;
     case KeyAction::Escape:
         // Ends a wait for a missing volume.
         if (session.Choice.WaitingForVolume)

@@ -1,0 +1,173 @@
+// The settings window in the running program, through the run's one owner: opened from
+// its button and its key, its controls changing the settings the player reads at once,
+// and the values stored at power-down.
+#include "library/EventLog.h"
+#include "library/TempMessages.h"
+#include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/ProgramRun.h"
+#include "mainwindow/RunFixture.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/WindowSettings.h"
+#include "mainwindow/keys/MainWindowKeys.h"
+#include "mainwindow/keys/VirtualKeys.h"
+#include "mainwindow/settings/SettingsRules.h"
+#include "mainwindow/settings/TSettingsForm.h"
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsRunTest : public RunFixture {
+protected:
+    std::unique_ptr<ProgramRun> Started() {
+        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
+        EXPECT_FALSE(run->Start().has_value());
+        return run;
+    }
+    static void PowerDown(ProgramRun& run) {
+        run.PowerBtnClick();
+        Ticks(run, 5);
+    }
+    void WriteSettings(const QByteArray& sections) const {
+        WriteUserFile("Velorand.ini", "[Program]\r\nVersion=1.0 1\r\n\r\n" + sections);
+    }
+    static TSettingsForm& Open(ProgramRun& run, const QString& page) {
+        run.Window()->MaintBtnsPnl()->Button("SettingsBtn")->click();
+        TSettingsForm& form = run.SettingsWindow()->Form();
+        form.SettingsTS->setCurrentIndex(form.PageIndex(page));
+        return form;
+    }
+};
+
+TEST_F(SettingsRunTest, TheButtonOpensTheWindowAndTheCrossFadeTakesEffectAtOnceAndIsStored) {
+    auto run = Started();
+    EXPECT_TRUE(ReadTextLines(EventLogPath).join('\n').contains("SettingsForm Created"));
+    TSettingsForm& form = Open(*run, "Crossfader");
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.SettingsTS->count(), 14);
+    EXPECT_EQ(form.SettingsTS->tabText(0), "Sound Cards");
+    EXPECT_EQ(form.SettingsTS->tabText(13), "Plugins");
+
+    // The lead time below the fade-out takes the fade-out with it; the player reads the model.
+    ASSERT_EQ(form.XFadeOutSldr->value(), 2500);
+    form.BeforeEndSldr->setValue(1000);
+    EXPECT_EQ(form.XFadeOutSldr->value(), 1000);
+    EXPECT_EQ(run->Settings().CrossFade.BeforeEnd, 1000);
+    EXPECT_EQ(run->Settings().CrossFade.FadeOut, 1000);
+
+    // The chain's controls are on their pages.
+    EXPECT_EQ(form.Page(form.PageIndex("Auto Normalizer"))->findChild<QSlider*>("ScanIntervalSldr") != nullptr, true);
+    EXPECT_NE(form.Page(form.PageIndex("Audio Levels"))->findChild<QSlider*>("PreAmpVol"), nullptr);
+
+    form.CloseSettingsBtn->click();
+    EXPECT_FALSE(form.isVisible());
+    PowerDown(*run);
+    IniFile saved(UserFile("Velorand.ini"));
+    EXPECT_EQ(saved.ReadInteger("CrossFade", "BeforeEnd", -1), 1000);
+    EXPECT_EQ(saved.ReadInteger("CrossFade", "FadeOut", -1), 1000);
+}
+
+TEST_F(SettingsRunTest, TheKeyOpensTheWindowOnTheSoundCardsAndEscapeClosesIt) {
+    auto run = Started();
+    run->Keys()->FormKeyDown('Z', KeyShift::Ctrl | KeyShift::Alt | KeyShift::Shift);
+    TSettingsForm& form = run->SettingsWindow()->Form();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.SettingsTS->currentIndex(), 0);
+    // The sound cards come from the audio layer, the one in use selected.
+    ASSERT_GE(form.SoundDevices->count(), 1);
+    EXPECT_EQ(form.SoundDevices->currentText(), run->Settings().SoundCards.SoundCardName);
+    // Escape closes the window.
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(SettingsRunTest, OfflinePageListsEachDriveOnceAndTheTickedOnesArePolledAndStored) {
+    WriteSettings("[OfflineTracks]\r\nWaitForOfflineTrack=9999\r\n");
+    drives_.Add("/media/usb", DriveType::Removable, "usb");
+    auto run = Started();
+    TSettingsForm& form = Open(*run, "Offline Tracks");
+    EXPECT_EQ(form.WaitForTrack->value(), 120);
+    EXPECT_EQ(form.WaitForTrackText->text(), "120");
+    form.SettingsTS->setCurrentIndex(0);
+    form.SettingsTS->setCurrentIndex(form.PageIndex("Offline Tracks"));
+    ASSERT_EQ(form.DriveListBox->count(), 2);
+    // The arrows step by 5 up to 60 and by 10 above; 121 and more wait for ever.
+    form.WaitForTrack->stepBy(1);
+    EXPECT_EQ(form.WaitForTrack->value(), OfflineWaitTopPosition);
+    EXPECT_EQ(run->Settings().OfflineTracks.WaitForOfflineTrack, 9999);
+    form.DriveListBox->item(1)->setCheckState(Qt::Checked);
+    PowerDown(*run);
+    IniFile saved(UserFile("Velorand.ini"));
+    EXPECT_EQ(saved.ReadString("OfflineTracks", "DriveList", ""), "/media/usb");
+}
+
+TEST_F(SettingsRunTest, PageDefaultsActAtOnceButTheBufferOnlyThroughSetBuffer) {
+    WriteSettings("[Performance]\r\nPriority=3\r\nWaveOutBufferSize=16384\r\n");
+    auto run = Started();
+    TSettingsForm& form = Open(*run, "Performance");
+    EXPECT_TRUE(form.PriorityBtn[2]->isChecked());
+    EXPECT_EQ(form.WOBufferSize->value(), 16);
+    form.DefaultBtn->click();
+    EXPECT_EQ(run->Settings().Performance.Priority, 1);
+    EXPECT_EQ(form.WOBufferSize->value(), 4);
+    EXPECT_EQ(run->Settings().Performance.WaveOutBufferSize, 16384);
+    // The arrows step through the sizes and set the buffer size; "Set Buffer" applies it.
+    form.WOBufferSize->stepBy(1);
+    EXPECT_EQ(form.WOBufferSize->value(), 8);
+    EXPECT_EQ(run->Settings().Performance.WaveOutBufferSize, 8192);
+    ASSERT_TRUE(form.SetBufferBtn->isEnabled());
+    form.SetBufferBtn->click();
+    EXPECT_FALSE(form.SetBufferBtn->isEnabled());
+
+    // Clearing the general tool tips clears the list ones too.
+    form.SettingsTS->setCurrentIndex(form.PageIndex("Tooltips - Hints"));
+    form.ShowHintsCB->setChecked(false);
+    EXPECT_FALSE(form.ShowListHintsCB->isChecked());
+    EXPECT_FALSE(run->Settings().Help.ShowListHints);
+    PowerDown(*run);
+    IniFile saved(UserFile("Velorand.ini"));
+    EXPECT_EQ(saved.ReadInteger("Performance", "Priority", -1), 1);
+    EXPECT_EQ(saved.ReadInteger("Help", "ShowListHints", -1), 0);
+}
+
+TEST_F(SettingsRunTest, ChoosingAnotherCacheDriveShowsItsFreeSpaceAndSynchronisesTheCache) {
+    WriteSettings("[Cache]\r\nCacheRemovable=1\r\n");
+    drives_.Add("/media/usb", DriveType::Removable, "usb");
+    auto run = Started();
+    TSettingsForm& form = Open(*run, "Cache Settings");
+    EXPECT_TRUE(form.CacheRCb->isChecked());
+    EXPECT_TRUE(form.CacheDrives->isEnabled());
+    ClearTempMessage();
+    const int usb = form.CacheDrives->findData("/media/usb");
+    ASSERT_GE(usb, 0);
+    form.CacheDrives->setCurrentIndex(usb);
+    emit form.CacheDrives->activated(usb);
+    EXPECT_EQ(run->Settings().Cache.CacheDrive, "/media/usb");
+    EXPECT_EQ(form.DriveFreePnl->text(), "1,024 ");
+    EXPECT_TRUE(form.CachePathPnl->text().startsWith("/media/usb"));
+    // No record may keep a copy on the drive left behind.
+    EXPECT_EQ(TheTempMessages().Text(), "Synchronizing Database with Cache Contents");
+
+    // Caching switched off: the boxes and the drive list are disabled.
+    form.CacheRCb->setChecked(false);
+    EXPECT_FALSE(run->Settings().Cache.CachingOn());
+    EXPECT_FALSE(form.CacheDrives->isEnabled());
+    PowerDown(*run);
+    IniFile saved(UserFile("Velorand.ini"));
+    EXPECT_EQ(saved.ReadString("Cache", "CacheDrive", ""), "/media/usb");
+    EXPECT_EQ(saved.ReadInteger("Cache", "CacheRemovable", -1), 0);
+}
+
+}  // namespace
