@@ -142,9 +142,13 @@ void ProgramRun::MakeWindow() {
     player_ = std::make_unique<WindowPlayer>(*window_, life_.Settings(), *this);
     track_settings_ = std::make_unique<TrackSettingsRun>(*window_, *player_, life_.Settings(), dialog_);
     keys_ = std::make_unique<MainWindowKeys>(*this);
-    accessories_ = std::make_unique<WindowAccessories>(*window_, *player_, *keys_, life_.Settings(), system_);
+    skins_ = std::make_unique<WindowSkins>(*window_, *player_, *track_settings_, life_.Settings(),
+                                           [this] { return life_.MainIni(); });
+    accessories_ = std::make_unique<WindowAccessories>(*window_, *player_, *keys_, skins_->Locks(), life_.Settings(),
+                                                       system_);
     remote_keys_ = std::make_unique<RemoteKeysToKeyMap>(*keys_);
-    remote_input_ = std::make_unique<RemoteInput>(*window_, *player_, *this, *remote_keys_, launcher_, ProgramFolder);
+    remote_input_ = std::make_unique<RemoteInput>(*window_, *player_, *this, *remote_keys_, *accessories_, launcher_,
+                                                  ProgramFolder);
     player_->Session().Timers.SetParts(
         TimerParts{.display = &player_->DisplayPanel(),
                    .list_scroll = this,
@@ -153,8 +157,6 @@ void ProgramRun::MakeWindow() {
                    .track_edits = track_settings_.get(),
                    .cache = &player_->Cache()});
     track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, *keys_, launcher_);
-    skins_ = std::make_unique<WindowSkins>(*window_, *player_, *track_settings_, life_.Settings(),
-                                           [this] { return life_.MainIni(); });
     settings_window_ = std::make_unique<WindowSettings>(*this, dialog_);
     window_->Pane().SetDisplayTrackInfo([this](const QString&, const QString&) {
         track_editor_->DisplayTrackInfo(WindowTrackEditor::Caller::TrackList, window_->Pane().TrackListRow);

@@ -8,6 +8,7 @@
 #include "mainwindow/LibraryWindows.h"
 #include "mainwindow/keys/MainWindowKeys.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/WindowAccessories.h"
 #include "mainwindow/WindowPlayer.h"
 #include "player/SavedPlayLists.h"
 #include "player/ui/PlayListView.h"
@@ -55,8 +56,8 @@ void RemoteKeysToKeyMap::FormKeyDown(int virtual_key, bool ctrl, bool alt, bool 
 }
 
 RemoteInput::RemoteInput(TMainForm& window, WindowPlayer& player, PlayerRun& run, RemoteKeyTarget& keys,
-                         Launcher& launcher, const QString& program_folder)
-    : window_(window), player_(player), run_(run), keys_(keys), launcher_(launcher),
+                         WindowAccessories& accessories, Launcher& launcher, const QString& program_folder)
+    : window_(window), player_(player), run_(run), keys_(keys), accessories_(accessories), launcher_(launcher),
       program_folder_(program_folder.endsWith('/') ? program_folder : program_folder + '/'), inbox_(program_folder_) {
     if (QAbstractButton* button = window_.Frame().Button(QStringLiteral("RemoteBtn")))
         connect(button, &QAbstractButton::clicked, this, &RemoteInput::RemoteBtnClick);
@@ -163,7 +164,7 @@ void RemoteInput::Command(quint32 number) {
         ShowHide();
         break;
     case remote::EffectPlugin:
-        qInfo("velorand: effect plug-ins: not built yet");
+        accessories_.Plugins().EnDisDSP();
         break;
     case remote::LoadNumbered:
         LoadNumbered();

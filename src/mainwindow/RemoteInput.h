@@ -20,6 +20,7 @@ class WindowPlayer;
 
 // The main window's key map, as the remote's keys reach it.
 class MainWindowKeys;
+class WindowAccessories;
 
 class RemoteKeyTarget {
 public:
@@ -42,8 +43,8 @@ class RemoteInput : public QObject, public TimerRemoteInput {
     Q_OBJECT
 public:
     // All must outlive this object. The command file is looked for in program_folder.
-    RemoteInput(TMainForm& window, WindowPlayer& player, PlayerRun& run, RemoteKeyTarget& keys, Launcher& launcher,
-                const QString& program_folder);
+    RemoteInput(TMainForm& window, WindowPlayer& player, PlayerRun& run, RemoteKeyTarget& keys,
+                WindowAccessories& accessories, Launcher& launcher, const QString& program_folder);
     // The music search's windows (not owned; null: none, the command does nothing).
     void SetLibraryWindows(LibraryWindows* library_windows) { library_windows_ = library_windows; }
     ~RemoteInput() override;
@@ -104,6 +105,7 @@ private:
     WindowPlayer& player_;
     PlayerRun& run_;
     RemoteKeyTarget& keys_;
+    WindowAccessories& accessories_;
     Launcher& launcher_;
     QString program_folder_;
     LibraryWindows* library_windows_ = nullptr;

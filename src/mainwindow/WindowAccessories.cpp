@@ -4,6 +4,7 @@
 #include "library/ui/WidgetHelpers.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/keys/PlayerKeys.h"
+#include "mainwindow/skin/LockDown.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TLogDisplayForm.h"
 #include "mainwindow/TMainForm.h"
@@ -28,8 +29,8 @@ constexpr QRect kSwitchLedPlace(376, 100, 12, 6);
 }  // namespace
 
 WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, PlayerKeys& keys,
-                                     MainSettings& settings, SystemParameters& system)
-    : window_(window), player_(player), keys_(keys), settings_(settings), system_(system),
+                                     const LockDownFlags& locks, MainSettings& settings, SystemParameters& system)
+    : window_(window), player_(player), keys_(keys), locks_(locks), settings_(settings), system_(system),
       clock_panel_(new ClockPanel(window.Frame().ToyBox())),
       switch_btn_(new QPushButton(window.Frame().PlayerPnl())), switch_led_(new QWidget(window.Frame().PlayerPnl())),
       clock_(settings.Clock, player.Session().State, *clock_panel_, *this),
@@ -157,8 +158,7 @@ void WindowAccessories::SetDSPButtonEnabled(bool on) { window_.MaintBtnsPnl()->B
 // The VIS button lives in the settings window, which is not built yet.
 void WindowAccessories::SetVISButtonEnabled(bool) {}
 
-// No lock-down strings yet, so the dialogs are never locked.
-bool WindowAccessories::DialogsLocked() const { return false; }
+bool WindowAccessories::DialogsLocked() const { return locks_.FileOpenDialogsLocked; }
 
 QString WindowAccessories::ChoosePluginFile(const QString& title, const QString& folder, const QString& filter) {
     return ChooseFile ? ChooseFile(title, folder, filter) : QString();

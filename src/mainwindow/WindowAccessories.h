@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+struct LockDownFlags;
 class MainSettings;
 class PlayerKeys;
 class QPushButton;
@@ -30,8 +31,9 @@ class WindowPlayer;
 class WindowAccessories : public TimerClock, private ClockRun, private PluginRun, private TrackStartDsp {
 public:
     // All must outlive this object. The clock's panel is made in the window's holder.
-    WindowAccessories(TMainForm& window, WindowPlayer& player, PlayerKeys& keys, MainSettings& settings,
-                      SystemParameters& system);
+    // locks are the lock-down's flags, kept up to date by their owner.
+    WindowAccessories(TMainForm& window, WindowPlayer& player, PlayerKeys& keys, const LockDownFlags& locks,
+                      MainSettings& settings, SystemParameters& system);
     ~WindowAccessories() override;
     WindowAccessories(const WindowAccessories&) = delete;
     WindowAccessories& operator=(const WindowAccessories&) = delete;
@@ -93,6 +95,7 @@ private:
     TMainForm& window_;
     WindowPlayer& player_;
     PlayerKeys& keys_;
+    const LockDownFlags& locks_;
     MainSettings& settings_;
     SystemParameters& system_;
     QPointer<ClockPanel> clock_panel_;

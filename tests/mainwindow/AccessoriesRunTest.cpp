@@ -1,7 +1,9 @@
 // The clock and time switch, the visual slots, the event-log viewer and an effect plug-in
 // in the running program: a real ProgramRun on a fixture "User Files", a fixed clock, the null sound
 // device, the controls clicked as a user would, the sound measured at the chain's end.
+#include "common/RemoteProtocol.h"
 #include "mainwindow/PlayingRunFixture.h"
+#include "mainwindow/RemoteInput.h"
 #include "mainwindow/RecordingStage.h"
 #include "mainwindow/TLogDisplayForm.h"
 #include "mainwindow/TMainForm.h"
@@ -226,6 +228,13 @@ TEST_F(AccessoriesRunTest, AnEffectPluginLoadedAtStartProcessesThePlayedSoundUnt
     Ticks(*run, 3);
     ASSERT_EQ(run->Player()->LoadedTrackKey(), "k0");
     EXPECT_NEAR(Measure(recorder), 0.2, 0.02) << "halved by the plug-in";
+    // The remote's command switches it off, Ctrl+D on again.
+    EXPECT_TRUE(run->Remote()->ApplicationEventsMessage({WM_COMMAND, remote::EffectPlugin, 0, {}}));
+    EXPECT_FALSE(accessories.DSPPlugin().Enabled());
+    EXPECT_NEAR(Measure(recorder), 0.4, 0.03) << "the sound as it is";
+    QWidget* focus = run->Window()->focusWidget();
+    QTest::keyClick(focus ? focus : run->Window(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(accessories.DSPPlugin().Enabled());
 
     // The button's dialog cancelled: the plug-in ends, the player stops, the buffer is the
     // configured one.
