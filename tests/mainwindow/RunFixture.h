@@ -75,6 +75,17 @@ protected:
             QCoreApplication::processEvents();
         }
     }
+    // A started run on a card without a mixer.
+    std::unique_ptr<ProgramRun> StartedRun() {
+        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
+        EXPECT_FALSE(run->Start().has_value());
+        return run;
+    }
+    // The power button, then the ticks that carry the power-down out.
+    static void PowerDown(ProgramRun& run) {
+        run.PowerBtnClick();
+        Ticks(run, 5);
+    }
 
     ScratchDir scratch_;
     FakeDriveTable drives_;

@@ -31,15 +31,6 @@ namespace {
 
 class SettingsRunTest : public RunFixture {
 protected:
-    std::unique_ptr<ProgramRun> Started() {
-        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
-        EXPECT_FALSE(run->Start().has_value());
-        return run;
-    }
-    static void PowerDown(ProgramRun& run) {
-        run.PowerBtnClick();
-        Ticks(run, 5);
-    }
     void WriteSettings(const QByteArray& sections) const {
         WriteUserFile("Velorand.ini", "[Program]\r\nVersion=1.0 1\r\n\r\n" + sections);
     }
@@ -52,7 +43,7 @@ protected:
 };
 
 TEST_F(SettingsRunTest, TheButtonOpensTheWindowAndTheCrossFadeTakesEffectAtOnceAndIsStored) {
-    auto run = Started();
+    auto run = StartedRun();
     EXPECT_TRUE(ReadTextLines(EventLogPath).join('\n').contains("SettingsForm Created"));
     TSettingsForm& form = Open(*run, "Crossfader");
     ASSERT_TRUE(form.isVisible());
@@ -80,7 +71,7 @@ TEST_F(SettingsRunTest, TheButtonOpensTheWindowAndTheCrossFadeTakesEffectAtOnceA
 }
 
 TEST_F(SettingsRunTest, TheKeyOpensTheWindowOnTheSoundCardsAndEscapeClosesIt) {
-    auto run = Started();
+    auto run = StartedRun();
     run->Keys()->FormKeyDown('Z', KeyShift::Ctrl | KeyShift::Alt | KeyShift::Shift);
     TSettingsForm& form = run->SettingsWindow()->Form();
     EXPECT_TRUE(form.isVisible());
@@ -96,7 +87,7 @@ TEST_F(SettingsRunTest, TheKeyOpensTheWindowOnTheSoundCardsAndEscapeClosesIt) {
 TEST_F(SettingsRunTest, OfflinePageListsEachDriveOnceAndTheTickedOnesArePolledAndStored) {
     WriteSettings("[OfflineTracks]\r\nWaitForOfflineTrack=9999\r\n");
     drives_.Add("/media/usb", DriveType::Removable, "usb");
-    auto run = Started();
+    auto run = StartedRun();
     TSettingsForm& form = Open(*run, "Offline Tracks");
     EXPECT_EQ(form.WaitForTrack->value(), 120);
     EXPECT_EQ(form.WaitForTrackText->text(), "120");
@@ -115,7 +106,7 @@ TEST_F(SettingsRunTest, OfflinePageListsEachDriveOnceAndTheTickedOnesArePolledAn
 
 TEST_F(SettingsRunTest, PageDefaultsActAtOnceButTheBufferOnlyThroughSetBuffer) {
     WriteSettings("[Performance]\r\nPriority=3\r\nWaveOutBufferSize=16384\r\n");
-    auto run = Started();
+    auto run = StartedRun();
     TSettingsForm& form = Open(*run, "Performance");
     EXPECT_TRUE(form.PriorityBtn[2]->isChecked());
     EXPECT_EQ(form.WOBufferSize->value(), 16);
@@ -145,7 +136,7 @@ TEST_F(SettingsRunTest, PageDefaultsActAtOnceButTheBufferOnlyThroughSetBuffer) {
 TEST_F(SettingsRunTest, ChoosingAnotherCacheDriveShowsItsFreeSpaceAndSynchronisesTheCache) {
     WriteSettings("[Cache]\r\nCacheRemovable=1\r\n");
     drives_.Add("/media/usb", DriveType::Removable, "usb");
-    auto run = Started();
+    auto run = StartedRun();
     TSettingsForm& form = Open(*run, "Cache Settings");
     EXPECT_TRUE(form.CacheRCb->isChecked());
     EXPECT_TRUE(form.CacheDrives->isEnabled());

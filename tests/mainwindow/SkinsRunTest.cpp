@@ -32,15 +32,6 @@ namespace {
 
 class SkinsRunTest : public RunFixture {
 protected:
-    std::unique_ptr<ProgramRun> Started() {
-        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
-        EXPECT_FALSE(run->Start().has_value());
-        return run;
-    }
-    static void PowerDown(ProgramRun& run) {
-        run.PowerBtnClick();
-        Ticks(run, 5);
-    }
     QString SkinPath(const QString& name) const {
         QDir().mkpath(program_ + "/Skins");
         return program_ + "/Skins/" + name;
@@ -63,7 +54,7 @@ protected:
 
 TEST_F(SkinsRunTest, TheBuiltInSchemeIsWrittenAtStartTheStoredOneAppliedAndTheSchemeSavedAtPowerDown) {
     WriteSettings("[Colors]\r\nCurrentView=255\r\nInfoMsg=65280\r\nAlbum=blue\r\n");
-    auto run = Started();
+    auto run = StartedRun();
     TMainForm& window = *run->Window();
 
     // "OrigColors.ini" holds the built-in scheme, whatever the user's file says.
@@ -90,7 +81,7 @@ TEST_F(SkinsRunTest, LockDownStringsReachTheControlsAndTheLocksOfTheRunningWindo
     for (int n : {16, 53, 54, 55})
         hidden[n - 1] = u'1';
     WriteSettings("[DsblHide]\r\nDisabled=" + disabled.toUtf8() + "\r\nHidden=" + hidden.toUtf8() + "\r\n");
-    auto run = Started();
+    auto run = StartedRun();
     TMainForm& window = *run->Window();
     SkinnedFrame& frame = window.Frame();
 
@@ -128,7 +119,7 @@ TEST_F(SkinsRunTest, LockDownStringsReachTheControlsAndTheLocksOfTheRunningWindo
 }
 
 TEST_F(SkinsRunTest, ASavedSkinLoadsBackAndASkinOfTheSameSetKeepsTheBitmaps) {
-    auto run = Started();
+    auto run = StartedRun();
     TMainForm& window = *run->Window();
     WindowSkins& skins = *run->Skins();
     SkinnedFrame& frame = window.Frame();
@@ -177,7 +168,7 @@ TEST_F(SkinsRunTest, ASavedSkinLoadsBackAndASkinOfTheSameSetKeepsTheBitmaps) {
 }
 
 TEST_F(SkinsRunTest, ABadSkinLeavesTheRunningSkinReleasesTheWindowAndSaysWhatIsWrong) {
-    auto run = Started();
+    auto run = StartedRun();
     TMainForm& window = *run->Window();
     WindowSkins& skins = *run->Skins();
     SkinnedFrame& frame = window.Frame();
@@ -225,7 +216,7 @@ TEST_F(SkinsRunTest, ABadSkinLeavesTheRunningSkinReleasesTheWindowAndSaysWhatIsW
 TEST_F(SkinsRunTest, TheStartLoadsTheCurrentSkinAndTheNextSkinButtonLoadsTheNextOne) {
     QString gold;
     {
-        auto run = Started();
+        auto run = StartedRun();
         gold = SkinPath("V4 Gold~1024.skn");
         run->Window()->Frame().NextSkinFileName = "V4 Blue~1024.skn";
         ASSERT_TRUE(run->Skins()->SaveSkin(gold, "V4 Gold~1024"));
@@ -237,7 +228,7 @@ TEST_F(SkinsRunTest, TheStartLoadsTheCurrentSkinAndTheNextSkinButtonLoadsTheNext
         PowerDown(*run);
     }
     EventLogPath.clear();
-    auto run = Started();
+    auto run = StartedRun();
     const QString log = LogText();
     EXPECT_TRUE(log.contains("Loading skin " + gold));
     EXPECT_TRUE(log.contains("Skin loaded"));
@@ -255,7 +246,7 @@ TEST_F(SkinsRunTest, TheStartLoadsTheCurrentSkinAndTheNextSkinButtonLoadsTheNext
 }
 
 TEST_F(SkinsRunTest, TheSkinSetIsMadeFromTheRunningSkinAndCompilesBack) {
-    auto run = Started();
+    auto run = StartedRun();
     WindowSkins& skins = *run->Skins();
     TMMBitmapList& list = run->Window()->Frame().Skins();
     ASSERT_TRUE(skins.MakeComponentFiles(true));
@@ -285,7 +276,7 @@ TEST_F(SkinsRunTest, TheSkinSetIsMadeFromTheRunningSkinAndCompilesBack) {
 
 TEST_F(SkinsRunTest, TheColourEditorListsTheStoredKeysInFileOrderAndAppliesAChoiceAtOnce) {
     WriteSettings("[Colors]\r\nTrack=7\r\nCurrentView=255\r\n");
-    auto run = Started();
+    auto run = StartedRun();
     WindowSkins& skins = *run->Skins();
     QPushButton* current_view = run->Window()->CurrentViewBtn();
     skins.BuildColourEditor();
@@ -323,7 +314,7 @@ TEST_F(SkinsRunTest, TheColourEditorListsTheStoredKeysInFileOrderAndAppliesAChoi
 }
 
 TEST_F(SkinsRunTest, ThePagesShowTheStringsApplyTheirBoxesAndKeepTheFileDialogsLocked) {
-    auto run = Started();
+    auto run = StartedRun();
     WindowSkins& skins = *run->Skins();
     EnableDisablePage page(skins.DisableHidePage());
     page.show();

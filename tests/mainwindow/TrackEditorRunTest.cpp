@@ -58,6 +58,11 @@ protected:
     std::unique_ptr<ProgramRun> MakeRun() {
         return RunFixture::MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
     }
+    // The main window closed as its close box does, and the power-down that follows.
+    static void CloseWindow(ProgramRun& run) {
+        run.Window()->close();
+        Ticks(run, 5);
+    }
     static void Type(QLineEdit* edit, const QString& text) {
         edit->selectAll();
         QTest::keyClicks(edit, text);
@@ -111,11 +116,7 @@ TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordThe
     // F3 closes it.
     QTest::keyClick(form.Edit(EditBox::Track), Qt::Key_F3);
     EXPECT_FALSE(run->EditorShowing());
-    run->Window()->close();
-    for (int i = 0; i < 5 && run->Life().Stage() != RunStage::Ended; ++i) {
-        run->Player()->Session().Timers.HiTimerTimer();
-        QCoreApplication::processEvents();
-    }
+    CloseWindow(*run);
 }
 
 TEST_F(TrackEditorRunTest, TheEditorsBoxesRenameCategoriesAndTheBatchCommandTagsTheLibrary) {
@@ -189,11 +190,7 @@ TEST_F(TrackEditorRunTest, TheEditorsBoxesRenameCategoriesAndTheBatchCommandTags
 
     QTest::keyClick(&form, Qt::Key_F3);
     EXPECT_FALSE(run->EditorShowing());
-    run->Window()->close();
-    for (int i = 0; i < 5 && run->Life().Stage() != RunStage::Ended; ++i) {
-        run->Player()->Session().Timers.HiTimerTimer();
-        QCoreApplication::processEvents();
-    }
+    CloseWindow(*run);
 }
 
 } // namespace
