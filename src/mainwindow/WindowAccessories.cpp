@@ -155,7 +155,7 @@ void WindowAccessories::SetWaveOutBufferSize(int bytes) {
 
 void WindowAccessories::SetDSPButtonEnabled(bool on) { window_.MaintBtnsPnl()->Button("LoadDSPPluginBtn")->setEnabled(on); }
 
-// The VIS button lives in the settings window, which is not built yet.
+// The settings window's plug-ins page has no VIS button to enable.
 void WindowAccessories::SetVISButtonEnabled(bool) {}
 
 bool WindowAccessories::DialogsLocked() const { return locks_.FileOpenDialogsLocked; }
@@ -164,14 +164,14 @@ QString WindowAccessories::ChoosePluginFile(const QString& title, const QString&
     return ChooseFile ? ChooseFile(title, folder, filter) : QString();
 }
 
-// The settings window is not built yet, so none shows to be hidden.
+// The accessories are made before the settings window and do not reach it: nothing is hidden.
 void WindowAccessories::HideSettingsWindow() {}
 
 void* WindowAccessories::MainWindowHandle() const { return reinterpret_cast<void*>(window_.winId()); }
 
 bool WindowAccessories::StartUpOver() const { return window_.Frame().StartUpOver; }
 
-// The VIS panel waits in the holder until the visual slots are built.
+// The VIS panel shows while a visual slot holds it.
 bool WindowAccessories::VISPanelShown() const { return slots_->SlotOf(slots_->VISPnl()) >= 0; }
 
 void WindowAccessories::LoadAtStart() {
