@@ -386,7 +386,7 @@ void MainWindowKeys::Act(KeyAction action) {
             NotBuilt("visual plug-ins");
         break;
     case KeyAction::NextSkin: frame.GetNextSkin(); break;
-    case KeyAction::SwitchTimeDisplay: NotBuilt("time display"); break;
+    case KeyAction::SwitchTimeDisplay: run_.Player()->DisplayPanel().PlayingTimePnlClick(); break;
     case KeyAction::TimeSwitchOnOff:
         if (WindowAccessories* accessories = run_.Accessories())
             accessories->Clock().TimeSwitchBtnClick();

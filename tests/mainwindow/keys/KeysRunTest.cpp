@@ -89,6 +89,11 @@ TEST_F(KeysRunTest, TheWindowsKeysReachThePlayerTheWindowAndThePanes) {
     EXPECT_GT(Volume(), 10000) << "a fine step is smaller";
     EXPECT_LT(Volume(), 10000 + coarse);
 
+    // Ctrl+T switches the play time between counting up and counting down.
+    const bool count_up = run_->Settings().Display.TimeCountUp;
+    Press(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_NE(run_->Settings().Display.TimeCountUp, count_up);
+
     // Ctrl+W steps the width; Ctrl+S asks for the next skin.
     const int width = frame.NormalWidth;
     Press(Qt::Key_W, Qt::ControlModifier);
