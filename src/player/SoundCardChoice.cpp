@@ -19,6 +19,7 @@ public:
             return QStringLiteral("Default sound device");
         return device < names_.size() ? names_[device] : QString();
     }
+    bool IsNull() const override { return false; }
 
 private:
     QStringList names_;

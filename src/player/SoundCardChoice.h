@@ -21,7 +21,7 @@ public:
     virtual bool CanPlay(int device) const = 0;
     virtual QString ProductName(int device) const = 0;
     // Devices of this list play without sound (NullWaveOut).
-    virtual bool IsNull() const { return false; }
+    virtual bool IsNull() const = 0;
 };
 
 // The system's devices: with VELORAND_AUDIO=null in the environment only the null device

@@ -33,6 +33,7 @@ public:
         auto it = names.find(device);
         return it != names.end() ? it->second : QString();
     }
+    bool IsNull() const override { return false; }
 };
 
 QStringList LogLines(const QString& path) {
