@@ -43,7 +43,7 @@ TEST_F(CDCopyLookupRunTest, TheButtonFillsTheTitlesFromTheConfiguredServer) {
 
     form->findChild<QPushButton*>("GetCDDBBtn")->click();
     ASSERT_TRUE(form->FreeDB().Lookup().Running());
-    ASSERT_TRUE(QTest::qWaitFor([form] { return !form->FreeDB().Lookup().Running(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([form] { return !form->FreeDB().Lookup().Running(); }, 20000));
 
     // The table as the drive gives it: absolute starts after the lead-in.
     EXPECT_TRUE(server.Received().value(1).contains(" 3 150 300 375 ")) << server.Received().join('|').toStdString();

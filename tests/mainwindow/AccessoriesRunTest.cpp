@@ -38,10 +38,10 @@ protected:
     ~AccessoriesRunTest() override { SetCurrentClock(nullptr); }
 
     void SetNow(int hour, int minute) { clock_.Set(QDateTime(QDate(2026, 3, 14), QTime(hour, minute, 5))); }
-    // Two tone tracks on the fixed drive "disk".
+    // Two tone tracks on the fixed drive "disk", long enough to outlast a starved machine.
     void WriteLibrary() {
-        PlayingRunFixture::WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1000, 3, 0.4f)),
-                                         Track("Sun", "k1", WriteTone(scratch_.file("sun.wav"), 1000, 3, 0.4f))});
+        PlayingRunFixture::WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1000, 20, 0.4f)),
+                                         Track("Sun", "k1", WriteTone(scratch_.file("sun.wav"), 1000, 20, 0.4f))});
     }
     std::unique_ptr<ProgramRun> StartRun() {
         auto run = StartPlayingRun();

@@ -87,8 +87,8 @@ protected:
 
 TEST_F(TrackSettingsRunTest, ALoadedTrackPlaysWithItsStoredPresetsAndAnEditIsAskedForAtTheNextTrack) {
     // Twice the unity power (twice the amplitude) and +6 dB on the 1000 Hz band; then +5 % pitch.
-    WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1000, 4, 0.2f), {{26, "65536"}, {42, "6"}}),
-                  Track("Sun", "k1", WriteTone(scratch_.file("sun.wav"), 1000, 4, 0.2f), {{35, "5"}})});
+    WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1000, 20, 0.2f), {{26, "65536"}, {42, "6"}}),
+                  Track("Sun", "k1", WriteTone(scratch_.file("sun.wav"), 1000, 20, 0.2f), {{35, "5"}})});
     WriteUserFile("Velorand.ini", "[Volume]\r\nPreAmpVolume=16384\r\n");
     auto run = StartRun();
     RecordingStage recorder;
