@@ -72,6 +72,7 @@ void TDAEForm::CheckEncoderDone() {
         DisplayDAEMessage(QStringLiteral("Naming file"));
         if (!QFile::rename(mp3_work, final_path)) {
             DisplayDAEMessage(QStringLiteral("Error occurred naming file"));
+            QFile::remove(mp3_work);  // the next track's encoding would replace it
             KeepUnencodedTrack(QStringLiteral("MP3 file could not be named ") + final_path);
         } else {
             DisplayDAEMessage(QStringLiteral("Deleting WAV file"));

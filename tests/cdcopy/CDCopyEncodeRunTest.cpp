@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,11 +29,11 @@ namespace {
 
 class CDCopyEncodeRunTest : public RunFixture {
 protected:
-    // One ticked track of 760 frames (the library takes files of 10 s and more) and
-    // two unticked ones; the encoder's console output hidden.
+    // The first track ticked, of 760 frames (the library takes files of 10 s and more);
+    // the encoder's console output hidden.
     std::unique_ptr<ProgramRun> StartRun(const QString& encoder = QString(), const QByteArray& dae = "") {
         WriteUserFile("Velorand.ini", "[DAE_CDReader]\r\nHideLAME=1\r\n" + dae);
-        const QString cue = WriteCdImage(scratch_.path(), "disc", {{{760, ""}, {75, ""}, {40, ""}}, "", ""});
+        const QString cue = WriteCdImage(scratch_.path(), "disc", {{{760, ""}, {75, ""}, {751, ""}}, "", ""});
         WriteUserFile("CDPlayer.ini", "[21DD]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\nYear=1999\r\n0=Dew\r\n");
         auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
         run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }, encoder));
@@ -62,6 +63,12 @@ protected:
     static bool CopyToTheEnd(TDAEForm& form) {
         form.findChild<QPushButton*>("CopyBtn")->click();
         return form.Copying() && QTest::qWaitFor([&form] { return !form.Copying(); }, 30000);
+    }
+    // An encoder of the test's own: a shell script with that body.
+    QString Script(const QString& name, const QByteArray& body) {
+        const QString path = scratch_.write(name, "#!/bin/sh\n" + body);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
     }
     void EndRun(ProgramRun& run) {
         run.CloseCDCopyWindow();
@@ -120,10 +127,13 @@ TEST_F(CDCopyEncodeRunTest, FailedEncoderRunKeepsTheWaveFileAndMakesNoRecord) {
         const char* name;
         QString encoder;
         QByteArray presets;  // "Encoder.ini" in the program folder
+        bool name_taken = false;  // a folder stands where the MP3 file would go
     } cases[] = {
         {"the encoder refuses an argument", "", "[PRESETS]\r\nBad=--no-such-option\r\n"},
         {"exit code 0 without a file", "/bin/true", ""},
+        {"a file, but exit code 3", Script("failing-encoder", "echo partial > Temp.mp3\nexit 3\n"), ""},
         {"the encoder cannot start", "/nonexistent/lame", ""},
+        {"the MP3 file cannot be named", "", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,12 +144,14 @@ TEST_F(CDCopyEncodeRunTest, FailedEncoderRunKeepsTheWaveFileAndMakesNoRecord) {
             ini.write(c.presets);
         }
         QDir(UserFile("Ana")).removeRecursively();
+        if (c.name_taken)
+            QDir().mkpath(folder_ + "01 Dew.mp3");
         auto run = StartRun(c.encoder, c.presets.isEmpty() ? "" : "UsePreset=1\r\n");
         TDAEForm* form = OpenWindow(*run);
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(CopyToTheEnd(*form)) << Messages(*form).join('|').toStdString();
 
-        EXPECT_FALSE(QFile::exists(folder_ + "01 Dew.mp3"));
+        EXPECT_EQ(QFileInfo(folder_ + "01 Dew.mp3").isFile(), false);
         EXPECT_FALSE(QFile::exists(folder_ + "Temp.mp3"));
         EXPECT_FALSE(QFile::exists(folder_ + "Temp.wav"));
         QFile wave(folder_ + "01 Dew.wav");
@@ -152,15 +164,14 @@ TEST_F(CDCopyEncodeRunTest, FailedEncoderRunKeepsTheWaveFileAndMakesNoRecord) {
         EXPECT_EQ(messages.back(), "Copy completed, but MP3 encoding failed for: \"01 Dew\" (kept as WAV files)")
             << messages.join('|').toStdString();
         EXPECT_FALSE(messages.contains("Copy completed without any errors."));
+        EXPECT_EQ(messages.contains("Error occurred naming file"), c.name_taken);
         EndRun(*run);
     }
 }
 
 TEST_F(CDCopyEncodeRunTest, AbortEndsARunningEncoderAndRemovesTheWorkFiles) {
     // An encoder that runs until it is stopped.
-    const QString encoder = scratch_.write("slow-encoder", "#!/bin/sh\necho partial > Temp.mp3\nexec sleep 60\n");
-    QFile::setPermissions(encoder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    auto run = StartRun(encoder);
+    auto run = StartRun(Script("slow-encoder", "echo partial > Temp.mp3\nexec sleep 60\n"));
     TDAEForm* form = OpenWindow(*run);
     ASSERT_NE(form, nullptr);
     form->findChild<QPushButton*>("CopyBtn")->click();
