@@ -67,8 +67,8 @@ private:
 
 }  // namespace
 
-ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives) {
-    return [drives = std::move(drives)](ProgramRun& run) -> QWidget* {
+ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives, QString encoder_program) {
+    return [drives = std::move(drives), encoder_program = std::move(encoder_program)](ProgramRun& run) -> QWidget* {
         TMainForm* window = run.Window();
         if (!window)
             return nullptr;
@@ -77,6 +77,7 @@ ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives) {
         setup.user_folder = window->UserFolder();
         setup.program_folder = window->ProgramFolder();
         setup.drives = drives();
+        setup.encoder_program = encoder_program;
         setup.genre_names = UserGenreNames;
         setup.view_names = window->Database().ViewNames();
         setup.category_names = CategoryNames;

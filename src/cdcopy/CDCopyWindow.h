@@ -8,5 +8,7 @@
 
 #include <functional>
 
-// drives lists the CD drives each time a window is made (default: the system's drives).
-ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives = SystemCdDrives);
+// drives lists the CD drives each time a window is made (default: the system's drives);
+// encoder_program is the MP3 encoder (empty: the system's "lame").
+ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives = SystemCdDrives,
+                                          QString encoder_program = QString());

@@ -2,6 +2,7 @@
 
 #include "cdcopy/DAEDiscCddbReader.h"
 #include "cdcopy/DiscId.h"
+#include "cdcopy/EncoderPage.h"
 #include "cdcopy/TrackCopyRules.h"
 #include "cdcopy/cddb/CddbSettings.h"
 #include "cdcopy/cddb/ui/FreeDBProgressWindow.h"
@@ -142,6 +143,9 @@ TDAEForm::TDAEForm(DAEFormSetup setup, QWidget* parent)
     MakeDatabasePage();
     MakeReaderPage();
     MakeCopyEncodePage();
+    encoder_page_ = new EncoderPage(pages_[static_cast<int>(DAEPage::EncoderSetup)],
+                                    pages_[static_cast<int>(DAEPage::CopyEncode)], settings_,
+                                    setup_.program_folder + u'/' + QString::fromLatin1(EncoderIniName));
     connect(pgcDAE_, &QTabWidget::currentChanged, this, &TDAEForm::PageChanged);
 
     PollDriveTimer_ = new QTimer(this);
@@ -149,7 +153,13 @@ TDAEForm::TDAEForm(DAEFormSetup setup, QWidget* parent)
     connect(PollDriveTimer_, &QTimer::timeout, this, &TDAEForm::PollDriveTimerTimer);
     StartupTimer_ = new QTimer(this);
     StartupTimer_->setInterval(1000);
-    connect(StartupTimer_, &QTimer::timeout, this, &TDAEForm::StartupTimerTimer);
+    // While a track is encoded the timer polls the encoder instead.
+    connect(StartupTimer_, &QTimer::timeout, this, [this] {
+        if (encoder_polling_)
+            CheckEncoderDone();
+        else
+            StartupTimerTimer();
+    });
 
     // The target folder: the setting, or the user folder when the tree cannot select it.
     QString target = settings_.TargetLocation;
@@ -959,8 +969,7 @@ void TDAEForm::CopyBtnClick() {
             total += row.length;
     Read_Meter2_->setRange(0, std::max(total, 1));
     Read_Meter2_->setValue(0);
-    if (settings_.EnableMP3)
-        WriteEventLog(QStringLiteral("MP3 encoding: not built yet; the tracks are kept as WAV files"));
+    failed_encodes_.clear();
     const CopyPlayerControl& player = setup_.player;
     if (cbPauseMusic_->isChecked() && player.playing && player.playing()) {
         player_paused_by_copy_ = true;
@@ -1074,6 +1083,10 @@ void TDAEForm::TriggerStop(const TrackExtractionResult& result) {
         return;
     }
     Gauge1_->setValue(0);
+    if (encoder_page_->Encoding()) {
+        EncodeNewFile(work_wave_path_);  // the run goes on when the encoder has ended
+        return;
+    }
     const QString final_path = TargetFolderName_->text() + u'/' + track_file_name_ + QStringLiteral(".wav");
     QFile::remove(final_path);
     if (!QFile::rename(work_wave_path_, final_path)) {
@@ -1098,7 +1111,11 @@ void TDAEForm::CopyNextTrack() {
     Read_Meter2_->setValue(Read_Meter2_->maximum());
     run_labels_[0]->setText(QStringLiteral("100 %"));
     run_labels_[3]->setText(SecsToTimeStr(0, 4));
-    EndRun(QStringLiteral("Copy completed without any errors."));
+    if (failed_encodes_.isEmpty())
+        EndRun(QStringLiteral("Copy completed without any errors."));
+    else
+        EndRun(QStringLiteral("Copy completed, but MP3 encoding failed for: \"") + failed_encodes_.join(QStringLiteral("\", \"")) +
+               QStringLiteral("\" (kept as WAV files)"));
     // Only a complete run resumes the player; after an abort or an error it stays paused.
     if (player_paused_by_copy_) {
         if (setup_.player.paused())
@@ -1137,6 +1154,10 @@ void TDAEForm::btnAbortClick() {
     DisplayDAEMessage(QStringLiteral("Aborting copy, please wait ......"));
     UpdateStatusTimer_->stop();
     extraction_.Abort();
+    encoder_polling_ = false;
+    StartupTimer_->stop();
+    encoder_.Terminate();
+    status_[1]->clear();
     DisplayDAEMessage(QStringLiteral("Copy aborted by user"));
     if (!extraction_.Running()) {
         QFile::remove(work_wave_path_);

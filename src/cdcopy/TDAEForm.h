@@ -7,9 +7,11 @@
 #include "cdcopy/CopyChecklist.h"
 #include "cdcopy/DAEDisc.h"
 #include "cdcopy/DAESettings.h"
+#include "cdcopy/EncoderProcess.h"
 #include "cdcopy/TrackExtraction.h"
 #include "cdcopy/cddb/FreeDBTitleTarget.h"
 #include "library/TitleSources.h"
+#include "library/audioinfo/MyMpegInfo.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -35,6 +37,7 @@ class QTimer;
 class QTreeView;
 class QTreeWidget;
 class DAEDiscCddbReader;
+class EncoderPage;
 class FreeDBProgressWindow;
 
 // The player as the copy run pauses and resumes it; empty functions: no player.
@@ -58,6 +61,8 @@ struct DAEFormSetup {
     // The running library the copied tracks' records go into; null: no records are made.
     std::shared_ptr<CopiedRecordsLibrary> library;
     CopyPlayerControl player;
+    // The MP3 encoder program; empty: the system's "lame".
+    QString encoder_program;
 };
 
 // The pages, in order.
@@ -97,6 +102,13 @@ public:
     void btnAbortClick();
     int FindNextTrack() const;
     void CopyNextTrack();
+    // MP3 encoding of the extracted work file: the tag values, the encoder started on
+    // the work file's name in its folder, and one step of the polling for its end.
+    void EncodeNewFile(const QString& work_path);
+    void EncodeFile(const QStringList& arguments, const QString& folder);
+    void CheckEncoderDone();
+    bool EncoderActive() const { return encoder_polling_; }
+    const EncoderPage& Encoder() const { return *encoder_page_; }
     // One tick of the 200 ms progress display.
     void UpdateStatusTimerTimer();
     int CurrentTrackIndex() const { return current_track_index_; }
@@ -164,6 +176,9 @@ private:
     void EndRun(const QString& message);
     void ClearStatus();
     void ShowProgress(QProgressBar* gauge, QLabel* const* labels, qint64 elapsed_ms);
+    // The encoded track did not become a named MP3 file: its WAV file is kept under
+    // its final name, no record is made, and the end of the run names it.
+    void KeepUnencodedTrack(const QString& why);
 
     DAEFormSetup setup_;
     DAESettings settings_;
@@ -185,6 +200,12 @@ private:
     QStringList library_records_;
     bool records_pending_ = false;
     bool player_paused_by_copy_ = false;
+    // The encoder run.
+    EncoderPage* encoder_page_ = nullptr;
+    EncoderProcess encoder_;
+    bool encoder_polling_ = false;
+    TMyMpegInfo tag_values_;
+    QStringList failed_encodes_;
     bool copying_ = false;
     bool shown_once_ = false;
     bool startup_done_ = false;

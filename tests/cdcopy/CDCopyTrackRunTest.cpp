@@ -1,5 +1,6 @@
 // The copy run in the running program: "Copy && Encode" in the CD copy window opened from
-// AudioCapBtn copies the ticked tracks of a disc image to named WAV files; Abort stops it.
+// AudioCapBtn copies the ticked tracks of a disc image to named WAV files (encoding off);
+// Abort stops it.
 #include "cdcopy/CDCopyWindow.h"
 #include "cdcopy/TDAEForm.h"
 #include "library/LibraryDatabase.h"
@@ -73,7 +74,7 @@ protected:
 
 TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
     // The album in the third name position, after the default second delimiter.
-    auto run = StartRun("[SearchPanel]\r\nAlbumTitleField=6\r\n", {760, 75, 751}, "21DD");
+    auto run = StartRun("[SearchPanel]\r\nAlbumTitleField=6\r\n[DAE_CDReader]\r\nEnableMP3=0\r\n", {760, 75, 751}, "21DD");
     TDAEForm* form = OpenWindow(*run);
     ASSERT_NE(form, nullptr);
     form->Disc().SetRowTicked(1, false);
@@ -178,7 +179,7 @@ TEST_F(CDCopyTrackRunTest, PlayerPausedForTheCopyIsResumedOnlyAfterACompleteRun)
             "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
             TrackLine("Tune", "k0", WriteTone(scratch_.file("tune.wav"), 440, 3, 0.3f))};
         WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
-        auto run = StartRun("[DAE_CDReader]\r\nPause=1\r\n");
+        auto run = StartRun("[DAE_CDReader]\r\nPause=1\r\nEnableMP3=0\r\n");
         run->Window()->Pane().AddAAItemToPlaylist(0, false);
         Ticks(*run, 3);
         DeckOutput& output = run->Player()->Output();
