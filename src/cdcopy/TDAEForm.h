@@ -8,6 +8,7 @@
 #include "cdcopy/DAEDisc.h"
 #include "cdcopy/DAESettings.h"
 #include "cdcopy/TrackExtraction.h"
+#include "cdcopy/VLDatabasePage.h"
 #include "cdcopy/cddb/FreeDBTitleTarget.h"
 #include "library/TitleSources.h"
 
@@ -22,6 +23,7 @@ class IniFile;
 class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,6 +36,7 @@ class QTabWidget;
 class QTimer;
 class QTreeView;
 class QTreeWidget;
+class QUrl;
 class DAEDiscCddbReader;
 class FreeDBProgressWindow;
 
@@ -58,6 +61,15 @@ struct DAEFormSetup {
     // The running library the copied tracks' records go into; null: no records are made.
     std::shared_ptr<CopiedRecordsLibrary> library;
     CopyPlayerControl player;
+    // Renaming a view or category on the "Database Settings" page; null: not renamed.
+    std::function<QString(int left, int width, int top, const QFont& font, const QString& text)> edit_caption;
+    std::function<void(const QStringList& names)> views_renamed;
+    std::function<QList<int>(const QStringList& lines)> categories_renamed;  // sorts; the old places
+    std::function<QStringList()> current_category_names;  // after a rename; null: category_names
+    // The cover: web pages opened in the desktop's browser, and the scanner library.
+    std::function<bool(const QUrl& page)> open_page;
+    std::function<QStringList()> scanner_devices;
+    std::function<ScanOutcome(const QString& device, int dpi, std::stop_token stop)> scan;
 };
 
 // The pages, in order.
@@ -122,6 +134,7 @@ public:
     void SelectTreeFolder(const QString& folder);
     void tsCopyEncodeShow();
     const CopyChecklist& Checklist() const { return checklist_; }
+    VLDatabasePage& DatabasePage() { return *database_page_; }
     void ShowPage(DAEPage page);
     DAEPage CurrentPage() const;
 
@@ -221,12 +234,7 @@ private:
     QLineEdit* TargetFolderName_ = nullptr;
     QPushButton* CreateTargetBtn_ = nullptr;
     // "Database Settings"
-    std::vector<QCheckBox*> view_boxes_;
-    std::vector<QCheckBox*> category_boxes_;
-    QRadioButton* TempoSRB_ = nullptr;
-    QRadioButton* TempoFRB_ = nullptr;
-    QRadioButton* LoudSRB_ = nullptr;
-    QRadioButton* LoudLRB_ = nullptr;
+    std::unique_ptr<VLDatabasePage> database_page_;
     // "CD Reader"
     QComboBox* comboDeviceType_ = nullptr;
     QComboBox* SpeedCombo_ = nullptr;
