@@ -151,6 +151,11 @@ TEST_F(CoverPanelTest, SavingNeedsATargetAndAPicture) {
     Find<QPushButton>(*form, "PasteCoverBtn")->click();
     EXPECT_EQ(form->DatabasePage().Cover().Preview().size(), QSize(30, 20)) << "text on the clipboard is ignored";
 
+    // The destination field leads to the page where it is chosen.
+    QTest::mouseClick(Find<QLineEdit>(*form, "CoverDest"), Qt::LeftButton);
+    EXPECT_EQ(form->CurrentPage(), DAEPage::TargetLocation);
+    form->ShowPage(DAEPage::VLDatabase);
+
     Find<QLineEdit>(*form, "TargetFolderName")->clear();
     save->click();
     EXPECT_EQ(messages->item(messages->count() - 1)->text(), "No target location has been selected !");
