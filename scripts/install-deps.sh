@@ -12,6 +12,7 @@ run_packages=(
   libmpg123-dev
   libasound2-dev
   libcdio-dev libcdio-paranoia-dev
+  libsane-dev libsane1
   lame
 )
 test_packages=(

@@ -13,10 +13,13 @@
 #include "platform/CdReader.h"
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
+#include "platform/Launcher.h"
+#include "platform/SaneScanner.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QUrl>
 
 namespace {
 
@@ -97,6 +100,17 @@ ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives, Q
         const auto& search = run.Settings().SearchPanel;
         setup.title_sources = {search.AlbumArtistField, search.TrackArtistField, search.AlbumTitleField,
                                search.TrackTitleField, search.Delimiter1, search.Delimiter2};
+        setup.edit_caption = [window](int left, int width, int top, const QFont& font, const QString& text) {
+            return window->EditCaption(left, width, top, font, text);
+        };
+        setup.views_renamed = [window](const QStringList& names) { window->RenameViews(names); };
+        setup.categories_renamed = [window](const QStringList& lines) { return window->RenameCategories(lines); };
+        setup.current_category_names = [] { return CategoryNames; };
+        setup.open_page = [&launcher = run.RunLauncher()](const QUrl& page) {
+            return launcher.OpenWebPage(page.toString(QUrl::FullyEncoded));
+        };
+        setup.scanner_devices = sane_scanner::Devices;
+        setup.scan = sane_scanner::Scan;
         return new TDAEForm(std::move(setup), window);
     };
 }

@@ -352,51 +352,21 @@ void TDAEForm::MakeTargetPage() {
 }
 
 void TDAEForm::MakeDatabasePage() {
-    QWidget* page = pages_[static_cast<int>(DAEPage::VLDatabase)];
-    auto* views = Named(new QWidget(page), "LibraryViewPnl");
-    views->setGeometry(8, 8, 595, 170);
-    Label(views, QStringLiteral("Library Views"), QPoint(0, 0));
-    for (int i = 0; i < 32; ++i) {
-        auto* box = new QCheckBox(setup_.view_names.value(i), views);
-        box->setObjectName(QStringLiteral("CheckBox%1").arg(33 + i));
-        box->setGeometry(4 + i / 4 * 73, 18 + i % 4 * 36, 72, 32);
-        box->setChecked(i == 0);
-        view_boxes_.push_back(box);
-    }
-    auto* categories = Named(new QWidget(page), "DAECategPnl");
-    categories->setGeometry(8, 182, 595, 170);
-    Label(categories, QStringLiteral("Category"), QPoint(0, 0));
-    static constexpr int category_box_numbers[] = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                                   14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                                   25, 26, 27, 28, 29, 30, 31, 32, 65, 66};
-    for (int i = 0; i < 32; ++i) {
-        auto* box = new QCheckBox(setup_.category_names.value(i).section(u'\t', 0, 0), categories);
-        box->setObjectName(QStringLiteral("CheckBox%1").arg(category_box_numbers[i]));
-        box->setGeometry(4 + i / 4 * 73, 18 + i % 4 * 36, 72, 32);
-        category_boxes_.push_back(box);
-    }
-    const auto radio_group = [page](const char* title, int top, std::initializer_list<std::pair<const char*, const char*>> items) {
-        auto* group = new QWidget(page);
-        group->setGeometry(8, top, 300, 24);
-        Label(group, QString::fromLatin1(title), QPoint(0, 4));
-        std::vector<QRadioButton*> buttons;
-        int left = 80;
-        for (const auto& [name, text] : items) {
-            auto* button = new QRadioButton(QString::fromLatin1(text), group);
-            button->setObjectName(QString::fromLatin1(name));
-            button->setGeometry(left, 0, 80, 24);
-            left += 80;
-            buttons.push_back(button);
-        }
-        buttons[1]->setChecked(true);
-        return buttons;
-    };
-    const auto tempo = radio_group("Tempo", 358, {{"TempoSRB", "Slow"}, {"TempoMRB", "Moderate"}, {"TempoFRB", "Fast"}});
-    TempoSRB_ = tempo[0];
-    TempoFRB_ = tempo[2];
-    const auto loud = radio_group("Loudness", 386, {{"LoudSRB", "Soft"}, {"LoudMRB", "Moderate"}, {"LoudLRB", "Loud"}});
-    LoudSRB_ = loud[0];
-    LoudLRB_ = loud[2];
+    DatabasePageHooks hooks{setup_.view_names, setup_.current_category_names, setup_.edit_caption,
+                            setup_.views_renamed, setup_.categories_renamed};
+    if (!hooks.category_names)
+        hooks.category_names = [names = setup_.category_names] { return names; };
+    CoverPanelHooks cover;
+    cover.target_folder = [this] { return TargetFolderName_->text(); };
+    cover.message = [this](const QString& text) { DisplayDAEMessage(text); };
+    cover.show_target_page = [this] { ShowPage(DAEPage::TargetLocation); };
+    cover.saved_changed = [this] { tsCopyEncodeShow(); };
+    cover.open_page = setup_.open_page;
+    cover.url_list_path = setup_.program_folder + u'/' + QLatin1String(CoverUrlListName);
+    cover.scanner_devices = setup_.scanner_devices;
+    cover.scan = setup_.scan;
+    database_page_ = std::make_unique<VLDatabasePage>(pages_[static_cast<int>(DAEPage::VLDatabase)], this,
+                                                      std::move(hooks), std::move(cover));
 }
 
 QString TDAEForm::MakeDatabaseRecord(const QString& path) {
@@ -406,13 +376,7 @@ QString TDAEForm::MakeDatabaseRecord(const QString& path) {
     const QString line = setup_.library->FormatCopiedRecord(path, setup_.title_sources);
     if (line.isEmpty())
         return {};
-    CopyRecordSettings settings;
-    for (QCheckBox* box : view_boxes_)
-        settings.views += box->isChecked() ? u'1' : u'0';
-    for (QCheckBox* box : category_boxes_)
-        settings.categories += box->isChecked() ? u'1' : u'0';
-    settings.tempo = TempoSRB_->isChecked() ? u's' : TempoFRB_->isChecked() ? u'f' : u'm';
-    settings.loud = LoudSRB_->isChecked() ? u's' : LoudLRB_->isChecked() ? u'l' : u'm';
+    CopyRecordSettings settings = database_page_->RecordSettings();
     settings.disc_id = disc_->DiscSection();
     return ApplyCopyRecordSettings(line, settings, peak);
 }
@@ -544,7 +508,7 @@ std::pair<DAEPage, QWidget*> TDAEForm::SettlingPlace(CheckItem item) const {
     case CheckItem::DiskFreeSpaceOk:
     case CheckItem::DestinationFolderExists: return {DAEPage::TargetLocation, dtTargetPath_};
     case CheckItem::DatabaseSetupOk:
-    case CheckItem::AlbumCoverSaved: return {DAEPage::VLDatabase, view_boxes_.front()};
+    case CheckItem::AlbumCoverSaved: return {DAEPage::VLDatabase, database_page_->FirstViewBox()};
     case CheckItem::TrimSilenceSelected:
     case CheckItem::NormalizeSelected: return {DAEPage::ReaderSetup, nullptr};
     case CheckItem::MP3EncodingSelected:
@@ -721,6 +685,8 @@ void TDAEForm::PageChanged(int index) {
     }
     if (left == DAEPage::CopySetup && page != DAEPage::CopySetup)
         SetTargetDir();
+    if (page == DAEPage::VLDatabase)
+        database_page_->Show();
     if (page == DAEPage::CopyEncode) {
         disc_->SaveCDInfo();
         tsCopyEncodeShow();
@@ -761,9 +727,8 @@ void TDAEForm::tsCopyEncodeShow() {
     CopyConditions conditions;
     conditions.target_free_mb = target_free_mb_;
     conditions.destination_exists = !TargetFolderName_->text().isEmpty() && QDir(TargetFolderName_->text()).exists();
-    conditions.any_view_ticked =
-        std::any_of(view_boxes_.begin(), view_boxes_.end(), [](const QCheckBox* box) { return box->isChecked(); });
-    conditions.cover_saved = false;  // no cover editor yet
+    conditions.any_view_ticked = database_page_->AnyViewTicked();
+    conditions.cover_saved = database_page_->Cover().CoverSaved() == 1;
     conditions.trim_silence = cbTrimSilence_->isChecked();
     conditions.normalize = cbNormalize_->isChecked();
     conditions.mp3_encoding = settings_.EnableMP3;

@@ -9,6 +9,7 @@
 #include "cdcopy/DAESettings.h"
 #include "cdcopy/EncoderProcess.h"
 #include "cdcopy/TrackExtraction.h"
+#include "cdcopy/VLDatabasePage.h"
 #include "cdcopy/cddb/FreeDBTitleTarget.h"
 #include "library/TitleSources.h"
 #include "library/audioinfo/MyMpegInfo.h"
@@ -24,6 +25,7 @@ class IniFile;
 class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -36,6 +38,7 @@ class QTabWidget;
 class QTimer;
 class QTreeView;
 class QTreeWidget;
+class QUrl;
 class DAEDiscCddbReader;
 class EncoderPage;
 class FreeDBProgressWindow;
@@ -63,6 +66,15 @@ struct DAEFormSetup {
     CopyPlayerControl player;
     // The MP3 encoder program; empty: the system's "lame".
     QString encoder_program;
+    // Renaming a view or category on the "Database Settings" page; null: not renamed.
+    std::function<QString(int left, int width, int top, const QFont& font, const QString& text)> edit_caption;
+    std::function<void(const QStringList& names)> views_renamed;
+    std::function<QList<int>(const QStringList& lines)> categories_renamed;  // sorts; the old places
+    std::function<QStringList()> current_category_names;  // after a rename; null: category_names
+    // The cover: web pages opened in the desktop's browser, and the scanner library.
+    std::function<bool(const QUrl& page)> open_page;
+    std::function<QStringList()> scanner_devices;
+    std::function<ScanOutcome(const QString& device, int dpi, std::stop_token stop)> scan;
 };
 
 // The pages, in order.
@@ -134,6 +146,7 @@ public:
     void SelectTreeFolder(const QString& folder);
     void tsCopyEncodeShow();
     const CopyChecklist& Checklist() const { return checklist_; }
+    VLDatabasePage& DatabasePage() { return *database_page_; }
     void ShowPage(DAEPage page);
     DAEPage CurrentPage() const;
 
@@ -242,12 +255,7 @@ private:
     QLineEdit* TargetFolderName_ = nullptr;
     QPushButton* CreateTargetBtn_ = nullptr;
     // "Database Settings"
-    std::vector<QCheckBox*> view_boxes_;
-    std::vector<QCheckBox*> category_boxes_;
-    QRadioButton* TempoSRB_ = nullptr;
-    QRadioButton* TempoFRB_ = nullptr;
-    QRadioButton* LoudSRB_ = nullptr;
-    QRadioButton* LoudLRB_ = nullptr;
+    std::unique_ptr<VLDatabasePage> database_page_;
     // "CD Reader"
     QComboBox* comboDeviceType_ = nullptr;
     QComboBox* SpeedCombo_ = nullptr;

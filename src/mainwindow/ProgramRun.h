@@ -78,6 +78,8 @@ public:
     WindowAccessories* Accessories() const { return accessories_.get(); }
     RemoteInput* Remote() const { return remote_input_.get(); }
     TModalTextEdit* CaptionEditor() const;
+    // What opens documents and web pages for the run's windows.
+    Launcher& RunLauncher() const { return launcher_; }
 
     // RunTimerSwitch overrides
     void SetHousekeepingTimer(bool on) override;

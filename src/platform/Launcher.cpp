@@ -35,6 +35,14 @@ bool SystemLauncher::OpenDocument(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool SystemLauncher::OpenWebPage(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
 bool FakeLauncher::Start(const QString& program, const QStringList& arguments, const QString& workingFolder,
                          bool hidden) {
     starts.append({program, arguments, workingFolder, hidden});
@@ -43,6 +51,11 @@ bool FakeLauncher::Start(const QString& program, const QStringList& arguments, c
 
 bool FakeLauncher::OpenDocument(const QString& path) {
     opened_documents.append(path);
+    return open_result;
+}
+
+bool FakeLauncher::OpenWebPage(const QString& address) {
+    opened_pages.append(address);
     return open_result;
 }
 

@@ -21,6 +21,10 @@ public:
     // Opens a file or folder with the desktop's handler for it. Returns false when the
     // desktop reports that it could not. User-interface thread; does not throw.
     virtual bool OpenDocument(const QString& path) = 0;
+
+    // Opens a web address (already checked to be http or https) in the desktop's browser.
+    // Returns false when the desktop reports that it could not. User-interface thread.
+    virtual bool OpenWebPage(const QString& address) = 0;
 };
 
 class SystemLauncher : public Launcher {
@@ -28,6 +32,7 @@ public:
     bool Start(const QString& program, const QStringList& arguments, const QString& workingFolder,
                bool hidden) override;
     bool OpenDocument(const QString& path) override;
+    bool OpenWebPage(const QString& address) override;
 };
 
 // Records every call and starts nothing; results are what the test sets.
@@ -44,9 +49,11 @@ public:
     bool Start(const QString& program, const QStringList& arguments, const QString& workingFolder,
                bool hidden) override;
     bool OpenDocument(const QString& path) override;
+    bool OpenWebPage(const QString& address) override;
 
     QList<StartCall> starts;
     QStringList opened_documents;
+    QStringList opened_pages;
     bool start_result = true;
     bool open_result = true;
 };

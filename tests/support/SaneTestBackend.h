@@ -1,0 +1,28 @@
+#pragma once
+// Points the scanner library of this test process at its "test" backend only (two
+// devices, "test:0" and "test:1", 80 x 100 mm of solid black), so no real scanner is
+// probed. Call before the first scanner call of the process; later calls do nothing.
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+inline void UseSaneTestBackend() {
+    static QTemporaryDir folder;
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    };
+    write(folder.filePath("dll.conf"), "test\n");
+    write(folder.filePath("test.conf"),
+          "number_of_devices 2\nmode Gray\ndepth 8\nhand-scanner false\nthree-pass false\n"
+          "resolution_min 1.0\nresolution_max 1200.0\nresolution_quant 1.0\nresolution 50.0\n"
+          "test-picture \"Solid black\"\nread-limit false\nread-delay false\nfuzzy-parameters false\n"
+          "ppl-loss 0\nnon-blocking false\nselect-fd false\nenable-test-options false\n"
+          "geometry_min 0.0\ngeometry_max 200.0\ngeometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n");
+    qputenv("SANE_CONFIG_DIR", folder.path().toLocal8Bit());
+}
