@@ -14,6 +14,7 @@
 #include "mainwindow/keys/MainWindowKeys.h"
 #include "mainwindow/settings/SettingsRules.h"
 #include "mainwindow/settings/TSettingsForm.h"
+#include "mainwindow/skin/UpdatesLock.h"
 #include "platform/DriveTable.h"
 #include "platform/audio/SoundMixer.h"
 #include "player/MainSettings.h"
@@ -22,6 +23,7 @@
 #include "player/ui/NormInfoPanel.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
@@ -151,39 +153,27 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
     QObject::connect(f.BTFSeconds, &QSpinBox::editingFinished, &f,
                      [this] { settings_.Screen.BringToFrontDelay = form_->BTFSeconds->value(); });
     // Colors && Text Size
-    QObject::connect(f.PlayerTextSizeCb, &QComboBox::activated, &f, [this](int index) {
-        settings_.MainForm.PlayerTextSize = index + 1;
-        player_.DisplayPanel().SetupPlayerTextSize(index + 1);
-        form_->ColourSaveBtn->setEnabled(true);
-    });
+    QObject::connect(f.PlayerTextSizeCb, &QComboBox::activated, &f, [this] { PlayerTextSizeChange(); });
     auto list_sizes = [this] {
         settings_.MainForm.ListTextSize = form_->ListTextSizeCb->currentIndex() + 1;
         settings_.MainForm.ListIconSize = form_->ListIconSizeCB->currentIndex() + 1;
+        const UpdatesLock held(window_);
         window_.SetupListTextSize(settings_.MainForm.ListTextSize, settings_.MainForm.ListIconSize);
         form_->ColourSaveBtn->setEnabled(true);
     };
     QObject::connect(f.ListTextSizeCb, &QComboBox::activated, &f, list_sizes);
     QObject::connect(f.ListIconSizeCB, &QComboBox::activated, &f, list_sizes);
-    QObject::connect(f.ColourSaveBtn, &QPushButton::clicked, &f, [this] {
-        skins_.SaveColourEditor(settings_.MainForm.ListTextSize, settings_.MainForm.ListIconSize);
-        saved_player_text_ = settings_.MainForm.PlayerTextSize;
-        saved_list_text_ = settings_.MainForm.ListTextSize;
-        saved_list_icon_ = settings_.MainForm.ListIconSize;
-        form_->ColourSaveBtn->setEnabled(false);
-    });
-    QObject::connect(f.ColourResetBtn, &QPushButton::clicked, &f, [this] {
-        skins_.ResetColourEditor();
-        settings_.MainForm.PlayerTextSize = saved_player_text_;
-        settings_.MainForm.ListTextSize = saved_list_text_;
-        settings_.MainForm.ListIconSize = saved_list_icon_;
-        player_.DisplayPanel().SetupPlayerTextSize(saved_player_text_);
-        window_.SetupListTextSize(saved_list_text_, saved_list_icon_);
-        ShowPage(ColoursPage);
-    });
-    QObject::connect(f.ColourOriginalBtn, &QPushButton::clicked, &f, [this] {
-        skins_.OriginalColourEditor();
-        form_->ColourSaveBtn->setEnabled(true);
-    });
+    QObject::connect(f.ColourSaveBtn, &QPushButton::clicked, &f, [this] { ColourSaveClick(); });
+    QObject::connect(f.ColourResetBtn, &QPushButton::clicked, &f, [this] { ColourResetClick(); });
+    QObject::connect(f.ColourOriginalBtn, &QPushButton::clicked, &f, [this] { ColourOriginalClick(); });
+    f.OnSwatchClick = [this](int row) { SelectSwatch(row); };
+    AskColour = [this](int colour) -> std::optional<int> {
+        const QColor chosen = QColorDialog::getColor(QColor::fromRgb(ColourToRgb(colour)), form_.get(),
+                                                     QStringLiteral("Color"));
+        if (!chosen.isValid())
+            return std::nullopt;
+        return RgbToColour(chosen.rgb());
+    };
     // Cache Settings
     QObject::connect(f.CacheRCb, &QCheckBox::toggled, &f, [this] { CachingBoxChanged(); });
     QObject::connect(f.CacheNCb, &QCheckBox::toggled, &f, [this] { CachingBoxChanged(); });
@@ -267,6 +257,7 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
 WindowSettings::~WindowSettings() = default;
 
 void WindowSettings::SettingsBtnClick() {
+    BuildColourRows();
     form_->show();
     form_->raise();
     form_->activateWindow();
@@ -318,6 +309,8 @@ void WindowSettings::ShowPage(int page) {
         saved_list_text_ = s.MainForm.ListTextSize;
         saved_list_icon_ = s.MainForm.ListIconSize;
         f.ColourSaveBtn->setEnabled(false);
+        if (f.ColourRowsBuilt())
+            f.ShowSwatches(skins_.ColourEditorRows().Rows());
         break;
     case CachePage: {
         Check(f.CacheRCb, s.Cache.CacheRemovable);
@@ -440,11 +433,97 @@ void WindowSettings::CloseColours() {
     const int answer = dialog_.ShowMessageDialog(QStringLiteral("Save changes to Colors and Text Sizes ?\r"),
                                                  MsgAlign::Centre, DialogWarning, ButtonYes | ButtonNo,
                                                  NoDialogSlot, false);
-    if (answer == DialogYes)
-        form_->ColourSaveBtn->click();
-    else
-        form_->ColourResetBtn->click();
+    if (answer == DialogYes) {
+        ColourSaveClick();
+    } else {
+        const UpdatesLock held(window_);
+        ColourResetClick();
+    }
     form_->ColourSaveBtn->setEnabled(false);
+}
+
+void WindowSettings::BuildColourRows() {
+    if (form_->ColourRowsBuilt())
+        return;
+    skins_.BuildColourEditor();
+    ColourEditor& editor = skins_.ColourEditorRows();
+    form_->BuildColourRows(editor.Rows());
+    if (!form_->ColourRowsBuilt())
+        return;
+    SelectSwatch(0);
+    QObject::connect(form_->ColorPick, &QPushButton::clicked, form_.get(), [this] { ColorPickClick(); });
+}
+
+void WindowSettings::SelectSwatch(int row) {
+    skins_.ColourEditorRows().Select(row);
+    form_->SelectSwatch(skins_.ColourEditorRows().Selected());
+}
+
+void WindowSettings::ColorPickClick() {
+    const ColourEditor& editor = skins_.ColourEditorRows();
+    if (editor.Selected() < 0 || !AskColour)
+        return;
+    const std::optional<int> chosen = AskColour(editor.Rows()[size_t(editor.Selected())].colour);
+    if (!chosen || !skins_.ChooseColour(*chosen))
+        return;
+    form_->ShowSwatches(editor.Rows());
+    form_->ColourSaveBtn->setEnabled(true);
+}
+
+void WindowSettings::PlayerTextSizeChange() {
+    const int size = form_->PlayerTextSizeCb->currentIndex() + 1;
+    if (size < 1)
+        return;
+    settings_.MainForm.PlayerTextSize = size;
+    player_.DisplayPanel().SetupPlayerTextSize(size);
+    form_->ColourSaveBtn->setEnabled(true);
+}
+
+void WindowSettings::ColourSaveClick() {
+    TSettingsForm& f = *form_;
+    f.ColourSaveBtn->setEnabled(false);
+    // A list without a selection keeps the size in force.
+    const auto shown = [](const QComboBox* list, int size) {
+        return list->currentIndex() >= 0 ? list->currentIndex() + 1 : size;
+    };
+    MainSettings::MainFormKeys& form = settings_.MainForm;
+    form.PlayerTextSize = shown(f.PlayerTextSizeCb, form.PlayerTextSize);
+    player_.DisplayPanel().SetupPlayerTextSize(form.PlayerTextSize);
+    skins_.SaveColourEditor(shown(f.ListTextSizeCb, form.ListTextSize), shown(f.ListIconSizeCB, form.ListIconSize));
+    saved_player_text_ = form.PlayerTextSize;
+    saved_list_text_ = form.ListTextSize;
+    saved_list_icon_ = form.ListIconSize;
+}
+
+void WindowSettings::ColourResetClick() {
+    TSettingsForm& f = *form_;
+    f.ColourSaveBtn->setEnabled(false);
+    MainSettings::MainFormKeys& form = settings_.MainForm;
+    form.PlayerTextSize = saved_player_text_;
+    form.ListTextSize = saved_list_text_;
+    form.ListIconSize = saved_list_icon_;
+    f.PlayerTextSizeCb->setCurrentIndex(saved_player_text_ - 1);
+    f.ListTextSizeCb->setCurrentIndex(saved_list_text_ - 1);
+    f.ListIconSizeCB->setCurrentIndex(saved_list_icon_ - 1);
+    player_.DisplayPanel().SetupPlayerTextSize(saved_player_text_);
+    // Applying the shown player size enables "Save" again.
+    PlayerTextSizeChange();
+    // The list sizes go back with the colours.
+    skins_.ResetColourEditor();
+    if (f.ColourRowsBuilt())
+        f.ShowSwatches(skins_.ColourEditorRows().Rows());
+}
+
+void WindowSettings::ColourOriginalClick() {
+    TSettingsForm& f = *form_;
+    f.PlayerTextSizeCb->setCurrentIndex(2);
+    f.ListTextSizeCb->setCurrentIndex(1);
+    f.ListIconSizeCB->setCurrentIndex(0);
+    PlayerTextSizeChange();
+    skins_.OriginalColourEditor();
+    if (f.ColourRowsBuilt())
+        f.ShowSwatches(skins_.ColourEditorRows().Rows());
+    f.ColourSaveBtn->setEnabled(true);
 }
 
 void WindowSettings::FillSoundLists() {

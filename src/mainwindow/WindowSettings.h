@@ -5,7 +5,9 @@
 // thread only.
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class MainSettings;
 class MessageDialog;
@@ -30,11 +32,22 @@ public:
     void SettingsBtnClick();
     // The second phase was read: the controls show it.
     void ApplyPhase2Settings();
+    // The colour chosen for a swatch through ColorPick, starting from its colour
+    // (0x00BBGGRR); none when the user cancels. The run asks with the colour dialog.
+    std::function<std::optional<int>(int colour)> AskColour;
 
 private:
     void ShowPage(int page);
     void PageDefaults(int page);
     void CloseColours();
+    // The colour page's controls.
+    void BuildColourRows();
+    void SelectSwatch(int row);
+    void ColorPickClick();
+    void PlayerTextSizeChange();
+    void ColourSaveClick();
+    void ColourResetClick();
+    void ColourOriginalClick();
     void FillSoundLists();
     void ShowCacheDrive(const QString& mount_point);
     void CachingBoxChanged();

@@ -234,12 +234,13 @@ void WindowSkins::BuildColourEditor() {
     editor_.Build(SectionLines('M'));
 }
 
-void WindowSkins::ChooseColour(TColor colour) {
+bool WindowSkins::ChooseColour(TColor colour) {
     if (!editor_.Choose(colour))
-        return;
+        return false;
     ApplyColourLines(editor_.SchemeLines());
     if (PlayListView* view = player_.View())
         view->viewport()->update();
+    return true;
 }
 
 void WindowSkins::SaveColourEditor(int list_text_size, int list_icon_size) {

@@ -51,7 +51,8 @@ public:
     // list sizes; "Reset" goes back to the stored scheme, "Original" to "OrigColors.ini".
     ColourEditor& ColourEditorRows() { return editor_; }
     void BuildColourEditor();
-    void ChooseColour(TColor colour);
+    // True when the colour differs from the selected swatch's (which then takes it).
+    bool ChooseColour(TColor colour);
     void SaveColourEditor(int list_text_size, int list_icon_size);
     void ResetColourEditor();
     void OriginalColourEditor();

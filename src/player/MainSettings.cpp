@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <initializer_list>
 
 namespace {
 
@@ -41,41 +40,6 @@ const QString kAccessories = QStringLiteral("Accessories");
 QString SliderKey(int index) { return QStringLiteral("Slider%1").arg(index + 1, 2, 10, QChar(u'0')); }
 QString AccessoryKey(int index) { return QStringLiteral("Accessory%1").arg(index + 1); }
 
-// Reads an integer into value, which holds the default; a value outside min..max
-// leaves the default.
-void ReadInt(const IniFile& ini, const QString& section, const char* key, int& value, int min = INT_MIN,
-             int max = INT_MAX) {
-    const int read = ini.ReadInteger(section, QLatin1String(key), value);
-    if (read >= min && read <= max)
-        value = read;
-}
-
-// Reads an integer that must be one of allowed.
-void ReadIntOneOf(const IniFile& ini, const QString& section, const char* key, int& value,
-                  std::initializer_list<int> allowed) {
-    const int read = ini.ReadInteger(section, QLatin1String(key), value);
-    if (std::find(allowed.begin(), allowed.end(), read) != allowed.end())
-        value = read;
-}
-
-void ReadFlag(const IniFile& ini, const QString& section, const char* key, bool& value) {
-    value = ini.ReadBool(section, QLatin1String(key), value);
-}
-
-void ReadText(const IniFile& ini, const QString& section, const char* key, QString& value) {
-    value = ini.ReadString(section, QLatin1String(key), value);
-}
-
-void WriteInt(IniFile& ini, const QString& section, const char* key, int value) {
-    ini.WriteInteger(section, QLatin1String(key), value);
-}
-void WriteFlag(IniFile& ini, const QString& section, const char* key, bool value) {
-    ini.WriteBool(section, QLatin1String(key), value);
-}
-void WriteText(IniFile& ini, const QString& section, const char* key, const QString& value) {
-    ini.WriteString(section, QLatin1String(key), value);
-}
-
 // Text of a 64-bit cache size; anything but a decimal number counts as 0, and the
 // result is raised to the minimum.
 qint64 ParseCacheSize(const QString& text) {
@@ -83,6 +47,286 @@ qint64 ParseCacheSize(const QString& text) {
     const qint64 size = text.toLongLong(&ok, 10);
     return ok ? std::max(size, MinCacheSize) : MinCacheSize;
 }
+
+bool IsOfflineWait(int seconds) { return (seconds >= 0 && seconds <= 120) || seconds == 9999; }
+bool IsBufferSize(int bytes) {
+    for (int size : {2048, 4096, 8192, 12288, 16384, 24576, 32768})
+        if (bytes == size)
+            return true;
+    return false;
+}
+
+// Every key of the file but the section Program's, in the order they are written, each
+// with the phase of the start that reads it (1 unless a Phase(2) stands before it). The
+// reader and the writer walk this one list; Settings is MainSettings or const MainSettings.
+template <class Keys, class Settings> void EveryKey(Keys& k, Settings& s) {
+    auto& form = s.MainForm;
+    k.NormalWindow(form);
+    k.Flag(kMainForm, "FullScreen", form.FullScreen);
+    k.Int(kMainForm, "PlayerTextSize", form.PlayerTextSize, 1, 4);
+    k.Int(kMainForm, "ListTextSize", form.ListTextSize, 1, 5);
+    k.Int(kMainForm, "ListIconSize", form.ListIconSize, 1, 3);
+    k.Int(kMainForm, "VScrollIncrement", form.VScrollIncrement);
+    k.Text(kMainForm, "DialogUsers", form.DialogUsers);
+
+    auto& buttons = s.Buttons;
+    k.Flag(kButtons, "RepeatOn", buttons.RepeatOn);
+    k.Flag(kButtons, "ShuffleOn", buttons.ShuffleOn);
+    k.Flag(kButtons, "CrossFade", buttons.CrossFade);
+    k.Flag(kButtons, "TurnFilterOn", buttons.TurnFilterOn);
+    k.Int(kButtons, "CurrentView", buttons.CurrentView, 0, 31);
+    k.Int(kButtons, "ViewButtonPos", buttons.ViewButtonPos, 0, 31);
+    k.TrackListWidths(buttons, form);
+
+    auto& display = s.Display;
+    k.Int(kDisplay, "ArtistCase", display.ArtistCase);
+    k.Int(kDisplay, "AlbumCase", display.AlbumCase);
+    k.Int(kDisplay, "TrackCase", display.TrackCase);
+    k.Flag(kDisplay, "TimeCountUp", display.TimeCountUp);
+    k.Flag(kDisplay, "AudioLevelGuage", display.AudioLevelGuage);
+    k.Int(kDisplay, "SpectrumKind", display.SpectrumKind);
+    k.Flag(kDisplay, "AAExpanded", display.AAExpanded);
+
+    k.Int(kClock, "ClockStartTime", s.Clock.ClockStartTime, 0, 1439);
+    k.Int(kClock, "ClockStopTime", s.Clock.ClockStopTime, 0, 1439);
+
+    k.Equalizer(s.Equalizer.Slider);
+
+    auto& cache = s.Cache;
+    k.Flag(kCache, "CacheRemovable", cache.CacheRemovable);
+    k.Flag(kCache, "CacheNetwork", cache.CacheNetwork);
+    k.CacheDrive(cache.CacheDrive);
+    k.CacheSize(cache.CacheSize);
+    k.Flag(kCache, "CacheSync", cache.CacheSync);
+    k.Flag(kCache, "PreCache", cache.PreCache);
+
+    auto& offline = s.OfflineTracks;
+    k.IntIf(kOfflineTracks, "WaitForOfflineTrack", offline.WaitForOfflineTrack, IsOfflineWait);
+    k.Flag(kOfflineTracks, "PollCDRoms", offline.PollCDRoms);
+    k.Flag(kOfflineTracks, "PollNetworkDrives", offline.PollNetworkDrives);
+    k.Text(kOfflineTracks, "DriveList", offline.DriveList);
+
+    k.Int(kPerformance, "Priority", s.Performance.Priority, 1, 3);
+    k.IntIf(kPerformance, "WaveOutBufferSize", s.Performance.WaveOutBufferSize, IsBufferSize);
+    k.Flag(kPerformance, "BypassEq", s.Performance.BypassEq);
+
+    k.Flag(kNormalize, "AutoNormalize", s.Normalize.AutoNormalize);
+    k.Int(kNormalize, "ScanIntervalPos", s.Normalize.ScanIntervalPos, 0, 100);
+
+    k.Text(kSkins, "SkinFileName", s.Skins.SkinFileName);
+    k.Flag(kSkins, "LoadSkins", s.Skins.LoadSkins);
+    k.Flag(kSkins, "SkinWasLoaded", s.Skins.SkinWasLoaded);
+
+    k.Flag(kRemote, "EnableCmdCheck", s.Remote.EnableCmdCheck);
+    k.Int(kRemote, "CmdCheckInterval", s.Remote.CmdCheckInterval, 1, 50);
+
+    k.Phase(2);
+    k.Int(kCrossFade, "BeforeEnd", s.CrossFade.BeforeEnd, 0, 15000);
+    k.Int(kCrossFade, "FadeOut", s.CrossFade.FadeOut, 0, 5000);
+    k.Int(kCrossFade, "FadeIn", s.CrossFade.FadeIn, 0, 5000);
+    k.Phase(1);
+
+    k.Text(kSoundCards, "SoundCardName", s.SoundCards.SoundCardName);
+    k.Text(kSoundCards, "MixerName", s.SoundCards.MixerName);
+
+    k.Flag(kHelp, "ShowHints", s.Help.ShowHints);
+    k.Flag(kHelp, "ShowListHints", s.Help.ShowListHints);
+
+    auto& screen = s.Screen;
+    k.Flag(kScreen, "DisableWinScreenSaver", screen.DisableWinScreenSaver);
+    k.Flag(kScreen, "DisablePowerMan", screen.DisablePowerMan);
+    k.Int(kScreen, "ScreenSaveDelay", screen.ScreenSaveDelay, 5, 9999);
+    k.Int(kScreen, "SSType", screen.SSType, 1, 4);
+    k.Flag(kScreen, "ScreenSaveEnabled", screen.ScreenSaveEnabled);
+    k.Int(kScreen, "BringToFrontDelay", screen.BringToFrontDelay, 10, 9999);
+    k.Flag(kScreen, "BringToFrontEnabled", screen.BringToFrontEnabled);
+
+    auto& volume = s.Volume;
+    k.Int(kVolume, "WinWavVol", volume.WinWavVol, 0, 65535);
+    k.Int(kVolume, "WinMasterVol", volume.WinMasterVol, 0, 65535);
+    k.Phase(2);
+    k.Int(kVolume, "PreAmpVolume", volume.PreAmpVolume, 0, 32767);
+    k.Flag(kVolume, "DisableMVSetup", volume.DisableMVSetup);
+    k.Flag(kVolume, "DisableFadeOut", volume.DisableFadeOut);
+    k.Phase(1);
+
+    // A negative count would delete every backup.
+    k.Int(kBackup, "NoOfBackups", s.Backup.NoOfBackups, 1);
+
+    k.DisableHide(s.DsblHide);
+
+    auto& plugin = s.Plugin;
+    k.Phase(2);
+    k.Int(kPlugin, "VISGain", plugin.VISGain, 0, 32767);
+    k.Text(kPlugin, "VISName", plugin.VISName);
+    k.Flag(kPlugin, "LoadVIS", plugin.LoadVIS);
+    k.Flag(kPlugin, "FloatVIS", plugin.FloatVIS);
+    k.Text(kPlugin, "DSPName", plugin.DSPName);
+    k.Flag(kPlugin, "LoadDSP", plugin.LoadDSP);
+    k.Phase(1);
+
+    auto& search = s.SearchPanel;
+    k.Int(kSearchPanel, "AlbumArtistField", search.AlbumArtistField, 1, 6);
+    k.Int(kSearchPanel, "TrackArtistField", search.TrackArtistField, 1, 6);
+    k.Int(kSearchPanel, "AlbumTitleField", search.AlbumTitleField, 1, 6);
+    k.Int(kSearchPanel, "TrackTitleField", search.TrackTitleField, 1, 6);
+    k.Delimiter("Delimiter1", search.Delimiter1);
+    k.Delimiter("Delimiter2", search.Delimiter2);
+
+    k.Text(kMP3ToWave, "WavePath", s.MP3ToWave.WavePath);
+    k.Flag(kMP3ToWave, "PrefixWave", s.MP3ToWave.PrefixWave);
+
+    k.Accessories(s.Accessories.Accessory);
+}
+
+// Reads the keys of one phase of the start; each value holds its default.
+class KeyReader {
+public:
+    KeyReader(const IniFile& ini, int phase, const MainSettingsContext* context)
+        : ini_(ini), phase_(phase), context_(context) {}
+
+    void Phase(int phase) { current_ = phase; }
+    // A value outside min..max leaves the default.
+    void Int(const QString& section, const char* key, int& value, int min = INT_MIN, int max = INT_MAX) {
+        IntIf(section, key, value, [min, max](int read) { return read >= min && read <= max; });
+    }
+    template <class Allowed> void IntIf(const QString& section, const char* key, int& value, Allowed allowed) {
+        if (!Reads())
+            return;
+        const int read = ini_.ReadInteger(section, QLatin1String(key), value);
+        if (allowed(read))
+            value = read;
+    }
+    void Flag(const QString& section, const char* key, bool& value) {
+        if (Reads())
+            value = ini_.ReadBool(section, QLatin1String(key), value);
+    }
+    void Text(const QString& section, const char* key, QString& value) {
+        if (Reads())
+            value = ini_.ReadString(section, QLatin1String(key), value);
+    }
+    void NormalWindow(MainSettings::MainFormKeys& form) {
+        if (!Reads())
+            return;
+        form.NormalWidth = context_->work_area.width();
+        form.NormalHeight = context_->work_area.height();
+        Int(kMainForm, "NormalLeft", form.NormalLeft);
+        Int(kMainForm, "NormalTop", form.NormalTop);
+        Int(kMainForm, "NormalWidth", form.NormalWidth);
+        Int(kMainForm, "NormalHeight", form.NormalHeight);
+        ClampNormalWindow(form, context_->work_area);
+    }
+    void TrackListWidths(MainSettings::ButtonsKeys& buttons, const MainSettings::MainFormKeys& form) {
+        if (!Reads())
+            return;
+        Int(kButtons, "TLPanelWidth", buttons.TLPanelWidth);
+        if (buttons.TLPanelWidth == 0)
+            buttons.TLPanelWidth = DefaultTrackListPanelWidth(form.NormalWidth);
+        buttons.FSTLPanelWidth = buttons.TLPanelWidth;
+        Int(kButtons, "FSTLPanelWidth", buttons.FSTLPanelWidth);
+    }
+    void Equalizer(std::array<int, 10>& sliders) {
+        if (!Reads())
+            return;
+        for (int i = 0; i < 10; ++i) {
+            // A slider holds a position outside its range at its nearer end.
+            const int position = ini_.ReadInteger(kEqualizer, SliderKey(i), sliders[i]);
+            sliders[i] = std::clamp(position, -EqualizerRange, EqualizerRange);
+        }
+    }
+    void CacheDrive(QString& drive) {
+        if (!Reads())
+            return;
+        // On this system the cache drive is a mount point; a stored value that is no
+        // absolute path (a drive letter of another system) reads as the program's drive.
+        const QString program_drive =
+            context_->program_drive.isEmpty() ? QStringLiteral("/") : context_->program_drive;
+        const QString stored = ini_.ReadString(kCache, QStringLiteral("CacheDrive"), program_drive);
+        drive = stored.startsWith(u'/') ? NormalMountPoint(stored) : program_drive;
+    }
+    void CacheSize(qint64& size) {
+        if (Reads())
+            size = ParseCacheSize(ini_.ReadString(kCache, QStringLiteral("CacheSize"), QStringLiteral("0")));
+    }
+    void DisableHide(MainSettings::DsblHideKeys& strings) {
+        if (!Reads())
+            return;
+        Text(kDsblHide, "Disabled", strings.Disabled);
+        Text(kDsblHide, "Hidden", strings.Hidden);
+        PadDisableHide(strings.Disabled, strings.Hidden);
+    }
+    // The defaults are delimiters as used; only a stored value is unwrapped.
+    void Delimiter(const char* key, QString& delimiter) {
+        if (Reads() && ini_.ValueExists(kSearchPanel, QLatin1String(key)))
+            delimiter = UnwrapDelimiter(ini_.ReadString(kSearchPanel, QLatin1String(key), QString()));
+    }
+    void Accessories(std::array<QString, 3>& accessories) {
+        if (!Reads())
+            return;
+        for (int i = 0; i < 3; ++i)
+            accessories[size_t(i)] = ini_.ReadString(kAccessories, AccessoryKey(i), accessories[size_t(i)]);
+    }
+
+private:
+    bool Reads() const { return current_ == phase_; }
+
+    const IniFile& ini_;
+    const int phase_;
+    const MainSettingsContext* context_;  // phase 1 only
+    int current_ = 1;
+};
+
+// Writes every key.
+class KeyWriter {
+public:
+    explicit KeyWriter(IniFile& ini) : ini_(ini) {}
+
+    void Phase(int) {}
+    void Int(const QString& section, const char* key, int value, int = INT_MIN, int = INT_MAX) {
+        ini_.WriteInteger(section, QLatin1String(key), value);
+    }
+    template <class Allowed> void IntIf(const QString& section, const char* key, int value, Allowed) {
+        Int(section, key, value);
+    }
+    void Flag(const QString& section, const char* key, bool value) {
+        ini_.WriteBool(section, QLatin1String(key), value);
+    }
+    void Text(const QString& section, const char* key, const QString& value) {
+        ini_.WriteString(section, QLatin1String(key), value);
+    }
+    void NormalWindow(const MainSettings::MainFormKeys& form) {
+        Int(kMainForm, "NormalLeft", form.NormalLeft);
+        Int(kMainForm, "NormalTop", form.NormalTop);
+        Int(kMainForm, "NormalWidth", form.NormalWidth);
+        Int(kMainForm, "NormalHeight", form.NormalHeight);
+    }
+    void TrackListWidths(const MainSettings::ButtonsKeys& buttons, const MainSettings::MainFormKeys&) {
+        Int(kButtons, "TLPanelWidth", buttons.TLPanelWidth);
+        Int(kButtons, "FSTLPanelWidth", buttons.FSTLPanelWidth);
+    }
+    void Equalizer(const std::array<int, 10>& sliders) {
+        const std::array<int, 10> stored = EqualizerToStored(sliders);
+        for (int i = 0; i < 10; ++i)
+            ini_.WriteInteger(kEqualizer, SliderKey(i), stored[size_t(i)]);
+    }
+    void CacheDrive(const QString& drive) { Text(kCache, "CacheDrive", drive); }
+    void CacheSize(qint64 size) { Text(kCache, "CacheSize", QString::number(size)); }
+    void DisableHide(const MainSettings::DsblHideKeys& strings) {
+        Text(kDsblHide, "Disabled", strings.Disabled);
+        Text(kDsblHide, "Hidden", strings.Hidden);
+    }
+    void Delimiter(const char* key, const QString& delimiter) { Text(kSearchPanel, key, WrapDelimiter(delimiter)); }
+    void Accessories(const std::array<QString, 3>& accessories) {
+        ini_.EraseSection(kAccessories);
+        for (int i = 0; i < 3; ++i) {
+            if (!accessories[size_t(i)].isEmpty())
+                ini_.WriteString(kAccessories, AccessoryKey(i), accessories[size_t(i)]);
+        }
+    }
+
+private:
+    IniFile& ini_;
+};
 
 }  // namespace
 
@@ -129,277 +373,24 @@ void LoadMainSettingsPhase1(const IniFile& ini, const MainSettingsContext& conte
     // An old settings file of earlier versions; its absence is no error.
     if (!context.user_folder.isEmpty())
         QFile::remove(QDir(context.user_folder).filePath(QStringLiteral("Velorand.set")));
-
-    auto& form = s.MainForm;
-    form.NormalWidth = context.work_area.width();
-    form.NormalHeight = context.work_area.height();
-    ReadInt(ini, kMainForm, "NormalLeft", form.NormalLeft);
-    ReadInt(ini, kMainForm, "NormalTop", form.NormalTop);
-    ReadInt(ini, kMainForm, "NormalWidth", form.NormalWidth);
-    ReadInt(ini, kMainForm, "NormalHeight", form.NormalHeight);
-    ReadFlag(ini, kMainForm, "FullScreen", form.FullScreen);
-    ReadInt(ini, kMainForm, "PlayerTextSize", form.PlayerTextSize, 1, 4);
-    ReadInt(ini, kMainForm, "ListTextSize", form.ListTextSize, 1, 5);
-    ReadInt(ini, kMainForm, "ListIconSize", form.ListIconSize, 1, 3);
-    ReadInt(ini, kMainForm, "VScrollIncrement", form.VScrollIncrement);
-    ReadText(ini, kMainForm, "DialogUsers", form.DialogUsers);
-    ClampNormalWindow(form, context.work_area);
-
-    auto& buttons = s.Buttons;
-    ReadFlag(ini, kButtons, "RepeatOn", buttons.RepeatOn);
-    ReadFlag(ini, kButtons, "ShuffleOn", buttons.ShuffleOn);
-    ReadFlag(ini, kButtons, "CrossFade", buttons.CrossFade);
-    ReadFlag(ini, kButtons, "TurnFilterOn", buttons.TurnFilterOn);
-    ReadInt(ini, kButtons, "CurrentView", buttons.CurrentView, 0, 31);
-    ReadInt(ini, kButtons, "ViewButtonPos", buttons.ViewButtonPos, 0, 31);
-    ReadInt(ini, kButtons, "TLPanelWidth", buttons.TLPanelWidth);
-    if (buttons.TLPanelWidth == 0)
-        buttons.TLPanelWidth = DefaultTrackListPanelWidth(form.NormalWidth);
-    buttons.FSTLPanelWidth = buttons.TLPanelWidth;
-    ReadInt(ini, kButtons, "FSTLPanelWidth", buttons.FSTLPanelWidth);
-
-    ReadInt(ini, kClock, "ClockStartTime", s.Clock.ClockStartTime, 0, 1439);
-    ReadInt(ini, kClock, "ClockStopTime", s.Clock.ClockStopTime, 0, 1439);
-
     s.MP3ToWave.WavePath = context.desktop_folder;
-    ReadText(ini, kMP3ToWave, "WavePath", s.MP3ToWave.WavePath);
-    ReadFlag(ini, kMP3ToWave, "PrefixWave", s.MP3ToWave.PrefixWave);
-
-    for (int i = 0; i < 10; ++i) {
-        // A slider holds a position outside its range at its nearer end.
-        const int position = ini.ReadInteger(kEqualizer, SliderKey(i), s.Equalizer.Slider[i]);
-        s.Equalizer.Slider[i] = std::clamp(position, -EqualizerRange, EqualizerRange);
-    }
-
-    auto& cache = s.Cache;
-    ReadFlag(ini, kCache, "CacheRemovable", cache.CacheRemovable);
-    ReadFlag(ini, kCache, "CacheNetwork", cache.CacheNetwork);
-    // On this system the cache drive is a mount point; a stored value that is no
-    // absolute path (a drive letter of another system) reads as the program's drive.
-    const QString program_drive = context.program_drive.isEmpty() ? QStringLiteral("/") : context.program_drive;
-    const QString drive = ini.ReadString(kCache, QStringLiteral("CacheDrive"), program_drive);
-    cache.CacheDrive = drive.startsWith(u'/') ? NormalMountPoint(drive) : program_drive;
-    cache.CacheSize = ParseCacheSize(ini.ReadString(kCache, QStringLiteral("CacheSize"), QStringLiteral("0")));
-    ReadFlag(ini, kCache, "CacheSync", cache.CacheSync);
-    ReadFlag(ini, kCache, "PreCache", cache.PreCache);
-
-    auto& display = s.Display;
-    ReadInt(ini, kDisplay, "ArtistCase", display.ArtistCase);
-    ReadInt(ini, kDisplay, "AlbumCase", display.AlbumCase);
-    ReadInt(ini, kDisplay, "TrackCase", display.TrackCase);
-    ReadFlag(ini, kDisplay, "TimeCountUp", display.TimeCountUp);
-    ReadFlag(ini, kDisplay, "AudioLevelGuage", display.AudioLevelGuage);
-    ReadInt(ini, kDisplay, "SpectrumKind", display.SpectrumKind);
-    ReadFlag(ini, kDisplay, "AAExpanded", display.AAExpanded);
-
-    auto& offline = s.OfflineTracks;
-    const int wait = ini.ReadInteger(kOfflineTracks, QStringLiteral("WaitForOfflineTrack"), offline.WaitForOfflineTrack);
-    if ((wait >= 0 && wait <= 120) || wait == 9999)
-        offline.WaitForOfflineTrack = wait;
-    ReadFlag(ini, kOfflineTracks, "PollCDRoms", offline.PollCDRoms);
-    ReadFlag(ini, kOfflineTracks, "PollNetworkDrives", offline.PollNetworkDrives);
-    ReadText(ini, kOfflineTracks, "DriveList", offline.DriveList);
-
-    ReadInt(ini, kPerformance, "Priority", s.Performance.Priority, 1, 3);
-    ReadIntOneOf(ini, kPerformance, "WaveOutBufferSize", s.Performance.WaveOutBufferSize,
-                 {2048, 4096, 8192, 12288, 16384, 24576, 32768});
-    ReadFlag(ini, kPerformance, "BypassEq", s.Performance.BypassEq);
-
-    ReadFlag(ini, kNormalize, "AutoNormalize", s.Normalize.AutoNormalize);
-    ReadInt(ini, kNormalize, "ScanIntervalPos", s.Normalize.ScanIntervalPos, 0, 100);
-
     s.Skins.SkinFileName = QDir(context.program_folder).filePath(QStringLiteral("Skins")) + u'/';
-    ReadText(ini, kSkins, "SkinFileName", s.Skins.SkinFileName);
-    ReadFlag(ini, kSkins, "LoadSkins", s.Skins.LoadSkins);
-    ReadFlag(ini, kSkins, "SkinWasLoaded", s.Skins.SkinWasLoaded);
-
-    ReadFlag(ini, kRemote, "EnableCmdCheck", s.Remote.EnableCmdCheck);
-    ReadInt(ini, kRemote, "CmdCheckInterval", s.Remote.CmdCheckInterval, 1, 50);
-
-    ReadText(ini, kSoundCards, "SoundCardName", s.SoundCards.SoundCardName);
-    ReadText(ini, kSoundCards, "MixerName", s.SoundCards.MixerName);
-
-    ReadFlag(ini, kHelp, "ShowHints", s.Help.ShowHints);
-    ReadFlag(ini, kHelp, "ShowListHints", s.Help.ShowListHints);
-
-    auto& screen = s.Screen;
-    ReadFlag(ini, kScreen, "DisableWinScreenSaver", screen.DisableWinScreenSaver);
-    ReadFlag(ini, kScreen, "DisablePowerMan", screen.DisablePowerMan);
-    ReadInt(ini, kScreen, "ScreenSaveDelay", screen.ScreenSaveDelay, 5, 9999);
-    ReadInt(ini, kScreen, "SSType", screen.SSType, 1, 4);
-    ReadFlag(ini, kScreen, "ScreenSaveEnabled", screen.ScreenSaveEnabled);
-    ReadInt(ini, kScreen, "BringToFrontDelay", screen.BringToFrontDelay, 10, 9999);
-    ReadFlag(ini, kScreen, "BringToFrontEnabled", screen.BringToFrontEnabled);
-
-    // A negative count would delete every backup.
-    ReadInt(ini, kBackup, "NoOfBackups", s.Backup.NoOfBackups, 1);
-
-    ReadText(ini, kDsblHide, "Disabled", s.DsblHide.Disabled);
-    ReadText(ini, kDsblHide, "Hidden", s.DsblHide.Hidden);
-    PadDisableHide(s.DsblHide.Disabled, s.DsblHide.Hidden);
-
-    ReadInt(ini, kVolume, "WinWavVol", s.Volume.WinWavVol, 0, 65535);
-    ReadInt(ini, kVolume, "WinMasterVol", s.Volume.WinMasterVol, 0, 65535);
-
-    auto& search = s.SearchPanel;
-    ReadInt(ini, kSearchPanel, "AlbumArtistField", search.AlbumArtistField, 1, 6);
-    ReadInt(ini, kSearchPanel, "TrackArtistField", search.TrackArtistField, 1, 6);
-    ReadInt(ini, kSearchPanel, "AlbumTitleField", search.AlbumTitleField, 1, 6);
-    ReadInt(ini, kSearchPanel, "TrackTitleField", search.TrackTitleField, 1, 6);
-    // The defaults are delimiters as used; only a stored value is unwrapped.
-    if (ini.ValueExists(kSearchPanel, QStringLiteral("Delimiter1")))
-        search.Delimiter1 = UnwrapDelimiter(ini.ReadString(kSearchPanel, QStringLiteral("Delimiter1"), QString()));
-    if (ini.ValueExists(kSearchPanel, QStringLiteral("Delimiter2")))
-        search.Delimiter2 = UnwrapDelimiter(ini.ReadString(kSearchPanel, QStringLiteral("Delimiter2"), QString()));
-
-    for (int i = 0; i < 3; ++i)
-        s.Accessories.Accessory[i] = ini.ReadString(kAccessories, AccessoryKey(i), s.Accessories.Accessory[i]);
+    KeyReader reader(ini, 1, &context);
+    EveryKey(reader, s);
 }
 
 void LoadMainSettingsPhase2(const IniFile& ini, MainSettings& s) {
-    ReadInt(ini, kVolume, "PreAmpVolume", s.Volume.PreAmpVolume, 0, 32767);
-    ReadFlag(ini, kVolume, "DisableMVSetup", s.Volume.DisableMVSetup);
-    ReadFlag(ini, kVolume, "DisableFadeOut", s.Volume.DisableFadeOut);
-
-    ReadInt(ini, kCrossFade, "BeforeEnd", s.CrossFade.BeforeEnd, 0, 15000);
-    ReadInt(ini, kCrossFade, "FadeOut", s.CrossFade.FadeOut, 0, 5000);
-    ReadInt(ini, kCrossFade, "FadeIn", s.CrossFade.FadeIn, 0, 5000);
-
-    auto& plugin = s.Plugin;
-    ReadInt(ini, kPlugin, "VISGain", plugin.VISGain, 0, 32767);
-    ReadText(ini, kPlugin, "VISName", plugin.VISName);
-    ReadFlag(ini, kPlugin, "LoadVIS", plugin.LoadVIS);
-    ReadFlag(ini, kPlugin, "FloatVIS", plugin.FloatVIS);
-    ReadText(ini, kPlugin, "DSPName", plugin.DSPName);
-    ReadFlag(ini, kPlugin, "LoadDSP", plugin.LoadDSP);
+    KeyReader reader(ini, 2, nullptr);
+    EveryKey(reader, s);
     // After a run that did not end cleanly the plug-ins neither load now nor at the next start.
-    plugin.LoadVIS = plugin.LoadVIS && s.Program.ShutDownOk;
-    plugin.LoadDSP = plugin.LoadDSP && s.Program.ShutDownOk;
+    s.Plugin.LoadVIS = s.Plugin.LoadVIS && s.Program.ShutDownOk;
+    s.Plugin.LoadDSP = s.Plugin.LoadDSP && s.Program.ShutDownOk;
 }
 
 void SaveMainSettings(IniFile& ini, const MainSettings& s) {
     IniFile::Batch batch(ini);
-    const auto& form = s.MainForm;
-    WriteInt(ini, kMainForm, "NormalLeft", form.NormalLeft);
-    WriteInt(ini, kMainForm, "NormalTop", form.NormalTop);
-    WriteInt(ini, kMainForm, "NormalWidth", form.NormalWidth);
-    WriteInt(ini, kMainForm, "NormalHeight", form.NormalHeight);
-    WriteFlag(ini, kMainForm, "FullScreen", form.FullScreen);
-    WriteInt(ini, kMainForm, "PlayerTextSize", form.PlayerTextSize);
-    WriteInt(ini, kMainForm, "ListTextSize", form.ListTextSize);
-    WriteInt(ini, kMainForm, "ListIconSize", form.ListIconSize);
-    WriteInt(ini, kMainForm, "VScrollIncrement", form.VScrollIncrement);
-    WriteText(ini, kMainForm, "DialogUsers", form.DialogUsers);
-
-    const auto& buttons = s.Buttons;
-    WriteFlag(ini, kButtons, "RepeatOn", buttons.RepeatOn);
-    WriteFlag(ini, kButtons, "ShuffleOn", buttons.ShuffleOn);
-    WriteFlag(ini, kButtons, "CrossFade", buttons.CrossFade);
-    WriteFlag(ini, kButtons, "TurnFilterOn", buttons.TurnFilterOn);
-    WriteInt(ini, kButtons, "CurrentView", buttons.CurrentView);
-    WriteInt(ini, kButtons, "ViewButtonPos", buttons.ViewButtonPos);
-    WriteInt(ini, kButtons, "TLPanelWidth", buttons.TLPanelWidth);
-    WriteInt(ini, kButtons, "FSTLPanelWidth", buttons.FSTLPanelWidth);
-
-    const auto& display = s.Display;
-    WriteInt(ini, kDisplay, "ArtistCase", display.ArtistCase);
-    WriteInt(ini, kDisplay, "AlbumCase", display.AlbumCase);
-    WriteInt(ini, kDisplay, "TrackCase", display.TrackCase);
-    WriteFlag(ini, kDisplay, "TimeCountUp", display.TimeCountUp);
-    WriteFlag(ini, kDisplay, "AudioLevelGuage", display.AudioLevelGuage);
-    WriteInt(ini, kDisplay, "SpectrumKind", display.SpectrumKind);
-    WriteFlag(ini, kDisplay, "AAExpanded", display.AAExpanded);
-
-    WriteInt(ini, kClock, "ClockStartTime", s.Clock.ClockStartTime);
-    WriteInt(ini, kClock, "ClockStopTime", s.Clock.ClockStopTime);
-
-    const std::array<int, 10> stored = EqualizerToStored(s.Equalizer.Slider);
-    for (int i = 0; i < 10; ++i)
-        ini.WriteInteger(kEqualizer, SliderKey(i), stored[i]);
-
-    const auto& cache = s.Cache;
-    WriteFlag(ini, kCache, "CacheRemovable", cache.CacheRemovable);
-    WriteFlag(ini, kCache, "CacheNetwork", cache.CacheNetwork);
-    WriteText(ini, kCache, "CacheDrive", cache.CacheDrive);
-    WriteText(ini, kCache, "CacheSize", QString::number(cache.CacheSize));
-    WriteFlag(ini, kCache, "CacheSync", cache.CacheSync);
-    WriteFlag(ini, kCache, "PreCache", cache.PreCache);
-
-    const auto& offline = s.OfflineTracks;
-    WriteInt(ini, kOfflineTracks, "WaitForOfflineTrack", offline.WaitForOfflineTrack);
-    WriteFlag(ini, kOfflineTracks, "PollCDRoms", offline.PollCDRoms);
-    WriteFlag(ini, kOfflineTracks, "PollNetworkDrives", offline.PollNetworkDrives);
-    WriteText(ini, kOfflineTracks, "DriveList", offline.DriveList);
-
-    WriteInt(ini, kPerformance, "Priority", s.Performance.Priority);
-    WriteInt(ini, kPerformance, "WaveOutBufferSize", s.Performance.WaveOutBufferSize);
-    WriteFlag(ini, kPerformance, "BypassEq", s.Performance.BypassEq);
-
-    WriteFlag(ini, kNormalize, "AutoNormalize", s.Normalize.AutoNormalize);
-    WriteInt(ini, kNormalize, "ScanIntervalPos", s.Normalize.ScanIntervalPos);
-
-    WriteText(ini, kSkins, "SkinFileName", s.Skins.SkinFileName);
-    WriteFlag(ini, kSkins, "LoadSkins", s.Skins.LoadSkins);
-    WriteFlag(ini, kSkins, "SkinWasLoaded", s.Skins.SkinWasLoaded);
-
-    WriteFlag(ini, kRemote, "EnableCmdCheck", s.Remote.EnableCmdCheck);
-    WriteInt(ini, kRemote, "CmdCheckInterval", s.Remote.CmdCheckInterval);
-
-    WriteInt(ini, kCrossFade, "BeforeEnd", s.CrossFade.BeforeEnd);
-    WriteInt(ini, kCrossFade, "FadeOut", s.CrossFade.FadeOut);
-    WriteInt(ini, kCrossFade, "FadeIn", s.CrossFade.FadeIn);
-
-    WriteText(ini, kSoundCards, "SoundCardName", s.SoundCards.SoundCardName);
-    WriteText(ini, kSoundCards, "MixerName", s.SoundCards.MixerName);
-
-    WriteFlag(ini, kHelp, "ShowHints", s.Help.ShowHints);
-    WriteFlag(ini, kHelp, "ShowListHints", s.Help.ShowListHints);
-
-    const auto& screen = s.Screen;
-    WriteFlag(ini, kScreen, "DisableWinScreenSaver", screen.DisableWinScreenSaver);
-    WriteFlag(ini, kScreen, "DisablePowerMan", screen.DisablePowerMan);
-    WriteInt(ini, kScreen, "ScreenSaveDelay", screen.ScreenSaveDelay);
-    WriteInt(ini, kScreen, "SSType", screen.SSType);
-    WriteFlag(ini, kScreen, "ScreenSaveEnabled", screen.ScreenSaveEnabled);
-    WriteInt(ini, kScreen, "BringToFrontDelay", screen.BringToFrontDelay);
-    WriteFlag(ini, kScreen, "BringToFrontEnabled", screen.BringToFrontEnabled);
-
-    const auto& volume = s.Volume;
-    WriteInt(ini, kVolume, "WinWavVol", volume.WinWavVol);
-    WriteInt(ini, kVolume, "WinMasterVol", volume.WinMasterVol);
-    WriteInt(ini, kVolume, "PreAmpVolume", volume.PreAmpVolume);
-    WriteFlag(ini, kVolume, "DisableMVSetup", volume.DisableMVSetup);
-    WriteFlag(ini, kVolume, "DisableFadeOut", volume.DisableFadeOut);
-
-    WriteInt(ini, kBackup, "NoOfBackups", s.Backup.NoOfBackups);
-
-    WriteText(ini, kDsblHide, "Disabled", s.DsblHide.Disabled);
-    WriteText(ini, kDsblHide, "Hidden", s.DsblHide.Hidden);
-
-    const auto& plugin = s.Plugin;
-    WriteInt(ini, kPlugin, "VISGain", plugin.VISGain);
-    WriteText(ini, kPlugin, "VISName", plugin.VISName);
-    WriteFlag(ini, kPlugin, "LoadVIS", plugin.LoadVIS);
-    WriteFlag(ini, kPlugin, "FloatVIS", plugin.FloatVIS);
-    WriteText(ini, kPlugin, "DSPName", plugin.DSPName);
-    WriteFlag(ini, kPlugin, "LoadDSP", plugin.LoadDSP);
-
-    const auto& search = s.SearchPanel;
-    WriteInt(ini, kSearchPanel, "AlbumArtistField", search.AlbumArtistField);
-    WriteInt(ini, kSearchPanel, "TrackArtistField", search.TrackArtistField);
-    WriteInt(ini, kSearchPanel, "AlbumTitleField", search.AlbumTitleField);
-    WriteInt(ini, kSearchPanel, "TrackTitleField", search.TrackTitleField);
-    WriteText(ini, kSearchPanel, "Delimiter1", WrapDelimiter(search.Delimiter1));
-    WriteText(ini, kSearchPanel, "Delimiter2", WrapDelimiter(search.Delimiter2));
-
-    WriteText(ini, kMP3ToWave, "WavePath", s.MP3ToWave.WavePath);
-    WriteFlag(ini, kMP3ToWave, "PrefixWave", s.MP3ToWave.PrefixWave);
-
-    ini.EraseSection(kAccessories);
-    for (int i = 0; i < 3; ++i) {
-        if (!s.Accessories.Accessory[i].isEmpty())
-            ini.WriteString(kAccessories, AccessoryKey(i), s.Accessories.Accessory[i]);
-    }
+    KeyWriter writer(ini);
+    EveryKey(writer, s);
     batch.Commit();
 }
 

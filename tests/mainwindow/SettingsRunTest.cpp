@@ -2,12 +2,15 @@
 // its button and its key, its controls changing the settings the player reads at once,
 // and the values stored at power-down.
 #include "library/EventLog.h"
+#include "library/ModalAnswer.h"
 #include "library/TempMessages.h"
+#include "library/ui/TMyMessageDlgForm.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowSettings.h"
+#include "mainwindow/WindowSkins.h"
 #include "mainwindow/keys/MainWindowKeys.h"
 #include "mainwindow/keys/VirtualKeys.h"
 #include "mainwindow/settings/SettingsRules.h"
@@ -29,6 +32,24 @@
 
 namespace {
 
+// Clicks the button of that caption on the run's message dialog.
+void Answer(QWidget* modal, const QString& caption) {
+    auto* form = dynamic_cast<TMyMessageDlgForm*>(modal);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->DlgMsg->text(), "Save changes to Colors and Text Sizes ?\n");
+    for (QPushButton* button : modal->findChildren<QPushButton*>())
+        if (button->text() == caption && button->isVisible()) {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    modal->close();
+}
+
+QColor ViewNameColour(ProgramRun& run) {
+    return run.Window()->CurrentViewBtn()->palette().color(QPalette::ButtonText);
+}
+
 class SettingsRunTest : public RunFixture {
 protected:
     void WriteSettings(const QByteArray& sections) const {
@@ -39,6 +60,15 @@ protected:
         TSettingsForm& form = run.SettingsWindow()->Form();
         form.SettingsTS->setCurrentIndex(form.PageIndex(page));
         return form;
+    }
+    // A list of the colour page chosen as the user does.
+    static void Choose(QComboBox* list, int index) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+    // The editor's row of a key: rows follow the keys of the stored section.
+    int RowOf(const QString& key) const {
+        return int(IniFile(UserFile("Velorand.ini")).ReadSection("Colors").indexOf(key));
     }
 };
 
@@ -159,6 +189,127 @@ TEST_F(SettingsRunTest, ChoosingAnotherCacheDriveShowsItsFreeSpaceAndSynchronise
     IniFile saved(UserFile("Velorand.ini"));
     EXPECT_EQ(saved.ReadString("Cache", "CacheDrive", ""), "/media/usb");
     EXPECT_EQ(saved.ReadInteger("Cache", "CacheRemovable", -1), 0);
+}
+
+TEST_F(SettingsRunTest, AChosenColourShowsAtOnceAndClosingAsksWhetherToKeepIt) {
+    WriteSettings("[Colors]\r\nCurrentView=255\r\n");
+    auto run = StartedRun();
+    TSettingsForm& form = Open(*run, "Colors && Text Size");
+    WindowSettings& settings_window = *run->SettingsWindow();
+    ASSERT_EQ(form.ColourRowCount(), ColourCount);
+    EXPECT_EQ(static_cast<QLabel*>(form.ColourRow(0))->text(), "  Player Artist Name");
+    const int row = RowOf("CurrentView");
+    ASSERT_GE(row, 0);
+    const QColor grey(128, 128, 128);
+    EXPECT_EQ(form.ColourRow(0)->palette().color(QPalette::Window), grey);
+
+    // A click on a swatch selects its row and shows its colour on the colour button.
+    QTest::mouseClick(form.Swatch(row), Qt::LeftButton);
+    EXPECT_EQ(form.ColourRow(row)->palette().color(QPalette::Window), grey);
+    EXPECT_NE(form.ColourRow(0)->palette().color(QPalette::Window), grey);
+    EXPECT_EQ(form.ColorPick->palette().color(QPalette::Button), QColor(255, 0, 0));
+
+    // Cancelled, or the same colour: nothing to save.
+    int asked = -1;
+    std::optional<int> answer;
+    settings_window.AskColour = [&](int colour) {
+        asked = colour;
+        return answer;
+    };
+    form.ColorPick->click();
+    EXPECT_EQ(asked, 255);
+    answer = 255;
+    form.ColorPick->click();
+    EXPECT_FALSE(form.ColourSaveBtn->isEnabled());
+
+    // A new colour shows in the window at once; the list size too.
+    answer = 65280;
+    form.ColorPick->click();
+    EXPECT_EQ(ViewNameColour(*run), QColor(0, 255, 0));
+    EXPECT_EQ(form.Swatch(row)->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_TRUE(form.ColourSaveBtn->isEnabled());
+    const int list_size = run->Window()->ListTextSize();
+    Choose(form.ListTextSizeCb, 4);
+    EXPECT_EQ(run->Window()->ListTextSize(), 5);
+    EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Colors", "CurrentView", ""), "255");
+
+    // Closed and answered No: the colour and size in force before come back.
+    {
+        ModalAnswer no([](QWidget* modal) { Answer(modal, "&No"); });
+        form.CloseSettingsBtn->click();
+        EXPECT_TRUE(no.Seen());
+    }
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(ViewNameColour(*run), QColor(255, 0, 0));
+    EXPECT_EQ(run->Window()->ListTextSize(), list_size);
+    EXPECT_EQ(run->Settings().MainForm.ListTextSize, list_size);
+    EXPECT_FALSE(form.ColourSaveBtn->isEnabled());
+
+    // Nothing changed: no question.
+    {
+        ModalAnswer none([](QWidget* modal) { modal->close(); });
+        Open(*run, "Colors && Text Size");
+        form.CloseSettingsBtn->click();
+        EXPECT_FALSE(none.Seen());
+    }
+
+    // Changed again and answered Yes: stored at once and at power-down.
+    Open(*run, "Colors && Text Size");
+    EXPECT_EQ(form.Swatch(row)->palette().color(QPalette::Window), QColor(255, 0, 0));
+    form.ColorPick->click();
+    Choose(form.ListTextSizeCb, 4);
+    {
+        ModalAnswer yes([](QWidget* modal) { Answer(modal, "&Yes"); });
+        form.CloseSettingsBtn->click();
+        EXPECT_TRUE(yes.Seen());
+    }
+    EXPECT_EQ(ViewNameColour(*run), QColor(0, 255, 0));
+    EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Colors", "CurrentView", ""), "65280");
+    PowerDown(*run);
+    IniFile saved(UserFile("Velorand.ini"));
+    EXPECT_EQ(saved.ReadString("Colors", "CurrentView", ""), "65280");
+    EXPECT_EQ(saved.ReadInteger("MainForm", "ListTextSize", -1), 5);
+}
+
+TEST_F(SettingsRunTest, ResetGoesBackToTheStoredSchemeAndOriginalToTheBuiltInOneWhichSaveStores) {
+    WriteSettings("[MainForm]\r\nPlayerTextSize=1\r\nListTextSize=4\r\n[Colors]\r\nCurrentView=255\r\n");
+    auto run = StartedRun();
+    TSettingsForm& form = Open(*run, "Colors && Text Size");
+    EXPECT_EQ(form.PlayerTextSizeCb->currentText(), "1");
+    EXPECT_EQ(form.ListTextSizeCb->currentText(), "4");
+    const int row = RowOf("CurrentView");
+    QTest::mouseClick(form.ColourRow(row), Qt::LeftButton);
+    run->SettingsWindow()->AskColour = [](int) { return std::optional<int>(65280); };
+    form.ColorPick->click();
+    Choose(form.PlayerTextSizeCb, 3);
+    EXPECT_EQ(run->Settings().MainForm.PlayerTextSize, 4);
+
+    form.ColourResetBtn->click();
+    EXPECT_EQ(ViewNameColour(*run), QColor(255, 0, 0));
+    EXPECT_EQ(form.Swatch(row)->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(form.PlayerTextSizeCb->currentText(), "1");
+    EXPECT_EQ(run->Settings().MainForm.PlayerTextSize, 1);
+
+    // The page's defaults are "Original": the built-in scheme at once, the sizes on "Save".
+    form.DefaultBtn->click();
+    const QColor builtin = QColor::fromRgb(ColourToRgb(ColourInfo(ColourKey::CurrentView).builtin));
+    EXPECT_EQ(ViewNameColour(*run), builtin);
+    EXPECT_EQ(form.Swatch(row)->palette().color(QPalette::Window), builtin);
+    EXPECT_EQ(form.PlayerTextSizeCb->currentText(), "3");
+    EXPECT_EQ(form.ListTextSizeCb->currentText(), "2");
+    EXPECT_EQ(form.ListIconSizeCB->currentText(), "1");
+    EXPECT_EQ(run->Window()->ListTextSize(), 4);
+    ASSERT_TRUE(form.ColourSaveBtn->isEnabled());
+    form.ColourSaveBtn->click();
+    EXPECT_FALSE(form.ColourSaveBtn->isEnabled());
+    EXPECT_EQ(run->Window()->ListTextSize(), 2);
+    EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Colors", "CurrentView", ""),
+              QString::number(ColourInfo(ColourKey::CurrentView).builtin));
+    PowerDown(*run);
+    IniFile saved(UserFile("Velorand.ini"));
+    EXPECT_EQ(saved.ReadInteger("MainForm", "PlayerTextSize", -1), 3);
+    EXPECT_EQ(saved.ReadInteger("MainForm", "ListTextSize", -1), 2);
+    EXPECT_EQ(saved.ReadInteger("MainForm", "ListIconSize", -1), 1);
 }
 
 }  // namespace

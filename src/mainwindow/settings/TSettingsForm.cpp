@@ -2,7 +2,9 @@
 
 #include "mainwindow/keys/PlayerKeys.h"
 #include "mainwindow/settings/SettingsRules.h"
+#include "mainwindow/skin/ColourEditor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,8 +13,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -34,6 +39,34 @@ constexpr PageInfo Pages[] = {
     {"Cache Settings", 7450},  {"Offline Tracks", 7500},    {"Remote Operation", 7550},
     {"Tooltips - Hints", 7650}, {"Plugins", 7750},
 };
+
+constexpr int kColourRowWidth = 260;
+constexpr int kColourRowHeight = 25;
+// The selected row in clGray, the others in the button face colour.
+const QColor kSelectedRow(128, 128, 128);
+QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
+
+// A panel whose click is its action.
+class ClickPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> Clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && Clicked)
+            Clicked();
+        else
+            QLabel::mousePressEvent(event);
+    }
+};
+
+void Fill(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
 
 template <class W>
 W* Named(W* widget, const char* name) {
@@ -149,13 +182,30 @@ TSettingsForm::TSettingsForm(PlayerKeys& keys, QWidget* parent) : QDialog(parent
     ColourSaveBtn = Named(new QPushButton(QStringLiteral("Save"), page(7)), "ColourSaveBtn");
     ColourResetBtn = Named(new QPushButton(QStringLiteral("Reset"), page(7)), "ColourResetBtn");
     ColourOriginalBtn = Named(new QPushButton(QStringLiteral("Original"), page(7)), "ColourOriginalBtn");
-    forms[7]->addRow(QStringLiteral("Player text size"), PlayerTextSizeCb);
-    forms[7]->addRow(QStringLiteral("List text size"), ListTextSizeCb);
-    forms[7]->addRow(QStringLiteral("List icon size"), ListIconSizeCB);
-    auto* colour_buttons = new QHBoxLayout;
+    // The rows of the colour editor come the first time the window shows.
+    ColorsSB = Named(new QScrollArea(page(7)), "ColorsSB");
+    ColorsSB->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ColorsSB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MasterColorPnl = Named(new QWidget, "MasterColorPnl");
+    MasterColorPnl->resize(kColourRowWidth, 0);
+    ColorsSB->setWidget(MasterColorPnl);
+    ColorsSB->setFixedWidth(kColourRowWidth + ColorsSB->verticalScrollBar()->sizeHint().width() +
+                            2 * ColorsSB->frameWidth());
+    ColorPick = Named(new QPushButton(QStringLiteral("&More .."), page(7)), "ColorPick");
+    auto* colour_side = new QVBoxLayout;
+    colour_side->addWidget(ColorPick);
+    auto* sizes = new QFormLayout;
+    sizes->addRow(QStringLiteral("Player text size"), PlayerTextSizeCb);
+    sizes->addRow(QStringLiteral("List text size"), ListTextSizeCb);
+    sizes->addRow(QStringLiteral("List icon size"), ListIconSizeCB);
+    colour_side->addLayout(sizes);
+    colour_side->addStretch(1);
     for (QPushButton* b : {ColourSaveBtn, ColourResetBtn, ColourOriginalBtn})
-        colour_buttons->addWidget(b);
-    forms[7]->addRow(colour_buttons);
+        colour_side->addWidget(b);
+    auto* colour_page = new QHBoxLayout;
+    colour_page->addWidget(ColorsSB);
+    colour_page->addLayout(colour_side);
+    forms[7]->addRow(colour_page);
 
     CacheRCb = Named(new QCheckBox(QStringLiteral("On Removable Media"), page(9)), "CacheRCb");
     CacheNCb = Named(new QCheckBox(QStringLiteral("On Network Drives"), page(9)), "CacheNCb");
@@ -250,6 +300,69 @@ void TSettingsForm::CloseSettingsBtnClick() {
     if (OnClose)
         OnClose();
     hide();
+}
+
+void TSettingsForm::BuildColourRows(const std::vector<ColourEditorRow>& rows) {
+    if (ColourRowsBuilt())
+        return;
+    for (const ColourEditorRow& line : rows) {
+        const int index = int(colour_rows_.size());
+        auto* row = new ClickPanel(line.caption, MasterColorPnl);
+        row->setGeometry(0, kColourRowHeight * index, kColourRowWidth, kColourRowHeight);
+        row->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        row->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        row->setFocusPolicy(Qt::TabFocus);
+        Fill(row, ButtonFace());
+        auto* swatch = new ClickPanel(row);
+        swatch->setGeometry(kColourRowWidth - 32 - 35, 5, 35, 16);
+        swatch->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        swatch->setCursor(Qt::PointingHandCursor);
+        row->Clicked = swatch->Clicked = [this, index] {
+            if (OnSwatchClick)
+                OnSwatchClick(index);
+        };
+        colour_rows_.push_back({row, swatch, line.colour});
+        row->show();
+    }
+    MasterColorPnl->resize(kColourRowWidth, kColourRowHeight * int(colour_rows_.size()));
+    ShowSwatches(rows);
+    if (!colour_rows_.empty())
+        SelectSwatch(0);
+}
+
+void TSettingsForm::SelectSwatch(int row) {
+    if (row < 0 || row >= ColourRowCount())
+        return;
+    if (selected_swatch_ >= 0 && selected_swatch_ < ColourRowCount())
+        Fill(colour_rows_[size_t(selected_swatch_)].row, ButtonFace());
+    selected_swatch_ = row;
+    Fill(colour_rows_[size_t(row)].row, kSelectedRow);
+    ColorsSB->ensureWidgetVisible(colour_rows_[size_t(row)].row, 0, 0);
+    ShowPickColour();
+}
+
+void TSettingsForm::ShowSwatches(const std::vector<ColourEditorRow>& rows) {
+    for (size_t i = 0; i < colour_rows_.size() && i < rows.size(); ++i) {
+        colour_rows_[i].colour = rows[i].colour;
+        Fill(colour_rows_[i].swatch, QColor::fromRgb(ColourToRgb(rows[i].colour)));
+    }
+    ShowPickColour();
+}
+
+void TSettingsForm::ShowPickColour() {
+    if (selected_swatch_ < 0 || selected_swatch_ >= ColourRowCount())
+        return;
+    QPalette palette = ColorPick->palette();
+    palette.setColor(QPalette::Button, QColor::fromRgb(ColourToRgb(colour_rows_[size_t(selected_swatch_)].colour)));
+    ColorPick->setPalette(palette);
+}
+
+QWidget* TSettingsForm::ColourRow(int row) const {
+    return row >= 0 && row < ColourRowCount() ? colour_rows_[size_t(row)].row : nullptr;
+}
+
+QWidget* TSettingsForm::Swatch(int row) const {
+    return row >= 0 && row < ColourRowCount() ? colour_rows_[size_t(row)].swatch : nullptr;
 }
 
 void TSettingsForm::keyPressEvent(QKeyEvent* event) {

@@ -6,7 +6,9 @@
 #include <QSpinBox>
 
 #include <functional>
+#include <vector>
 
+struct ColourEditorRow;
 class PlayerKeys;
 class QCheckBox;
 class QComboBox;
@@ -14,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSlider;
 class QTabWidget;
 
@@ -48,8 +51,22 @@ public:
     std::function<void(int page)> OnPageDefaults;
     // A page became active (and when the window shows).
     std::function<void(int page)> OnPageShown;
+    // A row of the colour editor or its swatch was clicked.
+    std::function<void(int row)> OnSwatchClick;
 
     void CloseSettingsBtnClick();
+
+    // The colour editor's rows in MasterColorPnl, made once; the first swatch selected.
+    void BuildColourRows(const std::vector<ColourEditorRow>& rows);
+    bool ColourRowsBuilt() const { return !colour_rows_.empty(); }
+    int ColourRowCount() const { return int(colour_rows_.size()); }
+    // The row of the selected swatch in grey, the one before in the button face colour,
+    // and the swatch's colour on ColorPick.
+    void SelectSwatch(int row);
+    // Each swatch in its row's colour; ColorPick in the selected one's.
+    void ShowSwatches(const std::vector<ColourEditorRow>& rows);
+    QWidget* ColourRow(int row) const;
+    QWidget* Swatch(int row) const;
 
     QTabWidget* SettingsTS = nullptr;
     QPushButton* CloseSettingsBtn = nullptr;
@@ -84,6 +101,9 @@ public:
     QPushButton* ColourSaveBtn = nullptr;
     QPushButton* ColourResetBtn = nullptr;
     QPushButton* ColourOriginalBtn = nullptr;
+    QScrollArea* ColorsSB = nullptr;
+    QWidget* MasterColorPnl = nullptr;
+    QPushButton* ColorPick = nullptr;
     // Cache Settings
     QCheckBox* CacheRCb = nullptr;
     QCheckBox* CacheNCb = nullptr;
@@ -121,5 +141,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ShowPickColour();
+
     PlayerKeys& keys_;
+    struct SwatchRow {
+        QWidget* row;
+        QWidget* swatch;
+        int colour;
+    };
+    std::vector<SwatchRow> colour_rows_;
+    int selected_swatch_ = -1;
 };
