@@ -316,6 +316,7 @@ void ProgramRun::LoadPlayHistory() { player_->Session().LoadPlayHistory(); }
 void ProgramRun::ApplyDisableHide(const MainSettings&) { skins_->ApplyDisableHide(); }
 
 void ProgramRun::ApplyPhase1Settings(const MainSettings& settings) {
+    accessories_->Slots().RestoreChosen();
     const auto& form = settings.MainForm;
     SkinnedFrame& frame = window_->Frame();
     frame.NormalLeft = form.NormalLeft;

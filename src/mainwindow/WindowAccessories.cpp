@@ -279,7 +279,6 @@ bool WindowAccessories::StartUpOver() const { return window_.Frame().StartUpOver
 bool WindowAccessories::VISPanelShown() const { return slots_->SlotOf(slots_->VISPnl()) >= 0; }
 
 void WindowAccessories::LoadAtStart() {
-    slots_->RestoreChosen();
     float_vis_cb_->setChecked(settings_.Plugin.FloatVIS);
     loader_.LoadAtStart();
     VISLoaded();

@@ -60,7 +60,7 @@ public:
     QCheckBox* FloatVISCB() const;
     // The VIS plug-in's window while one runs, else null.
     QWidget* VISWindow() const { return vis_window_; }
-    // The start-up step: the slots' chosen visuals back, then the plug-ins to load at start.
+    // The start-up step: the plug-ins to load at start.
     void LoadAtStart();
 
     // The open dialog of the plug-ins (the file chosen, empty on Cancel); tests answer it.

@@ -280,17 +280,16 @@ TEST_F(AccessoriesRunTest, SlotsTurnThroughTheHolderAndTheChoiceIsSavedAndRestor
         auto run = StartRun();
         SkinnedFrame& frame = run->Window()->Frame();
         WindowAccessories& accessories = *run->Accessories();
+        EXPECT_EQ(Shown(*run, 0), "MasterEqPnl") << "a start puts the equaliser first";
+        EXPECT_EQ(Shown(*run, 1), "CDCoverPnl") << "and the cover second";
         frame.SetScreenSource([] { return ScreenGeometry{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1000)}; });
         frame.SetWidth(1024);
         ASSERT_FALSE(frame.VisualPanel(2)->isHidden());
-        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
-        EXPECT_EQ(Shown(*run, 1), "VISPnl") << "a newly shown slot takes the holder's first";
-        EXPECT_EQ(Shown(*run, 2), "ClockPnl");
-        EXPECT_TRUE(accessories.ClockPanelVisible());
+        EXPECT_EQ(Shown(*run, 2), "VISPnl") << "a newly shown slot takes the holder's first";
 
-        // Slot 1 by a right click: what the other slots show is skipped; with Shift nothing turns.
+        // Slot 1 by a right click; with Shift nothing turns.
         QTest::mouseClick(frame.VisualPanel(0), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
-        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl") << "with Shift nothing turns";
+        EXPECT_EQ(Shown(*run, 0), "MasterEqPnl") << "with Shift nothing turns";
         QTest::mouseClick(frame.VisualPanel(0), Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_EQ(Shown(*run, 0), "MeterPanel");
         MeterPanel& meters = *accessories.Slots().Meters();
@@ -302,35 +301,44 @@ TEST_F(AccessoriesRunTest, SlotsTurnThroughTheHolderAndTheChoiceIsSavedAndRestor
 
         // Each slot skips what the others show.
         CtrlKey(*run, Qt::Key_J);
-        EXPECT_EQ(Shown(*run, 1), "CDCoverPnl");
+        EXPECT_EQ(Shown(*run, 1), "MasterPitchPnl");
         CtrlKey(*run, Qt::Key_K);
-        EXPECT_EQ(Shown(*run, 2), "VISPnl");
+        EXPECT_EQ(Shown(*run, 2), "ClockPnl");
+        EXPECT_TRUE(accessories.ClockPanelVisible());
 
-        // A narrower layout gives slots 2 and 3 back; slot 1 turns through all four.
+        // A narrower layout gives slots 2 and 3 back; slot 1 turns through all six, by
+        // keys and by right clicks on the visuals, and comes back to the first.
         frame.SetWidth(640);
         ASSERT_TRUE(frame.VisualPanel(1)->isHidden());
         EXPECT_FALSE(accessories.ClockPanelVisible());
+        QWidget* slot = frame.VisualPanel(0);
         CtrlKey(*run, Qt::Key_I);
-        EXPECT_EQ(Shown(*run, 0), "ClockPnl");
-        QTest::mouseClick(accessories.ClockPnl(), Qt::RightButton, {}, QPoint(5, 5));
+        EXPECT_EQ(Shown(*run, 0), "MasterEqPnl");
+        QTest::mouseClick(slot->findChild<QWidget*>("MasterEqPnl"), Qt::RightButton, {}, QPoint(5, 100));
         EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
-        QTest::mouseClick(frame.VisualPanel(0)->findChild<QWidget*>("CDCoverPnl"), Qt::RightButton, {}, QPoint(5, 5));
+        QTest::mouseClick(slot->findChild<QWidget*>("CDCoverPnl"), Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_EQ(Shown(*run, 0), "VISPnl");
         CtrlKey(*run, Qt::Key_I);
+        EXPECT_EQ(Shown(*run, 0), "MasterPitchPnl");
+        QTest::mouseClick(accessories.MasterPitchPnl()->MasterPitchSldr(), Qt::RightButton, {}, QPoint(5, 5));
+        EXPECT_EQ(Shown(*run, 0), "ClockPnl");
+        QTest::mouseClick(accessories.ClockPnl(), Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_EQ(Shown(*run, 0), "MeterPanel");
         CtrlKey(*run, Qt::Key_I);
-        EXPECT_EQ(Shown(*run, 0), "ClockPnl");
+        EXPECT_EQ(Shown(*run, 0), "MasterEqPnl");
+        CtrlKey(*run, Qt::Key_I);
+        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
         PowerDown(*run);
     }
     IniFile ini(UserFile("Velorand.ini"));
-    EXPECT_EQ(ini.ReadString("Accessories", "Accessory1", {}), "ClockPnl");
-    EXPECT_EQ(ini.ReadString("Accessories", "Accessory2", {}), "CDCoverPnl");
-    EXPECT_EQ(ini.ReadString("Accessories", "Accessory3", {}), "VISPnl");
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory1", {}), "CDCoverPnl");
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory2", {}), "MasterPitchPnl");
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory3", {}), "ClockPnl");
 
-    // The next run shows the chosen visual in slot 1 again.
+    // The next run shows the chosen visual in slot 1 again, taken from the slot a start
+    // gives it.
     auto run = StartRun();
-    EXPECT_EQ(Shown(*run, 0), "ClockPnl");
-    EXPECT_TRUE(run->Accessories()->ClockPanelVisible());
+    EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
     PowerDown(*run);
 }
 
@@ -438,7 +446,8 @@ TEST_F(AccessoriesRunTest, AVISPluginsWindowDocksOrFloatsAndCtrlQEndsIt) {
     EXPECT_TRUE(vis->isVisible());
     EXPECT_FALSE(vis->isMinimized());
 
-    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QWidget* focus = window.focusWidget();
+    QTest::keyClick(focus ? focus : &window, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(window.isMinimized()) << "the first Ctrl+Q restores";
     EXPECT_TRUE(accessories.VISPlugin().Running());
     CtrlKey(*run, Qt::Key_Q);

@@ -110,7 +110,6 @@ void VisualSlots::RestoreChosen() {
     for (int slot = 0; slot < 3; ++slot)
         RestoreChosenVisual(holding, slot);
     Apply(holding);
-    LayoutChanged();
 }
 
 int VisualSlots::SlotOf(const QWidget* visual) const {

@@ -26,7 +26,8 @@ public:
     void SelectNextVisual(int slot);
     // After a layout change: hidden slots empty, empty shown slots filled.
     void LayoutChanged();
-    // At start, once the settings are read: the slots reset, then the chosen visuals.
+    // At start, once the settings are read and before the window takes its size (whose
+    // layout then empties the hidden slots): the slots reset, then the chosen visuals.
     void RestoreChosen();
     // The slot showing the visual, or -1 while it waits in the holder.
     int SlotOf(const QWidget* visual) const;
