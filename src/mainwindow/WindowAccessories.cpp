@@ -297,7 +297,10 @@ void WindowAccessories::LoadVISPluginBtnClick() {
 void WindowAccessories::VISLoaded() {
     if (!vis_.Running())
         return;
-    delete vis_window_.data();
+    if (vis_window_) {
+        vis_window_->deleteLater();
+        vis_window_ = nullptr;
+    }
     VISPluginPlugInActivate();
 }
 
@@ -327,9 +330,13 @@ void WindowAccessories::VISPluginPlugInActivate() {
 
 void WindowAccessories::VISPluginPlugInQuit() {
     vis_poll_->stop();
-    if (vis_window_)
+    if (vis_window_) {
         ShowTempMessage(QStringLiteral("Plugin deactivated"), 2, 1, MsgAlign::Centre, InfoMsg);
-    delete vis_window_.data();
+        // Later: its own close may be what ended the module.
+        vis_window_->hide();
+        vis_window_->deleteLater();
+        vis_window_ = nullptr;
+    }
     settings_.Plugin.VISName.clear();
 }
 

@@ -24,12 +24,14 @@
 #include "player/DeckRig.h"
 #include "mainwindow/visuals/ClockPanel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -371,6 +373,14 @@ TEST_F(AccessoriesRunTest, ThePitchVisualsSliderChangesThePlayedPitch) {
     panel.RPCBtn()->click();
     EXPECT_EQ(panel.SliderPitch(), 0);
     EXPECT_NEAR(Measure(recorder, 1000), 0.4, 0.03);
+
+    // A wheel turn over the panel moves the slider a step.
+    const QPoint middle(slider.width() / 2, slider.height() / 2);
+    QWheelEvent wheel(QPointF(middle), QPointF(slider.mapToGlobal(middle)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&slider, &wheel);
+    EXPECT_EQ(panel.SliderPitch(), 1);
+    EXPECT_DOUBLE_EQ(run->Player()->PlayerDecks().PitchControl.GetPitch(), 1.0);
     PowerDown(*run);
 }
 
@@ -452,7 +462,8 @@ TEST_F(AccessoriesRunTest, AVISPluginsWindowDocksOrFloatsAndCtrlQEndsIt) {
     EXPECT_TRUE(accessories.VISPlugin().Running());
     CtrlKey(*run, Qt::Key_Q);
     EXPECT_FALSE(accessories.VISPlugin().Running());
-    EXPECT_TRUE(vis.isNull());
+    EXPECT_FALSE(accessories.VISWindow());
+    EXPECT_TRUE(vis.isNull() || !vis->isVisible());
     EXPECT_EQ(TheTempMessages().Text(), "Plugin deactivated");
     EXPECT_TRUE(accessories.LoadVISPluginBtn()->isEnabled());
     PowerDown(*run);
