@@ -24,6 +24,7 @@
 #include "mainwindow/TSplashForm.h"
 #include "mainwindow/TrackSettingsRun.h"
 #include "mainwindow/WindowAccessories.h"
+#include "player/ui/PresetPanel.h"
 #include "mainwindow/WindowSkins.h"
 #include "mainwindow/WindowTrackEditor.h"
 #include "mainwindow/keys/MainWindowKeys.h"
@@ -145,7 +146,7 @@ void ProgramRun::MakeWindow() {
     skins_ = std::make_unique<WindowSkins>(*window_, *player_, *track_settings_, life_.Settings(),
                                            [this] { return life_.MainIni(); });
     accessories_ = std::make_unique<WindowAccessories>(*window_, *player_, *keys_, skins_->Locks(), life_.Settings(),
-                                                       system_);
+                                                       system_, track_settings_->PresetControls()->MasterEqPnl());
     remote_keys_ = std::make_unique<RemoteKeysToKeyMap>(*keys_);
     remote_input_ = std::make_unique<RemoteInput>(*window_, *player_, *this, *remote_keys_, *accessories_, launcher_,
                                                   ProgramFolder);
@@ -315,6 +316,7 @@ void ProgramRun::LoadPlayHistory() { player_->Session().LoadPlayHistory(); }
 void ProgramRun::ApplyDisableHide(const MainSettings&) { skins_->ApplyDisableHide(); }
 
 void ProgramRun::ApplyPhase1Settings(const MainSettings& settings) {
+    accessories_->Slots().RestoreChosen();
     const auto& form = settings.MainForm;
     SkinnedFrame& frame = window_->Frame();
     frame.NormalLeft = form.NormalLeft;

@@ -10,34 +10,87 @@
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowPlayer.h"
 #include "mainwindow/skin/SkinnedFrame.h"
+#include "mainwindow/visuals/MasterPitchPanel.h"
 #include "mainwindow/visuals/MeterPanel.h"
+#include "mainwindow/visuals/SpectrumPanel.h"
+#include "library/TempMessages.h"
 #include "platform/SystemParameters.h"
 #include "platform/audio/WaveOutDevice.h"
-#include "player/ui/ClockPanel.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeySequence>
+#include <QPainter>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
 // Where the switch's button and LED sit on the player panel, below the maintenance button.
 constexpr QRect kSwitchButtonPlace(372, 82, 20, 16);
 constexpr QRect kSwitchLedPlace(376, 100, 12, 6);
+// How often the running VIS module is asked whether it ended.
+constexpr int kVisPollMs = 200;
+constexpr QSize kFloatingVisSize(320, 240);
+
+// Tells a function of every event a watched object gets.
+class EventWatcher : public QObject {
+public:
+    explicit EventWatcher(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        seen_(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> seen_;
+};
+
+// The window the VIS module plays in; closing it ends the module.
+class VisWindow : public QWidget {
+public:
+    explicit VisWindow(std::function<void()> closed) : QWidget(nullptr, Qt::Window), closed_(std::move(closed)) {
+        setObjectName(QStringLiteral("VISWindow"));
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { closed_(); });
+    }
+
+private:
+    std::function<void()> closed_;
+};
 
 }  // namespace
 
 WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, PlayerKeys& keys,
-                                     const LockDownFlags& locks, MainSettings& settings, SystemParameters& system)
+                                     const LockDownFlags& locks, MainSettings& settings, SystemParameters& system,
+                                     QWidget* master_equaliser)
     : window_(window), player_(player), keys_(keys), locks_(locks), settings_(settings), system_(system),
       clock_panel_(new ClockPanel(window.Frame().ToyBox())),
       switch_btn_(new QPushButton(window.Frame().PlayerPnl())), switch_led_(new QWidget(window.Frame().PlayerPnl())),
       clock_(settings.Clock, player.Session().State, *clock_panel_, *this),
       loader_(settings, *this, dsp_, vis_, ProgramFolder) {
     clock_panel_->SetClock(&clock_);
-    slots_ = std::make_unique<VisualSlots>(window.Frame(), settings.Accessories.Accessory);
+    pitch_panel_ = new MasterPitchPanel(player.PlayerDecks().PitchControl, window.Frame().ToyBox());
+    if (master_equaliser) {
+        spectrum_panel_ = new SpectrumPanel(spectrum_, settings.Display.SpectrumKind, master_equaliser);
+        if (auto* column = qobject_cast<QBoxLayout*>(master_equaliser->layout()))
+            column->insertWidget(0, spectrum_panel_, 1);
+    }
+    slots_ = std::make_unique<VisualSlots>(window.Frame(), settings.Accessories.Accessory, master_equaliser,
+                                           clock_panel_.data(), pitch_panel_.data());
     clock_panel_->NextVisual = [this] { slots_->SelectNextVisual(slots_->SlotOf(clock_panel_)); };
+    pitch_panel_->NextVisual = [this] { slots_->SelectNextVisual(slots_->SlotOf(pitch_panel_)); };
     player_.DisplayPanel().LevelsShown = [this](int left, int right) { slots_->Meters()->SetLevels(left, right); };
     earlier_layout_changed_ = std::move(window_.Frame().LayoutChanged);
     window_.Frame().LayoutChanged = [this] {
@@ -59,6 +112,7 @@ WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, Pl
     // sees what it gives.
     player_.PlayerDecks().AppendStage(&dsp_);
     player_.PlayerDecks().AppendStage(&vis_);
+    player_.PlayerDecks().AppendStage(&spectrum_);
     player_.Session().Loader.SetDsp(this);
 
     window_.Launchers().SetLogDisplayMaker([this]() -> QWidget* {
@@ -73,6 +127,46 @@ WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, Pl
                      [this] { EventLogBtnClick(); });
     QObject::connect(maintenance.Button("LoadDSPPluginBtn"), &QPushButton::clicked, clock_panel_,
                      [this] { LoadDSPPluginBtnClick(); });
+
+    // The VIS panel's buttons and its "Floating" box.
+    QWidget* vis_panel = slots_->VISPnl();
+    auto* buttons = new QWidget(vis_panel);
+    buttons->setObjectName(QStringLiteral("VisBtnPnl"));
+    buttons->setGeometry(vis_panel->rect().adjusted(4, 24, -4, -24));
+    auto* column = new QVBoxLayout(buttons);
+    column->setContentsMargins(0, 0, 0, 0);
+    load_vis_btn_ = new QPushButton(QStringLiteral("Load VIS Plugin"), buttons);
+    load_vis_btn_->setObjectName(QStringLiteral("LoadVISPluginBtn"));
+    close_vis_btn_ = new QPushButton(QStringLiteral("Quit VIS (Ctrl-Q)"), buttons);
+    close_vis_btn_->setObjectName(QStringLiteral("CloseVISBtn"));
+    float_vis_cb_ = new QCheckBox(QStringLiteral("Floating"), buttons);
+    float_vis_cb_->setObjectName(QStringLiteral("FloatVISCB"));
+    for (QWidget* control : std::initializer_list<QWidget*>{load_vis_btn_, close_vis_btn_, float_vis_cb_}) {
+        control->setFocusPolicy(Qt::NoFocus);
+        column->addWidget(control);
+    }
+    QObject::connect(load_vis_btn_, &QPushButton::clicked, buttons, [this] { LoadVISPluginBtnClick(); });
+    QObject::connect(close_vis_btn_, &QPushButton::clicked, buttons, [this] { EndVIS(); });
+    QObject::connect(float_vis_cb_, &QCheckBox::toggled, buttons, [this](bool on) { FloatVISCBClick(on); });
+
+    watcher_ = std::make_unique<EventWatcher>([this](QObject* watched, QEvent* event) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || (watched != &window_ && type == QEvent::ParentChange))
+            SetVISPosition();
+        else if (watched == &window_ && type == QEvent::WindowStateChange && window_.isMinimized())
+            ApplicationEventsMinimize();
+    });
+    window_.installEventFilter(watcher_.get());
+    vis_panel->installEventFilter(watcher_.get());
+    vis_poll_ = new QTimer(watcher_.get());
+    vis_poll_->setInterval(kVisPollMs);
+    QObject::connect(vis_poll_, &QTimer::timeout, watcher_.get(), [this] {
+        // The module quit by itself: the host lets it go.
+        if (vis_window_ && vis_.QuitAsked()) {
+            vis_.CloseFile();
+            VISPluginPlugInQuit();
+        }
+    });
 }
 
 WindowAccessories::~WindowAccessories() {
@@ -91,12 +185,23 @@ WindowAccessories::~WindowAccessories() {
     window_.Launchers().SetLogDisplayMaker({});
     window_.Frame().LayoutChanged = std::move(earlier_layout_changed_);
     player_.DisplayPanel().LevelsShown = {};
+    window_.removeEventFilter(watcher_.get());
+    watcher_.reset();
+    delete vis_window_.data();
     vis_.CloseFile();
     dsp_.CloseFile();
+    delete spectrum_panel_.data();
+    delete pitch_panel_.data();
     delete clock_panel_.data();
     delete switch_btn_.data();
     delete switch_led_.data();
 }
+
+MasterPitchPanel* WindowAccessories::MasterPitchPnl() const { return pitch_panel_; }
+SpectrumPanel* WindowAccessories::SpectrumPnl() const { return spectrum_panel_; }
+QPushButton* WindowAccessories::LoadVISPluginBtn() const { return load_vis_btn_; }
+QPushButton* WindowAccessories::CloseVISBtn() const { return close_vis_btn_; }
+QCheckBox* WindowAccessories::FloatVISCB() const { return float_vis_cb_; }
 
 void WindowAccessories::EventLogBtnClick() {
     if (window_.Launchers().ShowLogDisplayForm() == LaunchFailed)
@@ -155,8 +260,7 @@ void WindowAccessories::SetWaveOutBufferSize(int bytes) {
 
 void WindowAccessories::SetDSPButtonEnabled(bool on) { window_.MaintBtnsPnl()->Button("LoadDSPPluginBtn")->setEnabled(on); }
 
-// The settings window's plug-ins page has no VIS button to enable.
-void WindowAccessories::SetVISButtonEnabled(bool) {}
+void WindowAccessories::SetVISButtonEnabled(bool on) { load_vis_btn_->setEnabled(on); }
 
 bool WindowAccessories::DialogsLocked() const { return locks_.FileOpenDialogsLocked; }
 
@@ -175,8 +279,97 @@ bool WindowAccessories::StartUpOver() const { return window_.Frame().StartUpOver
 bool WindowAccessories::VISPanelShown() const { return slots_->SlotOf(slots_->VISPnl()) >= 0; }
 
 void WindowAccessories::LoadAtStart() {
-    slots_->RestoreChosen();
+    float_vis_cb_->setChecked(settings_.Plugin.FloatVIS);
     loader_.LoadAtStart();
+    VISLoaded();
+}
+
+// VIS
+
+void WindowAccessories::LoadVISPluginBtnClick() {
+    // The running one ends first, with its window.
+    if (!DialogsLocked())
+        EndVIS();
+    if (loader_.LoadVISPlugin())
+        VISLoaded();
+}
+
+void WindowAccessories::VISLoaded() {
+    if (!vis_.Running())
+        return;
+    if (vis_window_) {
+        vis_window_->deleteLater();
+        vis_window_ = nullptr;
+    }
+    VISPluginPlugInActivate();
+}
+
+void WindowAccessories::EndVIS() {
+    const bool running = vis_.Running();
+    loader_.EndVIS();
+    if (running)
+        VISPluginPlugInQuit();
+}
+
+void WindowAccessories::VISPluginPlugInActivate() {
+    vis_window_ = new VisWindow([this] { EndVIS(); });
+    vis_window_->setWindowTitle(vis_.Description());
+    if (settings_.Plugin.FloatVIS) {
+        vis_window_->resize(kFloatingVisSize);
+        vis_window_->show();
+    } else {
+        vis_window_->hide();
+        slots_->VISPnl()->update();
+        SetVISPosition();
+    }
+    vis_poll_->start();
+    window_.activateWindow();
+    ShowTempMessage(QStringLiteral("\"") + vis_.Description() + QStringLiteral("\" plugin activated"), 4, 1,
+                    MsgAlign::Centre, InfoMsg);
+}
+
+void WindowAccessories::VISPluginPlugInQuit() {
+    vis_poll_->stop();
+    if (vis_window_) {
+        ShowTempMessage(QStringLiteral("Plugin deactivated"), 2, 1, MsgAlign::Centre, InfoMsg);
+        // Later: its own close may be what ended the module.
+        vis_window_->hide();
+        vis_window_->deleteLater();
+        vis_window_ = nullptr;
+    }
+    settings_.Plugin.VISName.clear();
+}
+
+void WindowAccessories::SetVISPosition() {
+    QWidget* panel = slots_ ? slots_->VISPnl() : nullptr;
+    if (settings_.Plugin.FloatVIS || !vis_window_ || !panel || slots_->SlotOf(panel) < 0)
+        return;
+    // A plain pop-up without a frame over the panel.
+    const Qt::WindowFlags docked = Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+    if (vis_window_->windowFlags() != docked)
+        vis_window_->setWindowFlags(docked);
+    vis_window_->setGeometry(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()));
+    vis_window_->show();
+}
+
+void WindowAccessories::FloatVISCBClick(bool on) {
+    settings_.Plugin.FloatVIS = on;
+    if (!vis_window_)
+        return;
+    if (on) {
+        vis_window_->setWindowFlags(Qt::Window);
+        vis_window_->show();
+    } else {
+        SetVISPosition();
+    }
+}
+
+void WindowAccessories::ApplicationEventsMinimize() {
+    if (!vis_window_ || !settings_.Plugin.FloatVIS)
+        return;
+    vis_window_->showNormal();
+    vis_window_->raise();
+    vis_window_->activateWindow();
 }
 
 void WindowAccessories::RepaintMainWindow() { window_.repaint(); }

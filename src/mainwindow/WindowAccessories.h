@@ -1,17 +1,19 @@
 #pragma once
-// The clock and time switch, the event-log viewer and the effect and visualisation
-// plug-ins in the running program: the clock's panel waits in the window's holder of
-// visuals until a slot shows it, the switch's button and LED sit on the player panel,
-// the viewer opens from the maintenance panel's "Event Log", the effect plug-in's host
-// is a stage of the decks' chain and loads from "Load DSP Plugin" or at start.
-// User-interface thread only.
+// The visuals, the clock and time switch, the event-log viewer and the effect and
+// visualisation plug-ins in the running program: the equaliser with its spectrum, the
+// clock, the meters, the pitch panel, the cover and the VIS panel take turns in the
+// visual slots; the switch's button and LED sit on the player panel; the viewer opens
+// from the maintenance panel's "Event Log"; the effect plug-in's host is a stage of the
+// decks' chain and loads from "Load DSP Plugin" or at start; the VIS plug-in's window is
+// docked on the VIS panel or floats. User-interface thread only.
 #include "mainwindow/PlayerTimers.h"
 #include "player/ClockSwitch.h"
 #include "player/PluginHosts.h"
 #include "player/PluginLoader.h"
 #include "player/TrackLoader.h"
-#include "player/ui/ClockPanel.h"
+#include "mainwindow/visuals/ClockPanel.h"
 #include "mainwindow/visuals/VisualSlots.h"
+#include "platform/audio/Spectrum.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,18 +24,23 @@
 struct LockDownFlags;
 class MainSettings;
 class PlayerKeys;
+class MasterPitchPanel;
+class QCheckBox;
 class QPushButton;
+class QTimer;
 class QWidget;
+class SpectrumPanel;
 class SystemParameters;
 class TMainForm;
 class WindowPlayer;
 
 class WindowAccessories : public TimerClock, private ClockRun, private PluginRun, private TrackStartDsp {
 public:
-    // All must outlive this object. The clock's panel is made in the window's holder.
-    // locks are the lock-down's flags, kept up to date by their owner.
+    // All must outlive this object. The visuals are made in the window's holder; the
+    // master equaliser panel (made by the track settings) goes into slot 1 with the
+    // spectrum on top. locks are the lock-down's flags, kept up to date by their owner.
     WindowAccessories(TMainForm& window, WindowPlayer& player, PlayerKeys& keys, const LockDownFlags& locks,
-                      MainSettings& settings, SystemParameters& system);
+                      MainSettings& settings, SystemParameters& system, QWidget* master_equaliser);
     ~WindowAccessories() override;
     WindowAccessories(const WindowAccessories&) = delete;
     WindowAccessories& operator=(const WindowAccessories&) = delete;
@@ -46,7 +53,14 @@ public:
     VisPluginHost& VISPlugin() { return vis_; }
     PluginLoader& Plugins() { return loader_; }
     VisualSlots& Slots() { return *slots_; }
-    // The start-up step: the slots' chosen visuals back, then the plug-ins to load at start.
+    MasterPitchPanel* MasterPitchPnl() const;
+    SpectrumPanel* SpectrumPnl() const;
+    QPushButton* LoadVISPluginBtn() const;
+    QPushButton* CloseVISBtn() const;
+    QCheckBox* FloatVISCB() const;
+    // The VIS plug-in's window while one runs, else null.
+    QWidget* VISWindow() const { return vis_window_; }
+    // The start-up step: the plug-ins to load at start.
     void LoadAtStart();
 
     // The open dialog of the plug-ins (the file chosen, empty on Cancel); tests answer it.
@@ -54,6 +68,17 @@ public:
 
     void EventLogBtnClick();
     void LoadDSPPluginBtnClick();
+    void LoadVISPluginBtnClick();
+    // The "Quit VIS (Ctrl-Q)" button and Ctrl+Q.
+    void EndVIS();
+    // The running module started: its window docks on the VIS panel unless it floats.
+    void VISPluginPlugInActivate();
+    // The module ended (its window closed).
+    void VISPluginPlugInQuit();
+    // The docked window over the VIS panel (after moves and resizes of both).
+    void SetVISPosition();
+    // The main window was minimised: a floating VIS window stays up.
+    void ApplicationEventsMinimize();
 
     // TimerClock overrides
     bool ClockPanelVisible() const override;
@@ -92,6 +117,10 @@ private:
     bool DspEnabled() const override { return dsp_.Enabled(); }
     void SetDspEnabled(bool on) override { dsp_.SetEnabled(on); }
 
+    // After a load: the started module's activation.
+    void VISLoaded();
+    void FloatVISCBClick(bool on);
+
     TMainForm& window_;
     WindowPlayer& player_;
     PlayerKeys& keys_;
@@ -105,6 +134,17 @@ private:
     DspPluginHost dsp_;
     VisPluginHost vis_;
     PluginLoader loader_;
+    Spectrum spectrum_;
+    QPointer<MasterPitchPanel> pitch_panel_;
+    QPointer<SpectrumPanel> spectrum_panel_;
     std::unique_ptr<VisualSlots> slots_;
     std::function<void()> earlier_layout_changed_;
+    QPointer<QPushButton> load_vis_btn_;
+    QPointer<QPushButton> close_vis_btn_;
+    QPointer<QCheckBox> float_vis_cb_;
+    QPointer<QWidget> vis_window_;
+    // Watches the main window and the VIS panel for moves, resizes and minimising, and
+    // the running VIS module for its end.
+    std::unique_ptr<QObject> watcher_;
+    QPointer<QTimer> vis_poll_;
 };

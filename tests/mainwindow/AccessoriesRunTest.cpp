@@ -11,7 +11,10 @@
 #include "mainwindow/WindowFixtures.h"
 #include "mainwindow/WindowPlayer.h"
 #include "mainwindow/skin/SkinnedFrame.h"
+#include "mainwindow/visuals/MasterPitchPanel.h"
 #include "mainwindow/visuals/MeterPanel.h"
+#include "mainwindow/visuals/SpectrumPanel.h"
+#include "library/TempMessages.h"
 #include "mainwindow/display/SkinLevelGauge.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "platform/Clock.h"
@@ -19,13 +22,16 @@
 #include "platform/audio/AudioStage.h"
 #include "platform/audio/WaveOutDevice.h"
 #include "player/DeckRig.h"
-#include "player/ui/ClockPanel.h"
+#include "mainwindow/visuals/ClockPanel.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -57,11 +63,17 @@ protected:
             return condition();
         });
     }
-    static double Measure(RecordingStage& recorder) {
+    static double Measure(RecordingStage& recorder, double hz = 1000) {
         recorder.Clear();
         const size_t wanted = size_t(MsToFrames(400)) * kChannels;
         EXPECT_TRUE(WaitFor([&] { return recorder.Samples().size() >= wanted; })) << "the output plays";
-        return ToneAmplitude(recorder.Samples(), 1000, 300, 100);
+        return ToneAmplitude(recorder.Samples(), hz, 300, 100);
+    }
+    // Slot 1 turned by Ctrl+I until it shows the visual.
+    static void TurnSlot1To(ProgramRun& run, const QString& name) {
+        for (int i = 0; i < 6 && Shown(run, 0) != name; ++i)
+            CtrlKey(run, Qt::Key_I);
+        ASSERT_EQ(Shown(run, 0), name);
     }
     QString Log() const { return QString::fromUtf8(ReadUserFile("EventLog.txt")); }
     static QString Shown(ProgramRun& run, int slot) {
@@ -98,9 +110,17 @@ TEST_F(AccessoriesRunTest, TheClockShowsTheTimeOnTheTickOnceASlotShowsItAndItsPa
 
     // The cover opens the settings panel on the start time; the digits edit it and the
     // tick leaves them alone.
+    // Seven-segment digits at the clock's places, in the start time's lime once opened.
+    const std::array<int, 4> lefts{0, 27, 65, 92};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(clock.Digit(ClockDigit(i))->x(), lefts[size_t(i)]);
+    EXPECT_EQ(clock.ClockColon()->x(), 46);
+    EXPECT_EQ(clock.Digit(ClockDigit::MinsUnits)->size(), QSize(20, 30));
     QTest::mouseClick(clock.TimeSettingsCoverPnl(), Qt::LeftButton);
     EXPECT_TRUE(accessories.Clock().Editing());
     EXPECT_EQ(clock.ClockCaption()->text(), "Start Time");
+    EXPECT_EQ(clock.Digit(ClockDigit::HoursTens)->DigitColor(), QColor(0, 255, 0));
+    EXPECT_EQ(clock.ClockColon()->DigitColor(), QColor(0, 255, 0));
     QTest::mouseClick(clock.Digit(ClockDigit::MinsUnits), Qt::LeftButton);
     QTest::mouseClick(clock.Digit(ClockDigit::HoursTens), Qt::RightButton);
     QTest::mouseClick(clock.Digit(ClockDigit::HoursUnits), Qt::RightButton);
@@ -262,17 +282,16 @@ TEST_F(AccessoriesRunTest, SlotsTurnThroughTheHolderAndTheChoiceIsSavedAndRestor
         auto run = StartRun();
         SkinnedFrame& frame = run->Window()->Frame();
         WindowAccessories& accessories = *run->Accessories();
+        EXPECT_EQ(Shown(*run, 0), "MasterEqPnl") << "a start puts the equaliser first";
+        EXPECT_EQ(Shown(*run, 1), "CDCoverPnl") << "and the cover second";
         frame.SetScreenSource([] { return ScreenGeometry{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1000)}; });
         frame.SetWidth(1024);
         ASSERT_FALSE(frame.VisualPanel(2)->isHidden());
-        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
-        EXPECT_EQ(Shown(*run, 1), "VISPnl") << "a newly shown slot takes the holder's first";
-        EXPECT_EQ(Shown(*run, 2), "ClockPnl");
-        EXPECT_TRUE(accessories.ClockPanelVisible());
+        EXPECT_EQ(Shown(*run, 2), "VISPnl") << "a newly shown slot takes the holder's first";
 
-        // Slot 1 by a right click: what the other slots show is skipped; with Shift nothing turns.
+        // Slot 1 by a right click; with Shift nothing turns.
         QTest::mouseClick(frame.VisualPanel(0), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
-        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl") << "with Shift nothing turns";
+        EXPECT_EQ(Shown(*run, 0), "MasterEqPnl") << "with Shift nothing turns";
         QTest::mouseClick(frame.VisualPanel(0), Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_EQ(Shown(*run, 0), "MeterPanel");
         MeterPanel& meters = *accessories.Slots().Meters();
@@ -284,36 +303,171 @@ TEST_F(AccessoriesRunTest, SlotsTurnThroughTheHolderAndTheChoiceIsSavedAndRestor
 
         // Each slot skips what the others show.
         CtrlKey(*run, Qt::Key_J);
-        EXPECT_EQ(Shown(*run, 1), "CDCoverPnl");
+        EXPECT_EQ(Shown(*run, 1), "MasterPitchPnl");
         CtrlKey(*run, Qt::Key_K);
-        EXPECT_EQ(Shown(*run, 2), "VISPnl");
+        EXPECT_EQ(Shown(*run, 2), "ClockPnl");
+        EXPECT_TRUE(accessories.ClockPanelVisible());
 
-        // A narrower layout gives slots 2 and 3 back; slot 1 turns through all four.
+        // A narrower layout gives slots 2 and 3 back; slot 1 turns through all six, by
+        // keys and by right clicks on the visuals, and comes back to the first.
         frame.SetWidth(640);
         ASSERT_TRUE(frame.VisualPanel(1)->isHidden());
         EXPECT_FALSE(accessories.ClockPanelVisible());
+        QWidget* slot = frame.VisualPanel(0);
         CtrlKey(*run, Qt::Key_I);
-        EXPECT_EQ(Shown(*run, 0), "ClockPnl");
-        QTest::mouseClick(accessories.ClockPnl(), Qt::RightButton, {}, QPoint(5, 5));
+        EXPECT_EQ(Shown(*run, 0), "MasterEqPnl");
+        QTest::mouseClick(slot->findChild<QWidget*>("MasterEqPnl"), Qt::RightButton, {}, QPoint(5, 100));
         EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
-        QTest::mouseClick(frame.VisualPanel(0)->findChild<QWidget*>("CDCoverPnl"), Qt::RightButton, {}, QPoint(5, 5));
+        QTest::mouseClick(slot->findChild<QWidget*>("CDCoverPnl"), Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_EQ(Shown(*run, 0), "VISPnl");
         CtrlKey(*run, Qt::Key_I);
+        EXPECT_EQ(Shown(*run, 0), "MasterPitchPnl");
+        QTest::mouseClick(accessories.MasterPitchPnl()->MasterPitchSldr(), Qt::RightButton, {}, QPoint(5, 5));
+        EXPECT_EQ(Shown(*run, 0), "ClockPnl");
+        QTest::mouseClick(accessories.ClockPnl(), Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_EQ(Shown(*run, 0), "MeterPanel");
         CtrlKey(*run, Qt::Key_I);
-        EXPECT_EQ(Shown(*run, 0), "ClockPnl");
+        EXPECT_EQ(Shown(*run, 0), "MasterEqPnl");
+        CtrlKey(*run, Qt::Key_I);
+        EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
         PowerDown(*run);
     }
     IniFile ini(UserFile("Velorand.ini"));
-    EXPECT_EQ(ini.ReadString("Accessories", "Accessory1", {}), "ClockPnl");
-    EXPECT_EQ(ini.ReadString("Accessories", "Accessory2", {}), "CDCoverPnl");
-    EXPECT_EQ(ini.ReadString("Accessories", "Accessory3", {}), "VISPnl");
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory1", {}), "CDCoverPnl");
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory2", {}), "MasterPitchPnl");
+    EXPECT_EQ(ini.ReadString("Accessories", "Accessory3", {}), "ClockPnl");
 
-    // The next run shows the chosen visual in slot 1 again.
+    // The next run shows the chosen visual in slot 1 again, taken from the slot a start
+    // gives it.
     auto run = StartRun();
-    EXPECT_EQ(Shown(*run, 0), "ClockPnl");
-    EXPECT_TRUE(run->Accessories()->ClockPanelVisible());
+    EXPECT_EQ(Shown(*run, 0), "CDCoverPnl");
     PowerDown(*run);
+}
+
+// The pitch visual's slider drags the played tone's pitch; its button puts it back.
+TEST_F(AccessoriesRunTest, ThePitchVisualsSliderChangesThePlayedPitch) {
+    WriteLibrary();
+    auto run = StartRun();
+    WindowAccessories& accessories = *run->Accessories();
+    RecordingStage recorder;
+    run->Player()->PlayerDecks().AppendStage(&recorder);
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    ASSERT_EQ(run->Player()->LoadedTrackKey(), "k0");
+    TurnSlot1To(*run, "MasterPitchPnl");
+    MasterPitchPanel& panel = *accessories.MasterPitchPnl();
+    SkinBitmapSlider& slider = *panel.MasterPitchSldr();
+    EXPECT_EQ(slider.geometry().center().x(), 63) << "centred";
+    EXPECT_EQ(panel.RPCBtn()->geometry().center().x(), 63);
+    EXPECT_NEAR(Measure(recorder), 0.4, 0.03);
+
+    // Dragged to the top: 5 % faster, so the 1000 Hz tone plays at 1050 Hz.
+    const QPoint thumb = slider.ThumbRect().center();
+    QTest::mousePress(&slider, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(&slider, QPoint(thumb.x(), 0));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(thumb.x(), 0));
+    EXPECT_EQ(panel.SliderPitch(), 5);
+    EXPECT_NEAR(Measure(recorder, 1050), 0.4, 0.05);
+    EXPECT_LT(Measure(recorder, 1000), 0.05);
+
+    panel.RPCBtn()->click();
+    EXPECT_EQ(panel.SliderPitch(), 0);
+    EXPECT_NEAR(Measure(recorder, 1000), 0.4, 0.03);
+
+    // A wheel turn over the panel moves the slider a step.
+    const QPoint middle(slider.width() / 2, slider.height() / 2);
+    QWheelEvent wheel(QPointF(middle), QPointF(slider.mapToGlobal(middle)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&slider, &wheel);
+    EXPECT_EQ(panel.SliderPitch(), 1);
+    EXPECT_DOUBLE_EQ(run->Player()->PlayerDecks().PitchControl.GetPitch(), 1.0);
+    PowerDown(*run);
+}
+
+// The equaliser visual in slot 1 shows the running spectrum of the played tone; a right
+// click on the spectrum switches its kind, which the settings keep.
+TEST_F(AccessoriesRunTest, TheEqualisersSpectrumShowsThePlayedToneAndSwitchesItsKind) {
+    WriteLibrary();
+    auto run = StartRun();
+    WindowAccessories& accessories = *run->Accessories();
+    ASSERT_EQ(Shown(*run, 0), "MasterEqPnl");
+    SpectrumPanel& spectrum = *accessories.SpectrumPnl();
+    ASSERT_TRUE(spectrum.isVisible());
+    spectrum.SpectrumTick();
+    EXPECT_EQ(*std::max_element(spectrum.Bars().begin(), spectrum.Bars().end()), 0.0f) << "silence";
+
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    ASSERT_EQ(run->Player()->LoadedTrackKey(), "k0");
+    EXPECT_TRUE(WaitFor([&] {
+        spectrum.SpectrumTick();
+        return spectrum.Bars()[12] > 0.7f;
+    })) << "the 1 kHz bar";
+    const std::vector<float> bars = spectrum.Bars();
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (i < 10 || i > 14) {
+            EXPECT_LT(bars[i], 0.3f) << "bar " << i;
+        }
+    }
+
+    QTest::mouseClick(spectrum.SpectrumDisplay(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(spectrum.Kind(), 3);
+    EXPECT_EQ(Shown(*run, 0), "MasterEqPnl") << "the spectrum's click does not turn the slot";
+    PowerDown(*run);
+    EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Display", "SpectrumKind", {}), "3");
+}
+
+// The VIS plug-in's window docks on the VIS panel and moves with the main window; with
+// "Floating" it stays put and stays up while the main window is minimised; Ctrl+Q first
+// restores the minimised window, then ends the plug-in.
+TEST_F(AccessoriesRunTest, AVISPluginsWindowDocksOrFloatsAndCtrlQEndsIt) {
+    QDir().mkpath(program_ + "/Plugins");
+    const QString plugin = program_ + "/Plugins/VISCount.so";
+    ASSERT_TRUE(QFile::copy(VELORAND_TEST_PLUGINS "/VISCount.so", plugin));
+    auto run = StartRun();
+    WindowAccessories& accessories = *run->Accessories();
+    TMainForm& window = *run->Window();
+    accessories.ChooseFile = [&](const QString&, const QString&, const QString&) { return plugin; };
+    ASSERT_NE(Shown(*run, 0), "VISPnl");
+    accessories.LoadVISPluginBtn()->click();
+    EXPECT_FALSE(accessories.VISPlugin().Running()) << "refused while its panel waits in the holder";
+    EXPECT_FALSE(accessories.VISWindow());
+
+    TurnSlot1To(*run, "VISPnl");
+    accessories.LoadVISPluginBtn()->click();
+    ASSERT_TRUE(accessories.VISPlugin().Running());
+    QPointer<QWidget> vis = accessories.VISWindow();
+    ASSERT_TRUE(vis);
+    EXPECT_EQ(TheTempMessages().Text(), "\"Counter\" plugin activated");
+    EXPECT_TRUE(Log().contains("Loaded Plugin " + plugin));
+    QWidget* panel = accessories.Slots().VISPnl();
+    EXPECT_TRUE(vis->isVisible());
+    EXPECT_TRUE(vis->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(vis->geometry(), QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()));
+    window.move(window.pos() + QPoint(30, 20));
+    EXPECT_EQ(vis->geometry(), QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())) << "docked: it follows";
+
+    accessories.FloatVISCB()->click();
+    EXPECT_TRUE(run->Settings().Plugin.FloatVIS);
+    const QPoint floating_at = vis->pos();
+    window.move(window.pos() + QPoint(10, 10));
+    EXPECT_EQ(vis->pos(), floating_at) << "floating: it stays";
+    window.showMinimized();
+    EXPECT_TRUE(vis->isVisible());
+    EXPECT_FALSE(vis->isMinimized());
+
+    QWidget* focus = window.focusWidget();
+    QTest::keyClick(focus ? focus : &window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window.isMinimized()) << "the first Ctrl+Q restores";
+    EXPECT_TRUE(accessories.VISPlugin().Running());
+    CtrlKey(*run, Qt::Key_Q);
+    EXPECT_FALSE(accessories.VISPlugin().Running());
+    EXPECT_FALSE(accessories.VISWindow());
+    EXPECT_TRUE(vis.isNull() || !vis->isVisible());
+    EXPECT_EQ(TheTempMessages().Text(), "Plugin deactivated");
+    EXPECT_TRUE(accessories.LoadVISPluginBtn()->isEnabled());
+    PowerDown(*run);
+    EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Plugin", "FloatVIS", {}), "1");
 }
 
 }  // namespace

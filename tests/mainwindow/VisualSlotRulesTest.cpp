@@ -29,7 +29,7 @@ TEST(VisualSlotRules, TurningOneSlotShowsEveryWaitingVisualOnceAndComesBack) {
 }
 
 TEST(VisualSlotRules, Cases) {
-    enum class Op { Next, Fill, Hide, Restore };
+    enum class Op { Next, Fill, Hide, Restore, Reset };
     struct Case {
         const char* name;
         std::array<QStringList, 3> panels;
@@ -50,8 +50,13 @@ TEST(VisualSlotRules, Cases) {
         {"a hidden slot gives back", {{{"A"}, {"B"}, {}}}, {"C"}, {"A", "B", ""}, Op::Hide, 1, "A|||C,B|A,B,"},
         {"restore swaps in the chosen visual", {{{"A"}, {}, {}}}, {"B", "C"}, {"C", "", ""}, Op::Restore, 0,
          "C|||B,A|C,,"},
-        {"restore leaves a slot whose chosen is elsewhere", {{{"A"}, {"C"}, {}}}, {"B"}, {"C", "", ""}, Op::Restore,
-         0, "A|C||B|C,,"},
+        {"restore takes the chosen from another slot", {{{"A"}, {"C"}, {}}}, {"B"}, {"C", "", ""}, Op::Restore, 0,
+         "C|||B,A|C,,"},
+        {"restore of a visual the slot shows keeps it", {{{"C"}, {}, {}}}, {"B"}, {"C", "", ""}, Op::Restore, 0,
+         "C|||B|C,,"},
+        {"reset puts the equaliser, cover and clock first",
+         {{{"X"}, {"Y"}, {}}}, {"MasterEqPnl", "CDCoverPnl", "ClockPnl", "Z"}, {"X", "", ""}, Op::Reset, 0,
+         "MasterEqPnl|CDCoverPnl|ClockPnl|Z,X,Y|X,,"},
         {"restore without a choice leaves the slot", {{{"A"}, {}, {}}}, {"B"}, {}, Op::Restore, 0, "A|||B|,,"},
     };
     for (const Case& c : cases) {
@@ -62,6 +67,7 @@ TEST(VisualSlotRules, Cases) {
         case Op::Fill: FillShownSlot(h, c.slot); break;
         case Op::Hide: EmptyHiddenSlot(h, c.slot); break;
         case Op::Restore: RestoreChosenVisual(h, c.slot); break;
+        case Op::Reset: ResetVisualSlots(h); break;
         }
         EXPECT_EQ(Show(h), QString::fromLatin1(c.after));
     }
@@ -84,4 +90,53 @@ TEST(VisualSlotRules, MeterPanelLayout) {
     }
     EXPECT_EQ(NextSpectrumKind(1), 3);
     EXPECT_EQ(NextSpectrumKind(3), 1);
+}
+
+// The clock's digits as the play time's: the largest size at its places while they fit,
+// smaller sizes for a low or narrow panel, spread evenly when narrow.
+TEST(VisualSlotRules, ClockDigitsLayout) {
+    struct Case {
+        int width, height;
+        int size;
+        std::array<int, 5> left;  // colon, hours' tens, units, minutes' tens, units
+    };
+    const Case cases[] = {
+        {124, 50, 0, {46, 0, 27, 65, 92}},
+        {124, 20, 2, {46, 0, 27, 65, 92}},   // lower than the two largest digits
+        {100, 50, 1, {41, 0, 24, 59, 83}},   // gap (100 - 67) / 4 = 8
+        {40, 50, 4, {14, 0, 9, 20, 29}},     // the smallest size, however narrow
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const ClockDigitsLayout layout = LayOutClockDigits(c.width, c.height);
+        EXPECT_EQ(layout.size, c.size);
+        EXPECT_EQ(layout.left, c.left);
+    }
+}
+
+TEST(VisualSlotRules, PitchPanelAndSpectrumBars) {
+    EXPECT_EQ(MasterPitchPnlLayout(128, 0, 24, 40).slider_left, 52) << "without a picture the slider keeps its width";
+    const PitchPanelPlaces skinned = MasterPitchPnlLayout(128, 31, 24, 40);
+    EXPECT_EQ(skinned.slider_width, 31);
+    EXPECT_EQ(skinned.slider_left, 48);
+    EXPECT_EQ(skinned.button_left, 44);
+    EXPECT_EQ(PitchOfSliderPosition(0), 5) << "the top is the fastest";
+    EXPECT_EQ(PitchOfSliderPosition(SliderPositionOfPitch(-3)), -3);
+
+    // One loud bin near 1 kHz lights its bar alone; quiet bins light nothing.
+    const double bin_hz = 44100.0 / 1024;
+    std::vector<float> bins(513, 0.0f);
+    EXPECT_EQ(SpectrumBars(bins, bin_hz, 24), std::vector<float>(24, 0.0f));
+    bins[23] = 0.1f;  // 990 Hz at -20 dB
+    bins[300] = 0.001f;  // -60 dB: the floor
+    std::vector<float> expected(24, 0.0f);
+    expected[12] = 2.0f / 3;  // 800 to 1027 Hz
+    const std::vector<float> bars = SpectrumBars(bins, bin_hz, 24);
+    ASSERT_EQ(bars.size(), 24u);
+    for (size_t i = 0; i < bars.size(); ++i)
+        EXPECT_NEAR(bars[i], expected[i], 1e-5) << "bar " << i;
+    bins[23] = 2.0f;
+    EXPECT_EQ(SpectrumBars(bins, bin_hz, 24)[12], 1.0f) << "above full scale stays at the top";
+    EXPECT_TRUE(SpectrumBars(std::vector<float>(4, 1.0f), bin_hz, 24).size() == 24) << "few bins: no reading past them";
+    EXPECT_TRUE(SpectrumBars(bins, bin_hz, 0).empty());
 }

@@ -12,6 +12,7 @@
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/WindowAccessories.h"
 #include "mainwindow/display/WindowPlayerDisplay.h"
+#include "mainwindow/visuals/MasterPitchPanel.h"
 #include "mainwindow/WindowPlayer.h"
 #include "mainwindow/WindowSkins.h"
 #include "mainwindow/WindowTrackEditor.h"
@@ -165,6 +166,11 @@ bool MainWindowKeys::FormMouseWheel(WheelSender sender, KeyShifts, int wheel_del
         return true;
     if (const std::optional<bool> handled = PresetWheel(under, screen_position, direction))
         return *handled;
+    if (WindowAccessories* accessories = run_.Accessories();
+        accessories && Inside(under, accessories->MasterPitchPnl())) {
+        accessories->MasterPitchPnl()->StepSlider(direction);
+        return true;
+    }
     WheelVolume(direction);
     return true;
 }
@@ -212,7 +218,8 @@ bool MainWindowKeys::PlayListWheel(QWidget* under, QPoint screen_position, int d
 std::optional<bool> MainWindowKeys::PresetWheel(QWidget* under, QPoint screen_position, int direction) {
     TrackSettingsRun* settings = run_.TrackSettings();
     PresetPanel* presets = settings ? settings->PresetControls() : nullptr;
-    if (!presets || !Inside(under, presets))
+    // The master equaliser is a visual in a slot, apart from the preset controls.
+    if (!presets || !(Inside(under, presets) || Inside(under, presets->MasterEqPnl())))
         return std::nullopt;
     auto* slider = qobject_cast<QSlider*>(under);
     if (slider == presets->PresetVolSldr()) {
@@ -382,8 +389,8 @@ void MainWindowKeys::Act(KeyAction action) {
     case KeyAction::RestoreOrEndVisual:
         if (window.isMinimized())
             window.showNormal();
-        else
-            NotBuilt("visual plug-ins");
+        else if (WindowAccessories* accessories = run_.Accessories())
+            accessories->EndVIS();
         break;
     case KeyAction::NextSkin: frame.GetNextSkin(); break;
     case KeyAction::SwitchTimeDisplay: run_.Player()->DisplayPanel().PlayingTimePnlClick(); break;

@@ -19,14 +19,28 @@ QStringList Names(const QList<QWidget*>& widgets) {
 
 }  // namespace
 
-VisualSlots::VisualSlots(SkinnedFrame& frame, std::array<QString, 3>& chosen)
+VisualSlots::VisualSlots(SkinnedFrame& frame, std::array<QString, 3>& chosen, QWidget* equaliser, QWidget* clock,
+                         QWidget* pitch)
     : frame_(frame), chosen_(chosen), vis_pnl_(new SkinPanel(QStringLiteral("VISPnl"), frame.ToyBox())),
       meter_pnl_(new MeterPanel(frame.ToyBox())) {
-    vis_pnl_->resize(frame.VisualPanel(0)->size());
-    vis_pnl_->lower();
-    meter_pnl_->resize(frame.VisualPanel(0)->size());
+    const QSize size = frame.VisualPanel(0)->size();
     for (int slot = 0; slot < 3; ++slot)
         Watch(frame_.VisualPanel(slot));
+    VisualHolding holding;
+    holding.panels[0] = QStringList{QStringLiteral("MasterEqPnl")};
+    holding.toy_box = {QStringLiteral("VISPnl"), QStringLiteral("ClockPnl"), QStringLiteral("MeterPanel"),
+                       QStringLiteral("MasterPitchPnl"), QStringLiteral("CDCoverPnl")};
+    for (QWidget* visual : {equaliser, static_cast<QWidget*>(vis_pnl_.data()), clock,
+                            static_cast<QWidget*>(meter_pnl_), pitch}) {
+        if (!visual)
+            continue;
+        visual->setParent(frame.ToyBox());
+        visual->resize(size);
+    }
+    for (QWidget* visual : Held(frame_.VisualPanel(0)))
+        visual->setParent(frame.ToyBox());
+    holding.chosen = chosen_;
+    Apply(holding);
 }
 
 void VisualSlots::Watch(QWidget* widget) {
@@ -92,11 +106,10 @@ void VisualSlots::LayoutChanged() {
 
 void VisualSlots::RestoreChosen() {
     VisualHolding holding = Read();
+    ResetVisualSlots(holding);
     for (int slot = 0; slot < 3; ++slot)
-        if (!frame_.VisualPanel(slot)->isHidden())
-            RestoreChosenVisual(holding, slot);
+        RestoreChosenVisual(holding, slot);
     Apply(holding);
-    LayoutChanged();
 }
 
 int VisualSlots::SlotOf(const QWidget* visual) const {

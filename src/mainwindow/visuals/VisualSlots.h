@@ -16,13 +16,18 @@ class QWidget;
 
 class VisualSlots : public QObject {
 public:
-    // Makes the plug-in's panel "VISPnl" first in the holder and the meter panel last. frame and chosen outlive this.
-    VisualSlots(SkinnedFrame& frame, std::array<QString, 3>& chosen);
+    // Makes the plug-in's panel "VISPnl" and the meter panel, and puts the visuals where a
+    // new window has them: the equaliser in slot 1, the holder with the plug-in's panel,
+    // the clock, the meters, the pitch panel and the cover (which the frame's slot 1 held)
+    // in this order. frame and chosen outlive this.
+    VisualSlots(SkinnedFrame& frame, std::array<QString, 3>& chosen, QWidget* equaliser, QWidget* clock,
+                QWidget* pitch);
 
     void SelectNextVisual(int slot);
     // After a layout change: hidden slots empty, empty shown slots filled.
     void LayoutChanged();
-    // At start, once the settings are read.
+    // At start, once the settings are read and before the window takes its size (whose
+    // layout then empties the hidden slots): the slots reset, then the chosen visuals.
     void RestoreChosen();
     // The slot showing the visual, or -1 while it waits in the holder.
     int SlotOf(const QWidget* visual) const;

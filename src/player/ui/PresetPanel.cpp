@@ -78,18 +78,25 @@ PresetPanel::PresetPanel(AudioPresets& presets, QWidget* parent) : QWidget(paren
     column->addWidget(controls_);
     controls_->hide();
 
+    // The master equaliser is a visual of its own: the window puts it into a visual slot.
     master_panel_ = new QWidget(this);
     master_panel_->setObjectName(QStringLiteral("MasterEqPnl"));
-    auto* master_row = new QHBoxLayout(master_panel_);
+    auto* master_column = new QVBoxLayout(master_panel_);
+    master_column->setContentsMargins(2, 2, 2, 2);
+    master_column->setSpacing(2);
+    auto* master_row = new QHBoxLayout;
     master_row->setContentsMargins(0, 0, 0, 0);
+    master_row->setSpacing(1);
+    master_column->addLayout(master_row);
     for (int band = 0; band < AudioPresets::kBands; ++band) {
         master_bands_[size_t(band)] = MakeBandSlider(false, band, master_panel_);
         master_row->addWidget(master_bands_[size_t(band)]);
     }
     reset_master_ = MakeButton(QStringLiteral("ResetMasterEqBtn"), QStringLiteral("0"), master_panel_);
+    reset_master_->setFixedWidth(14);
     connect(reset_master_, &QPushButton::clicked, this, [this] { presets_.ResetMasterEqBtnClick(); });
     master_row->addWidget(reset_master_);
-    column->addWidget(master_panel_);
+    master_panel_->hide();
 
     for (QPushButton* b : {clear_eq_, zero_pitch_, zero_volume_})
         b->installEventFilter(this);

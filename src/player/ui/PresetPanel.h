@@ -2,8 +2,9 @@
 // The preset controls as plain widgets over AudioPresets: the cover "PresetCoverPnl", the
 // ten track band sliders on "EqPresetPnl", "PitchSldr", "PresetVolSldr", the zero buttons,
 // "Save" and "SetTrackEndsBtn", the message line "ControlMessagePnl", and the master
-// equaliser panel "MasterEqPnl" with "ResetMasterEqBtn". Each control carries its name,
-// so a skinned window can take it over. User-interface thread only.
+// equaliser panel "MasterEqPnl" with "ResetMasterEqBtn" (hidden here: the window shows it
+// as a visual). Each control carries its name, so a skinned window can take it over.
+// User-interface thread only.
 #include "player/AudioPresets.h"
 
 #include <QWidget>

@@ -1,9 +1,14 @@
-#include "player/ui/ClockPanel.h"
+#include "mainwindow/visuals/ClockPanel.h"
+
+#include "mainwindow/display/PlayerDisplayRules.h"
+#include "mainwindow/visuals/VisualSlotRules.h"
 
 #include <QColor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,14 +20,26 @@ QString ColourSheet(Rgb colour) {
     return QStringLiteral("color: %1").arg(QColor::fromRgb(colour).name());
 }
 
+// The digits' panel lays them out whenever its size changes.
+class DigitsPanel : public QWidget {
+public:
+    DigitsPanel(QWidget* parent, std::function<void()> resized) : QWidget(parent), resized_(std::move(resized)) {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        resized_();
+    }
+
+private:
+    std::function<void()> resized_;
+};
+
 }  // namespace
 
-ClockDigitLabel::ClockDigitLabel(const QString& name, QWidget* parent) : QLabel(parent) {
-    setObjectName(name);
-    setAlignment(Qt::AlignCenter);
-}
+ClockDigitLed::ClockDigitLed(const QString& name, QWidget* parent) : SkinLedDigit(name, Kind::Digit, parent) {}
 
-void ClockDigitLabel::mouseReleaseEvent(QMouseEvent* event) {
+void ClockDigitLed::mouseReleaseEvent(QMouseEvent* event) {
     if (Released)
         Released(event->button());
     event->accept();
@@ -39,25 +56,14 @@ ClockPanel::ClockPanel(QWidget* parent) : QWidget(parent) {
     caption_->setObjectName(QStringLiteral("ClockCaption"));
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setGeometry(0, 0, kPanelSize, 16);
-    auto* digits = new QWidget(display);
-    digits->setObjectName(QStringLiteral("ClockDigitsPnl"));
-    digits->setGeometry(2, 18, kPanelSize - 4, 50);
     // The panel's children in this order: the colon, then the digits.
-    colon_ = new QLabel(QStringLiteral(":"), digits);
-    colon_->setObjectName(QStringLiteral("ClockColon"));
-    colon_->setAlignment(Qt::AlignCenter);
-    colon_->setGeometry(58, 0, 8, 50);
+    auto* digits = new DigitsPanel(display, [this] { LayOutDigits(); });
+    digits->setObjectName(QStringLiteral("ClockDigitsPnl"));
+    digits_pnl_ = digits;
+    colon_ = new SkinLedDigit(QStringLiteral("ClockColon"), SkinLedDigit::Kind::Colon, digits);
     const char* names[] = {"ClockHoursTens", "ClockHoursUnits", "ClockMInsTens", "ClockMinsUnits"};
-    const int lefts[] = {0, 29, 66, 95};
-    QFont font = this->font();
-    font.setPixelSize(36);
-    font.setBold(true);
-    colon_->setFont(font);
     for (int i = 0; i < 4; ++i) {
-        auto* digit = new ClockDigitLabel(QString::fromLatin1(names[i]), digits);
-        digit->setGeometry(lefts[i], 0, 28, 50);
-        digit->setFont(font);
-        digit->setText(QStringLiteral("0"));
+        auto* digit = new ClockDigitLed(QString::fromLatin1(names[i]), digits);
         digit->Released = [this, i](Qt::MouseButton button) {
             if (clock_ && clock_->DigitMouseUp(ClockDigit(i), button == Qt::LeftButton))
                 return;
@@ -65,6 +71,8 @@ ClockPanel::ClockPanel(QWidget* parent) : QWidget(parent) {
         };
         digits_[size_t(i)] = digit;
     }
+    digits->setGeometry(2, 18, kPanelSize - 4, 50);
+    LayOutDigits();
     buttons_ = new QWidget(this);
     buttons_->setObjectName(QStringLiteral("ClockBtnsPnl"));
     buttons_->setGeometry(0, kButtonsTop, kPanelSize, kButtonsHeight);
@@ -104,18 +112,29 @@ void ClockPanel::SetSwitchControls(QPushButton* button, QWidget* led) {
 }
 
 QString ClockPanel::ShownTime() const {
-    return digits_[0]->text() + digits_[1]->text() + colon_->text() + digits_[2]->text() + digits_[3]->text();
+    const auto shown = [this](int i) { return QString::number(digits_[size_t(i)]->Value()); };
+    return shown(0) + shown(1) + QLatin1Char(':') + shown(2) + shown(3);
+}
+
+void ClockPanel::LayOutDigits() {
+    const ClockDigitsLayout layout = LayOutClockDigits(digits_pnl_->width(), digits_pnl_->height());
+    const int top = std::max(0, (digits_pnl_->height() - LedDigitSizes[size_t(layout.size)].height) / 2);
+    const std::array<SkinLedDigit*, 5> leds{colon_, digits_[0], digits_[1], digits_[2], digits_[3]};
+    for (size_t i = 0; i < leds.size(); ++i) {
+        leds[i]->SetDigitSize(layout.size);
+        leds[i]->move(layout.left[i], top);
+    }
 }
 
 void ClockPanel::ShowDigits(const ClockDigits& digits) {
     for (size_t i = 0; i < digits_.size(); ++i)
-        digits_[i]->setText(QString::number(digits.value[i]));
+        digits_[i]->SetValue(digits.value[i]);
 }
 
 void ClockPanel::SetClockColor(Rgb colour) {
-    colon_->setStyleSheet(ColourSheet(colour));
-    for (ClockDigitLabel* digit : digits_)
-        digit->setStyleSheet(ColourSheet(colour));
+    colon_->SetDigitColor(QColor::fromRgb(colour));
+    for (ClockDigitLed* digit : digits_)
+        digit->SetDigitColor(QColor::fromRgb(colour));
     caption_->setStyleSheet(ColourSheet(colour));
 }
 
@@ -131,7 +150,7 @@ void ClockPanel::ShowTimeSettings(bool open) {
         cover_->raise();
     }
     const Qt::CursorShape shape = open ? Qt::PointingHandCursor : Qt::ArrowCursor;
-    for (ClockDigitLabel* digit : digits_)
+    for (ClockDigitLed* digit : digits_)
         digit->setCursor(shape);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The clock visual "ClockPnl" as plain widgets over ClockSwitch: the caption, four digits
-// and a colon, the four buttons of the settings panel and the cover that hides them, and
+// The clock visual "ClockPnl" over ClockSwitch: the caption, four seven-segment digits
+// and a colon of the display's kind, the four buttons of the settings panel and the cover that hides them, and
 // the time switch's button and LED on the player panel. User-interface thread only.
+#include "mainwindow/display/SkinLedDigit.h"
 #include "player/ClockSwitch.h"
 
 #include <QLabel>
@@ -14,9 +15,9 @@
 class QPushButton;
 
 // One digit of the clock; a release reports its button.
-class ClockDigitLabel : public QLabel {
+class ClockDigitLed : public SkinLedDigit {
 public:
-    ClockDigitLabel(const QString& name, QWidget* parent);
+    ClockDigitLed(const QString& name, QWidget* parent);
     std::function<void(Qt::MouseButton)> Released;
 
 protected:
@@ -34,14 +35,16 @@ public:
     // A right click on the panel while not editing: the slot's next visual.
     std::function<void()> NextVisual;
 
-    ClockDigitLabel* Digit(ClockDigit digit) const { return digits_[size_t(digit)]; }
+    ClockDigitLed* Digit(ClockDigit digit) const { return digits_[size_t(digit)]; }
     QLabel* ClockCaption() const { return caption_; }
-    QLabel* ClockColon() const { return colon_; }
+    SkinLedDigit* ClockColon() const { return colon_; }
+    QWidget* ClockDigitsPnl() const { return digits_pnl_; }
     QWidget* TimeSettingsCoverPnl() const { return cover_; }
     QPushButton* DisplayStartTimeBtn() const { return start_btn_; }
     QPushButton* DisplayStopTimeBtn() const { return stop_btn_; }
     QPushButton* DisplayRealTimeBtn() const { return real_btn_; }
     QPushButton* SetSysTimeBtn() const { return set_btn_; }
+    // The digits as shown, "hh:mm".
     QString ShownTime() const;
 
     // ClockView overrides
@@ -60,9 +63,13 @@ private:
     void PanelMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
     ClockSwitch* clock_ = nullptr;
+    // ClockDigitsPnlResize
+    void LayOutDigits();
+
     QLabel* caption_ = nullptr;
-    QLabel* colon_ = nullptr;
-    std::array<ClockDigitLabel*, 4> digits_{};
+    QWidget* digits_pnl_ = nullptr;
+    SkinLedDigit* colon_ = nullptr;
+    std::array<ClockDigitLed*, 4> digits_{};
     QWidget* buttons_ = nullptr;
     QWidget* cover_ = nullptr;
     QPushButton* start_btn_ = nullptr;

@@ -1,0 +1,39 @@
+#pragma once
+// The spectrum on the master equaliser visual: "SpectrumPnl" holding the display
+// "Spectrum", bars of what the chain plays on a logarithmic frequency scale, redrawn on
+// its tick while it shows. A right click switches its kind: 1 lit bars, 3 the bars' peak
+// segments only. User-interface thread only.
+#include "mainwindow/skin/SkinControl.h"
+
+#include <QTimer>
+
+#include <vector>
+
+class Spectrum;
+
+class SpectrumPanel : public SkinPanel {
+public:
+    static constexpr int kBars = 24;
+
+    // tap and kind (the settings' SpectrumKind) must outlive the panel.
+    SpectrumPanel(Spectrum& tap, int& kind, QWidget* parent);
+
+    QWidget* SpectrumDisplay() const { return display_; }
+    // The bars last drawn, 0 to 1 each.
+    const std::vector<float>& Bars() const { return bars_; }
+    int Kind() const { return kind_; }
+    // The display's tick: the tap's latest spectrum as bars, while the display shows.
+    void SpectrumTick();
+    // SpectrumMouseUp
+    void SpectrumMouseUp(Qt::MouseButton button);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Spectrum& tap_;
+    int& kind_;
+    QWidget* display_;
+    std::vector<float> bars_;
+    QTimer timer_;
+};
