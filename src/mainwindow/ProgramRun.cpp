@@ -183,6 +183,7 @@ void ProgramRun::MakeWindow() {
         });
     library_windows_ = std::make_unique<LibraryWindows>(*window_, *player_, *keys_, life_.Settings());
     remote_input_->SetLibraryWindows(library_windows_.get());
+    remote_input_->SetScreenSaver(screen_saver_.get());
     remote_input_->OpenWindows();
     WirePlayListPane();
     window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };

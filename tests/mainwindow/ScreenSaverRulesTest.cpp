@@ -58,8 +58,9 @@ TEST(ScreenSaverRulesTest, AStartIsRefusedShownOrLeftToTheVisualisationAsTheRunS
     for (const Case& c : cases) {
         const SaverStartDecision decision = DecideSaverStart(c.asked, c.state);
         EXPECT_EQ(decision.action, c.action) << c.what;
-        if (c.action != A::Refused)
+        if (c.action != A::Refused) {
             EXPECT_EQ(decision.kind, c.shown) << c.what;
+        }
     }
     EXPECT_EQ(SaverKindOf(2), SaverKind::Promotion);
     EXPECT_EQ(SaverKindOf(0), SaverKind::Cover);

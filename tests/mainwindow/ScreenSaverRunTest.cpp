@@ -2,6 +2,7 @@
 // an album of generated tracks; the saver started by the idle count, Ctrl+O and the
 // cover, and used from inside its modal window as a user would.
 #include "mainwindow/PlayingRunFixture.h"
+#include "mainwindow/RemoteInput.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowAccessories.h"
 #include "mainwindow/display/WindowPlayerDisplay.h"
@@ -14,7 +15,9 @@
 #include "player/PluginLoader.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -206,7 +209,8 @@ TEST_F(ScreenSaverRunTest, HeldScrollBarsRepeatThroughThePlayerTimerAndShowWhere
         // A click is one line.
         QTest::mouseClick(form->ScrollDnPnl(), Qt::LeftButton);
         value_after_click = bar->value();
-        QTest::keyClick(form, Qt::Key_Escape);
+        // The remote's "Show VL" only ends the saver.
+        run->Remote()->Command(remote::ShowHide);
     });
     MainWindowKey(*run, Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(answer.Seen());
@@ -215,17 +219,19 @@ TEST_F(ScreenSaverRunTest, HeldScrollBarsRepeatThroughThePlayerTimerAndShowWhere
     EXPECT_EQ(value_held, 2);
     EXPECT_TRUE(up_mark_scrolled);
     EXPECT_EQ(value_after_click, 1);
+    EXPECT_EQ(run->Saver()->Form(), nullptr);
+    EXPECT_FALSE(run->Window()->isMinimized());
     PowerDown(*run);
 }
 
 TEST_F(ScreenSaverRunTest, TheCoverClickShowsTheCoverKindForTheVisualKindAndLeavingTheProgramEndsIt) {
     auto run = PlayingAlbum(2);
     run->Settings().Screen.SSType = 4;
-    VisualSlots& slots = run->Accessories()->Slots();
+    VisualSlots& visual_slots = run->Accessories()->Slots();
     WindowPlayerDisplay& display = run->Player()->DisplayPanel();
-    for (int turn = 0; turn < 6 && slots.Shown(0) != display.CDCoverPnl(); ++turn)
-        slots.SelectNextVisual(0);
-    ASSERT_EQ(slots.Shown(0), display.CDCoverPnl());
+    for (int turn = 0; turn < 6 && visual_slots.Shown(0) != display.CDCoverPnl(); ++turn)
+        visual_slots.SelectNextVisual(0);
+    ASSERT_EQ(visual_slots.Shown(0), display.CDCoverPnl());
     QWidget* cover = display.CDCoverPnl()->findChild<QWidget*>("CDCover");
     ASSERT_NE(cover, nullptr);
 
@@ -259,8 +265,10 @@ TEST_F(ScreenSaverRunTest, TheVisualKindWaitsForTheNextTrackThenCoversTheScreenU
     run->Settings().Plugin.FloatVIS = true;
     ASSERT_TRUE(run->Accessories()->Plugins().LoadVISFile(QStringLiteral(VELORAND_TEST_PLUGINS "/VISCount.so")));
     ASSERT_TRUE(WaitFor([&] { return run->Accessories()->VISPlugin().Running(); }));
-    // The plug-in's window, as it would make one.
-    QWidget vis_window;
+    // The plug-in's window, as it would make one, on a screen the window system can fill.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    system_.SetScreen(QRect(QPoint(0, 0), screen.size()), QRect(QPoint(0, 0), screen.size()));
+    QWidget vis_window(nullptr, Qt::FramelessWindowHint);
     vis_window.setGeometry(100, 100, 200, 150);
     int escapes = 0;
     struct EscapeCounter : QObject {

@@ -149,8 +149,9 @@ void ScreenSaver::ActivateVISScreenSaver() {
         return;
     }
     const QRect screen = system_.ScreenArea();
-    vis_window->setGeometry(0, 0, screen.width(), screen.height());
     vis_window->showMaximized();
+    // Maximised to the whole screen, not to its work area.
+    vis_window->setGeometry(0, 0, screen.width(), screen.height());
 }
 
 void ScreenSaver::CoverClicked() {

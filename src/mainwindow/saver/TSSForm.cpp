@@ -543,12 +543,14 @@ bool TSSForm::eventFilter(QObject* watched, QEvent* event) {
             host_.HeldButtonUp();
             return true;
         }
+        // The list selects on the press; its release is the saver's alone, so it never
+        // reaches the panels behind as a click.
         if (watched == list_->viewport()) {
             SSTrackListMouseUp(mouse);
-            return false;
+            return true;
         }
         if (watched == list_)
-            return false;
+            return true;
         if (watched == cd_box_ || watched == box_picture_ || watched == box_edge_) {
             // The box's inner panel only wakes the idle counter and the cursor.
             FormHide();
