@@ -260,6 +260,24 @@ TEST_F(ScreenSaverRunTest, TheCoverClickShowsTheCoverKindForTheVisualKindAndLeav
     PowerDown(*run);
 }
 
+TEST_F(ScreenSaverRunTest, TheMainWindowsActivationEndsTheBlankKind) {
+    auto run = PlayingAlbum(1);
+    run->Settings().Screen.SSType = 1;
+    bool box_hidden = false;
+    ModalAnswer answer([&](QWidget* modal) {
+        TSSForm* form = Saver(modal);
+        ASSERT_NE(form, nullptr);
+        box_hidden = form->Kind() == SaverKind::Blank && !form->CDBox()->isVisible();
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(run->Window(), &activate);
+    });
+    MainWindowKey(*run, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(answer.Seen());
+    EXPECT_TRUE(box_hidden) << "a black screen";
+    EXPECT_EQ(run->Saver()->Form(), nullptr);
+    PowerDown(*run);
+}
+
 TEST_F(ScreenSaverRunTest, TheVisualKindWaitsForTheNextTrackThenCoversTheScreenUntilEnded) {
     auto run = PlayingAlbum(2);
     run->Settings().Plugin.FloatVIS = true;
