@@ -28,6 +28,7 @@
 #include "mainwindow/WindowSkins.h"
 #include "mainwindow/WindowTrackEditor.h"
 #include "mainwindow/keys/MainWindowKeys.h"
+#include "mainwindow/saver/ScreenSaver.h"
 #include "platform/DriveTable.h"
 #include "platform/SystemParameters.h"
 #include "platform/TerminationSignals.h"
@@ -147,6 +148,8 @@ void ProgramRun::MakeWindow() {
                                            [this] { return life_.MainIni(); });
     accessories_ = std::make_unique<WindowAccessories>(*window_, *player_, *keys_, skins_->Locks(), life_.Settings(),
                                                        system_, track_settings_->PresetControls()->MasterEqPnl());
+    screen_saver_ = std::make_unique<ScreenSaver>(*window_, *player_, *keys_, accessories_->VISPlugin(),
+                                                  life_.Settings(), system_);
     remote_keys_ = std::make_unique<RemoteKeysToKeyMap>(*keys_);
     remote_input_ = std::make_unique<RemoteInput>(*window_, *player_, *this, *remote_keys_, *accessories_, launcher_,
                                                   ProgramFolder);
@@ -156,7 +159,8 @@ void ProgramRun::MakeWindow() {
                    .clock = accessories_.get(),
                    .remote = remote_input_.get(),
                    .track_edits = track_settings_.get(),
-                   .cache = &player_->Cache()});
+                   .cache = &player_->Cache(),
+                   .screen_saver = screen_saver_.get()});
     track_editor_ = std::make_unique<WindowTrackEditor>(*window_, *player_, *keys_, launcher_);
     settings_window_ = std::make_unique<WindowSettings>(*this, dialog_);
     window_->Pane().SetDisplayTrackInfo([this](const QString&, const QString&) {
@@ -180,6 +184,7 @@ void ProgramRun::MakeWindow() {
         });
     library_windows_ = std::make_unique<LibraryWindows>(*window_, *player_, *keys_, life_.Settings());
     remote_input_->SetLibraryWindows(library_windows_.get());
+    remote_input_->SetScreenSaver(screen_saver_.get());
     remote_input_->OpenWindows();
     WirePlayListPane();
     window_->RefreshPlayListIcons = [this] { player_->Session().List.RefreshPlayListOnlineStatus(); };
@@ -267,11 +272,13 @@ void ProgramRun::WirePlayListPane() {
 
 void ProgramRun::AppActivated() {
     window_->Frame().AppActivated();
+    screen_saver_->EndShowingScreenSaver();
     player_->Session().Timers.ResetIdleSeconds();
 }
 
 void ProgramRun::AppDeActivated() {
     window_->Frame().AppDeActivated();
+    screen_saver_->EndShowingScreenSaver();
     player_->Session().Timers.StopScreenSaverCount();
 }
 

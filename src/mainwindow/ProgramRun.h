@@ -23,6 +23,7 @@ class LibraryWindows;
 class MainWindowKeys;
 class RemoteInput;
 class RemoteKeysToKeyMap;
+class ScreenSaver;
 class QLabel;
 class SystemParameters;
 class TMainForm;
@@ -77,6 +78,8 @@ public:
     // The clock and time switch, the event-log viewer and the plug-ins.
     WindowAccessories* Accessories() const { return accessories_.get(); }
     RemoteInput* Remote() const { return remote_input_.get(); }
+    // The program's own screen saver.
+    ScreenSaver* Saver() const { return screen_saver_.get(); }
     TModalTextEdit* CaptionEditor() const;
     // What opens documents and web pages for the run's windows.
     Launcher& RunLauncher() const { return launcher_; }
@@ -184,6 +187,7 @@ private:
     std::unique_ptr<WindowTrackEditor> track_editor_;
     std::unique_ptr<WindowSkins> skins_;
     std::unique_ptr<WindowAccessories> accessories_;
+    std::unique_ptr<ScreenSaver> screen_saver_;
     std::unique_ptr<WindowSettings> settings_window_;
     // The remote's commands and command file; its keys go through the key map.
     std::unique_ptr<RemoteKeysToKeyMap> remote_keys_;

@@ -7,6 +7,7 @@
 #include "library/ui/TrackList.h"
 #include "mainwindow/LibraryWindows.h"
 #include "mainwindow/keys/MainWindowKeys.h"
+#include "mainwindow/saver/ScreenSaver.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowAccessories.h"
 #include "mainwindow/WindowPlayer.h"
@@ -365,6 +366,8 @@ void RemoteInput::FocusNext() {
 }
 
 void RemoteInput::ShowHide() {
+    if (screen_saver_ && screen_saver_->EndShowingScreenSaver())
+        return;
     if (window_.isMinimized())
         window_.showNormal();
     else

@@ -13,6 +13,7 @@
 
 class Launcher;
 class LibraryWindows;
+class ScreenSaver;
 class PlayerRun;
 class QWidget;
 class TMainForm;
@@ -47,6 +48,8 @@ public:
                 WindowAccessories& accessories, Launcher& launcher, const QString& program_folder);
     // The music search's windows (not owned; null: none, the command does nothing).
     void SetLibraryWindows(LibraryWindows* library_windows) { library_windows_ = library_windows; }
+    // The screen saver, which "Show VL" ends first (not owned; null: none).
+    void SetScreenSaver(ScreenSaver* saver) { screen_saver_ = saver; }
     ~RemoteInput() override;
 
     // Makes the program's windows reachable by the remote. False, said on the standard
@@ -109,6 +112,7 @@ private:
     Launcher& launcher_;
     QString program_folder_;
     LibraryWindows* library_windows_ = nullptr;
+    ScreenSaver* screen_saver_ = nullptr;
     CommandFileInbox inbox_;
     MessageWindow application_window_;
     MessageWindow main_form_window_;

@@ -220,6 +220,8 @@ void TrackLoader::StartAudioPlayer(qint64 p) {
         if (deck.Source->LengthMs() > 30000)
             deck.Source->SetFadeIn(1000);
     }
+    if (BeforeSoundStarts)
+        BeforeSoundStarts();
     bool failed = false;
     bool last_resort = false;
     bool crossing = false;
@@ -267,6 +269,8 @@ void TrackLoader::PlayToWaveFile(qint64 p) {
         WriteEventLog(QString("Positioning error occured at %1 msec on track ").arg(p) + deck.Source->FileName());
     }
     output_.WaveDevDo(DeckOutput::Close);
+    if (BeforeSoundStarts)
+        BeforeSoundStarts();
     for (int i = 0; i < kWavWaitSteps && output_.IsInWaveDev(DeckOutput::Started); ++i)
         output_.WaitWithMessages(100);
     output_.WaveDevDo(DeckOutput::Start);
@@ -330,6 +334,8 @@ void TrackLoader::LoadPlayerTitles(int r) {
     if (r < 0 || r >= db_.Records().Count()) {
         ClearMarquee(Marquee::Album);
         ClearMarquee(Marquee::Track);
+        if (OnTitlesLoaded)
+            OnTitlesLoaded(-1);
         return;
     }
     const QString& line = db_.Records().At(r);
@@ -340,6 +346,8 @@ void TrackLoader::LoadPlayerTitles(int r) {
     SetMarqueeText(Marquee::Artist, cased(artist, settings_.Display.ArtistCase));
     SetMarqueeText(Marquee::Album, cased(GetField(line, 2), settings_.Display.AlbumCase));
     SetMarqueeText(Marquee::Track, cased(track, settings_.Display.TrackCase));
+    if (OnTitlesLoaded)
+        OnTitlesLoaded(r);
 }
 
 void TrackLoader::SetMarqueeText(Marquee marquee, const QString& text) {

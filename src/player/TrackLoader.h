@@ -79,6 +79,10 @@ public:
     // The preset sliders took a loaded track's presets; the track-ends editor shows its ends.
     std::function<void()> OnAudioSettingsLoaded;
     std::function<void()> OnTrackEndsShown;
+    // The titles of record r (-1: none) were shown: the screen saver's texts follow.
+    std::function<void(int r)> OnTitlesLoaded;
+    // A start is about to give sound (a pending visualisation saver shows first).
+    std::function<void()> BeforeSoundStarts;
 
     // Record index of LoadedTrackKey; -1 when none.
     int LoadedTrackRecord() const;

@@ -308,6 +308,7 @@ void WindowPlayerDisplay::BuildCover() {
     cover_pnl_->setGeometry(slot->rect());
     cover_ = new CoverPicture(cover_pnl_);
     cover_->setGeometry(cover_pnl_->rect().adjusted(2, 2, -2, -2));
+    AddPlainPart(cover_);
 }
 
 void WindowPlayerDisplay::Connect() {
@@ -676,6 +677,8 @@ void WindowPlayerDisplay::ShowCoverPicture(const QImage& picture) {
     cover_picture_ = picture;
     static_cast<CoverPicture*>(cover_)->picture = picture;
     cover_->update();
+    if (CoverShown)
+        CoverShown(picture);
 }
 
 void WindowPlayerDisplay::HandleException(const std::exception& error) {
@@ -805,4 +808,6 @@ void WindowPlayerDisplay::PlainPartClicked(QWidget* part) {
         GuagePnlClick();
     else if (part == playing_time_pnl_)
         PlayingTimePnlClick();
+    else if (part == cover_ && CoverClicked)
+        CoverClicked();
 }

@@ -96,6 +96,9 @@ public:
     // An album clicked in the tree: its cover, until the cover countdown brings back the
     // loaded track's.
     void ShowAlbumCover(int record);
+    // A left click on the cover (not the end of a drag); a new cover picture shown.
+    std::function<void()> CoverClicked;
+    std::function<void(const QImage& picture)> CoverShown;
     // The marquee text size, the count mode and the gauges as the settings hold them.
     void ApplySettings();
     // The marquee text size of a PlayerTextSize.

@@ -13,6 +13,7 @@
 #include "mainwindow/WindowAccessories.h"
 #include "mainwindow/display/WindowPlayerDisplay.h"
 #include "mainwindow/visuals/MasterPitchPanel.h"
+#include "mainwindow/saver/ScreenSaver.h"
 #include "mainwindow/WindowPlayer.h"
 #include "mainwindow/WindowSkins.h"
 #include "mainwindow/WindowTrackEditor.h"
@@ -344,6 +345,8 @@ void MainWindowKeys::Act(KeyAction action) {
     case KeyAction::PowerDown: run_.PowerBtnClick(); break;
     case KeyAction::OpenSettings: run_.SettingsWindow()->SettingsBtnClick(); break;
     case KeyAction::Escape:
+        if (ScreenSaver* saver = run_.Saver())
+            saver->EndShowingScreenSaver();
         // Ends a wait for a missing volume.
         if (session.Choice.WaitingForVolume)
             session.Choice.SkipTrack = true;
@@ -385,7 +388,10 @@ void MainWindowKeys::Act(KeyAction action) {
         else
             window.ByTrackArtistBtnClick();
         break;
-    case KeyAction::StartScreenSaver: NotBuilt("screen saver"); break;
+    case KeyAction::StartScreenSaver:
+        if (ScreenSaver* saver = run_.Saver())
+            saver->StartScreenSaver(SaverKindOf(run_.Settings().Screen.SSType));
+        break;
     case KeyAction::RestoreOrEndVisual:
         if (window.isMinimized())
             window.showNormal();
