@@ -150,6 +150,7 @@ void ProgramRun::MakeWindow() {
                                                        system_, track_settings_->PresetControls()->MasterEqPnl());
     screen_saver_ = std::make_unique<ScreenSaver>(*window_, *player_, *keys_, accessories_->VISPlugin(),
                                                   life_.Settings(), system_);
+    screen_saver_->VisWindow = [this] { return accessories_->VISWindow(); };
     remote_keys_ = std::make_unique<RemoteKeysToKeyMap>(*keys_);
     remote_input_ = std::make_unique<RemoteInput>(*window_, *player_, *this, *remote_keys_, *accessories_, launcher_,
                                                   ProgramFolder);

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeySequence>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QThread>
@@ -51,10 +52,12 @@ private:
     std::function<void(QObject*, QEvent*)> seen_;
 };
 
-// The window the VIS module plays in; closing it ends the module.
+// The window the VIS module plays in; closing it ends the module, Escape brings it back
+// from covering the screen.
 class VisWindow : public QWidget {
 public:
-    explicit VisWindow(std::function<void()> closed) : QWidget(nullptr, Qt::Window), closed_(std::move(closed)) {
+    VisWindow(std::function<void()> closed, std::function<void()> escaped)
+        : QWidget(nullptr, Qt::Window), closed_(std::move(closed)), escaped_(std::move(escaped)) {
         setObjectName(QStringLiteral("VISWindow"));
         setAttribute(Qt::WA_DeleteOnClose, false);
     }
@@ -65,9 +68,16 @@ protected:
         event->ignore();
         QTimer::singleShot(0, this, [this] { closed_(); });
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape)
+            escaped_();
+        else
+            QWidget::keyPressEvent(event);
+    }
 
 private:
     std::function<void()> closed_;
+    std::function<void()> escaped_;
 };
 
 }  // namespace
@@ -312,7 +322,7 @@ void WindowAccessories::EndVIS() {
 }
 
 void WindowAccessories::VISPluginPlugInActivate() {
-    vis_window_ = new VisWindow([this] { EndVIS(); });
+    vis_window_ = new VisWindow([this] { EndVIS(); }, [this] { RestoreVISWindow(); });
     vis_window_->setWindowTitle(vis_.Description());
     if (settings_.Plugin.FloatVIS) {
         vis_window_->resize(kFloatingVisSize);
@@ -350,6 +360,19 @@ void WindowAccessories::SetVISPosition() {
         vis_window_->setWindowFlags(docked);
     vis_window_->setGeometry(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()));
     vis_window_->show();
+}
+
+void WindowAccessories::RestoreVISWindow() {
+    if (!vis_window_)
+        return;
+    if (settings_.Plugin.FloatVIS) {
+        vis_window_->setWindowFlags(Qt::Window);
+        vis_window_->showNormal();
+        vis_window_->resize(kFloatingVisSize);
+    } else {
+        vis_window_->showNormal();
+        SetVISPosition();
+    }
 }
 
 void WindowAccessories::FloatVISCBClick(bool on) {

@@ -77,6 +77,8 @@ public:
     void VISPluginPlugInQuit();
     // The docked window over the VIS panel (after moves and resizes of both).
     void SetVISPosition();
+    // Back from covering the screen: floating at its size, or docked over its panel.
+    void RestoreVISWindow();
     // The main window was minimised: a floating VIS window stays up.
     void ApplicationEventsMinimize();
 

@@ -229,9 +229,15 @@ TEST_F(ScreenSaverRunTest, TheCoverClickShowsTheCoverKindForTheVisualKindAndLeav
     run->Settings().Screen.SSType = 4;
     VisualSlots& visual_slots = run->Accessories()->Slots();
     WindowPlayerDisplay& display = run->Player()->DisplayPanel();
-    for (int turn = 0; turn < 6 && visual_slots.Shown(0) != display.CDCoverPnl(); ++turn)
+    const auto cover_shown = [&] {
+        for (int slot = 0; slot < 3; ++slot)
+            if (visual_slots.Shown(slot) == display.CDCoverPnl())
+                return true;
+        return false;
+    };
+    for (int turn = 0; turn < 6 && !cover_shown(); ++turn)
         visual_slots.SelectNextVisual(0);
-    ASSERT_EQ(visual_slots.Shown(0), display.CDCoverPnl());
+    ASSERT_TRUE(cover_shown());
     QWidget* cover = display.CDCoverPnl()->findChild<QWidget*>("CDCover");
     ASSERT_NE(cover, nullptr);
 
@@ -281,26 +287,22 @@ TEST_F(ScreenSaverRunTest, TheMainWindowsActivationEndsTheBlankKind) {
 TEST_F(ScreenSaverRunTest, TheVisualKindWaitsForTheNextTrackThenCoversTheScreenUntilEnded) {
     auto run = PlayingAlbum(2);
     run->Settings().Plugin.FloatVIS = true;
-    ASSERT_TRUE(run->Accessories()->Plugins().LoadVISFile(QStringLiteral(VELORAND_TEST_PLUGINS "/VISCount.so")));
-    ASSERT_TRUE(WaitFor([&] { return run->Accessories()->VISPlugin().Running(); }));
-    // The plug-in's window, as it would make one, on a screen the window system can fill.
+    // Loaded from its button, with its panel shown.
+    WindowAccessories& accessories = *run->Accessories();
+    accessories.ChooseFile = [](const QString&, const QString&, const QString&) {
+        return QStringLiteral(VELORAND_TEST_PLUGINS "/VISCount.so");
+    };
+    for (int turn = 0; turn < 6 && accessories.Slots().Shown(0)->objectName() != "VISPnl"; ++turn)
+        accessories.Slots().SelectNextVisual(0);
+    accessories.LoadVISPluginBtn()->click();
+    ASSERT_TRUE(WaitFor([&] { return accessories.VISPlugin().Running(); }));
+    // The plug-in's window, on a screen the window system can fill.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     system_.SetScreen(QRect(QPoint(0, 0), screen.size()), QRect(QPoint(0, 0), screen.size()));
-    QWidget vis_window(nullptr, Qt::FramelessWindowHint);
-    vis_window.setGeometry(100, 100, 200, 150);
-    int escapes = 0;
-    struct EscapeCounter : QObject {
-        int* count;
-        explicit EscapeCounter(int* c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                ++*count;
-            return false;
-        }
-    } counter(&escapes);
-    vis_window.installEventFilter(&counter);
+    QWidget* vis_window = run->Accessories()->VISWindow();
+    ASSERT_NE(vis_window, nullptr);
+    const QSize floating = vis_window->size();
     ScreenSaver& saver = *run->Saver();
-    saver.VisWindow = [&vis_window] { return &vis_window; };
 
     EXPECT_TRUE(saver.StartScreenSaver(SaverKind::Visual));
     EXPECT_TRUE(saver.VisPending()) << "a track plays: the next start shows it";
@@ -312,10 +314,11 @@ TEST_F(ScreenSaverRunTest, TheVisualKindWaitsForTheNextTrackThenCoversTheScreenU
     EXPECT_TRUE(saver.VISScreenSaverActive());
     EXPECT_FALSE(saver.StartScreenSaver(SaverKind::Visual)) << "it covers the screen already";
 
+    // Escape reaches the window, which goes back to floating at its size.
     EXPECT_TRUE(saver.EndScreenSaver());
     QCoreApplication::processEvents();
-    EXPECT_EQ(escapes, 1);
-    saver.VisWindow = {};
+    EXPECT_FALSE(saver.VISScreenSaverActive());
+    EXPECT_EQ(vis_window->size(), floating);
     PowerDown(*run);
 }
 

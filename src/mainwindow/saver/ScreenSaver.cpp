@@ -142,13 +142,11 @@ void ScreenSaver::ActivateVISScreenSaver() {
     if (!window_.isVisible() || window_.isMinimized())
         return;
     QWidget* vis_window = VisWindow ? VisWindow() : nullptr;
-    if (!vis_window) {
-        static bool said = false;
-        if (!std::exchange(said, true))
-            qInfo("velorand: the visualisation plug-in's own window: not built yet");
+    if (!vis_window)
         return;
-    }
     const QRect screen = system_.ScreenArea();
+    // Without a frame, so that the window itself covers the screen.
+    vis_window->setWindowFlags(vis_window->windowFlags() | Qt::FramelessWindowHint);
     vis_window->showMaximized();
     // Maximised to the whole screen, not to its work area.
     vis_window->setGeometry(0, 0, screen.width(), screen.height());
