@@ -116,12 +116,18 @@ RunFigures RunOnce(const QString& folder, const QString& program) {
     return figures;
 }
 
-// A program folder of its own, with the program linked (or copied) into it.
+// A program folder of its own, with the program linked (or copied) into it and
+// the files of data/ beside it.
 QString PlaceProgram(const QString& folder) {
     QDir().mkpath(folder + "/program/User Files");
     const QString path = folder + "/program/velorand";
     if (::link(VELORAND_BINARY, QFile::encodeName(path).constData()) != 0)
         QFile::copy(VELORAND_BINARY, path);
+    // The program's own files (icons, skin, genre list), as an installed program has them;
+    // without them it stops at a message box before its first view.
+    const QDir data(QStringLiteral(VELORAND_DATA));
+    for (const QString& name : data.entryList(QDir::Files))
+        QFile::copy(data.filePath(name), folder + "/program/" + name);
     return path;
 }
 

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <functional>
 
+// The version word that heads the current file format.
+inline constexpr char DatabaseVersion[] = "DBV021";
 inline constexpr int DefaultNoOfBackups = 15;
 // A longer line of the file is no record: it is left out and logged.
 inline constexpr qsizetype MaxDatabaseLineBytes = 64 * 1024;

@@ -211,6 +211,20 @@ QString DecodeHead(QByteArrayView bytes) {
     return DecodeWindows1252(bytes.toByteArray());
 }
 
+// A few characters of room behind each line read: a line whose short numbers
+// grow (the library's "-1" group fields of an unsorted table) is changed in
+// place, without a new block per line.
+constexpr qsizetype kLineRoom = 16;
+
+QString DecodeLineWithRoom(QByteArrayView line) {
+    if (!IsAscii(line))
+        return DecodeTextLine(line);
+    QString text;
+    text.reserve(line.size() + kLineRoom);
+    text.append(QLatin1StringView(line));
+    return text;
+}
+
 // Collects lines from pieces of a file. A line longer than the limit is kept only as far
 // as its head needs.
 class LineCollector {
@@ -279,7 +293,7 @@ private:
             bytes -= kByteOrderMark.size();
         }
         if (bytes <= max_) {
-            lines_.append(DecodeTextLine(line));
+            lines_.append(DecodeLineWithRoom(line));
             return;
         }
         if (!overlong_)

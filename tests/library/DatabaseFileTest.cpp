@@ -102,6 +102,32 @@ TEST_F(DatabaseFileTest, AStoredTableNotMarkedSortedIsSortedOnOpening) {
     }
 }
 
+// As another program writes it: out of order, every group field "-1". The
+// ranges grow to two digits inside lines read from the file; the rest of each
+// line stays as it was.
+TEST_F(DatabaseFileTest, AnUnsortedTableWithoutGroupRangesGetsThemAllOnOpening) {
+    QStringList sorted;
+    for (int i = 0; i < 12; ++i) {
+        const bool first_artist = i < 7;
+        const QString no = QString("%1").arg(i + 1, 2, 10, QChar('0'));
+        sorted.append(TrackRecord(first_artist ? "Alpha" : "Beta", first_artist ? "Xa" : "Yb", no, "T" + no,
+                                  "K" + no, first_artist ? 0 : 7, first_artist ? 6 : 11, first_artist ? 0 : 7,
+                                  first_artist ? 6 : 11));
+    }
+    QStringList stored;
+    for (int i : {9, 0, 11, 3, 7, 1, 10, 5, 2, 8, 6, 4}) {
+        QString line = sorted[i];
+        for (int n = 6; n <= 9; ++n)
+            line = ReplaceField(line, "-1", n);
+        stored.append(line);
+    }
+    WriteDb(QStringList{HeaderLine()} + stored);
+
+    ASSERT_TRUE(file.OpenDatabase());
+    EXPECT_EQ(db.Records().Lines(), sorted);
+    ASSERT_TRUE(file.CloseDatabase());
+    EXPECT_EQ(scratch.read("Velorand.db"), FileBytes(QStringList{HeaderLine()} + sorted));
+}
 TEST_F(DatabaseFileTest, HeaderWithoutViewNamesKeepsTheDefaults) {
     WriteDb({"DBV021\ta\tSomething\tx\t", SortedRecords()[0]});
     file.OpenDatabase();
