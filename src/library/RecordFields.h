@@ -13,6 +13,63 @@ inline constexpr int RecordFieldCount = 53;
 // the end of the line.
 inline constexpr int MaxRecordTail = 999;
 
+// The fields of a record line by number, named after their captions.
+namespace Field {
+inline constexpr int AlbumArtist = 1;  // in track-artist mode the track artist
+inline constexpr int Album = 2;
+inline constexpr int TrackNo = 3;
+inline constexpr int Track = 4;        // track title
+inline constexpr int Exists = 5;       // "1": the record belongs to the library
+inline constexpr int ArtFi = 6;        // first row of the album-artist group
+inline constexpr int ArtLi = 7;        // last row of the album-artist group
+inline constexpr int AlbFi = 8;        // first row of the album group
+inline constexpr int AlbLi = 9;        // last row of the album group
+inline constexpr int DbKey = 10;
+inline constexpr int LibraryViews = 11;  // one "0"/"1" per view
+inline constexpr int Categories = 12;    // one "0"/"1" per category
+inline constexpr int Tempo = 13;
+inline constexpr int Loud = 14;
+inline constexpr int SwapNames = 15;
+inline constexpr int TrackArtist = 16;
+inline constexpr int ViewMark = 17;      // transient: in the current view and filter
+inline constexpr int FileName = 18;
+inline constexpr int OldFileName = 19;   // not written; kept by the version 020 conversion
+inline constexpr int PlayTime = 20;      // ms
+inline constexpr int Online = 21;
+inline constexpr int StartTime = 22;     // ms
+inline constexpr int EndTime = 23;       // ms, "-1" the end of the file
+inline constexpr int FadeInDur = 24;     // ms
+inline constexpr int FadeOutDur = 25;    // ms
+inline constexpr int Volume = 26;        // volume-slider position, 16384 unity
+inline constexpr int DrvType = 27;
+inline constexpr int Unused28 = 28;      // not written
+inline constexpr int Unused29 = 29;      // not written
+inline constexpr int NtStat = 30;        // normalisation state
+inline constexpr int Year = 31;
+inline constexpr int Genre = 32;
+inline constexpr int Comment = 33;
+inline constexpr int CacheDt = 34;       // packed date-time of the cached copy
+inline constexpr int Pitch = 35;
+inline constexpr int VolLabel = 36;
+inline constexpr int Eq1 = 37;           // equaliser bands of the preset
+inline constexpr int Eq2 = 38;
+inline constexpr int Eq3 = 39;
+inline constexpr int Eq4 = 40;
+inline constexpr int Eq5 = 41;
+inline constexpr int Eq6 = 42;
+inline constexpr int Eq7 = 43;
+inline constexpr int Eq8 = 44;
+inline constexpr int Eq9 = 45;
+inline constexpr int Eq10 = 46;
+inline constexpr int CacheFs = 47;       // size of the cached copy
+inline constexpr int CdId = 48;
+inline constexpr int BitRate = 49;
+inline constexpr int Vbr = 50;
+inline constexpr int SampleRate = 51;
+inline constexpr int Id3Ver = 52;
+inline constexpr int Mode = 53;
+}  // namespace Field
+
 // Thrown by GetIntField for a field that is not a decimal integer.
 class FieldConversionError : public std::runtime_error {
 public:
