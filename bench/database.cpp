@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     QStringList keys;
     QRandomGenerator random(5);
     for (int i = 0; i < LookupCount; ++i)
-        keys.append(db.Records().GetField(random.bounded(db.Records().Count()), 10));
+        keys.append(db.Records().GetField(random.bounded(db.Records().Count()), Field::DbKey));
     int found = 0;
     timer.start();
     for (const QString& key : keys)

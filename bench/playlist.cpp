@@ -25,11 +25,12 @@ constexpr int RecordCount = 20000;
 class Tracks : public PlayListTracks {
 public:
     explicit Tracks(const LibraryDatabase& db) : db_(db) {}
-    QString Artist(int row) const override { return db_.Records().GetField(row, 1); }
+    QString Artist(int row) const override { return db_.Records().GetField(row, Field::AlbumArtist); }
     QString TrackNoAndTitle(int row) const override {
-        return db_.Records().GetField(row, 3).rightJustified(2, '0') + "  " + db_.Records().GetField(row, 4);
+        return db_.Records().GetField(row, Field::TrackNo).rightJustified(2, '0') + "  "
+               + db_.Records().GetField(row, Field::Track);
     }
-    qint64 TrimmedTime(int row) const override { return db_.Records().GetIntField(row, 20); }
+    qint64 TrimmedTime(int row) const override { return db_.Records().GetIntField(row, Field::PlayTime); }
     int AvailabilityStatus(int row) const override { return TrackAvailabilityStatus(db_.Records(), row); }
     void CheckPreCache(int) override {}
 

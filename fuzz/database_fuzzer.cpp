@@ -5,6 +5,7 @@
 // to 1 MiB, past the longest line a record may have.
 #include "library/DatabaseFile.h"
 #include "library/LibraryStatusView.h"
+#include "library/RecordFields.h"
 #include "support/ScriptedMessageDialog.h"
 
 #include <QDir>
@@ -13,10 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir folder;
@@ -33,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DatabaseFile database(db, folder.path(), dialog);
     database.OpenDatabase();
     if (db.State().DatabaseOpen && !db.Records().IsEmpty()) {
-        db.FindRecordByKey(db.Records().GetField(0, 10));
-        db.SetRecordField(0, QStringLiteral("Changed"), 1);
+        db.FindRecordByKey(db.Records().GetField(0, Field::DbKey));
+        db.SetRecordField(0, QStringLiteral("Changed"), Field::AlbumArtist);
         db.SortDatabase();
         database.SaveDatabase(QDir(folder.path()).filePath("copy.db"));
     }

@@ -21,8 +21,8 @@ namespace {
 class Tracks : public PlayListTracks {
 public:
     explicit Tracks(const LibraryDatabase& db) : db_(db) {}
-    QString Artist(int row) const override { return GetField(db_.Records().At(row), 1); }
-    QString TrackNoAndTitle(int row) const override { return GetField(db_.Records().At(row), 4); }
+    QString Artist(int row) const override { return GetField(db_.Records().At(row), Field::AlbumArtist); }
+    QString TrackNoAndTitle(int row) const override { return GetField(db_.Records().At(row), Field::Track); }
     qint64 TrimmedTime(int row) const override { return row % 2 ? 1000 : -2000; }
     int AvailabilityStatus(int row) const override { return row % 5; }
     void CheckPreCache(int) override {}

@@ -65,9 +65,9 @@ AANodeData AATreeModel::GetNodeData(int i) const {
     const QString& line = records_.At(row);
     data.level = node.level;
     const bool album = node.level == 1;
-    data.caption = GetField(line, album ? 2 : 1);
-    data.first = RangeRow(records_, row, album ? 8 : 6, row);
-    data.last = RangeRow(records_, row, album ? 9 : 7, row);
+    data.caption = GetField(line, album ? Field::Album : Field::AlbumArtist);
+    data.first = RangeRow(records_, row, album ? Field::AlbFi : Field::ArtFi, row);
+    data.last = RangeRow(records_, row, album ? Field::AlbLi : Field::ArtLi, row);
     if (data.last < data.first)
         data.last = data.first;
     return data;
@@ -139,7 +139,7 @@ AANodeFace AATreeModel::NodeFace(int i, int loaded_row, bool view_edit_mode) con
     bool some_removable = false;
     for (int row = data.first; row <= data.last; ++row) {
         const QString& line = records_.At(row);
-        if (FieldView(line, 17) != QLatin1String("1"))
+        if (FieldView(line, Field::ViewMark) != QLatin1String("1"))
             continue;
         ++face.count;
         face.time_ms += std::llabs(GetTrimmedTime(line));
@@ -149,13 +149,13 @@ AANodeFace AATreeModel::NodeFace(int i, int loaded_row, bool view_edit_mode) con
             some_available = true;
         else
             some_neither = true;
-        if (!cached && FieldView(line, 27) != QLatin1String("3"))
+        if (!cached && FieldView(line, Field::DrvType) != QLatin1String("3"))
             some_removable = true;
     }
     const int state = !some_available ? 2 : some_neither ? 1 : some_removable ? 3 : 0;
     face.icon = GroupIcon(face.count, data.last - data.first + 1, state);
-    if (!view_edit_mode && loaded_row >= data.first && loaded_row <= data.last &&
-        FieldView(records_.At(loaded_row), 17) == QLatin1String("1"))
+    if (!view_edit_mode && loaded_row >= data.first && loaded_row <= data.last
+        && FieldView(records_.At(loaded_row), Field::ViewMark) == QLatin1String("1"))
         face.icon = LoadedTrackIcon;
     return face;
 }

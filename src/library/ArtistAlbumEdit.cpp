@@ -7,15 +7,6 @@
 
 namespace {
 
-constexpr int kArtistField = 1;
-constexpr int kAlbumField = 2;
-constexpr int kViewsField = 11;
-constexpr int kCategoriesField = 12;
-constexpr int kTempoField = 13;
-constexpr int kLoudnessField = 14;
-constexpr int kSwapField = 15;
-constexpr int kTrackArtistField = 16;
-constexpr int kYearField = 31;
 constexpr int kMaskLength = 32;
 
 const QString kTempoLetters = QStringLiteral("smf");
@@ -68,17 +59,17 @@ AASummary ArtistAlbumEdit::Summarise(const LibraryRecords& records, int first, i
     for (int row = first; row <= last; ++row) {
         const RecordFieldScan scan(records.At(row));
         const bool is_first = row == first;
-        const QStringView swap = scan.Field(kSwapField);
+        const QStringView swap = scan.Field(Field::SwapNames);
         const QString swap_value = swap.isEmpty() ? QStringLiteral("0") : swap.toString();
         if (is_first)
             summary.swap = swap_value;
         else if (summary.swap != swap_value)
             summary.swap = QStringLiteral("2");
-        Combine(summary.views, Mask(scan.Field(kViewsField)), is_first);
-        Combine(summary.categories, Mask(scan.Field(kCategoriesField)), is_first);
-        Combine(summary.tempo, Pattern(scan.Field(kTempoField), kTempoLetters), is_first);
-        Combine(summary.loudness, Pattern(scan.Field(kLoudnessField), kLoudnessLetters), is_first);
-        const QString year = scan.Field(kYearField).toString();
+        Combine(summary.views, Mask(scan.Field(Field::LibraryViews)), is_first);
+        Combine(summary.categories, Mask(scan.Field(Field::Categories)), is_first);
+        Combine(summary.tempo, Pattern(scan.Field(Field::Tempo), kTempoLetters), is_first);
+        Combine(summary.loudness, Pattern(scan.Field(Field::Loud), kLoudnessLetters), is_first);
+        const QString year = scan.Field(Field::Year).toString();
         if (is_first)
             summary.year = year;
         else if (summary.year != year)
@@ -111,9 +102,9 @@ bool ArtistAlbumEdit::LoadFormData() {
     first_ = node.first;
     last_ = node.last;
     loaded_ = Summarise(records, first_, last_);
-    loaded_.artist = records.GetField(row, kArtistField);
+    loaded_.artist = records.GetField(row, Field::AlbumArtist);
     if (mode_ == AAEditMode::Album)
-        loaded_.album = records.GetField(row, kAlbumField);
+        loaded_.album = records.GetField(row, Field::Album);
     return true;
 }
 
@@ -185,18 +176,18 @@ bool ArtistAlbumEdit::UpdateAAInfo(AASummary edited, bool ask) {
 void ArtistAlbumEdit::ApplyToRecord(int row, const AASummary& edited, int current_view) {
     const auto field = [this, row](int n) { return db_.Records().GetField(row, n); };
     // Keeps the album artist of a record whose artist is renamed while shown by track artist.
-    if (db_.State().TrackArtistMode && field(kTrackArtistField).isEmpty())
-        db_.SetRecordField(row, field(kArtistField), kTrackArtistField);
+    if (db_.State().TrackArtistMode && field(Field::TrackArtist).isEmpty())
+        db_.SetRecordField(row, field(Field::AlbumArtist), Field::TrackArtist);
     if (mode_ != AAEditMode::WholeLibrary) {
         if (edited.artist != loaded_.artist)
-            db_.SetRecordField(row, edited.artist, kArtistField);
+            db_.SetRecordField(row, edited.artist, Field::AlbumArtist);
         if (edited.swap != QLatin1String("2"))
-            db_.SetRecordField(row, edited.swap, kSwapField);
+            db_.SetRecordField(row, edited.swap, Field::SwapNames);
     }
     if (mode_ == AAEditMode::Album && edited.album != loaded_.album)
-        db_.SetRecordField(row, edited.album, kAlbumField);
-    for (const auto& [n, wanted, reload] :
-         {std::tuple{kViewsField, &edited.views, true}, std::tuple{kCategoriesField, &edited.categories, false}}) {
+        db_.SetRecordField(row, edited.album, Field::Album);
+    for (const auto& [n, wanted, reload] : {std::tuple{Field::LibraryViews, &edited.views, true},
+                                            std::tuple{Field::Categories, &edited.categories, false}}) {
         const QString old = field(n);
         QString mask = Mask(old);
         bool changed = false;
@@ -214,12 +205,12 @@ void ArtistAlbumEdit::ApplyToRecord(int row, const AASummary& edited, int curren
     }
     const QString tempo = TickedLetter(edited.tempo, kTempoLetters);
     if (!tempo.isEmpty())
-        db_.SetRecordField(row, tempo, kTempoField);
+        db_.SetRecordField(row, tempo, Field::Tempo);
     const QString loudness = TickedLetter(edited.loudness, kLoudnessLetters);
     if (!loudness.isEmpty())
-        db_.SetRecordField(row, loudness, kLoudnessField);
+        db_.SetRecordField(row, loudness, Field::Loud);
     if (edited.year != loaded_.year)
-        db_.SetRecordField(row, edited.year, kYearField);
+        db_.SetRecordField(row, edited.year, Field::Year);
 }
 
 int ArtistAlbumEdit::StepNode(int step) const {

@@ -110,12 +110,12 @@ QList<int> SortCategories(QStringList& names, LibraryDatabase& db, const QString
                            InfoMsg);
     LibraryRecords& records = db.Records();
     for (int row = 0; row < records.Count(); ++row) {
-        const QString old_flags = GetField(records.At(row), 12);
+        const QString old_flags = GetField(records.At(row), Field::Categories);
         QString flags = old_flags;
         for (int i = 0; i < old_index.size() && i < flags.size(); ++i)
             flags[i] = old_index[i] < old_flags.size() ? old_flags[old_index[i]] : QLatin1Char('0');
         if (flags != old_flags)
-            db.SetRecordField(row, flags, 12);
+            db.SetRecordField(row, flags, Field::Categories);
     }
 
     bool changed = false;

@@ -1,5 +1,7 @@
 #include "library/ColumnTable.h"
 
+#include "library/RecordFields.h"
+
 void ColumnTable::AddToXLA(int field, int width, const QString& caption) {
     if (used_ >= ColumnTableSize)
         return;
@@ -19,23 +21,51 @@ void ColumnTable::LoadXLA() {
         const char* caption;
     };
     static const Standard standard[] = {
-        {1, 120, "Album Artist"}, {16, 120, "Track Artist"}, {15, 60, "Swap Names"}, {2, 180, "Album"},
-        {3, 50, "Track No"},      {4, 180, "Track"},         {33, 180, "Comment"},   {52, 40, "ID3Ver"},
-        {32, 90, "Genre"},        {31, 50, "Year"},          {53, 40, "Mode"},       {51, 60, "SampleRate"},
-        {49, 40, "BitRate"},      {50, 30, "VBR"},           {22, 65, "Start Time"}, {24, 65, "Fade-In Dur"},
-        {23, 65, "End Time"},     {25, 65, "Fade-Out Dur"},  {20, 65, "Play Time"},  {30, 40, "NTStat"},
-        {26, 40, "Volume"},       {35, 30, "Pitch"},
+        {Field::AlbumArtist, 120, "Album Artist"},
+        {Field::TrackArtist, 120, "Track Artist"},
+        {Field::SwapNames, 60, "Swap Names"},
+        {Field::Album, 180, "Album"},
+        {Field::TrackNo, 50, "Track No"},
+        {Field::Track, 180, "Track"},
+        {Field::Comment, 180, "Comment"},
+        {Field::Id3Ver, 40, "ID3Ver"},
+        {Field::Genre, 90, "Genre"},
+        {Field::Year, 50, "Year"},
+        {Field::Mode, 40, "Mode"},
+        {Field::SampleRate, 60, "SampleRate"},
+        {Field::BitRate, 40, "BitRate"},
+        {Field::Vbr, 30, "VBR"},
+        {Field::StartTime, 65, "Start Time"},
+        {Field::FadeInDur, 65, "Fade-In Dur"},
+        {Field::EndTime, 65, "End Time"},
+        {Field::FadeOutDur, 65, "Fade-Out Dur"},
+        {Field::PlayTime, 65, "Play Time"},
+        {Field::NtStat, 40, "NTStat"},
+        {Field::Volume, 40, "Volume"},
+        {Field::Pitch, 30, "Pitch"},
     };
     for (const auto& entry : standard)
         AddToXLA(entry.field, entry.width, QString::fromLatin1(entry.caption));
     for (int band = 1; band <= 10; ++band)
         AddToXLA(36 + band, 25, QStringLiteral("Eq%1").arg(band));
     static const Standard rest[] = {
-        {11, 200, "Library Views"}, {12, 200, "Categories"}, {13, 40, "Tempo"},    {14, 40, "Loud"},
-        {36, 80, "Vol Label"},      {27, 50, "Drv Type"},    {18, 420, "File Name"}, {21, 50, "Online"},
-        {5, 50, "Exists"},          {48, 60, "CDID"},        {10, 110, "DB Key"},  {34, 60, "Cache D/t"},
-        {47, 60, "Cache F/s"},      {6, 40, "ArtFI"},        {7, 40, "ArtLI"},     {8, 40, "AlbFI"},
-        {9, 40, "AlbLI"},
+        {Field::LibraryViews, 200, "Library Views"},
+        {Field::Categories, 200, "Categories"},
+        {Field::Tempo, 40, "Tempo"},
+        {Field::Loud, 40, "Loud"},
+        {Field::VolLabel, 80, "Vol Label"},
+        {Field::DrvType, 50, "Drv Type"},
+        {Field::FileName, 420, "File Name"},
+        {Field::Online, 50, "Online"},
+        {Field::Exists, 50, "Exists"},
+        {Field::CdId, 60, "CDID"},
+        {Field::DbKey, 110, "DB Key"},
+        {Field::CacheDt, 60, "Cache D/t"},
+        {Field::CacheFs, 60, "Cache F/s"},
+        {Field::ArtFi, 40, "ArtFI"},
+        {Field::ArtLi, 40, "ArtLI"},
+        {Field::AlbFi, 40, "AlbFI"},
+        {Field::AlbLi, 40, "AlbLI"},
     };
     for (const auto& entry : rest)
         AddToXLA(entry.field, entry.width, QString::fromLatin1(entry.caption));

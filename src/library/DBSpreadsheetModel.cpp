@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int kSwapField = 15;
-
 QString WithoutFieldBreaks(QString text) {
     text.remove(QLatin1Char('\t'));
     text.remove(QLatin1Char('\r'));
@@ -70,7 +68,7 @@ bool DBSpreadsheetModel::SetCell(int row, int column, const QString& text) {
         return false;
     const int field = FieldOfColumn(column);
     const QString value = WithoutFieldBreaks(text);
-    if (field == kSwapField && !value.isEmpty() && value != QLatin1String("0") && value != QLatin1String("1"))
+    if (field == Field::SwapNames && !value.isEmpty() && value != QLatin1String("0") && value != QLatin1String("1"))
         return false;
     if (value == CellText(row, column))
         return true;

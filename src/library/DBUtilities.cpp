@@ -10,13 +10,6 @@
 #include <QFile>
 #include <QSet>
 
-namespace {
-
-constexpr int kKeyField = 10;
-constexpr int kVolumeField = 36;
-
-}  // namespace
-
 DBUtilities::DBUtilities(LibraryDatabase& db, DatabaseFile& file, MessageDialog& dialog, const QString& user_folder,
                          DBUtilitiesHooks hooks)
     : db_(db), file_(file), dialog_(dialog), user_folder_(user_folder), hooks_(std::move(hooks)) {}
@@ -59,7 +52,7 @@ void DBUtilities::UpdateDatabase() {
         for (auto row = sheet.Edits().constBegin(); row != sheet.Edits().constEnd(); ++row) {
             if (sheet.Marked(row.key()))
                 continue;
-            const int live = db_.FindRecordByKey(FieldView(sheet.LoadedLine(row.key()), kKeyField).toString());
+            const int live = db_.FindRecordByKey(FieldView(sheet.LoadedLine(row.key()), Field::DbKey).toString());
             if (live < 0)
                 continue;
             for (auto cell = row->constBegin(); cell != row->constEnd(); ++cell)
@@ -67,12 +60,11 @@ void DBUtilities::UpdateDatabase() {
         }
         QSet<QString> removed;
         for (int row : sheet.MarkedRows())
-            removed.insert(FieldView(sheet.LoadedLine(row), kKeyField).toString());
+            removed.insert(FieldView(sheet.LoadedLine(row), Field::DbKey).toString());
         if (!removed.isEmpty()) {
             QStringList& lines = db_.Records().Lines();
-            lines.removeIf([&removed](const QString& line) {
-                return removed.contains(FieldView(line, kKeyField).toString());
-            });
+            lines.removeIf(
+                [&removed](const QString& line) { return removed.contains(FieldView(line, Field::DbKey).toString()); });
         }
         LibraryChangeState& state = db_.State();
         state.SaveCountdown = SaveDelaySeconds;
@@ -121,7 +113,7 @@ bool DBUtilities::RemoveVolume(const VolumeRow& volume) {
         return false;
     WriteEventLog(QStringLiteral("Removing data for volume ") + volume.name);
     db_.Records().Lines().removeIf(
-        [&volume](const QString& line) { return FieldView(line, kVolumeField) == volume.name; });
+        [&volume](const QString& line) { return FieldView(line, Field::VolLabel) == volume.name; });
     db_.State().SortRequested = true;
     VolumeRecordsChanged();
     return true;

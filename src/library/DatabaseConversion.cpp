@@ -65,11 +65,11 @@ void DatabaseFile::Convert_019_To_020() {
     const QString header = lines.takeFirst();
     for (int row = 0; row < db_.Records().Count(); ++row) {
         QString key;
-        for (QChar c : FieldView(db_.Records().At(row), 10)) {
+        for (QChar c : FieldView(db_.Records().At(row), Field::DbKey)) {
             if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
                 key += c;
         }
-        db_.SetRecordField(row, key, 10);
+        db_.SetRecordField(row, key, Field::DbKey);
     }
     db_.Records().Lines().prepend(header);
     SetHeaderVersion(QStringLiteral("DBV020"));
@@ -93,8 +93,8 @@ void DatabaseFile::Convert_020_To_021() {
         };
         take(1, 1, 2);
         const QString name = GetField(old, 3);
-        fields[3] = TrackNoFromFileName(name);
-        fields[4] = TitleFromFileName(name);
+        fields[Field::TrackNo] = TrackNoFromFileName(name);
+        fields[Field::Track] = TitleFromFileName(name);
         take(4, 5, 23);
         take(27, 30, 3);
         take(31, 33, 17);

@@ -176,7 +176,7 @@ bool DatabaseFile::OpenDatabase() {
     if (!records.IsEmpty()) {
         // The stored table is sorted when the last row ends the last artist group.
         const std::optional<qint64> last_artist_end =
-            ParseIntField(FieldView(records.At(records.Count() - 1), 7));
+            ParseIntField(FieldView(records.At(records.Count() - 1), Field::ArtLi));
         if (last_artist_end && *last_artist_end == records.Count() - 1) {
             db_.RebuildKeyIndex();
         } else {
@@ -286,8 +286,9 @@ bool DatabaseFile::CheckdbIntegrity() {
         const RecordFieldScan fields(records.At(row));
         const int count = fields.TabCount();
         if (count == RecordFieldCount) {
-            if (!IsMembershipText(fields.Field(11)) || !IsMembershipText(fields.Field(12))
-                || fields.Field(16) == fields.Field(1))
+            if (!IsMembershipText(fields.Field(Field::LibraryViews))
+                || !IsMembershipText(fields.Field(Field::Categories))
+                || fields.Field(Field::TrackArtist) == fields.Field(Field::AlbumArtist))
                 to_repair.push_back(row);
             continue;
         }
@@ -314,12 +315,14 @@ bool DatabaseFile::CheckdbIntegrity() {
 
     WriteEventLog(QStringLiteral("Checking database integrity"), true);
     for (const int row : to_repair) {
-        if (!IsMembershipText(FieldView(records.At(row), 11)))
-            db_.SetRecordField(row, MembershipText(records.GetField(row, 11), QLatin1Char('1'), true), 11);
-        if (!IsMembershipText(FieldView(records.At(row), 12)))
-            db_.SetRecordField(row, MembershipText(records.GetField(row, 12), QLatin1Char('0'), false), 12);
-        if (FieldView(records.At(row), 16) == FieldView(records.At(row), 1))
-            db_.SetRecordField(row, QString(), 16);
+        if (!IsMembershipText(FieldView(records.At(row), Field::LibraryViews)))
+            db_.SetRecordField(row, MembershipText(records.GetField(row, Field::LibraryViews), QLatin1Char('1'), true),
+                               Field::LibraryViews);
+        if (!IsMembershipText(FieldView(records.At(row), Field::Categories)))
+            db_.SetRecordField(row, MembershipText(records.GetField(row, Field::Categories), QLatin1Char('0'), false),
+                               Field::Categories);
+        if (FieldView(records.At(row), Field::TrackArtist) == FieldView(records.At(row), Field::AlbumArtist))
+            db_.SetRecordField(row, QString(), Field::TrackArtist);
     }
     return true;
 }

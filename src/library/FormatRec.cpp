@@ -113,73 +113,73 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
     const bool has_tag = info.TagKind != 0;
 
     QStringList f(RecordFieldCount + 1); // f[n] is field n; f[0] unused
-    f[18] = path;
-    f[10] = GetField(found_line, 2);
-    f[36] = GetField(found_line, 3);
-    f[27] = GetField(found_line, 4);
-    f[31] = info.Year;
-    f[32] = info.Genre;
-    f[3] = info.TrackNo;
-    f[33] = info.Comment;
-    f[49] = info.BitRate;
-    f[51] = info.SampleRate;
-    f[53] = info.ChannelMode.left(1);
-    f[52] = QString::number(info.TagKind);
-    f[50] = info.VbrMode == QLatin1String("VBR") ? QStringLiteral("1") : QString();
+    f[Field::FileName] = path;
+    f[Field::DbKey] = GetField(found_line, 2);
+    f[Field::VolLabel] = GetField(found_line, 3);
+    f[Field::DrvType] = GetField(found_line, 4);
+    f[Field::Year] = info.Year;
+    f[Field::Genre] = info.Genre;
+    f[Field::TrackNo] = info.TrackNo;
+    f[Field::Comment] = info.Comment;
+    f[Field::BitRate] = info.BitRate;
+    f[Field::SampleRate] = info.SampleRate;
+    f[Field::Mode] = info.ChannelMode.left(1);
+    f[Field::Id3Ver] = QString::number(info.TagKind);
+    f[Field::Vbr] = info.VbrMode == QLatin1String("VBR") ? QStringLiteral("1") : QString();
 
     if (settings.AlbumArtistField > 1) {
-        f[1] = source(settings.AlbumArtistField);
+        f[Field::AlbumArtist] = source(settings.AlbumArtistField);
     } else if (info.Comment.startsWith(QLatin1Char('@'))) {
         // "@Album Artist@comment": the album artist travels in the comment.
         const QString rest = info.Comment.mid(1);
         const qsizetype at = rest.indexOf(QLatin1Char('@'));
-        f[1] = at < 0 ? rest : rest.left(at);
-        f[33] = at < 0 ? QString() : rest.mid(at + 1);
+        f[Field::AlbumArtist] = at < 0 ? rest : rest.left(at);
+        f[Field::Comment] = at < 0 ? QString() : rest.mid(at + 1);
     } else {
-        f[1] = info.Artist;
+        f[Field::AlbumArtist] = info.Artist;
     }
-    f[16] = settings.TrackArtistField > 1 ? source(settings.TrackArtistField) : info.Artist;
-    f[2] = settings.AlbumTitleField > 1 ? source(settings.AlbumTitleField) : info.Album;
+    f[Field::TrackArtist] = settings.TrackArtistField > 1 ? source(settings.TrackArtistField) : info.Artist;
+    f[Field::Album] = settings.AlbumTitleField > 1 ? source(settings.AlbumTitleField) : info.Album;
 
     if (settings.TrackTitleField == 1) {
-        f[4] = info.Title;
+        f[Field::Track] = info.Title;
     } else {
         const QString s = source(settings.TrackTitleField);
         if (s.left(8) == info.Title.left(8)) {
-            f[4] = s;
-            f[3].clear();
+            f[Field::Track] = s;
+            f[Field::TrackNo].clear();
         } else {
-            f[4] = TitleFromFileName(s);
-            f[3] = TrackNoFromFileName(s);
+            f[Field::Track] = TitleFromFileName(s);
+            f[Field::TrackNo] = TrackNoFromFileName(s);
         }
     }
     if (shortcut)
-        f[2] = folders.source3;
+        f[Field::Album] = folders.source3;
 
-    if (f[1].isEmpty())
-        f[1] = !has_tag && settings.AlbumArtistField == 1 ? QStringLiteral("! No ID3 Tag")
-                                                          : QStringLiteral("! No Album Artist");
-    if (f[2].isEmpty() && !has_tag && settings.AlbumTitleField == 1)
-        f[2] = QStringLiteral("! No ID3 Tag");
-    if (f[4].isEmpty())
-        f[4] = TitleFromFileName(name);
+    if (f[Field::AlbumArtist].isEmpty())
+        f[Field::AlbumArtist] = !has_tag && settings.AlbumArtistField == 1 ? QStringLiteral("! No ID3 Tag")
+                                                                           : QStringLiteral("! No Album Artist");
+    if (f[Field::Album].isEmpty() && !has_tag && settings.AlbumTitleField == 1)
+        f[Field::Album] = QStringLiteral("! No ID3 Tag");
+    if (f[Field::Track].isEmpty())
+        f[Field::Track] = TitleFromFileName(name);
     for (int n : {1, 16, 2, 4})
         f[n] = UnderscoresToBlanks(f[n]);
-    if (f[16] == f[1])
-        f[16].clear();
-    const QString& comma_artist = f[16].isEmpty() ? f[1] : f[16];
-    f[15] = comma_artist.contains(QLatin1Char(',')) ? QStringLiteral("1") : QString();
+    if (f[Field::TrackArtist] == f[Field::AlbumArtist])
+        f[Field::TrackArtist].clear();
+    const QString& comma_artist = f[Field::TrackArtist].isEmpty() ? f[Field::AlbumArtist] : f[Field::TrackArtist];
+    f[Field::SwapNames] = comma_artist.contains(QLatin1Char(',')) ? QStringLiteral("1") : QString();
 
-    f[20] = info.PlayTime;
-    f[5] = f[21] = QStringLiteral("1");
-    f[11] = QStringLiteral("1") + QString(31, QLatin1Char('0'));
-    f[23] = QStringLiteral("-1");
-    f[13] = f[14] = QStringLiteral("m");
-    f[6] = f[7] = f[8] = f[9] = QStringLiteral("-1");
-    f[12] = context.services->MapID3ToVLGenre(info.Genre);
-    if (context.track_artist_mode && !f[16].isEmpty())
-        std::swap(f[1], f[16]);
-    f[17] = QStringLiteral("1");
+    f[Field::PlayTime] = info.PlayTime;
+    f[Field::Exists] = f[Field::Online] = QStringLiteral("1");
+    f[Field::LibraryViews] = QStringLiteral("1") + QString(31, QLatin1Char('0'));
+    f[Field::EndTime] = QStringLiteral("-1");
+    f[Field::Tempo] = f[Field::Loud] = QStringLiteral("m");
+    f[Field::ArtFi] = f[Field::ArtLi] = f[Field::AlbFi] = f[Field::AlbLi] = QStringLiteral("-1");
+    f[Field::Categories] = context.services->MapID3ToVLGenre(info.Genre);
+    if (context.track_artist_mode && !f[Field::TrackArtist].isEmpty())
+        std::swap(f[Field::AlbumArtist], f[Field::TrackArtist]);
+    f[Field::ViewMark] = QStringLiteral("1");
 
     qsizetype length = RecordFieldCount;
     for (int n = 1; n <= RecordFieldCount; ++n)

@@ -49,7 +49,7 @@ QList<int> KeyIndex::Rebuild(const QStringList& records) {
     views.reserve(count);
     qsizetype total = 0;
     for (const QString& line : records) {
-        views.push_back(FieldView(line, 10));
+        views.push_back(FieldView(line, Field::DbKey));
         total += views.back().size();
     }
     keys_.resize(total);

@@ -68,7 +68,7 @@ bool LibraryDatabase::StoreField(int index, const QString& value, int n) {
         state_.SaveCountdown = SaveDelaySeconds;
     if (n <= 4) {
         state_.OrderCheckRequested = true;
-        if (FieldView(records_.At(index), 17) == QLatin1String("1"))
+        if (FieldView(records_.At(index), Field::ViewMark) == QLatin1String("1"))
             state_.ViewReloadPending = true;
     }
     return true;
@@ -82,7 +82,7 @@ bool LibraryDatabase::SetRecordField(int index, const QString& value, int n) {
             WriteEventLog(QStringLiteral("Field %1 of record %2 not changed - the value holds a TAB, CR "
                                          "or LF")
                               .arg(n)
-                              .arg(GetField(line, 10)),
+                              .arg(GetField(line, Field::DbKey)),
                           true);
             return false;
         }
@@ -92,7 +92,7 @@ bool LibraryDatabase::SetRecordField(int index, const QString& value, int n) {
             WriteEventLog(QStringLiteral("Field %1 of record %2 not changed - the record would be "
                                          "longer than %3 characters")
                               .arg(n)
-                              .arg(GetField(line, 10))
+                              .arg(GetField(line, Field::DbKey))
                               .arg(MaxRecordTail),
                           true);
             return false;
@@ -169,7 +169,7 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
     int first_artist = 0, first_album = 0;
     for (int row = 0; row < count; ++row) {
         const RecordFieldScan fields(records_.At(row), 2);
-        const QStringView artist = fields.Field(1), album = fields.Field(2);
+        const QStringView artist = fields.Field(Field::AlbumArtist), album = fields.Field(Field::Album);
         unsigned char& begin = begins[size_t(row)];
         if (row > 0 && CompareRecordText(artist, previous_artist) == 0)
             begin = CompareRecordText(album, previous_album) == 0 ? SameAlbum : NewAlbum;

@@ -36,30 +36,31 @@ bool PassesFilterTests(const QString& line, const LibraryFilterSettings& filter)
     if (filter.SearchWords) {
         QString text;
         if (filter.SearchArtists)
-            text += QLatin1Char(' ') + GetField(line, 1) + QLatin1String(" ~ ") + GetField(line, 16) +
-                    QLatin1Char(' ');
+            text += QLatin1Char(' ') + GetField(line, Field::AlbumArtist) + QLatin1String(" ~ ")
+                    + GetField(line, Field::TrackArtist) + QLatin1Char(' ');
         if (filter.SearchAlbums)
-            text += QLatin1String("~ ") + GetField(line, 2) + QLatin1Char(' ');
+            text += QLatin1String("~ ") + GetField(line, Field::Album) + QLatin1Char(' ');
         if (filter.SearchTracks)
-            text += QLatin1String("~ ") + GetField(line, 4) + QLatin1Char(' ');
+            text += QLatin1String("~ ") + GetField(line, Field::Track) + QLatin1Char(' ');
         if (filter.SearchComments)
-            text += QLatin1String("~ ") + GetField(line, 33) + QLatin1Char(' ');
+            text += QLatin1String("~ ") + GetField(line, Field::Comment) + QLatin1Char(' ');
         if (!FindFilterWords(text.toUpper(), filter.FilterWords.toUpper(), filter.WordStartWild,
                              filter.WordEndWild))
             return false;
     }
-    if (TestOn(filter.CategoryFilter) && !AnyChosen(filter.CategoryFilter, GetField(line, 12)))
+    if (TestOn(filter.CategoryFilter) && !AnyChosen(filter.CategoryFilter, GetField(line, Field::Categories)))
         return false;
-    if (TestOn(filter.TempoFilter) &&
-        !AnyChosen(filter.TempoFilter, LevelPattern(GetField(line, 13), QLatin1String("smf"))))
+    if (TestOn(filter.TempoFilter)
+        && !AnyChosen(filter.TempoFilter, LevelPattern(GetField(line, Field::Tempo), QLatin1String("smf"))))
         return false;
-    if (TestOn(filter.LoudnessFilter) &&
-        !AnyChosen(filter.LoudnessFilter, LevelPattern(GetField(line, 14), QLatin1String("sml"))))
+    if (TestOn(filter.LoudnessFilter)
+        && !AnyChosen(filter.LoudnessFilter, LevelPattern(GetField(line, Field::Loud), QLatin1String("sml"))))
         return false;
-    if (filter.YearFilterOn &&
-        (filter.FilterYear.isEmpty() || !GetField(line, 31).contains(filter.FilterYear)))
+    if (filter.YearFilterOn
+        && (filter.FilterYear.isEmpty() || !GetField(line, Field::Year).contains(filter.FilterYear)))
         return false;
-    if (filter.OnlineOnly && FieldView(line, 21) != QLatin1String("1") && FieldView(line, 34).isEmpty())
+    if (filter.OnlineOnly && FieldView(line, Field::Online) != QLatin1String("1")
+        && FieldView(line, Field::CacheDt).isEmpty())
         return false;
     return true;
 }
@@ -93,13 +94,13 @@ bool FindFilterWords(const QString& text, const QString& words, bool start_wild,
 int TestTrack(LibraryDatabase& db, int row, int v, const LibraryFilterSettings& filter) {
     const QString& line = db.Records().At(row);
     int result;
-    if (FieldView(line, 5) != QLatin1String("1"))
+    if (FieldView(line, Field::Exists) != QLatin1String("1"))
         result = TrackNotInLibrary;
     else if (filter.FilterOn && filter.WholeLibrary && filter.SelectAllTracks)
         result = TrackPasses;
     else if (filter.FilterOn && filter.SelectNoTracks)
         result = TrackFails;
-    else if (!(filter.FilterOn && filter.WholeLibrary) && !FlagSet(GetField(line, 11), v))
+    else if (!(filter.FilterOn && filter.WholeLibrary) && !FlagSet(GetField(line, Field::LibraryViews), v))
         result = TrackFails;
     else if (!filter.FilterOn)
         result = TrackPasses;
@@ -107,11 +108,11 @@ int TestTrack(LibraryDatabase& db, int row, int v, const LibraryFilterSettings& 
         result = PassesFilterTests(line, filter) ? TrackPasses : TrackFails;
 
     if (filter.ReplaceView || filter.AddToView) {
-        const QString views = GetField(line, 11);
+        const QString views = GetField(line, Field::LibraryViews);
         if (result == TrackPasses)
-            db.SetRecordField(row, WithFlag(views, v, QLatin1Char('1')), 11);
+            db.SetRecordField(row, WithFlag(views, v, QLatin1Char('1')), Field::LibraryViews);
         else if (filter.ReplaceView)
-            db.SetRecordField(row, WithFlag(views, v, QLatin1Char('0')), 11);
+            db.SetRecordField(row, WithFlag(views, v, QLatin1Char('0')), Field::LibraryViews);
     }
     return result;
 }

@@ -42,8 +42,8 @@ LibraryPane::LibraryPane(LibraryDatabase& db, MessageDialog& dialog, PlayListTar
       tracks_(db.Records()) {}
 
 bool LibraryPane::InView(int row) const {
-    return row >= 0 && row < db_.Records().Count() &&
-           FieldView(db_.Records().At(row), 17) == QLatin1String("1");
+    return row >= 0 && row < db_.Records().Count()
+           && FieldView(db_.Records().At(row), Field::ViewMark) == QLatin1String("1");
 }
 
 QString LibraryPane::ViewCaption() const {
@@ -147,7 +147,7 @@ void LibraryPane::LoadTrackListAA(int node, bool clear) {
     const AANodeData data = tree_.GetNodeData(node);
     if (clear || !filter_.FilterOn) {
         const QString artist =
-            data.level == 1 ? GetField(db_.Records().At(tree_.Node(node).row), 1) : QString();
+            data.level == 1 ? GetField(db_.Records().At(tree_.Node(node).row), Field::AlbumArtist) : QString();
         WriteTrackListHeader(data.caption, artist);
     }
     for (int row = data.first; row <= data.last && !tracks_.IsFull(); ++row)
@@ -211,9 +211,9 @@ void LibraryPane::ToggleArtistInView(int node) {
         any = InView(row);
     const QChar flag = any ? QLatin1Char('0') : QLatin1Char('1');
     for (int row = data.first; row <= data.last; ++row) {
-        const QString views = GetField(db_.Records().At(row), 11);
-        db_.SetRecordField(row, WithFlag(views, CurrentView, flag), 11);
-        db_.SetRecordField(row, QString(flag), 17);
+        const QString views = GetField(db_.Records().At(row), Field::LibraryViews);
+        db_.SetRecordField(row, WithFlag(views, CurrentView, flag), Field::LibraryViews);
+        db_.SetRecordField(row, QString(flag), Field::ViewMark);
     }
 }
 
@@ -273,7 +273,7 @@ void LibraryPane::TrackLeftClick(int i, bool on_icon) {
         ToggleTrackSelectedStatus(db_, record, CurrentView);
     } else if (play_list_) {
         play_list_->SetAppendMode(true);
-        play_list_->AddItemsToPlayList(GetField(db_.Records().At(record), 4), record, record, 1);
+        play_list_->AddItemsToPlayList(GetField(db_.Records().At(record), Field::Track), record, record, 1);
     }
 }
 
@@ -283,7 +283,7 @@ void LibraryPane::TrackRightClick(int i, bool on_icon) {
         return;
     if (on_icon) {
         if (play_list_)
-            play_list_->RemoveItemsFromPlayList(GetField(db_.Records().At(record), 4), record, record);
+            play_list_->RemoveItemsFromPlayList(GetField(db_.Records().At(record), Field::Track), record, record);
     } else if (hooks_.EditingLocked && hooks_.EditingLocked()) {
         DisplayEditDisabledMessage(db_.StatusView());
     } else {
@@ -303,7 +303,7 @@ void LibraryPane::TrackEnter(int i, bool shift) {
         TrackListDblClick(i);
     } else {
         play_list_->SetAppendMode(true);
-        play_list_->AddItemsToPlayList(GetField(db_.Records().At(record), 4), record, record, 1);
+        play_list_->AddItemsToPlayList(GetField(db_.Records().At(record), Field::Track), record, record, 1);
     }
 }
 
@@ -345,7 +345,7 @@ int LibraryPane::HiLiteTracksAlbum() {
     const int record = tracks_.RecordAt(tracks_.Selected());
     if (record < 0 || record >= db_.Records().Count())
         return -1;
-    const std::optional<qint64> first_album = ParseIntField(FieldView(db_.Records().At(record), 8));
+    const std::optional<qint64> first_album = ParseIntField(FieldView(db_.Records().At(record), Field::AlbFi));
     const int node = tree_.FirstAlbumAtOrAbove(first_album ? int(*first_album) : record);
     if (node < 0)
         return -1;

@@ -17,7 +17,7 @@ int RangeField(const LibraryRecords& records, int row, int n, int lo, int hi, in
 }
 
 bool IsAlbumNode(const QString& line) {
-    const QStringView album = FieldView(line, 2);
+    const QStringView album = FieldView(line, Field::Album);
     return !album.isEmpty() && album != QLatin1String("! No Album Name");
 }
 
@@ -43,9 +43,10 @@ bool IsComputedView(const QString& name) {
 void MarkNoCategoryView(LibraryDatabase& db, int v) {
     LibraryRecords& records = db.Records();
     for (int row = 0; row < records.Count(); ++row) {
-        const bool no_category = !FieldView(records.At(row), 12).contains(QLatin1Char('1'));
-        const QString views = GetField(records.At(row), 11);
-        db.SetRecordField(row, WithFlag(views, v, no_category ? QLatin1Char('1') : QLatin1Char('0')), 11);
+        const bool no_category = !FieldView(records.At(row), Field::Categories).contains(QLatin1Char('1'));
+        const QString views = GetField(records.At(row), Field::LibraryViews);
+        db.SetRecordField(row, WithFlag(views, v, no_category ? QLatin1Char('1') : QLatin1Char('0')),
+                          Field::LibraryViews);
     }
 }
 
@@ -55,7 +56,7 @@ bool AnyTrackInView(const LibraryRecords& records, int first, int last, bool vie
     first = std::max(first, 0);
     last = std::min(last, records.Count() - 1);
     for (int row = first; row <= last; ++row)
-        if (FieldView(records.At(row), 17) == QLatin1String("1"))
+        if (FieldView(records.At(row), Field::ViewMark) == QLatin1String("1"))
             return true;
     return false;
 }
@@ -78,8 +79,8 @@ std::optional<LoadedView> LoadView(LibraryDatabase& db, int v, bool view_edit_mo
         const bool passes = TestTrack(db, row, v, filter) == TrackPasses;
         // A row that holds its mark already is left as it is, without a new line.
         const QLatin1StringView mark(passes ? "1" : "0");
-        if (RawFieldView(records.At(row), 17) != mark)
-            db.SetRecordField(row, QString(mark), 17);
+        if (RawFieldView(records.At(row), Field::ViewMark) != mark)
+            db.SetRecordField(row, QString(mark), Field::ViewMark);
         if (passes)
             ++view.tracks;
     }
@@ -87,12 +88,12 @@ std::optional<LoadedView> LoadView(LibraryDatabase& db, int v, bool view_edit_mo
         view.tracks = count;
 
     for (int artist = 0; artist < count;) {
-        const int artist_last = RangeField(records, artist, 7, artist, count - 1, artist);
+        const int artist_last = RangeField(records, artist, Field::ArtLi, artist, count - 1, artist);
         if (AnyTrackInView(records, artist, artist_last, view_edit_mode)) {
             view.nodes.append(ViewNode{0, artist});
             ++view.artists;
             for (int album = artist; album <= artist_last;) {
-                const int album_last = RangeField(records, album, 9, album, artist_last, album);
+                const int album_last = RangeField(records, album, Field::AlbLi, album, artist_last, album);
                 if (IsAlbumNode(records.At(album)) &&
                     AnyTrackInView(records, album, album_last, view_edit_mode)) {
                     view.nodes.append(ViewNode{1, album});
@@ -118,10 +119,10 @@ bool ToggleTrackSelectedStatus(LibraryDatabase& db, int row, int v) {
     if (row < 0 || row >= db.Records().Count())
         return false;
     const QString& line = db.Records().At(row);
-    const bool enter = FieldView(line, 17) != QLatin1String("1");
+    const bool enter = FieldView(line, Field::ViewMark) != QLatin1String("1");
     const QChar flag = enter ? QLatin1Char('1') : QLatin1Char('0');
-    db.SetRecordField(row, WithFlag(GetField(line, 11), v, flag), 11);
-    db.SetRecordField(row, QString(flag), 17);
+    db.SetRecordField(row, WithFlag(GetField(line, Field::LibraryViews), v, flag), Field::LibraryViews);
+    db.SetRecordField(row, QString(flag), Field::ViewMark);
     return enter;
 }
 
@@ -129,14 +130,14 @@ void SwapArtistsInDB(LibraryDatabase& db) {
     BusySlot busy;
     LibraryRecords& records = db.Records();
     for (int row = 0; row < records.Count(); ++row) {
-        const QString track_artist = GetField(records.At(row), 16);
+        const QString track_artist = GetField(records.At(row), Field::TrackArtist);
         if (track_artist.isEmpty())
             continue;
-        const QString album_artist = GetField(records.At(row), 1);
+        const QString album_artist = GetField(records.At(row), Field::AlbumArtist);
         // Field 16 first: a record that the length limit keeps from taking
         // the album artist there keeps both artists as they were.
-        if (db.SetRecordField(row, album_artist, 16) || album_artist == track_artist)
-            db.SetRecordField(row, track_artist, 1);
+        if (db.SetRecordField(row, album_artist, Field::TrackArtist) || album_artist == track_artist)
+            db.SetRecordField(row, track_artist, Field::AlbumArtist);
     }
 }
 

@@ -165,8 +165,8 @@ void LibraryVolumes::MakeVolumeList() {
     for (int row = 0; row < records.Count(); ++row) {
         const QString& record = records.At(row);
         const RecordFieldScan fields(record, 36);
-        const QStringView volume = fields.Field(36);
-        QStringView path = fields.Field(18);
+        const QStringView volume = fields.Field(Field::VolLabel);
+        QStringView path = fields.Field(Field::FileName);
         // Paths are stored clean; one that is not is cleaned for the match.
         QString cleaned;
         if (!path.isEmpty() && !IsCleanAbsolutePath(path)) {
@@ -175,8 +175,12 @@ void LibraryVolumes::MakeVolumeList() {
         }
         const QString* drive = RecordDrive(path, volume, candidates);
         line.truncate(0); // keeps its room
-        line.append(volume).append(QLatin1Char('\t')).append(fields.Field(21)).append(QLatin1Char('\t'))
-            .append(fields.Field(27)).append(QLatin1Char('\t'));
+        line.append(volume)
+            .append(QLatin1Char('\t'))
+            .append(fields.Field(Field::Online))
+            .append(QLatin1Char('\t'))
+            .append(fields.Field(Field::DrvType))
+            .append(QLatin1Char('\t'));
         if (drive)
             line.append(*drive);
         line.append(QLatin1Char('\t'));
@@ -272,17 +276,17 @@ bool LibraryVolumes::UpdateDBVolumeStatus() {
         }
 
         for (int row = 0; row < db_.Records().Count(); ++row) {
-            const auto match = find_change(FieldView(db_.Records().At(row), 36));
+            const auto match = find_change(FieldView(db_.Records().At(row), Field::VolLabel));
             if (match == changes.end())
                 continue;
             const VolumeChange* const it = &match->second;
             if (record_update_hook_)
                 record_update_hook_(row);
-            db_.SetRecordField(row, it->online, 21);
-            const QString path = GetField(db_.Records().At(row), 18);
+            db_.SetRecordField(row, it->online, Field::Online);
+            const QString path = GetField(db_.Records().At(row), Field::FileName);
             const QString old_drive = DriveOfPath(path, it->old_drives);
             if (!old_drive.isEmpty() && !it->new_drive.isEmpty())
-                db_.SetRecordField(row, ReplaceDriveOfPath(path, old_drive, it->new_drive), 18);
+                db_.SetRecordField(row, ReplaceDriveOfPath(path, old_drive, it->new_drive), Field::FileName);
         }
         VolumeList = updated;
         installed = true;

@@ -138,8 +138,9 @@ bool MusicScan::SearchPath(const QString& search_path, QStringList& found) {
         // Records of another volume that was in this drive are offline now.
         LibraryRecords& records = db_.Records();
         for (int row = 0; row < records.Count(); ++row)
-            if (PathIsOnDrive(records.GetField(row, 18), mount) && records.GetField(row, 36) != volume)
-                db_.SetRecordField(row, QString(), 21);
+            if (PathIsOnDrive(records.GetField(row, Field::FileName), mount)
+                && records.GetField(row, Field::VolLabel) != volume)
+                db_.SetRecordField(row, QString(), Field::Online);
     }
 
     QString path = search_path;
@@ -205,7 +206,7 @@ void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& so
             break;
         }
         const RecordFieldScan found_fields(line, 4);
-        const int row = FindByField(records.Lines(), 10, found_fields.Field(2).toString());
+        const int row = FindByField(records.Lines(), Field::DbKey, found_fields.Field(2).toString());
         if (row < 0) {
             const QString record = FormatRec(line, context);
             if (record.isEmpty())
@@ -219,8 +220,11 @@ void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& so
         const struct {
             int n;
             QStringView value;
-        } updates[] = {{18, found_fields.Field(1)}, {36, found_fields.Field(3)}, {27, found_fields.Field(4)},
-                       {5, u"1"}, {21, u"1"}};
+        } updates[] = {{Field::FileName, found_fields.Field(1)},
+                       {Field::VolLabel, found_fields.Field(3)},
+                       {Field::DrvType, found_fields.Field(4)},
+                       {Field::Exists, u"1"},
+                       {Field::Online, u"1"}};
         const RecordFieldScan record_fields(records.At(row));
         const bool unchanged = std::all_of(std::begin(updates), std::end(updates), [&](const auto& update) {
             return record_fields.RawField(update.n) == update.value;
@@ -232,7 +236,9 @@ void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& so
         if (refresh_titles) {
             const QString record = FormatRec(line, context);
             if (!record.isEmpty())
-                for (int n : {1, 16, 2, 4, 3, 49, 50, 52, 51, 53, 20, 32})
+                for (int n : {Field::AlbumArtist, Field::TrackArtist, Field::Album, Field::Track, Field::TrackNo,
+                              Field::BitRate, Field::Vbr, Field::Id3Ver, Field::SampleRate, Field::Mode,
+                              Field::PlayTime, Field::Genre})
                     db_.SetRecordField(row, GetField(record, n), n);
         }
     }
@@ -296,7 +302,7 @@ bool MusicScan::FindFiles(const QString& search_paths_file, const TitleSources& 
 
 int MusicScan::RowOfKey(const QString& key) const {
     const int row = db_.FindRecordByKey(key);
-    if (row < 0 || row >= db_.Records().Count() || db_.Records().GetField(row, 10) != key)
+    if (row < 0 || row >= db_.Records().Count() || db_.Records().GetField(row, Field::DbKey) != key)
         return -1;
     return row;
 }
@@ -307,26 +313,30 @@ void MusicScan::CopyRecordField(int from, int to, int n) {
 
 void MusicScan::MergeCategoryMasks(int from, int to) {
     const LibraryRecords& records = db_.Records();
-    db_.SetRecordField(to, MergeMasks(records.GetField(from, 12), records.GetField(to, 12)), 12);
+    db_.SetRecordField(to,
+                       MergeMasks(records.GetField(from, Field::Categories), records.GetField(to, Field::Categories)),
+                       Field::Categories);
 }
 
 void MusicScan::CopyTrackSettings(int from, int to, bool refresh_names) {
     if (!refresh_names)
-        for (int n : {1, 16, 2, 4})
+        for (int n : {Field::AlbumArtist, Field::TrackArtist, Field::Album, Field::Track})
             CopyRecordField(from, to, n);
-    for (int n : {33, 11, 26, 35, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 22, 24, 23, 25, 13, 14, 30, 31})
+    for (int n :
+         {Field::Comment, Field::LibraryViews, Field::Volume,    Field::Pitch,     Field::Eq1,     Field::Eq2,
+          Field::Eq3,     Field::Eq4,          Field::Eq5,       Field::Eq6,       Field::Eq7,     Field::Eq8,
+          Field::Eq9,     Field::Eq10,         Field::StartTime, Field::FadeInDur, Field::EndTime, Field::FadeOutDur,
+          Field::Tempo,   Field::Loud,         Field::NtStat,    Field::Year})
         CopyRecordField(from, to, n);
     MergeCategoryMasks(from, to);
 }
 
-void MusicScan::MarkRecordRemoved(int row) {
-    db_.SetRecordField(row, RemovedMark, 17);
-}
+void MusicScan::MarkRecordRemoved(int row) { db_.SetRecordField(row, RemovedMark, Field::ViewMark); }
 
 void MusicScan::RemoveMarkedRows(const QString& mark, int first, int last) {
     QStringList& lines = db_.Records().Lines();
     for (int row = last; row >= first; --row)
-        if (GetField(lines[row], 17) == mark)
+        if (GetField(lines[row], Field::ViewMark) == mark)
             lines.removeAt(row);
 }
 
@@ -351,9 +361,9 @@ bool MusicScan::CleanUpVolume(const QString& volume, bool refresh_names) {
     LibraryRecords& records = db_.Records();
     bool changed = false;
     for (int row = 0; row < records.Count(); ++row) {
-        if (records.GetField(row, 36) != volume)
+        if (records.GetField(row, Field::VolLabel) != volume)
             continue;
-        const QString path = records.GetField(row, 18);
+        const QString path = records.GetField(row, Field::FileName);
         if (DriveOfPath(path, mounts).isEmpty())
             continue;
         const FileFacts facts = LookAtFile(path);
@@ -367,20 +377,20 @@ bool MusicScan::CleanUpVolume(const QString& volume, bool refresh_names) {
             continue;
         }
         const QString key = MakeRecordKey(facts.modified, path);
-        if (key == records.GetField(row, 10))
+        if (key == records.GetField(row, Field::DbKey))
             continue;
         const int other = RowOfKey(key);
         if (other < 0 || other == row) {
-            db_.SetRecordField(row, key, 10);
+            db_.SetRecordField(row, key, Field::DbKey);
             TMyMpegInfo info;
             if (services_.ReadFileInfo(path, info)) {
-                db_.SetRecordField(row, info.PlayTime, 20);
-                db_.SetRecordField(row, info.Year, 31);
-                db_.SetRecordField(row, info.Genre, 32);
-                db_.SetRecordField(row, info.TrackNo, 3);
+                db_.SetRecordField(row, info.PlayTime, Field::PlayTime);
+                db_.SetRecordField(row, info.Year, Field::Year);
+                db_.SetRecordField(row, info.Genre, Field::Genre);
+                db_.SetRecordField(row, info.TrackNo, Field::TrackNo);
             }
         } else {
-            if (records.GetField(other, 18) == path)
+            if (records.GetField(other, Field::FileName) == path)
                 CopyTrackSettings(row, other, refresh_names);
             MarkRecordRemoved(row);
         }
@@ -399,60 +409,62 @@ bool MusicScan::RecheckAlbumArtist(const QString& album_artist) {
     const QString wanted = UpperAscii(album_artist);
     int start = -1;
     for (int row = 0; row < records.Count() && start < 0; ++row)
-        if (UpperAscii(records.GetField(row, 1)) == wanted)
+        if (UpperAscii(records.GetField(row, Field::AlbumArtist)) == wanted)
             start = row;
     if (start < 0)
         return false;
     BusySlot busy;
     // The group's rows from the sort's ranges; the rows of the name around the
     // first one when the ranges are stale.
-    int first = int(ParseIntField(records.GetField(start, 6)).value_or(-1));
-    int last = int(ParseIntField(records.GetField(start, 7)).value_or(-1));
+    int first = int(ParseIntField(records.GetField(start, Field::ArtFi)).value_or(-1));
+    int last = int(ParseIntField(records.GetField(start, Field::ArtLi)).value_or(-1));
     if (first != start || last < first || last >= records.Count()) {
         first = start;
         last = start;
-        while (last + 1 < records.Count() && UpperAscii(records.GetField(last + 1, 1)) == wanted)
+        while (last + 1 < records.Count() && UpperAscii(records.GetField(last + 1, Field::AlbumArtist)) == wanted)
             ++last;
     }
 
     bool changed = false;
-    const QString spelling = records.GetField(first, 1);
+    const QString spelling = records.GetField(first, Field::AlbumArtist);
     for (int row = first + 1; row <= last; ++row)
-        changed |= db_.SetRecordField(row, spelling, 1);
+        changed |= db_.SetRecordField(row, spelling, Field::AlbumArtist);
 
     auto readable = [&](int row) {
-        return services_.GetVolumeName(DriveOfPath(records.GetField(row, 18))) != NotReady;
+        return services_.GetVolumeName(DriveOfPath(records.GetField(row, Field::FileName))) != NotReady;
     };
     for (int row = first; row <= last; ++row) {
         if (!readable(row))
             continue;
-        const QString path = records.GetField(row, 18);
+        const QString path = records.GetField(row, Field::FileName);
         const FileFacts facts = LookAtFile(path);
         if (facts.gone) {
-            changed |= db_.SetRecordField(row, DeleteMark, 17);
+            changed |= db_.SetRecordField(row, DeleteMark, Field::ViewMark);
             continue;
         }
         if (!facts.present)
             continue;
         const QString key = MakeRecordKey(facts.modified, path);
-        if (key == records.GetField(row, 10))
+        if (key == records.GetField(row, Field::DbKey))
             continue;
         const int other = RowOfKey(key);
         if (other < 0 || other == row)
-            changed |= db_.SetRecordField(row, key, 10);
+            changed |= db_.SetRecordField(row, key, Field::DbKey);
         else
-            changed |= db_.SetRecordField(row, DeleteMark, 17);
+            changed |= db_.SetRecordField(row, DeleteMark, Field::ViewMark);
     }
 
     auto identity = [&](int row) {
-        return UpperAscii(records.GetField(row, 1) + QLatin1Char('\t') + records.GetField(row, 2) + QLatin1Char('\t') +
-                          records.GetField(row, 3) + QLatin1Char('\t') + records.GetField(row, 4));
+        return UpperAscii(records.GetField(row, Field::AlbumArtist) + QLatin1Char('\t')
+                          + records.GetField(row, Field::Album) + QLatin1Char('\t')
+                          + records.GetField(row, Field::TrackNo) + QLatin1Char('\t')
+                          + records.GetField(row, Field::Track));
     };
     auto score = [&](int row) {
-        if (records.GetField(row, 17) == DeleteMark)
+        if (records.GetField(row, Field::ViewMark) == DeleteMark)
             return 0;
-        return int(readable(row) && FileExists(records.GetField(row, 18))) +
-               int(records.GetField(row, 27) == FixedDrive);
+        return int(readable(row) && FileExists(records.GetField(row, Field::FileName)))
+               + int(records.GetField(row, Field::DrvType) == FixedDrive);
     };
     // Each row is compared with the copy kept so far of its run of equal rows,
     // so three copies leave one.
@@ -462,16 +474,16 @@ bool MusicScan::RecheckAlbumArtist(const QString& album_artist) {
             kept = row;
             continue;
         }
-        for (int n : {11, 12}) {
+        for (int n : {Field::LibraryViews, Field::Categories}) {
             const QString merged = MergeMasks(records.GetField(kept, n), records.GetField(row, n));
             changed |= db_.SetRecordField(kept, merged, n);
             changed |= db_.SetRecordField(row, merged, n);
         }
         if (score(row) > score(kept)) {
-            changed |= db_.SetRecordField(kept, DeleteMark, 17);
+            changed |= db_.SetRecordField(kept, DeleteMark, Field::ViewMark);
             kept = row;
         } else {
-            changed |= db_.SetRecordField(row, DeleteMark, 17);
+            changed |= db_.SetRecordField(row, DeleteMark, Field::ViewMark);
         }
     }
 

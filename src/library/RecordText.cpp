@@ -12,7 +12,7 @@ bool NameCharacter(QChar c) {
 }  // namespace
 
 QString GetArtist(const QString& line, int kind, bool track_artist_mode) {
-    const QString field1 = GetField(line, 1), field16 = GetField(line, 16);
+    const QString field1 = GetField(line, Field::AlbumArtist), field16 = GetField(line, Field::TrackArtist);
     QString text;
     switch (kind) {
     case AlbumArtist:
@@ -26,7 +26,7 @@ QString GetArtist(const QString& line, int kind, bool track_artist_mode) {
         break;
     }
     const qsizetype comma = text.indexOf(QLatin1String(", "));
-    if (FieldView(line, 15) != QLatin1String("1") || comma < 0)
+    if (FieldView(line, Field::SwapNames) != QLatin1String("1") || comma < 0)
         return text;
     const QString last = text.left(comma);
     const QString first = text.mid(comma + 1).trimmed();

@@ -9,11 +9,11 @@ bool InTable(const LibraryRecords& records, int row) { return row >= 0 && row < 
 } // namespace
 
 bool IsOnline(const LibraryRecords& records, int row) {
-    return InTable(records, row) && FieldView(records.At(row), 21) == QLatin1String("1");
+    return InTable(records, row) && FieldView(records.At(row), Field::Online) == QLatin1String("1");
 }
 
 bool IsCached(const LibraryRecords& records, int row) {
-    return InTable(records, row) && !FieldView(records.At(row), 34).isEmpty();
+    return InTable(records, row) && !FieldView(records.At(row), Field::CacheDt).isEmpty();
 }
 
 int TrackAvailabilityStatus(const LibraryRecords& records, int row) {
@@ -21,7 +21,7 @@ int TrackAvailabilityStatus(const LibraryRecords& records, int row) {
         return TrackUnavailable;
     const bool online = IsOnline(records, row);
     const bool cached = IsCached(records, row);
-    if (online && FieldView(records.At(row), 27) == QLatin1String("3"))
+    if (online && FieldView(records.At(row), Field::DrvType) == QLatin1String("3"))
         return TrackOnFixedDrive;
     if (online)
         return cached ? TrackOnlineAndCached : TrackOnline;

@@ -91,14 +91,14 @@ bool TrackArtistMode(const LibraryDatabase& db) { return db.State().TrackArtistM
 
 // What the artist boxes show for a record line.
 QString AlbumArtistOf(const QString& line, bool track_mode) {
-    const QString f16 = GetField(line, 16);
-    return track_mode && !f16.isEmpty() ? f16 : GetField(line, 1);
+    const QString f16 = GetField(line, Field::TrackArtist);
+    return track_mode && !f16.isEmpty() ? f16 : GetField(line, Field::AlbumArtist);
 }
 QString TrackArtistOf(const QString& line, bool track_mode) {
-    const QString f16 = GetField(line, 16);
+    const QString f16 = GetField(line, Field::TrackArtist);
     if (track_mode)
-        return f16.isEmpty() ? QString() : GetField(line, 1);
-    return f16.isEmpty() ? GetField(line, 1) : f16;
+        return f16.isEmpty() ? QString() : GetField(line, Field::AlbumArtist);
+    return f16.isEmpty() ? GetField(line, Field::AlbumArtist) : f16;
 }
 
 QString SwapFields(QString line, int a, int b) {
@@ -131,7 +131,7 @@ void TrackEditor::LoadInfo() {
     message_.clear();
     for (EditBoxState& b : boxes_)
         b = EditBoxState{};
-    const QString path = GetField(working_, 18);
+    const QString path = GetField(working_, Field::FileName);
     shortcut_ = IsShortcutFile(path);
     const QString real = Dereference(path);
     edited_ = TMyMpegInfo{};
@@ -140,14 +140,14 @@ void TrackEditor::LoadInfo() {
         edited_.RealPath = real;
 
     const bool track_mode = TrackArtistMode(db_);
-    B(EditBox::Track).text = GetField(working_, 4);
-    B(EditBox::TrackNo).text = GetField(working_, 3);
-    B(EditBox::Album).text = GetField(working_, 2);
+    B(EditBox::Track).text = GetField(working_, Field::Track);
+    B(EditBox::TrackNo).text = GetField(working_, Field::TrackNo);
+    B(EditBox::Album).text = GetField(working_, Field::Album);
     B(EditBox::Artist1).text = AlbumArtistOf(working_, track_mode);
     B(EditBox::Artist2).text = TrackArtistOf(working_, track_mode);
-    swap_ = GetField(working_, 15) == QLatin1String("1");
-    B(EditBox::Comment).text = GetField(working_, 33);
-    B(EditBox::Year).text = GetField(working_, 31);
+    swap_ = GetField(working_, Field::SwapNames) == QLatin1String("1");
+    B(EditBox::Comment).text = GetField(working_, Field::Comment);
+    B(EditBox::Year).text = GetField(working_, Field::Year);
     B(EditBox::FileName).text = FileNameOf(edited_.RealPath);
 
     if (edited_.FileType == QLatin1String("MPEG")) {
@@ -180,16 +180,16 @@ void TrackEditor::LoadInfo() {
             B(b).text.clear();
     }
 
-    const QString views = GetField(working_, 11);
-    const QString categories = GetField(working_, 12);
+    const QString views = GetField(working_, Field::LibraryViews);
+    const QString categories = GetField(working_, Field::Categories);
     for (int i = 0; i < 32; ++i) {
         views_[i] = i < views.size() && views[i] != QLatin1Char('0');
         categories_[i] = i < categories.size() && categories[i] == QLatin1Char('1');
     }
-    const QString tempo = GetField(working_, 13);
+    const QString tempo = GetField(working_, Field::Tempo);
     if (tempo == QLatin1String("s") || tempo == QLatin1String("m") || tempo == QLatin1String("f"))
         tempo_ = tempo[0];
-    const QString loudness = GetField(working_, 14);
+    const QString loudness = GetField(working_, Field::Loud);
     if (loudness == QLatin1String("s") || loudness == QLatin1String("m") || loudness == QLatin1String("l"))
         loudness_ = loudness[0];
     saved_ = edited_;
@@ -235,10 +235,11 @@ bool TrackEditor::Leave(EditBox box) {
     };
     switch (box) {
     case EditBox::Artist1:
-        keep_non_empty(TrackArtistMode(db_) && !GetField(working_, 16).isEmpty() ? 16 : 1);
+        keep_non_empty(TrackArtistMode(db_) && !GetField(working_, Field::TrackArtist).isEmpty() ? Field::TrackArtist
+                                                                                                 : Field::AlbumArtist);
         break;
-    case EditBox::Album: keep_non_empty(2); break;
-    case EditBox::Track: keep_non_empty(4); break;
+    case EditBox::Album: keep_non_empty(Field::Album); break;
+    case EditBox::Track: keep_non_empty(Field::Track); break;
     case EditBox::Artist2:
         if (edited)
             CommitTrackArtist();
@@ -246,18 +247,18 @@ bool TrackEditor::Leave(EditBox box) {
     case EditBox::Comment:
         if (edited) {
             b.text = t;
-            UpdateRowData(t, 33);
+            UpdateRowData(t, Field::Comment);
         }
         break;
     case EditBox::TrackNo:
         if (edited) {
             b.text = ZeroPad(t, 2);
-            UpdateRowData(b.text, 3);
+            UpdateRowData(b.text, Field::TrackNo);
         }
         break;
     case EditBox::Year:
         b.text = t;
-        UpdateRowData(t, 31);
+        UpdateRowData(t, Field::Year);
         break;
     case EditBox::ID3Album:
         if (edited)
@@ -289,7 +290,7 @@ bool TrackEditor::Leave(EditBox box) {
             }
             b.text = t;
             edited_.RealPath = QFileInfo(saved_.RealPath).absolutePath() + QLatin1Char('/') + t;
-            UpdateRowData(edited_.RealPath, 18);
+            UpdateRowData(edited_.RealPath, Field::FileName);
         }
         break;
     case EditBox::Count: break;
@@ -306,16 +307,16 @@ void TrackEditor::CommitTrackArtist() {
         text.clear();
     B(EditBox::Artist2).text = text;
     if (!TrackArtistMode(db_)) {
-        UpdateRowData(text, 16);
+        UpdateRowData(text, Field::TrackArtist);
         return;
     }
     // Track-artist mode keeps a record's own track artist in field 1.
     QString line = working_;
-    if (!GetField(line, 16).isEmpty())
-        line = SwapFields(line, 1, 16);
-    line = ReplaceField(line, text, 16);
+    if (!GetField(line, Field::TrackArtist).isEmpty())
+        line = SwapFields(line, Field::AlbumArtist, Field::TrackArtist);
+    line = ReplaceField(line, text, Field::TrackArtist);
     if (!text.isEmpty())
-        line = SwapFields(line, 1, 16);
+        line = SwapFields(line, Field::AlbumArtist, Field::TrackArtist);
     working_ = line;
     CmpData();
 }
@@ -327,7 +328,7 @@ void TrackEditor::CommitGenre() {
         SaveUserGenres();
     }
     edited_.Genre = text;
-    UpdateRowData(text, 32);
+    UpdateRowData(text, Field::Genre);
 }
 
 void TrackEditor::SaveUserGenres() {
@@ -372,24 +373,24 @@ void TrackEditor::RunCaseCommand(EditBox box, CaseCommand command) {
 void TrackEditor::SetSwap(bool on) {
     swap_ = on;
     if (!loading_)
-        UpdateRowData(on ? QStringLiteral("1") : QString(), 15);
+        UpdateRowData(on ? QStringLiteral("1") : QString(), Field::SwapNames);
 }
 
 void TrackEditor::SetTempo(QChar tempo) {
     tempo_ = tempo;
-    UpdateRowData(QString(tempo), 13);
+    UpdateRowData(QString(tempo), Field::Tempo);
 }
 
 void TrackEditor::SetLoudness(QChar loudness) {
     loudness_ = loudness;
-    UpdateRowData(QString(loudness), 14);
+    UpdateRowData(QString(loudness), Field::Loud);
 }
 
 void TrackEditor::SetView(int i, bool on) {
     views_[i] = on;
     SaveViews();
     if (CurrentView >= 0 && CurrentView < 32 && index_ >= 0 && index_ < db_.Records().Count()) {
-        const bool in_view = db_.Records().GetField(index_, 17) == QLatin1String("1");
+        const bool in_view = db_.Records().GetField(index_, Field::ViewMark) == QLatin1String("1");
         if (views_[CurrentView] != in_view)
             db_.State().ViewReloadPending = true;
     }
@@ -410,9 +411,9 @@ QString BitText(const std::array<bool, 32>& ticks) {
 }
 } // namespace
 
-void TrackEditor::SaveViews() { UpdateRowData(BitText(views_), 11); }
+void TrackEditor::SaveViews() { UpdateRowData(BitText(views_), Field::LibraryViews); }
 
-void TrackEditor::SaveGenre() { UpdateRowData(BitText(categories_), 12); }
+void TrackEditor::SaveGenre() { UpdateRowData(BitText(categories_), Field::Categories); }
 
 bool TrackEditor::CmpData() {
     if (loading_)
@@ -422,8 +423,8 @@ bool TrackEditor::CmpData() {
         B(box).differs = Box(box).text != value;
         return Box(box).differs;
     };
-    const QString views = GetField(stored_, 11);
-    const QString categories = GetField(stored_, 12);
+    const QString views = GetField(stored_, Field::LibraryViews);
+    const QString categories = GetField(stored_, Field::Categories);
     views_changed_ = categories_changed_ = false;
     for (int i = 0; i < 32; ++i) {
         views_changed_ |= views_[i] != (i < views.size() && views[i] == QLatin1Char('1'));
@@ -431,18 +432,18 @@ bool TrackEditor::CmpData() {
     }
     db_dot_ = false;
     db_dot_ |= differ(EditBox::Artist1, AlbumArtistOf(stored_, track_mode));
-    db_dot_ |= differ(EditBox::Album, GetField(stored_, 2));
-    db_dot_ |= differ(EditBox::Track, GetField(stored_, 4));
-    db_dot_ |= differ(EditBox::Comment, GetField(stored_, 33));
-    db_dot_ |= swap_ != (GetField(stored_, 15) == QLatin1String("1"));
-    db_dot_ |= differ(EditBox::TrackNo, GetField(stored_, 3));
-    db_dot_ |= differ(EditBox::Year, GetField(stored_, 31));
-    db_dot_ |= !tempo_.isNull() && QString(tempo_) != GetField(stored_, 13);
-    db_dot_ |= !loudness_.isNull() && QString(loudness_) != GetField(stored_, 14);
+    db_dot_ |= differ(EditBox::Album, GetField(stored_, Field::Album));
+    db_dot_ |= differ(EditBox::Track, GetField(stored_, Field::Track));
+    db_dot_ |= differ(EditBox::Comment, GetField(stored_, Field::Comment));
+    db_dot_ |= swap_ != (GetField(stored_, Field::SwapNames) == QLatin1String("1"));
+    db_dot_ |= differ(EditBox::TrackNo, GetField(stored_, Field::TrackNo));
+    db_dot_ |= differ(EditBox::Year, GetField(stored_, Field::Year));
+    db_dot_ |= !tempo_.isNull() && QString(tempo_) != GetField(stored_, Field::Tempo);
+    db_dot_ |= !loudness_.isNull() && QString(loudness_) != GetField(stored_, Field::Loud);
     // A record without its own track artist shows the album artist there: no change.
-    const bool artist2 = differ(EditBox::Artist2, TrackArtistOf(stored_, track_mode)) &&
-                         !(GetField(stored_, 16).isEmpty() &&
-                           Box(EditBox::Artist2).text == Box(EditBox::Artist1).text);
+    const bool artist2 = differ(EditBox::Artist2, TrackArtistOf(stored_, track_mode))
+                         && !(GetField(stored_, Field::TrackArtist).isEmpty()
+                              && Box(EditBox::Artist2).text == Box(EditBox::Artist1).text);
     B(EditBox::Artist2).differs = artist2;
 
     file_info_changed_ = false;
@@ -470,7 +471,7 @@ void TrackEditor::CopyDBToID3() {
     B(EditBox::ID3TrackNo).text = Box(EditBox::TrackNo).text;
     edited_.TrackNo = track_no;
     B(EditBox::TrackNo).text = track_no;
-    UpdateRowData(track_no, 3);
+    UpdateRowData(track_no, Field::TrackNo);
     B(EditBox::ID3Comment).text = edited_.Comment = Box(EditBox::Comment).text;
     B(EditBox::ID3Year).text = edited_.Year = Box(EditBox::Year).text.left(4).trimmed();
     const QString track_artist = Box(EditBox::Artist2).text.trimmed();
@@ -502,11 +503,11 @@ void TrackEditor::CopyDBToID3() {
 
 void TrackEditor::CopyID3ToDB() {
     B(EditBox::Album).text = Box(EditBox::ID3Album).text;
-    UpdateRowData(Box(EditBox::Album).text, 2);
+    UpdateRowData(Box(EditBox::Album).text, Field::Album);
     B(EditBox::Track).text = Box(EditBox::ID3Track).text;
-    UpdateRowData(Box(EditBox::Track).text, 4);
+    UpdateRowData(Box(EditBox::Track).text, Field::Track);
     B(EditBox::TrackNo).text = Box(EditBox::ID3TrackNo).text;
-    UpdateRowData(Box(EditBox::TrackNo).text, 3);
+    UpdateRowData(Box(EditBox::TrackNo).text, Field::TrackNo);
     QString comment = Box(EditBox::ID3Comment).text;
     if (comment.startsWith(QLatin1Char('@'))) {
         const QString rest = comment.mid(1);
@@ -515,14 +516,14 @@ void TrackEditor::CopyID3ToDB() {
         comment = at < 0 ? QString() : rest.mid(at + 1);
     }
     B(EditBox::Comment).text = comment;
-    UpdateRowData(comment, 33);
+    UpdateRowData(comment, Field::Comment);
     if (Box(EditBox::Artist1).text != Box(EditBox::ID3Artist).text) {
         B(EditBox::Artist2).text = Box(EditBox::ID3Artist).text;
         CommitTrackArtist();
     }
     CopyID3GenreToVLGenre();
     B(EditBox::Year).text = Box(EditBox::ID3Year).text;
-    UpdateRowData(Box(EditBox::Year).text, 31);
+    UpdateRowData(Box(EditBox::Year).text, Field::Year);
     CmpData();
 }
 
@@ -540,7 +541,7 @@ void TrackEditor::CopyID3GenreToVLGenre() {
 }
 
 void TrackEditor::SaveChanges(bool ask) {
-    int index = db_.FindRecordByKey(GetField(working_, 10));
+    int index = db_.FindRecordByKey(GetField(working_, Field::DbKey));
     if (index < 0)
         index = index_;
     bool refused = false;
@@ -575,7 +576,7 @@ bool TrackEditor::UpdateFileInfo() {
     const QString old_path = saved_.RealPath;
     const QString new_path = edited_.RealPath;
     if (old_path != new_path) {
-        const QString old_key = GetField(stored_, 10);
+        const QString old_key = GetField(stored_, Field::DbKey);
         // The key keeps the file's date: a clash is known before anything moves.
         QString new_key = MakeRecordKey(old_path, new_path);
         const int other = db_.FindRecordByKey(new_key);
@@ -611,22 +612,23 @@ bool TrackEditor::UpdateFileInfo() {
                         WriteEventLog(QString::fromUtf8(e.what()));
                     }
                     host_.RekeyPlayer(old_key, new_key);
-                    working_ = ReplaceField(working_, new_key, 10);
+                    working_ = ReplaceField(working_, new_key, Field::DbKey);
                 }
                 // The record follows its file at once, so the key index, the lists and
                 // the record never disagree after a later failure.
-                working_ = ReplaceField(working_, new_path, 18);
+                working_ = ReplaceField(working_, new_path, Field::FileName);
                 if (index_ >= 0 && index_ < db_.Records().Count()) {
-                    db_.SetRecordField(index_, GetField(working_, 10), 10);
-                    db_.SetRecordField(index_, new_path, 18);
-                    stored_ = ReplaceField(ReplaceField(stored_, GetField(working_, 10), 10), new_path, 18);
+                    db_.SetRecordField(index_, GetField(working_, Field::DbKey), Field::DbKey);
+                    db_.SetRecordField(index_, new_path, Field::FileName);
+                    stored_ = ReplaceField(ReplaceField(stored_, GetField(working_, Field::DbKey), Field::DbKey),
+                                           new_path, Field::FileName);
                     db_.RebuildKeyIndex();
                 }
             }
         }
     }
     if (code != 0) {
-        working_ = ReplaceField(working_, saved_.RealPath, 18);
+        working_ = ReplaceField(working_, saved_.RealPath, Field::FileName);
         edited_.RealPath = saved_.RealPath;
         B(EditBox::FileName).text = FileNameOf(saved_.RealPath);
     }
@@ -691,11 +693,11 @@ void TrackEditor::Undo() {
 void TrackEditor::ReloadCategories() {
     if (index_ < 0 || index_ >= db_.Records().Count())
         return;
-    const QString categories = db_.Records().GetField(index_, 12);
+    const QString categories = db_.Records().GetField(index_, Field::Categories);
     for (int i = 0; i < 32; ++i)
         categories_[size_t(i)] = i < categories.size() && categories[i] == QLatin1Char('1');
-    working_ = ReplaceField(working_, categories, 12);
-    stored_ = ReplaceField(stored_, categories, 12);
+    working_ = ReplaceField(working_, categories, Field::Categories);
+    stored_ = ReplaceField(stored_, categories, Field::Categories);
     CmpData();
 }
 

@@ -10,10 +10,10 @@
 #include <cstdlib>
 
 QString TrackNoAndTitle(const QString& line) {
-    const QString number = GetField(line, 3);
+    const QString number = GetField(line, Field::TrackNo);
     const QString shown = number.isEmpty() ? QStringLiteral(" -- ")
                                            : number.rightJustified(2, QLatin1Char('0'));
-    return shown + QStringLiteral("  ") + GetField(line, 4);
+    return shown + QStringLiteral("  ") + GetField(line, Field::Track);
 }
 
 QString ClipWithDots(const QString& text, int threshold, int target,
@@ -68,8 +68,9 @@ void TrackListModel::Reorder() {
     const int selected_record = RecordAt(selected_);
     if (title_order_) {
         std::stable_sort(rows_.begin(), rows_.end(), [this](int a, int b) {
-            return FieldView(records_.At(a), 4).compare(FieldView(records_.At(b), 4),
-                                                        Qt::CaseInsensitive) < 0;
+            return FieldView(records_.At(a), Field::Track)
+                       .compare(FieldView(records_.At(b), Field::Track), Qt::CaseInsensitive)
+                   < 0;
         });
     } else {
         std::sort(rows_.begin(), rows_.end());
@@ -91,7 +92,7 @@ TrackRowFace TrackListModel::RowFace(int i, int loaded_row, bool view_edit_mode)
         return face;
     const QString& line = records_.At(record);
     face.text = TrackNoAndTitle(line);
-    const bool in_view = FieldView(line, 17) == QLatin1String("1");
+    const bool in_view = FieldView(line, Field::ViewMark) == QLatin1String("1");
     if (!in_view)
         face.icon = NoListIcon;
     else if (!view_edit_mode && record == loaded_row)

@@ -113,11 +113,11 @@ bool ViewBar::MoveView(int button, int step) {
     names.swapItemsAt(view, target);
     LibraryRecords& records = db_.Records();
     for (int row = 0; row < records.Count(); ++row) {
-        QString views = GetField(records.At(row), 11);
+        QString views = GetField(records.At(row), Field::LibraryViews);
         const QChar a = FlagSet(views, view) ? QLatin1Char('1') : QLatin1Char('0');
         const QChar b = FlagSet(views, target) ? QLatin1Char('1') : QLatin1Char('0');
         if (a != b)
-            db_.SetRecordField(row, WithFlag(WithFlag(views, view, b), target, a), 11);
+            db_.SetRecordField(row, WithFlag(WithFlag(views, view, b), target, a), Field::LibraryViews);
     }
     if (current_view_ == view)
         current_view_ = target;
@@ -136,20 +136,22 @@ bool ViewBar::DropOnView(const ViewDropSource& source, int view) {
     QString item;
     switch (source.kind) {
     case ViewDropSource::Track:
-        item = GetField(records.At(first), 3) + QLatin1String("  ") + GetField(records.At(first), 4);
+        item = GetField(records.At(first), Field::TrackNo) + QLatin1String("  ")
+               + GetField(records.At(first), Field::Track);
         break;
     case ViewDropSource::ArtistNode:
-        last = RangeEnd(records, first, 7);
-        item = GetField(records.At(first), 1);
+        last = RangeEnd(records, first, Field::ArtLi);
+        item = GetField(records.At(first), Field::AlbumArtist);
         break;
     case ViewDropSource::AlbumNode:
-        last = RangeEnd(records, first, 9);
-        item = GetField(records.At(first), 2);
+        last = RangeEnd(records, first, Field::AlbLi);
+        item = GetField(records.At(first), Field::Album);
         break;
     }
     for (int row = first; row <= last; ++row)
-        if (FieldView(records.At(row), 17) == QLatin1String("1"))
-            db_.SetRecordField(row, WithFlag(GetField(records.At(row), 11), view, QLatin1Char('1')), 11);
+        if (FieldView(records.At(row), Field::ViewMark) == QLatin1String("1"))
+            db_.SetRecordField(row, WithFlag(GetField(records.At(row), Field::LibraryViews), view, QLatin1Char('1')),
+                               Field::LibraryViews);
     db_.StatusView().ShowTempMessage(QLatin1Char('"') + item + QLatin1String("\" added to \"") +
                                          UnescapeAmpersands(db_.ViewNames().value(view)) +
                                          QLatin1String("\" View"),

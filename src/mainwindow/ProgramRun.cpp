@@ -4,6 +4,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFilter.h"
 #include "library/LibraryViews.h"
+#include "library/RecordFields.h"
 #include "library/TempMessages.h"
 #include "library/ui/AATreeView.h"
 #include "library/ui/TModalTextEdit.h"
@@ -51,9 +52,6 @@
 #include <set>
 
 namespace {
-
-// Record field 21: "1" while the record's volume is online.
-constexpr int kOnlineField = 21;
 
 // A part of the run whose window or subsystem is not built yet: said once on the
 // standard error, so a step that reaches it is never silently inert.
@@ -375,7 +373,7 @@ void ProgramRun::LoadView() { window_->LoadView(); }
 bool ProgramRun::AnyRecordOffline() const {
     const LibraryRecords& records = window_->Database().Records();
     for (int row = 0; row < records.Count(); ++row) {
-        if (records.GetField(row, kOnlineField) != QLatin1String("1"))
+        if (records.GetField(row, Field::Online) != QLatin1String("1"))
             return true;
     }
     return false;

@@ -180,7 +180,7 @@ void WindowPlayer::Mp3ToWavBtnClick() {
 void WindowPlayer::SetWaveFileName(int record) {
     if (!play_to_wav_ || record < 0 || record >= window_.Database().Records().Count())
         return;
-    const QString title = GetField(window_.Database().Records().At(record), 4);
+    const QString title = GetField(window_.Database().Records().At(record), Field::Track);
     play_to_wav_->SetTrackFile(title, session_.List.CurrentEntry + 1);
 }
 

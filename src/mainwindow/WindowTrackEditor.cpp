@@ -160,7 +160,7 @@ void WindowTrackEditor::RecordStored(int index) {
     PlayerSession& session = player_.Session();
     if (session.Loader.LoadedTrackRecord() == index)
         session.Loader.LoadPlayerTitles(index);
-    const QString key = window_.Database().Records().GetField(index, 10);
+    const QString key = window_.Database().Records().GetField(index, Field::DbKey);
     PlayList& list = session.List;
     for (int line = list.LocateItemInPlayList(0, key); line >= 0; line = list.LocateItemInPlayList(line + 1, key))
         list.RefreshPlayListLine(line);

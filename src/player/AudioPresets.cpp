@@ -16,10 +16,6 @@
 namespace {
 
 constexpr int kUnityVolume = 16384;
-// Record fields of the stored presets.
-constexpr int kVolumeField = 26;
-constexpr int kPitchField = 35;
-constexpr int kFirstBandField = 37;
 
 int ClampBand(int position) { return std::clamp(position, -AudioPresets::kBandRange, AudioPresets::kBandRange); }
 
@@ -164,19 +160,19 @@ void AudioPresets::RestoreTrackLbl() {
 bool AudioPresets::CheckVolumePreset() const {
     if (LoadedRecord() < 0)
         return false;
-    const int stored = StoredField(kVolumeField);
+    const int stored = StoredField(Field::Volume);
     return (stored == 0 ? kUnityVolume : stored) != VolumePosition();
 }
 
 bool AudioPresets::CheckPitchPreset() const {
-    return LoadedRecord() >= 0 && StoredField(kPitchField) != PitchPosition();
+    return LoadedRecord() >= 0 && StoredField(Field::Pitch) != PitchPosition();
 }
 
 bool AudioPresets::CheckEqualizerPreset() const {
     if (LoadedRecord() < 0)
         return false;
     for (int i = 0; i < kBands; ++i)
-        if (StoredField(kFirstBandField + i) != PresetBand(i))
+        if (StoredField(Field::Eq1 + i) != PresetBand(i))
             return true;
     return false;
 }
@@ -202,7 +198,7 @@ void AudioPresets::ClearPresetEqBtnMouseUp(bool alternate) {
     } else {
         for (int i = 0; i < kBands; ++i) {
             preset_before_[size_t(i)] = PresetBand(i);
-            PresetEqSldrChange(i, alternate ? StoredField(kFirstBandField + i) : 0);
+            PresetEqSldrChange(i, alternate ? StoredField(Field::Eq1 + i) : 0);
         }
         PresetEqZeroed = true;
     }
@@ -219,7 +215,7 @@ void AudioPresets::ZeroPresetPitchBtnMouseUp(bool alternate) {
         PitchPresetZeroed = false;
     } else {
         pitch_before_ = PitchPosition();
-        PitchSldrChange(alternate ? 0 : StoredField(kPitchField));
+        PitchSldrChange(alternate ? 0 : StoredField(Field::Pitch));
         PitchPresetZeroed = true;
     }
     if (view_)
@@ -235,7 +231,7 @@ void AudioPresets::ZeroPresetVolBtnMouseUp(bool alternate) {
         VolumePresetZeroed = false;
     } else {
         volume_before_ = VolumePosition();
-        const int stored = StoredField(kVolumeField);
+        const int stored = StoredField(Field::Volume);
         PresetVolSldrChange(alternate || stored == 0 ? kUnityVolume : stored);
         VolumePresetZeroed = true;
     }

@@ -11,9 +11,9 @@ QString LibraryPlayListTracks::Artist(int row) const {
 
 QString LibraryPlayListTracks::TrackNoAndTitle(int row) const {
     const QString& record = db_.Records().At(row);
-    const QString number = GetField(record, 3);
-    return (number.isEmpty() ? QStringLiteral(" -- ") : number.rightJustified(2, u'0')) + "  " +
-           GetField(record, 4);
+    const QString number = GetField(record, Field::TrackNo);
+    return (number.isEmpty() ? QStringLiteral(" -- ") : number.rightJustified(2, u'0')) + "  "
+           + GetField(record, Field::Track);
 }
 
 qint64 LibraryPlayListTracks::TrimmedTime(int row) const {

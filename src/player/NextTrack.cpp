@@ -39,7 +39,8 @@ int NextTrackChoice::GetNextTrackToPlay() {
     state_.UserTrackChange = false;
     QString key;
     if (DirectRecord >= 0) {
-        if (DirectRecord < db_.Records().Count()) key = GetField(db_.Records().At(DirectRecord), 10);
+        if (DirectRecord < db_.Records().Count())
+            key = GetField(db_.Records().At(DirectRecord), Field::DbKey);
         DirectRecord = -1;
         host_.ShowShortMessage(state_.TestPlay ? ShortMessage::TestPlay : ShortMessage::TracklistDirect);
         play_list_.ClearSelection();
@@ -183,14 +184,15 @@ void NextTrackChoice::ClearPLPlayingIcon() {
 bool NextTrackChoice::IsTrackOnline(const QString& key) {
     const int row = db_.FindRecordByKey(key);
     if (row < 0) return false;
-    const QString label = GetField(db_.Records().At(row), 36);
+    const QString label = GetField(db_.Records().At(row), Field::VolLabel);
     player_.LoadPlayerTitles(row);
     for (;;) {
         // Read again each time round: the volume update may have moved the path.
         const QString& record = db_.Records().At(row);
-        const bool fixed = GetField(record, 27) == QLatin1String("3");
-        if (!fixed && !GetField(record, 34).isEmpty()) return true;
-        if (FileAvailable(GetField(record, 18))) {
+        const bool fixed = GetField(record, Field::DrvType) == QLatin1String("3");
+        if (!fixed && !GetField(record, Field::CacheDt).isEmpty())
+            return true;
+        if (FileAvailable(GetField(record, Field::FileName))) {
             if (!fixed && host_.OkToCache(row)) {
                 host_.CacheFileWaiting(row);
                 volumes_.UpdateDBVolumeStatus();

@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr int kKeyField = 10;
-constexpr int kPathField = 18;
-constexpr int kOnlineField = 21;
-constexpr int kVolumeField = 26;
-constexpr int kStateField = 30;
 // Tracks with a stored volume preset above this count as scanned.
 constexpr int kPresetDone = 1200;
 constexpr int kMessageSeconds = 5;
@@ -93,28 +88,28 @@ NormaliseScan::Counts NormaliseScan::CountFilesToNormalise() {
     NormScanKey.clear();
     LibraryRecords& records = db_.Records();
     for (int row = 0; row < records.Count(); ++row) {
-        qint64 state = IntField(records.At(row), kStateField);
+        qint64 state = IntField(records.At(row), Field::NtStat);
         if (state > 2) {
-            db_.SetRecordField(row, QStringLiteral("0"), kStateField);
+            db_.SetRecordField(row, QStringLiteral("0"), Field::NtStat);
             state = 0;
         }
-        if (IntField(records.At(row), kVolumeField) > kPresetDone && state != 2) {
-            db_.SetRecordField(row, QStringLiteral("2"), kStateField);
+        if (IntField(records.At(row), Field::Volume) > kPresetDone && state != 2) {
+            db_.SetRecordField(row, QStringLiteral("2"), Field::NtStat);
             state = 2;
         }
         if (state == 2)
             continue;
         const QString& line = records.At(row);
-        if (NormScanKey.isEmpty() && FileAvailable(GetField(line, kPathField)))
-            NormScanKey = GetField(line, kKeyField);
+        if (NormScanKey.isEmpty() && FileAvailable(GetField(line, Field::FileName)))
+            NormScanKey = GetField(line, Field::DbKey);
         ++counts.to_scan;
-        if (GetField(line, kOnlineField) == QLatin1String("1"))
+        if (GetField(line, Field::Online) == QLatin1String("1"))
             ++counts.online;
     }
     return counts;
 }
 
-void NormaliseScan::MarkDone(int row) { db_.SetRecordField(row, QStringLiteral("2"), kStateField); }
+void NormaliseScan::MarkDone(int row) { db_.SetRecordField(row, QStringLiteral("2"), Field::NtStat); }
 
 NormaliseScan::FileStart NormaliseScan::ScanNextNormaliseFile(const Counts& counts) {
     const int row = db_.FindRecordByKey(NormScanKey);
@@ -125,9 +120,9 @@ NormaliseScan::FileStart NormaliseScan::ScanNextNormaliseFile(const Counts& coun
         return FileStart::Stopped;
     }
     const QString line = db_.Records().At(row);
-    db_.SetRecordField(row, QString(), kVolumeField);
-    db_.SetRecordField(row, QString::number(std::min<qint64>(2, IntField(line, kStateField) + 1)), kStateField);
-    const QString path = GetField(line, kPathField);
+    db_.SetRecordField(row, QString(), Field::Volume);
+    db_.SetRecordField(row, QString::number(std::min<qint64>(2, IntField(line, Field::NtStat) + 1)), Field::NtStat);
+    const QString path = GetField(line, Field::FileName);
     const auto go_on = [this] {
         if (NormScanContinue)
             return FileStart::Skipped;
@@ -141,9 +136,9 @@ NormaliseScan::FileStart NormaliseScan::ScanNextNormaliseFile(const Counts& coun
     WriteEventLog("Scanning file : " + path);
     const bool playing = host_.PlayerPlaying();
     const int interval = playing ? ScanInterval() : 0;
-    const QString number = GetField(line, 3);
-    const QString track = GetField(line, 1) + "\r" + GetField(line, 2) + "\r" + number +
-                          (number.isEmpty() ? QString() : QStringLiteral(" ")) + GetField(line, 4);
+    const QString number = GetField(line, Field::TrackNo);
+    const QString track = GetField(line, Field::AlbumArtist) + "\r" + GetField(line, Field::Album) + "\r" + number
+                          + (number.isEmpty() ? QString() : QStringLiteral(" ")) + GetField(line, Field::Track);
     host_.ShowNormInfo(track, counts.online, SecsToTimeStr(qint64(counts.online) * (interval + 30) + 60, 5));
 
     peak_.store(0, std::memory_order_relaxed);
@@ -187,7 +182,7 @@ void NormaliseScan::Trg2Stop(bool input_ended) {
     if (row >= 0) {
         storing_ = true;
         if (input_ended && !driver_error_)
-            db_.SetRecordField(row, QString::number(NormVolumeForPeak(NormPeak())), kVolumeField);
+            db_.SetRecordField(row, QString::number(NormVolumeForPeak(NormPeak())), Field::Volume);
         MarkDone(row);
         storing_ = false;
     }

@@ -77,9 +77,7 @@ void PlayList::FixRandomSeed(quint32 seed) {
     seed_fixed_ = true;
 }
 
-bool PlayList::InView(int row) const {
-    return GetField(db_.Records().At(row), 17) == QLatin1String("1");
-}
+bool PlayList::InView(int row) const { return GetField(db_.Records().At(row), Field::ViewMark) == QLatin1String("1"); }
 
 void PlayList::ShowMessage(const QString& text, int seconds) {
     ShowTempMessage(text, seconds, 0, MsgAlign::Centre, InfoMsg);
@@ -95,7 +93,7 @@ void PlayList::AppendLine(const QString& key, int state) {
 int PlayList::AddItemToPlayList(int row) {
     Hold hold(*this);
     MarkLines();
-    AppendLine(GetField(db_.Records().At(row), 10), NotPlayedState);
+    AppendLine(GetField(db_.Records().At(row), Field::DbKey), NotPlayedState);
     return 1;
 }
 
@@ -163,7 +161,7 @@ void PlayList::RemoveItemsFromPlayList(const QString& name, int first, int last)
     bool shown = false;
     for (int row = last; row >= first; --row) {
         if (!InView(row)) continue;
-        const QString key = GetField(db_.Records().At(row), 10);
+        const QString key = GetField(db_.Records().At(row), Field::DbKey);
         for (int line = Count() - 1; line >= 0; --line) {
             if (marked[line] || lines_[line].key != key) continue;
             marked[line] = true;
@@ -210,8 +208,8 @@ void PlayList::RefreshPlayListLine(int line) {
     const QString& record = db_.Records().At(row);
     entry.image = TrackStatusToIcon(row);
     entry.artist = tracks_.Artist(row);
-    entry.album = GetField(record, 2);
-    entry.title = AlbumColumnShown ? tracks_.TrackNoAndTitle(row) : GetField(record, 4);
+    entry.album = GetField(record, Field::Album);
+    entry.title = AlbumColumnShown ? tracks_.TrackNoAndTitle(row) : GetField(record, Field::Track);
     const qint64 ms = tracks_.TrimmedTime(row);
     entry.time = (ms < 0 ? QStringLiteral("~") : QString()) + SecsToTimeStr(std::abs(ms) / 1000, 4);
 }
@@ -456,7 +454,7 @@ void PlayList::NoDupsButtonClick() {
     for (int line = 0; line < Count(); ++line) {
         const PlayListEntry& entry = lines_[line];
         const int row = db_.FindRecordByKey(entry.key);
-        const QString title = row >= 0 ? GetField(db_.Records().At(row), 4) : entry.title;
+        const QString title = row >= 0 ? GetField(db_.Records().At(row), Field::Track) : entry.title;
         work.append(ZeroPad(QString::number(line), 5) + '\t' + entry.artist + separator + title +
                     '\t' + entry.key + '\t' + QString::number(entry.state) + '\t');
     }

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kPathField = 18;
 constexpr int kLoadMessageSeconds = 4;
 
 QString Reason(const FileError& error) { return QString::fromUtf8(error.what()); }
@@ -164,7 +163,8 @@ void SavedPlayLists::SaveUserPlayList(const QString& vll_path) {
     for (const PlayListEntry& entry : list_.Entries()) {
         keys.append(entry.key);
         const int row = db_.FindRecordByKey(entry.key);
-        if (row >= 0) paths.append(GetField(db_.Records().At(row), kPathField));
+        if (row >= 0)
+            paths.append(GetField(db_.Records().At(row), Field::FileName));
     }
     WriteM3uFile(CompanionPath(vll_path, M3uExtension), paths);
     SavedPlayListHeader header;

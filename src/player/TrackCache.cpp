@@ -23,16 +23,6 @@
 
 namespace {
 
-constexpr int kTitleField = 4;
-constexpr int kAlbumArtistField = 1;
-constexpr int kAlbumField = 2;
-constexpr int kKeyField = 10;
-constexpr int kPathField = 18;
-constexpr int kOnlineField = 21;
-constexpr int kDriveTypeField = 27;
-constexpr int kCopyDateField = 34;
-constexpr int kVolumeField = 36;
-constexpr int kCopySizeField = 47;
 const QLatin1String kFixedDisk("3");
 const QLatin1String kNetworkDrive("4");
 
@@ -68,13 +58,13 @@ bool TrackCache::OkToCache(int record) const {
     if (!CachingOn() || record < 0 || record >= db_.Records().Count())
         return false;
     const QString& line = db_.Records().At(record);
-    const QStringView type = FieldView(line, kDriveTypeField);
+    const QStringView type = FieldView(line, Field::DrvType);
     if (type == kFixedDisk)
         return false;
     const bool network = type == kNetworkDrive;
     if (!(network ? settings_.Cache.CacheNetwork : settings_.Cache.CacheRemovable))
         return false;
-    return !FieldView(line, kPathField).endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive);
+    return !FieldView(line, Field::FileName).endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive);
 }
 
 void TrackCache::PreRead(const QString& path) {
@@ -100,7 +90,7 @@ bool TrackCache::WaitWhileCopying(int step_ms, int limit_ms, const QString& mess
 }
 
 bool TrackCache::StartCopy(int row, const QString& key, bool wait) {
-    const QString path = GetField(db_.Records().At(row), kPathField);
+    const QString path = GetField(db_.Records().At(row), Field::FileName);
     if (!UsableCopyName(key) || !FileAvailable(path))
         return false;
     const qint64 size = QFileInfo(path).size();
@@ -125,8 +115,8 @@ bool TrackCache::StartCopy(int row, const QString& key, bool wait) {
 
     const QString& line = db_.Records().At(row);
     const QString indent = QStringLiteral("\r   ");
-    ShowTempMessage(QStringLiteral(" Caching track :") + indent + GetField(line, kAlbumArtistField).left(40) + indent +
-                        GetField(line, kAlbumField).left(40) + indent + GetField(line, kTitleField).left(40),
+    ShowTempMessage(QStringLiteral(" Caching track :") + indent + GetField(line, Field::AlbumArtist).left(40) + indent
+                        + GetField(line, Field::Album).left(40) + indent + GetField(line, Field::Track).left(40),
                     4, 0, MsgAlign::Left, InfoMsg);
     WriteEventLog(QStringLiteral("Caching \"") + path + u'"');
     return true;
@@ -155,7 +145,7 @@ bool TrackCache::CacheFile(const QString& key, bool wait) {
 
 void TrackCache::CacheFileWaiting(int record) {
     if (record >= 0 && record < db_.Records().Count())
-        CacheFile(GetField(db_.Records().At(record), kKeyField), true);
+        CacheFile(GetField(db_.Records().At(record), Field::DbKey), true);
 }
 
 bool TrackCache::ClearCacheSpace(qint64 bytes) {
@@ -181,7 +171,7 @@ bool TrackCache::DeleteOldestCacheFile() {
     int oldest = -1;
     qint64 oldest_date = std::numeric_limits<qint64>::max();
     for (int row = 0; row < records.Count(); ++row) {
-        const QStringView date = FieldView(records.At(row), kCopyDateField);
+        const QStringView date = FieldView(records.At(row), Field::CacheDt);
         if (date.isEmpty())
             continue;
         const qint64 value = ParseIntField(date).value_or(0);
@@ -192,7 +182,7 @@ bool TrackCache::DeleteOldestCacheFile() {
     }
     if (oldest < 0)
         return false;
-    const QString key = GetField(records.At(oldest), kKeyField);
+    const QString key = GetField(records.At(oldest), Field::DbKey);
     const QString copy = CacheFolder() + key;
     if (UsableCopyName(key) && QFileInfo::exists(copy) && !QFile::remove(copy))
         return false;
@@ -204,7 +194,7 @@ void TrackCache::GetCacheUsed() {
     const LibraryRecords& records = db_.Records();
     qint64 used = 0;
     for (int row = 0; row < records.Count(); ++row) {
-        const QStringView size = FieldView(records.At(row), kCopySizeField);
+        const QStringView size = FieldView(records.At(row), Field::CacheFs);
         if (!size.isEmpty())
             used += std::max<qint64>(0, ParseIntField(size).value_or(0)) + CacheCopyOverhead;
     }
@@ -214,8 +204,8 @@ void TrackCache::GetCacheUsed() {
 bool TrackCache::DiscCacheFromDb() {
     LibraryRecords& records = db_.Records();
     for (int row = 0; row < records.Count(); ++row) {
-        db_.SetRecordField(row, QString(), kCopyDateField);
-        db_.SetRecordField(row, QString(), kCopySizeField);
+        db_.SetRecordField(row, QString(), Field::CacheDt);
+        db_.SetRecordField(row, QString(), Field::CacheFs);
     }
     return true;
 }
@@ -232,12 +222,12 @@ bool TrackCache::SyncCacheWithdb() {
     while (files.hasNext()) {
         const QFileInfo file = files.nextFileInfo();
         const int row = db_.FindRecordByKey(file.fileName());
-        if (row < 0 || FieldView(db_.Records().At(row), kDriveTypeField) == kFixedDisk) {
+        if (row < 0 || FieldView(db_.Records().At(row), Field::DrvType) == kFixedDisk) {
             unreferenced << file.filePath();
             continue;
         }
-        db_.SetRecordField(row, QString::number(PackFileDateTime(file.lastModified())), kCopyDateField);
-        db_.SetRecordField(row, QString::number(file.size()), kCopySizeField);
+        db_.SetRecordField(row, QString::number(PackFileDateTime(file.lastModified())), Field::CacheDt);
+        db_.SetRecordField(row, QString::number(file.size()), Field::CacheFs);
         any = true;
     }
     if (!unreferenced.isEmpty()) {
@@ -266,14 +256,14 @@ void TrackCache::AddTrackCacheStatus(const QString& key, qint64 size) {
     const int row = db_.FindRecordByKey(key);
     if (row < 0)
         return;
-    db_.SetRecordField(row, NowStamp(), kCopyDateField);
+    db_.SetRecordField(row, NowStamp(), Field::CacheDt);
     if (size == -1)
         return;
     // A size recorded before is replaced, not counted twice.
-    const QStringView old = FieldView(db_.Records().At(row), kCopySizeField);
+    const QStringView old = FieldView(db_.Records().At(row), Field::CacheFs);
     if (!old.isEmpty())
         CacheUsed = std::max<qint64>(0, CacheUsed - ParseIntField(old).value_or(0) - CacheCopyOverhead);
-    db_.SetRecordField(row, QString::number(size), kCopySizeField);
+    db_.SetRecordField(row, QString::number(size), Field::CacheFs);
     CacheUsed += size + CacheCopyOverhead;
     host_.UpdateDisplayTrackStatus(key);
 }
@@ -282,9 +272,9 @@ void TrackCache::RemTrackCacheStatus(const QString& key) {
     const int row = db_.FindRecordByKey(key);
     if (row < 0)
         return;
-    db_.SetRecordField(row, QString(), kCopyDateField);
-    const QString size = GetField(db_.Records().At(row), kCopySizeField);
-    db_.SetRecordField(row, QString(), kCopySizeField);
+    db_.SetRecordField(row, QString(), Field::CacheDt);
+    const QString size = GetField(db_.Records().At(row), Field::CacheFs);
+    db_.SetRecordField(row, QString(), Field::CacheFs);
     if (!size.isEmpty())
         CacheUsed = std::max<qint64>(0, CacheUsed - ParseIntField(size).value_or(0) - CacheCopyOverhead);
     host_.UpdateDisplayTrackStatus(key);
@@ -308,7 +298,7 @@ void TrackCache::CacheNextPlaylistTrack() {
             continue;
         host_.SetCacheIdleCountdown(0);
         const QString& line = db_.Records().At(row);
-        if (FieldView(line, kOnlineField) == QLatin1String("1")) {
+        if (FieldView(line, Field::Online) == QLatin1String("1")) {
             // A track that cannot be copied now (no room) would be tried again every
             // second; pre-caching rests until a line asks again.
             if (!StartCopy(row, key, false))
@@ -317,7 +307,7 @@ void TrackCache::CacheNextPlaylistTrack() {
         }
         if (!offline_met) {
             offline_met = true;
-            offline_label = GetField(line, kVolumeField);
+            offline_label = GetField(line, Field::VolLabel);
         }
     }
     if (offline_met) {

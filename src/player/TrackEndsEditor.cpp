@@ -15,12 +15,6 @@
 
 namespace {
 
-// Record fields of the track ends.
-constexpr int kDurationField = 20;
-constexpr int kStartField = 22;
-constexpr int kEndField = 23;
-constexpr int kFadeInField = 24;
-constexpr int kFadeOutField = 25;
 // An end mark stored so counts as the end of the file.
 constexpr qint64 kOldEndOfFile = 5000000;
 
@@ -201,14 +195,14 @@ void TrackEndsEditor::TSRstClick(EndsEditor editor) {
     if (LoadedRecord() < 0)
         return;
     switch (editor) {
-    case EndsEditor::Start: state_.TrackStart = Clamp32(Field(kStartField)); break;
-    case EndsEditor::FadeIn: state_.FadeInLength = Clamp32(Field(kFadeInField)); break;
+    case EndsEditor::Start: state_.TrackStart = Clamp32(Field(Field::StartTime)); break;
+    case EndsEditor::FadeIn: state_.FadeInLength = Clamp32(Field(Field::FadeInDur)); break;
     case EndsEditor::End: {
-        const qint64 end = Field(kEndField);
-        state_.TrackEnd = Clamp32(end <= 0 ? Field(kDurationField) : end);
+        const qint64 end = Field(Field::EndTime);
+        state_.TrackEnd = Clamp32(end <= 0 ? Field(Field::PlayTime) : end);
         break;
     }
-    case EndsEditor::FadeOut: state_.FadeOutLength = Clamp32(Field(kFadeOutField)); break;
+    case EndsEditor::FadeOut: state_.FadeOutLength = Clamp32(Field(Field::FadeOutDur)); break;
     }
     Redraw();
     CheckTrackEndPresets();
@@ -241,18 +235,18 @@ void TrackEndsEditor::TSSaveClick() {
     s.FadeOutLength = std::max(s.FadeOutLength, 0);
     s.TrackEnd = Clamp32(std::max(qint64(s.TrackEnd), qint64(s.TrackStart) + s.FadeInLength));
     bool changed = false;
-    if (Field(kStartField) != s.TrackStart) {
-        db_.SetRecordField(r, IntOrEmpty(s.TrackStart), kStartField);
+    if (Field(Field::StartTime) != s.TrackStart) {
+        db_.SetRecordField(r, IntOrEmpty(s.TrackStart), Field::StartTime);
         changed = true;
     }
-    db_.SetRecordField(r, IntOrEmpty(s.FadeInLength), kFadeInField);
-    if (Field(kEndField) != s.TrackEnd) {
+    db_.SetRecordField(r, IntOrEmpty(s.FadeInLength), Field::FadeInDur);
+    if (Field(Field::EndTime) != s.TrackEnd) {
         changed = true;
-        db_.SetRecordField(r, Field(kDurationField) > s.TrackEnd ? IntOrEmpty(s.TrackEnd) : QStringLiteral("-1"),
-                           kEndField);
+        db_.SetRecordField(r, Field(Field::PlayTime) > s.TrackEnd ? IntOrEmpty(s.TrackEnd) : QStringLiteral("-1"),
+                           Field::EndTime);
     }
-    if (Field(kFadeOutField) != s.FadeOutLength) {
-        db_.SetRecordField(r, IntOrEmpty(s.FadeOutLength), kFadeOutField);
+    if (Field(Field::FadeOutDur) != s.FadeOutLength) {
+        db_.SetRecordField(r, IntOrEmpty(s.FadeOutLength), Field::FadeOutDur);
         changed = true;
     }
     TSShowAll();
@@ -264,14 +258,14 @@ void TrackEndsEditor::TSSaveClick() {
 bool TrackEndsEditor::TrackEndsChanged() const {
     if (LoadedRecord() < 0)
         return false;
-    if (Field(kStartField) != state_.TrackStart || Field(kFadeInField) != state_.FadeInLength ||
-        Field(kFadeOutField) != state_.FadeOutLength)
+    if (Field(Field::StartTime) != state_.TrackStart || Field(Field::FadeInDur) != state_.FadeInLength
+        || Field(Field::FadeOutDur) != state_.FadeOutLength)
         return true;
-    qint64 stored_end = Field(kEndField);
+    qint64 stored_end = Field(Field::EndTime);
     // Empty, 0 and the old marker all mean the end of the file, as -1 does.
     if (stored_end == kOldEndOfFile || stored_end == 0)
         stored_end = -1;
-    if (state_.TrackEnd < Field(kDurationField) || stored_end != -1)
+    if (state_.TrackEnd < Field(Field::PlayTime) || stored_end != -1)
         return stored_end != state_.TrackEnd;
     return false;
 }

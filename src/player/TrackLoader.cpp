@@ -72,8 +72,8 @@ void TrackLoader::LoadPlayer(int r) {
     if (r < 0 || r >= db_.Records().Count())
         return;
     const QString line = db_.Records().At(r);
-    const QString key = GetField(line, 10);
-    QString path = GetField(line, 18);
+    const QString key = GetField(line, Field::DbKey);
+    QString path = GetField(line, Field::FileName);
 
     if (settings_.Cache.CachingOn()) {
         const QString copy = settings_.Cache.CacheFolder() + key;
@@ -100,21 +100,21 @@ void TrackLoader::LoadPlayer(int r) {
             deck.Source->Close();
             const QString resolved = Dereference(path);
             deck.Source->Open(resolved);
-            if (IntField(line, 27) != 3 && !IsCached(db_.Records(), r))
+            if (IntField(line, Field::DrvType) != 3 && !IsCached(db_.Records(), r))
                 cache_.PreRead(resolved);
             if (output_.WavMode())
                 output_.SetWaveFileName(r);
             LoadTrackAudioSettings(r);
 
             state_.LoadedLength = Clamp32(deck.Source->LengthMs());
-            if (IntField(line, 20) != state_.LoadedLength || GetField(line, 20).isEmpty())
-                db_.SetRecordField(r, QString::number(state_.LoadedLength), 20);
+            if (IntField(line, Field::PlayTime) != state_.LoadedLength || GetField(line, Field::PlayTime).isEmpty())
+                db_.SetRecordField(r, QString::number(state_.LoadedLength), Field::PlayTime);
 
-            state_.TrackStart = Clamp32(IntField(line, 22));
-            state_.FadeInLength = Clamp32(IntField(line, 24));
-            state_.FadeOutLength = Clamp32(IntField(line, 25));
+            state_.TrackStart = Clamp32(IntField(line, Field::StartTime));
+            state_.FadeInLength = Clamp32(IntField(line, Field::FadeInDur));
+            state_.FadeOutLength = Clamp32(IntField(line, Field::FadeOutDur));
             // An end mark that is empty, 0 or negative means the end of the file.
-            const qint64 end = IntField(line, 23);
+            const qint64 end = IntField(line, Field::EndTime);
             state_.TrackEnd = end <= 0 ? state_.LoadedLength : Clamp32(end);
             if (state_.TrackEnd >= state_.LoadedLength) {
                 state_.TrackEnd = state_.LoadedLength;
@@ -296,9 +296,9 @@ void TrackLoader::UnloadPlayer() {
 
 void TrackLoader::LoadTrackAudioSettings(int r) {
     const QString& line = db_.Records().At(r);
-    const qint64 volume = IntField(line, 26);
+    const qint64 volume = IntField(line, Field::Volume);
     Presets.Volume = settings_.Normalize.AutoNormalize && volume > 0 ? int(std::min<qint64>(volume, 65536)) : 16384;
-    Presets.Pitch = int(std::clamp<qint64>(IntField(line, 35), -5, 5));
+    Presets.Pitch = int(std::clamp<qint64>(IntField(line, Field::Pitch), -5, 5));
     for (int i = 0; i < 10; ++i)
         Presets.Bands[size_t(i)] = int(std::clamp<qint64>(IntField(line, 37 + i), -8, 8));
     decks_.PitchControl.SetPitch(Presets.Pitch);
@@ -340,11 +340,11 @@ void TrackLoader::LoadPlayerTitles(int r) {
     }
     const QString& line = db_.Records().At(r);
     const QString artist = ArtistTitle(r);
-    const QString no = GetField(line, 3);
-    const QString track = no + (no.isEmpty() ? QString() : QStringLiteral(" ")) + GetField(line, 4);
+    const QString no = GetField(line, Field::TrackNo);
+    const QString track = no + (no.isEmpty() ? QString() : QStringLiteral(" ")) + GetField(line, Field::Track);
     const auto cased = [](const QString& text, int tag) { return tag == 1 ? text.toUpper() : text; };
     SetMarqueeText(Marquee::Artist, cased(artist, settings_.Display.ArtistCase));
-    SetMarqueeText(Marquee::Album, cased(GetField(line, 2), settings_.Display.AlbumCase));
+    SetMarqueeText(Marquee::Album, cased(GetField(line, Field::Album), settings_.Display.AlbumCase));
     SetMarqueeText(Marquee::Track, cased(track, settings_.Display.TrackCase));
     if (OnTitlesLoaded)
         OnTitlesLoaded(r);
@@ -398,7 +398,7 @@ bool TrackLoader::ReadCDCoverFile(const QString& path) {
 void TrackLoader::ShowCDCover(int r) {
     if (r < 0 || r >= db_.Records().Count())
         return;
-    if (!ReadCDCoverFile(db_.Records().GetField(r, 18)))
+    if (!ReadCDCoverFile(db_.Records().GetField(r, Field::FileName)))
         display_.ShowCoverCard(r);
 }
 

@@ -2,6 +2,7 @@
 
 #include "library/EventLog.h"
 #include "library/LibraryDatabase.h"
+#include "library/RecordFields.h"
 #include "library/TempMessages.h"
 #include "platform/FileError.h"
 #include "player/CrossFade.h"
@@ -204,8 +205,8 @@ void Transport::SaveTrackAudioSettingsBtnClick() {
         return;
     state_.PresetsUnsaved = false;
     const TrackPresets& p = loader_.Presets;
-    db_.SetRecordField(r, PresetText(p.Volume), 26);
-    db_.SetRecordField(r, PresetText(p.Pitch), 35);
+    db_.SetRecordField(r, PresetText(p.Volume), Field::Volume);
+    db_.SetRecordField(r, PresetText(p.Pitch), Field::Pitch);
     for (int i = 0; i < 10; ++i)
         db_.SetRecordField(r, PresetText(p.Bands[size_t(i)]), 37 + i);
 }

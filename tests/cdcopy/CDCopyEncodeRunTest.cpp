@@ -113,11 +113,11 @@ TEST_F(CDCopyEncodeRunTest, TrackBecomesATaggedNamedMp3WithItsRecord) {
     const LibraryDatabase& db = run->Window()->Database();
     ASSERT_EQ(db.Records().Count(), 1);
     const QString record = db.Records().At(0);
-    EXPECT_EQ(GetField(record, 18), mp3);
-    EXPECT_EQ(db.FindRecordByKey(GetField(record, 10)), 0);
-    EXPECT_EQ(GetField(record, 1), "Ana");
-    EXPECT_EQ(GetField(record, 4), "Dew");
-    EXPECT_EQ(GetField(record, 48), form->Disc().DiscSection());
+    EXPECT_EQ(GetField(record, Field::FileName), mp3);
+    EXPECT_EQ(db.FindRecordByKey(GetField(record, Field::DbKey)), 0);
+    EXPECT_EQ(GetField(record, Field::AlbumArtist), "Ana");
+    EXPECT_EQ(GetField(record, Field::Track), "Dew");
+    EXPECT_EQ(GetField(record, Field::CdId), form->Disc().DiscSection());
     EndRun(*run);
     EXPECT_TRUE(ReadUserFile("Velorand.ini").contains("EnableMP3=1"));
 }

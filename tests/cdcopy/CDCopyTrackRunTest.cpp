@@ -130,20 +130,21 @@ TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
         SCOPED_TRACE(track.path.toStdString());
         int row = -1;
         for (int i = 0; i < db.Records().Count(); ++i)
-            if (db.Records().GetField(i, 18) == track.path)
+            if (db.Records().GetField(i, Field::FileName) == track.path)
                 row = i;
         ASSERT_GE(row, 0);
         const QString record = db.Records().At(row);
-        EXPECT_EQ(db.FindRecordByKey(GetField(record, 10)), row) << "keyed";
-        EXPECT_EQ(GetField(record, 1), "Ana");
-        EXPECT_EQ(GetField(record, 2), "Morning");
-        EXPECT_TRUE(GetField(record, 4).contains(track.title)) << GetField(record, 4).toStdString();
-        EXPECT_EQ(GetField(record, 11), "10000100000000000000000000000000");
-        EXPECT_EQ(GetField(record, 12), "01000000000000000000000000000000");
-        EXPECT_EQ(GetField(record, 13), "f");
-        EXPECT_EQ(GetField(record, 14), "l");
-        EXPECT_EQ(GetField(record, 30), "2");
-        EXPECT_EQ(GetField(record, 48), form->Disc().DiscSection());
+        EXPECT_EQ(db.FindRecordByKey(GetField(record, Field::DbKey)), row) << "keyed";
+        EXPECT_EQ(GetField(record, Field::AlbumArtist), "Ana");
+        EXPECT_EQ(GetField(record, Field::Album), "Morning");
+        EXPECT_TRUE(GetField(record, Field::Track).contains(track.title))
+            << GetField(record, Field::Track).toStdString();
+        EXPECT_EQ(GetField(record, Field::LibraryViews), "10000100000000000000000000000000");
+        EXPECT_EQ(GetField(record, Field::Categories), "01000000000000000000000000000000");
+        EXPECT_EQ(GetField(record, Field::Tempo), "f");
+        EXPECT_EQ(GetField(record, Field::Loud), "l");
+        EXPECT_EQ(GetField(record, Field::NtStat), "2");
+        EXPECT_EQ(GetField(record, Field::CdId), form->Disc().DiscSection());
     }
     EndRun(*run);
 }

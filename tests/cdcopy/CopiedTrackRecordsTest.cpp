@@ -29,14 +29,14 @@ TEST(CopiedTrackRecordsTest, PageSettingsReplaceTheirFieldsAndViewZeroIsAlwaysOn
     settings.disc_id = "1A2B3C";
     const QString record = ApplyCopyRecordSettings(line, settings, 16384);
     ASSERT_EQ(CountFields(record), RecordFieldCount);
-    EXPECT_EQ(GetField(record, 11), "10000100000000000000000000000000");
-    EXPECT_EQ(GetField(record, 12), "00000000000000000000000000000001");
-    EXPECT_EQ(GetField(record, 13), "f");
-    EXPECT_EQ(GetField(record, 14), "s");
-    EXPECT_EQ(GetField(record, 26), "32767");
-    EXPECT_EQ(GetField(record, 30), "2");
-    EXPECT_EQ(GetField(record, 48), "1A2B3C");
-    EXPECT_EQ(GetField(record, 10), "x") << "other fields stay";
+    EXPECT_EQ(GetField(record, Field::LibraryViews), "10000100000000000000000000000000");
+    EXPECT_EQ(GetField(record, Field::Categories), "00000000000000000000000000000001");
+    EXPECT_EQ(GetField(record, Field::Tempo), "f");
+    EXPECT_EQ(GetField(record, Field::Loud), "s");
+    EXPECT_EQ(GetField(record, Field::Volume), "32767");
+    EXPECT_EQ(GetField(record, Field::NtStat), "2");
+    EXPECT_EQ(GetField(record, Field::CdId), "1A2B3C");
+    EXPECT_EQ(GetField(record, Field::DbKey), "x") << "other fields stay";
 }
 
 }  // namespace

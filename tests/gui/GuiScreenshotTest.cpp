@@ -1,5 +1,6 @@
 // Starts the built program under Xvfb on a small library in a program folder
 // of its own and takes a picture of its window.
+#include "library/RecordFields.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
@@ -22,26 +23,26 @@ namespace {
 // of the artist and of the album), key.
 QString Track(const QString& artist, const QString& album, const QString& no, const QString& title,
               bool online, int art_first, int art_last, int alb_first, int alb_last, const QString& key) {
-    return RecordLine({{1, artist},
-                       {2, album},
-                       {3, no},
-                       {4, title},
-                       {5, "1"},
-                       {6, QString::number(art_first)},
-                       {7, QString::number(art_last)},
-                       {8, QString::number(alb_first)},
-                       {9, QString::number(alb_last)},
-                       {10, key},
-                       {11, "1" + QString(31, '0')},
-                       {12, QString(32, '0')},
-                       {13, "m"},
-                       {14, "m"},
-                       {17, "1"},
-                       {18, "/music/" + key + ".mp3"},
-                       {20, "215000"},
-                       {21, online ? "1" : ""},
-                       {23, "-1"},
-                       {27, "3"}});
+    return RecordLine({{Field::AlbumArtist, artist},
+                       {Field::Album, album},
+                       {Field::TrackNo, no},
+                       {Field::Track, title},
+                       {Field::Exists, "1"},
+                       {Field::ArtFi, QString::number(art_first)},
+                       {Field::ArtLi, QString::number(art_last)},
+                       {Field::AlbFi, QString::number(alb_first)},
+                       {Field::AlbLi, QString::number(alb_last)},
+                       {Field::DbKey, key},
+                       {Field::LibraryViews, "1" + QString(31, '0')},
+                       {Field::Categories, QString(32, '0')},
+                       {Field::Tempo, "m"},
+                       {Field::Loud, "m"},
+                       {Field::ViewMark, "1"},
+                       {Field::FileName, "/music/" + key + ".mp3"},
+                       {Field::PlayTime, "215000"},
+                       {Field::Online, online ? "1" : ""},
+                       {Field::EndTime, "-1"},
+                       {Field::DrvType, "3"}});
 }
 
 QByteArray LibraryFile() {

@@ -1,6 +1,7 @@
 // The artist/album editor's summary and its applying, on the small library.
 #include "library/ArtistAlbumEdit.h"
 #include "library/DatabaseFixture.h"
+#include "library/RecordFields.h"
 #include "support/ScriptedMessageDialog.h"
 #include "support/SmallLibrary.h"
 
@@ -99,15 +100,15 @@ TEST_F(ArtistAlbumEditTest, ApplyingWritesOnlyTheChangedSettingsAndLeavesMixedOn
     EXPECT_EQ(dialog_.Calls()[0].slot, AAApplyDialogSlot);
     for (int row : {0, 1}) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(Field(row, 2), "Early Morning");
-        EXPECT_EQ(Field(row, 14), "l");
-        EXPECT_EQ(Field(row, 1), "Ana");
+        EXPECT_EQ(Field(row, Field::Album), "Early Morning");
+        EXPECT_EQ(Field(row, Field::Loud), "l");
+        EXPECT_EQ(Field(row, Field::AlbumArtist), "Ana");
     }
-    EXPECT_EQ(Field(0, 11).left(3), "111");
-    EXPECT_EQ(Field(1, 11).left(3), "110");
-    EXPECT_EQ(Field(0, 13), "s") << "a mixed tempo is left";
-    EXPECT_EQ(Field(1, 31), "2001") << "an untouched mixed year is left";
-    EXPECT_EQ(Field(2, 2), "Night") << "outside the group";
+    EXPECT_EQ(Field(0, Field::LibraryViews).left(3), "111");
+    EXPECT_EQ(Field(1, Field::LibraryViews).left(3), "110");
+    EXPECT_EQ(Field(0, Field::Tempo), "s") << "a mixed tempo is left";
+    EXPECT_EQ(Field(1, Field::Year), "2001") << "an untouched mixed year is left";
+    EXPECT_EQ(Field(2, Field::Album), "Night") << "outside the group";
     EXPECT_EQ(db_.State().SaveCountdown, SaveDelaySeconds);
     EXPECT_EQ(redraws_, 1);
     EXPECT_EQ(titles_shown_, QList<int>{1}) << "the loaded record lies in the group";
@@ -121,10 +122,10 @@ TEST_F(ArtistAlbumEditTest, ApplyingWritesOnlyTheChangedSettingsAndLeavesMixedOn
     renamed.year = "2010";
     dialog_.Script({DialogNo});
     EXPECT_FALSE(edit_.UpdateAAInfo(renamed, true));
-    EXPECT_EQ(Field(0, 31), "1999");
+    EXPECT_EQ(Field(0, Field::Year), "1999");
     EXPECT_TRUE(edit_.UpdateAAInfo(renamed, false));
-    EXPECT_EQ(Field(0, 31), "2010");
-    EXPECT_EQ(Field(0, 2), "Early Morning");
+    EXPECT_EQ(Field(0, Field::Year), "2010");
+    EXPECT_EQ(Field(0, Field::Album), "Early Morning");
 }
 
 TEST_F(ArtistAlbumEditTest, ATickedViewOfTheCurrentViewAsksForAReloadAndAWholeLibraryAsksItsOwnQuestion) {
@@ -136,21 +137,21 @@ TEST_F(ArtistAlbumEditTest, ATickedViewOfTheCurrentViewAsksForAReloadAndAWholeLi
     ASSERT_TRUE(edit_.UpdateAAInfo(edited, true));
     EXPECT_TRUE(dialog_.Calls()[0].text.startsWith("Changes made on this panel will be applied to all the tracks in "
                                                    "the total Database !!!"));
-    EXPECT_EQ(Field(0, 11).left(3), "100");
+    EXPECT_EQ(Field(0, Field::LibraryViews).left(3), "100");
     EXPECT_TRUE(db_.State().ViewReloadPending);
-    EXPECT_EQ(Field(2, 15), "1") << "the swap flag is not the whole library's";
+    EXPECT_EQ(Field(2, Field::SwapNames), "1") << "the swap flag is not the whole library's";
 }
 
 TEST_F(ArtistAlbumEditTest, RenamingInTrackArtistModeKeepsTheOldNameAsTrackArtist) {
     db_.State().TrackArtistMode = true;
     ASSERT_TRUE(Load(kBo));
-    db_.SetRecordField(4, "Guest", 16);
+    db_.SetRecordField(4, "Guest", Field::TrackArtist);
     AASummary edited = edit_.LoadedSummary();
     edited.artist = "Bob";
     ASSERT_TRUE(edit_.UpdateAAInfo(edited, false));
-    EXPECT_EQ(Field(3, 1), "Bob");
-    EXPECT_EQ(Field(3, 16), "Bo");
-    EXPECT_EQ(Field(4, 16), "Guest");
+    EXPECT_EQ(Field(3, Field::AlbumArtist), "Bob");
+    EXPECT_EQ(Field(3, Field::TrackArtist), "Bo");
+    EXPECT_EQ(Field(4, Field::TrackArtist), "Guest");
     EXPECT_TRUE(titles_shown_.isEmpty());
 }
 

@@ -25,10 +25,11 @@ protected:
     }
 
     void AddRecord(const QString& categories) {
-        db.Records().Append(RecordLine({{5, "1"}, {10, "K" + QString::number(db.Records().Count())},
-                                        {12, categories}}));
+        db.Records().Append(RecordLine({{Field::Exists, "1"},
+                                        {Field::DbKey, "K" + QString::number(db.Records().Count())},
+                                        {Field::Categories, categories}}));
     }
-    QString Categories(int row) const { return GetField(db.Records().At(row), 12); }
+    QString Categories(int row) const { return GetField(db.Records().At(row), Field::Categories); }
 
     ScratchDir dir;
     RecordingStatusView status;

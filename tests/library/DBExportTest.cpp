@@ -1,5 +1,6 @@
 // The text export: the remembered choice, its list operations and the exported text.
 #include "library/DBExport.h"
+#include "library/RecordFields.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
@@ -22,8 +23,9 @@ TEST(DBExportTest, TheChoiceIsKeptInTheExportListAndBadLinesAreSkipped) {
 }
 
 TEST(DBExportTest, EveryRecordIsExportedWithTheChosenFieldsInOrder) {
-    const QStringList records = {RecordLine({{1, "Ana"}, {4, " Dew "}, {31, "1999"}}),
-                                 RecordLine({{1, "Bo"}, {4, "Sun"}})};
+    const QStringList records = {
+        RecordLine({{Field::AlbumArtist, "Ana"}, {Field::Track, " Dew "}, {Field::Year, "1999"}}),
+        RecordLine({{Field::AlbumArtist, "Bo"}, {Field::Track, "Sun"}})};
     EXPECT_EQ(DBExport::ExportText({{"Track", 4}, {"Year", 31}, {"Track", 4}}, records),
               "Track\tYear\tTrack\t\r\nDew\t1999\tDew\t\r\nSun\t\tSun\t\r\n");
     EXPECT_EQ(DBExport::ExportText({}, records), "\r\n\r\n\r\n") << "an empty choice: empty lines";

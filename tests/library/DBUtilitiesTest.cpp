@@ -27,7 +27,7 @@ protected:
     QStringList Titles() const {
         QStringList titles;
         for (int row = 0; row < db_.Records().Count(); ++row)
-            titles << db_.Records().GetField(row, 4);
+            titles << db_.Records().GetField(row, Field::Track);
         return titles;
     }
     DBSpreadsheetModel& Sheet() { return utilities_.Spreadsheet(); }
@@ -93,18 +93,19 @@ TEST_F(DBUtilitiesTest, UpdateAppliesEditsAndRemovalsByKeyAndKeepsChangesMadeMea
     EXPECT_EQ(Sheet().CellText(3, SpreadsheetRemoveColumn), "") << "a second mark clears";
 
     // Meanwhile the table moved: a record came in front and another changed.
-    db_.Records().Lines().prepend(RecordLine({{1, "Ab"}, {4, "Early"}, {10, "k9"}}));
+    db_.Records().Lines().prepend(
+        RecordLine({{Field::AlbumArtist, "Ab"}, {Field::Track, "Early"}, {Field::DbKey, "k9"}}));
     db_.State().SortRequested = true;
     db_.SortDatabase();
-    db_.SetRecordField(db_.FindRecordByKey("k4"), "7", 26);
+    db_.SetRecordField(db_.FindRecordByKey("k4"), "7", Field::Volume);
 
     utilities_.UpdateDatabase();
     EXPECT_EQ(Titles(), (QStringList{"Early", "DewDrop", "Noon", "Rise"}));
     const int rise = db_.FindRecordByKey("k4");
-    EXPECT_EQ(db_.Records().GetField(rise, 15), "1");
-    EXPECT_EQ(db_.Records().GetField(rise, 26), "7") << "the change made meanwhile stays";
-    EXPECT_EQ(db_.Records().GetField(rise, 8), "2") << "group ranges rebuilt";
-    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k1"), 9), "1");
+    EXPECT_EQ(db_.Records().GetField(rise, Field::SwapNames), "1");
+    EXPECT_EQ(db_.Records().GetField(rise, Field::Volume), "7") << "the change made meanwhile stays";
+    EXPECT_EQ(db_.Records().GetField(rise, Field::AlbFi), "2") << "group ranges rebuilt";
+    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k1"), Field::AlbLi), "1");
     EXPECT_EQ(db_.State().SaveCountdown, SaveDelaySeconds);
     EXPECT_EQ(view_loads_, 1);
     EXPECT_EQ(Sheet().rowCount(), 4) << "reloaded and renumbered";
@@ -126,9 +127,9 @@ TEST_F(DBUtilitiesTest, TheCellClipboardCopiesAnyCellButPastesAndCutsOnlyEditabl
     EXPECT_EQ(utilities_.CellClipboard(), "Moon");
     EXPECT_EQ(Sheet().CellText(2, kTrackColumn), "");
     utilities_.UpdateDatabase();
-    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k1"), 1), "1999");
-    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k2"), 4), "");
-    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k2"), 31), "2003") << "the year was only copied";
+    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k1"), Field::AlbumArtist), "1999");
+    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k2"), Field::Track), "");
+    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k2"), Field::Year), "2003") << "the year was only copied";
 }
 
 TEST_F(DBUtilitiesTest, VolumeRowsAreSortedWithTheirTypeNames) {
@@ -173,24 +174,24 @@ TEST_F(DBUtilitiesTest, RestoreReplacesTheDatabaseWithABackupAndOpensIt) {
     EXPECT_EQ(db_.State().SaveCountdown, SaveDelaySeconds) << "the current state is saved soon";
     const QStringList backups = utilities_.LoadBackupList();
     ASSERT_EQ(backups.size(), 1);
-    db_.SetRecordField(0, "Changed", 4);
+    db_.SetRecordField(0, "Changed", Field::Track);
 
     dialog_.Script({DialogNo});
     EXPECT_FALSE(utilities_.Restore(backups[0]));
-    EXPECT_EQ(db_.Records().GetField(0, 4), "Changed");
+    EXPECT_EQ(db_.Records().GetField(0, Field::Track), "Changed");
 
     EXPECT_TRUE(utilities_.Restore(backups[0]));
     EXPECT_TRUE(db_.State().DatabaseOpen);
-    EXPECT_EQ(db_.Records().GetField(0, 4), "Dawn");
+    EXPECT_EQ(db_.Records().GetField(0, Field::Track), "Dawn");
     EXPECT_EQ(scratch_.read("Velorand.db"), scratch_.read(backups[0]));
     EXPECT_EQ(view_loads_, 1);
 
     // A file that is no database is not put in its place.
     scratch_.write("Database junk .bkp", "not a database\r\n");
-    db_.SetRecordField(0, "Kept", 4);
+    db_.SetRecordField(0, "Kept", Field::Track);
     EXPECT_FALSE(utilities_.Restore("Database junk .bkp"));
     EXPECT_TRUE(db_.State().DatabaseOpen);
-    EXPECT_EQ(db_.Records().GetField(0, 4), "Kept");
+    EXPECT_EQ(db_.Records().GetField(0, Field::Track), "Kept");
 
     dialog_.Script({DialogNo});
     EXPECT_FALSE(utilities_.DeleteBackup(backups[0]));

@@ -89,14 +89,14 @@ TEST_F(DatabaseFileTest, AStoredTableNotMarkedSortedIsSortedOnOpening) {
         SCOPED_TRACE(last_field7.toStdString());
         QStringList records = SortedRecords();
         std::swap(records[0], records[2]);
-        records[2] = ReplaceField(records[2], last_field7, 7);
+        records[2] = ReplaceField(records[2], last_field7, Field::ArtLi);
         WriteDb(QStringList{HeaderLine()} + records);
         view.events.clear();
 
         EXPECT_TRUE(file.OpenDatabase());
         EXPECT_TRUE(view.events.contains("show Sorting Database"));
-        EXPECT_EQ(db.Records().GetField(0, 4), "One");
-        EXPECT_EQ(db.Records().GetField(2, 7), "2");
+        EXPECT_EQ(db.Records().GetField(0, Field::Track), "One");
+        EXPECT_EQ(db.Records().GetField(2, Field::ArtLi), "2");
         EXPECT_FALSE(db.State().SortRequested);
         ASSERT_TRUE(file.CloseDatabase());
     }
@@ -151,7 +151,7 @@ TEST_F(DatabaseFileTest, AWindows1252FileOpens) {
     bytes += TrackRecord(QString("Caf") + QChar(0xE9), "Album", "01", "One", "K1", 0, 0, 0, 0).toLatin1() + "\r\n";
     scratch.write("Velorand.db", bytes);
     EXPECT_TRUE(file.OpenDatabase());
-    EXPECT_EQ(db.Records().GetField(0, 1), QString("Caf") + QChar(0xE9));
+    EXPECT_EQ(db.Records().GetField(0, Field::AlbumArtist), QString("Caf") + QChar(0xE9));
 }
 
 TEST_F(DatabaseFileTest, LinesDecodeAsTheWholeFileDecodes) {
@@ -203,9 +203,9 @@ TEST_F(DatabaseFileTest, OneBadLineOrACutLetterLeavesTheOtherRecordsAsTheyAre) {
 
     ASSERT_TRUE(file.OpenDatabase());
     ASSERT_EQ(db.Records().Count(), 3);
-    EXPECT_EQ(db.Records().GetField(0, 4), QString::fromUtf8("Música"));
-    EXPECT_EQ(db.Records().GetField(1, 4), QString::fromUtf8("Café"));
-    EXPECT_EQ(db.Records().GetField(2, 4), QString::fromUtf8("été"));
+    EXPECT_EQ(db.Records().GetField(0, Field::Track), QString::fromUtf8("Música"));
+    EXPECT_EQ(db.Records().GetField(1, Field::Track), QString::fromUtf8("Café"));
+    EXPECT_EQ(db.Records().GetField(2, Field::Track), QString::fromUtf8("été"));
     file.SaveDatabase(DbPath());
     QByteArray expected = bytes;
     expected.replace("Caf\xE9", "Caf\xC3\xA9");
@@ -213,7 +213,8 @@ TEST_F(DatabaseFileTest, OneBadLineOrACutLetterLeavesTheOtherRecordsAsTheyAre) {
 }
 
 TEST_F(DatabaseFileTest, AnOverlongRowIsLoggedWithItsStartAndRemoved) {
-    const QString huge = RecordLine({{1, "Huge"}, {33, QString(MaxDatabaseLineBytes, 'c')}});
+    const QString huge =
+        RecordLine({{Field::AlbumArtist, "Huge"}, {Field::Comment, QString(MaxDatabaseLineBytes, 'c')}});
     WriteDb({HeaderLine(), SortedRecords()[0], huge, SortedRecords()[1], SortedRecords()[2]});
 
     EXPECT_TRUE(file.OpenDatabase());
@@ -250,13 +251,13 @@ TEST_F(DatabaseFileTest, ALinkedDatabaseStaysALinkAndItsTargetIsSaved) {
     scratch.write("elsewhere/library.db", FileBytes(QStringList{HeaderLine()} + SortedRecords()));
     ASSERT_TRUE(QFile::link("elsewhere/library.db", DbPath()));
     ASSERT_TRUE(file.OpenDatabase());
-    ASSERT_TRUE(db.SetRecordField(0, "Renamed", 4));
+    ASSERT_TRUE(db.SetRecordField(0, "Renamed", Field::Track));
     ASSERT_TRUE(file.CloseDatabase());
 
     EXPECT_TRUE(QFileInfo(DbPath()).isSymLink());
     const QStringList saved = ReadTextLines(scratch.file("elsewhere/library.db"));
     ASSERT_EQ(saved.size(), 4);
-    EXPECT_EQ(GetField(saved[1], 4), "Renamed");
+    EXPECT_EQ(GetField(saved[1], Field::Track), "Renamed");
 }
 
 TEST_F(DatabaseFileTest, TheFormerFileNameIsTakenOver) {
@@ -293,24 +294,24 @@ TEST_F(DatabaseFileTest, WithoutAFileTheLibraryStartsEmptyAndTheFirstSaveCreates
 
 // A version-018 record: 48 fields.
 QString Version018Record() {
-    return RecordLine({{1, "Artist"},
-                       {2, "Album"},
-                       {3, "07 - Title"},
-                       {4, "e4"},
-                       {5, "n"},
-                       {9, "key9"},
-                       {10, "ab1-2CD"},
-                       {15, "x"},
-                       {16, "f16"},
-                       {17, "1"},
-                       {21, ""},
-                       {26, "f26"},
-                       {27, "f27"},
-                       {29, "f29"},
-                       {30, "n"},
-                       {31, "f31"},
-                       {47, "f47"},
-                       {48, "f48"}},
+    return RecordLine({{Field::AlbumArtist, "Artist"},
+                       {Field::Album, "Album"},
+                       {Field::TrackNo, "07 - Title"},
+                       {Field::Track, "e4"},
+                       {Field::Exists, "n"},
+                       {Field::AlbLi, "key9"},
+                       {Field::DbKey, "ab1-2CD"},
+                       {Field::SwapNames, "x"},
+                       {Field::TrackArtist, "f16"},
+                       {Field::ViewMark, "1"},
+                       {Field::Online, ""},
+                       {Field::Volume, "f26"},
+                       {Field::DrvType, "f27"},
+                       {Field::Unused29, "f29"},
+                       {Field::NtStat, "n"},
+                       {Field::Year, "f31"},
+                       {Field::CacheFs, "f47"},
+                       {Field::CdId, "f48"}},
                       48);
 }
 
@@ -337,18 +338,30 @@ TEST_F(DatabaseFileTest, Version018IsBroughtToTheCurrentVersionInOneOpening) {
         int n;
         QString value;
     } fields[] = {
-        {1, "Artist"}, {2, "Album"}, {3, "07"}, {4, "Title"}, {5, "e4"},
-        {6, ""},        // old 5 "n"
-        {10, "key9"},   // old 9
+        {Field::AlbumArtist, "Artist"},
+        {Field::Album, "Album"},
+        {Field::TrackNo, "07"},
+        {Field::Track, "Title"},
+        {Field::Exists, "e4"},
+        {Field::ArtFi, ""},      // old 5 "n"
+        {Field::DbKey, "key9"},  // old 9
         // old 10: only A-Z and 0-9 kept ("12CD"), then repaired as a view field
-        {11, "1111" + QString(28, '0')},
-        {16, "1"},      // old 15 "x"
-        {17, "f16"},    // old 16
-        {18, "0"},      // old 17
-        {22, "1"},      // old 21 empty
-        {27, "f26"}, {28, ""}, {29, ""}, {30, "f27"}, {32, "f29"},
-        {33, "f31"},    // old 30 "n" dropped
-        {49, "f47"}, {50, ""}, {51, "f48"}, {52, ""}, {53, ""},
+        {Field::LibraryViews, "1111" + QString(28, '0')},
+        {Field::TrackArtist, "1"},  // old 15 "x"
+        {Field::ViewMark, "f16"},   // old 16
+        {Field::FileName, "0"},     // old 17
+        {Field::StartTime, "1"},    // old 21 empty
+        {Field::DrvType, "f26"},
+        {Field::Unused28, ""},
+        {Field::Unused29, ""},
+        {Field::NtStat, "f27"},
+        {Field::Genre, "f29"},
+        {Field::Comment, "f31"},  // old 30 "n" dropped
+        {Field::BitRate, "f47"},
+        {Field::Vbr, ""},
+        {Field::SampleRate, "f48"},
+        {Field::Id3Ver, ""},
+        {Field::Mode, ""},
     };
     for (const auto& f : fields) {
         SCOPED_TRACE(f.n);
@@ -360,15 +373,15 @@ TEST_F(DatabaseFileTest, Version018IsBroughtToTheCurrentVersionInOneOpening) {
 }
 
 TEST_F(DatabaseFileTest, EachConversionStepRunsOnlyFromItsOwnVersion) {
-    const QString record = ReplaceField(Version018Record(), "ab1-2CD", 10);
+    const QString record = ReplaceField(Version018Record(), "ab1-2CD", Field::DbKey);
     WriteDb({HeaderLine("DBV020", "a"), record});
     EXPECT_TRUE(file.OpenDatabase());
     EXPECT_FALSE(LoggedSubstring("Ver 018"));
     EXPECT_FALSE(LoggedSubstring("Ver 019 to"));
     EXPECT_TRUE(LoggedLine("Converting database from Ver 020 to Ver 021"));
     // Without the 019 step the old field 10 keeps its other characters.
-    EXPECT_EQ(db.Records().GetField(0, 6), "n");
-    EXPECT_EQ(db.Records().GetField(0, 18), "1");
+    EXPECT_EQ(db.Records().GetField(0, Field::ArtFi), "n");
+    EXPECT_EQ(db.Records().GetField(0, Field::FileName), "1");
 }
 
 TEST_F(DatabaseFileTest, ARefusedConversionStopsTheProgramAndLeavesTheFile) {
@@ -445,8 +458,8 @@ TEST_F(DatabaseFileTest, AnUnreadableFileIsNotOpened) {
 }
 
 TEST_F(DatabaseFileTest, RowsOfTheWrongFieldCountAreLoggedAndRemoved) {
-    const QString short_row = RecordLine({{1, "Short"}}, 52);
-    const QString long_row = RecordLine({{1, "Long"}}, 54);
+    const QString short_row = RecordLine({{Field::AlbumArtist, "Short"}}, 52);
+    const QString long_row = RecordLine({{Field::AlbumArtist, "Long"}}, 54);
     WriteDb({HeaderLine(), SortedRecords()[2], short_row, "no tabs at all", SortedRecords()[0],
              QString::fromLatin1("\x01\x02garbage\x7f"), long_row, "", SortedRecords()[1]});
 
@@ -472,18 +485,18 @@ TEST_F(DatabaseFileTest, IntegrityCheckRepairsViewsCategoriesAndTrackArtist) {
         int n;
         QString stored, repaired;
     } cases[] = {
-        {"views padded, letter in", 11, "01x", "011" + QString(29, '0')},
-        {"views, bad last character", 11, "1" + QString(30, '0') + "x", "1" + QString(31, '0')},
-        {"views cut", 11, QString(40, '1'), QString(32, '1')},
-        {"categories padded, letter out", 12, "01x", "010" + QString(29, '0')},
-        {"categories, bad last character", 12, zeros.left(31) + "x", zeros},
-        {"track artist equal to album artist", 16, "Artist", ""},
-        {"track artist differing in case", 16, "ARTIST", "ARTIST"},
+        {"views padded, letter in", Field::LibraryViews, "01x", "011" + QString(29, '0')},
+        {"views, bad last character", Field::LibraryViews, "1" + QString(30, '0') + "x", "1" + QString(31, '0')},
+        {"views cut", Field::LibraryViews, QString(40, '1'), QString(32, '1')},
+        {"categories padded, letter out", Field::Categories, "01x", "010" + QString(29, '0')},
+        {"categories, bad last character", Field::Categories, zeros.left(31) + "x", zeros},
+        {"track artist equal to album artist", Field::TrackArtist, "Artist", ""},
+        {"track artist differing in case", Field::TrackArtist, "ARTIST", "ARTIST"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString record = ReplaceField(SortedRecords()[0], c.stored, c.n);
-        WriteDb({HeaderLine(), ReplaceField(ReplaceField(record, "0", 7), "0", 9)});
+        WriteDb({HeaderLine(), ReplaceField(ReplaceField(record, "0", Field::ArtLi), "0", Field::AlbLi)});
         ASSERT_TRUE(file.OpenDatabase());
         EXPECT_EQ(db.Records().GetField(0, c.n), c.repaired);
         EXPECT_EQ(db.State().SaveCountdown, c.stored == c.repaired ? 0 : 20);
@@ -495,7 +508,7 @@ TEST_F(DatabaseFileTest, IntegrityCheckRepairsViewsCategoriesAndTrackArtist) {
 TEST_F(DatabaseFileTest, TheCountdownSavesAtZeroAndRetriesAfterAFailure) {
     WriteDb(QStringList{HeaderLine()} + SortedRecords());
     ASSERT_TRUE(file.OpenDatabase());
-    db.SetRecordField(1, "New Title", 4);
+    db.SetRecordField(1, "New Title", Field::Track);
     const QByteArray expected = FileBytes(QStringList{HeaderLine()} + db.Records().Lines());
     ASSERT_EQ(db.State().SaveCountdown, 20);
 

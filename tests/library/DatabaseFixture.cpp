@@ -2,6 +2,7 @@
 
 #include "library/EventLog.h"
 #include "library/LibraryDatabase.h"
+#include "library/RecordFields.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
@@ -9,20 +10,20 @@
 QString TrackRecord(const QString& artist, const QString& album, const QString& track_no,
                     const QString& title, const QString& key, int first_artist, int last_artist,
                     int first_album, int last_album) {
-    return RecordLine({{1, artist},
-                       {2, album},
-                       {3, track_no},
-                       {4, title},
-                       {5, "1"},
-                       {6, QString::number(first_artist)},
-                       {7, QString::number(last_artist)},
-                       {8, QString::number(first_album)},
-                       {9, QString::number(last_album)},
-                       {10, key},
-                       {11, "1" + QString(31, '0')},
-                       {12, QString(32, '0')},
-                       {17, "1"},
-                       {18, "/music/" + title + ".mp3"}});
+    return RecordLine({{Field::AlbumArtist, artist},
+                       {Field::Album, album},
+                       {Field::TrackNo, track_no},
+                       {Field::Track, title},
+                       {Field::Exists, "1"},
+                       {Field::ArtFi, QString::number(first_artist)},
+                       {Field::ArtLi, QString::number(last_artist)},
+                       {Field::AlbFi, QString::number(first_album)},
+                       {Field::AlbLi, QString::number(last_album)},
+                       {Field::DbKey, key},
+                       {Field::LibraryViews, "1" + QString(31, '0')},
+                       {Field::Categories, QString(32, '0')},
+                       {Field::ViewMark, "1"},
+                       {Field::FileName, "/music/" + title + ".mp3"}});
 }
 
 QString HeaderLine(const QString& version, const QString& mode, const QStringList& view_names) {

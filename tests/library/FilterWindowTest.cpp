@@ -31,8 +31,15 @@ QString Only(int category) {
 QString Track(const QString& title, int category, const QString& tempo, const QString& year) {
     QString categories(32, '0');
     categories[category] = '1';
-    return RecordLine({{1, "Ana"}, {4, title}, {5, "1"}, {11, "1" + QString(31, '0')}, {12, categories},
-                       {13, tempo}, {14, "m"}, {21, "1"}, {31, year}});
+    return RecordLine({{Field::AlbumArtist, "Ana"},
+                       {Field::Track, title},
+                       {Field::Exists, "1"},
+                       {Field::LibraryViews, "1" + QString(31, '0')},
+                       {Field::Categories, categories},
+                       {Field::Tempo, tempo},
+                       {Field::Loud, "m"},
+                       {Field::Online, "1"},
+                       {Field::Year, year}});
 }
 
 TEST(FilterBoxesTest, TheBoxesBecomeTheSettingsThatSelectTheTracks) {
@@ -105,7 +112,7 @@ TEST(FilterBoxesTest, TheBoxesBecomeTheSettingsThatSelectTheTracks) {
         QStringList passes;
         for (int row = 0; row < db.Records().Count(); ++row)
             if (TestTrack(db, row, 0, filter) == TrackPasses)
-                passes.append(db.Records().GetField(row, 4));
+                passes.append(db.Records().GetField(row, Field::Track));
         EXPECT_EQ(passes, c.passes);
     }
 }
@@ -249,7 +256,7 @@ TEST_F(FilterWindowTest, ARenamedCategoryIsSortedAndTakesItsTicksAndFilterAlong)
     EXPECT_FALSE(form->CategoryBoxes[0]->isChecked());
     EXPECT_TRUE(memory.categories[size_t(last_used)]);
     EXPECT_EQ(filter.CategoryFilter, Only(last_used));
-    EXPECT_EQ(db.Records().GetField(0, 12)[last_used], '1') << "the records' categories moved too";
+    EXPECT_EQ(db.Records().GetField(0, Field::Categories)[last_used], '1') << "the records' categories moved too";
 
     // F2 opens the editor too; an empty answer changes nothing.
     caption_answer.clear();

@@ -21,19 +21,19 @@ struct Track {
 };
 
 QString Line(const Track& t, int index) {
-    return RecordLine({{1, t.artist},
-                       {2, t.album},
-                       {3, t.no},
-                       {4, t.title},
-                       {5, "1"},
-                       {10, "K" + QString::number(index)},
-                       {11, (t.in_view ? "1" : "0") + QString(31, '0')},
-                       {12, QString(32, '0')},
-                       {20, QString::number(t.ms)},
-                       {21, t.online},
-                       {23, "-1"},
-                       {27, t.drive},
-                       {34, t.cached}});
+    return RecordLine({{Field::AlbumArtist, t.artist},
+                       {Field::Album, t.album},
+                       {Field::TrackNo, t.no},
+                       {Field::Track, t.title},
+                       {Field::Exists, "1"},
+                       {Field::DbKey, "K" + QString::number(index)},
+                       {Field::LibraryViews, (t.in_view ? "1" : "0") + QString(31, '0')},
+                       {Field::Categories, QString(32, '0')},
+                       {Field::PlayTime, QString::number(t.ms)},
+                       {Field::Online, t.online},
+                       {Field::EndTime, "-1"},
+                       {Field::DrvType, t.drive},
+                       {Field::CacheDt, t.cached}});
 }
 
 // Records the play-list calls as text.
@@ -175,8 +175,8 @@ TEST_F(LibraryPaneTest, TrackRowsShowNumberTitleIconAndTime) {
           {"A", "B", "", "Other", true, 60000, "", "3", "99"},
           {"A", "B", "12", "Off", true, 60000, "", "3", ""}});
     // Sorted: the empty track number first, then "12", then "3".
-    ASSERT_EQ(GetField(db.Records().At(2), 4), "Song");
-    db.SetRecordField(2, "5000", 22);  // trimmed: starts 5 s in
+    ASSERT_EQ(GetField(db.Records().At(2), Field::Track), "Song");
+    db.SetRecordField(2, "5000", Field::StartTime);  // trimmed: starts 5 s in
     struct Case {
         int row;
         QString text, time;
@@ -346,7 +346,7 @@ TEST_F(LibraryPaneTest, SelectionsSurviveAViewLoad) {
     // A node that left the view: the next node above its row is selected.
     const int beta = NodeNamed("Beta");
     pane.TreeLeftClick(beta, false, false);
-    db.SetRecordField(3, QString(32, '0'), 11);
+    db.SetRecordField(3, QString(32, '0'), Field::LibraryViews);
     ASSERT_TRUE(pane.LoadView());
     EXPECT_EQ(pane.GetNodeData(pane.Tree().Selected()).caption, "Gamma");
 }
@@ -452,8 +452,8 @@ TEST_F(LibraryPaneTest, ViewEditModeTogglesGroupsAndTracks) {
     // Some of Gamma is in view: all of it leaves.
     pane.TreeLeftClick(gamma, true, false);
     for (int row = 4; row <= 13; ++row) {
-        EXPECT_EQ(GetField(db.Records().At(row), 17), "0") << row;
-        EXPECT_EQ(GetField(db.Records().At(row), 11).left(1), "0") << row;
+        EXPECT_EQ(GetField(db.Records().At(row), Field::ViewMark), "0") << row;
+        EXPECT_EQ(GetField(db.Records().At(row), Field::LibraryViews).left(1), "0") << row;
     }
     EXPECT_EQ(pane.NodeFace(gamma).icon, NoListIcon);
     // Space puts it all back.
@@ -464,10 +464,10 @@ TEST_F(LibraryPaneTest, ViewEditModeTogglesGroupsAndTracks) {
     pane.LoadTrackListAA(gamma, true);
     EXPECT_EQ(pane.Tracks().Count(), 10);
     pane.TrackSpace(0);
-    EXPECT_EQ(GetField(db.Records().At(4), 17), "0");
+    EXPECT_EQ(GetField(db.Records().At(4), Field::ViewMark), "0");
     EXPECT_EQ(pane.RowFace(0).icon, NoListIcon);
     pane.TrackLeftClick(0, true);
-    EXPECT_EQ(GetField(db.Records().At(4), 17), "1");
+    EXPECT_EQ(GetField(db.Records().At(4), Field::ViewMark), "1");
     EXPECT_TRUE(play_list.calls.isEmpty());
 }
 

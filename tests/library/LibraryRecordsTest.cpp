@@ -36,16 +36,16 @@ TEST(RecordFieldsTest, GetFieldFindsTheTextBetweenTabs) {
         int n;
         QString expected;
     } cases[] = {
-        {"one\ttwo\tthree", 1, "one"},
-        {"one\ttwo\tthree", 2, "two"},
-        {"one\ttwo\tthree", 3, ""},  // no TAB after the last text
+        {"one\ttwo\tthree", Field::AlbumArtist, "one"},
+        {"one\ttwo\tthree", Field::Album, "two"},
+        {"one\ttwo\tthree", Field::TrackNo, ""},  // no TAB after the last text
         {"one\ttwo\tthree", 0, ""},
         {"one\ttwo\tthree", -1, ""},
-        {" \x01 padded \x1f\t", 1, "padded"},
-        {"a\t\tc\t", 2, ""},
-        {FiftyThreeFields(), 53, "f53"},
+        {" \x01 padded \x1f\t", Field::AlbumArtist, "padded"},
+        {"a\t\tc\t", Field::Album, ""},
+        {FiftyThreeFields(), Field::Mode, "f53"},
         {FiftyThreeFields(), 54, ""},
-        {"", 1, ""},
+        {"", Field::AlbumArtist, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString() + " field " + std::to_string(c.n));
@@ -251,7 +251,7 @@ protected:
     QStringList Titles() const {
         QStringList titles;
         for (int row = 0; row < db.Records().Count(); ++row)
-            titles.append(db.Records().GetField(row, 4));
+            titles.append(db.Records().GetField(row, Field::Track));
         return titles;
     }
     // Fields 6 to 9 of every row, as "first-last/first-last".
@@ -260,8 +260,8 @@ protected:
         for (int row = 0; row < db.Records().Count(); ++row) {
             const LibraryRecords& r = db.Records();
             groups.append(QString("%1-%2/%3-%4")
-                              .arg(r.GetField(row, 6), r.GetField(row, 7), r.GetField(row, 8),
-                                   r.GetField(row, 9)));
+                              .arg(r.GetField(row, Field::ArtFi), r.GetField(row, Field::ArtLi),
+                                   r.GetField(row, Field::AlbFi), r.GetField(row, Field::AlbLi)));
         }
         return groups;
     }
@@ -281,12 +281,12 @@ TEST_F(LibraryDatabaseTest, SetRecordFieldKeepsTheChangeState) {
         int save_countdown;
         bool order_check, view_reload;
     } cases[] = {
-        {"title of an in-view record", 3, "05", true, true, 20, true, true},
-        {"title of a record out of view", 3, "05", false, true, 20, true, false},
-        {"artist", 1, "Other", true, true, 20, true, true},
-        {"view mark", 17, "0", true, true, 0, false, false},
-        {"play time", 20, "1234", true, true, 20, false, false},
-        {"the value already there", 4, "Song", true, false, 0, false, false},
+        {"title of an in-view record", Field::TrackNo, "05", true, true, 20, true, true},
+        {"title of a record out of view", Field::TrackNo, "05", false, true, 20, true, false},
+        {"artist", Field::AlbumArtist, "Other", true, true, 20, true, true},
+        {"view mark", Field::ViewMark, "0", true, true, 0, false, false},
+        {"play time", Field::PlayTime, "1234", true, true, 20, false, false},
+        {"the value already there", Field::Track, "Song", true, false, 0, false, false},
         {"field 0", 0, "x", true, false, 0, false, false},
         {"field 54", 54, "x", true, false, 0, false, false},
     };
@@ -310,7 +310,7 @@ TEST_F(LibraryDatabaseTest, SetRecordFieldRefusesTabsAndLineBreaks) {
     for (const QString value : {"a\tb", "a\rb", "a\nb", "\r\n", "end\t"}) {
         SCOPED_TRACE(value.toStdString());
         Load({line});
-        EXPECT_FALSE(db.SetRecordField(0, value, 4));
+        EXPECT_FALSE(db.SetRecordField(0, value, Field::Track));
         EXPECT_EQ(db.Records().At(0), line);
         EXPECT_EQ(db.State().SaveCountdown, 0);
     }
@@ -321,7 +321,7 @@ TEST_F(LibraryDatabaseTest, SetRecordFieldIgnoresRowsOutOfRange) {
     Load({TrackRecord("A", "B", "01", "T", "K")});
     for (int row : {-1, 1, 1000}) {
         SCOPED_TRACE(row);
-        EXPECT_FALSE(db.SetRecordField(row, "x", 4));
+        EXPECT_FALSE(db.SetRecordField(row, "x", Field::Track));
     }
     EXPECT_EQ(db.State().SaveCountdown, 0);
 }
@@ -330,17 +330,17 @@ TEST_F(LibraryDatabaseTest, SetRecordFieldRefusesALineTooLongAndKeepsEveryField)
     const QString line = TrackRecord("Artist", "Album", "01", "Song", "K1");
     const int room = MaxRecordTail - int(line.size() - line.indexOf('\t'));
     Load({line});
-    ASSERT_TRUE(db.SetRecordField(0, QString(room, 'c'), 33));  // exactly at the limit
+    ASSERT_TRUE(db.SetRecordField(0, QString(room, 'c'), Field::Comment));  // exactly at the limit
     const QString full = db.Records().At(0);
 
-    EXPECT_FALSE(db.SetRecordField(0, QString(room + 1, 'c'), 33));
+    EXPECT_FALSE(db.SetRecordField(0, QString(room + 1, 'c'), Field::Comment));
     EXPECT_EQ(db.Records().At(0), full);
     EXPECT_THAT(LoggedMessages(EventLogPath).join('\n').toStdString(),
                 HasSubstr("Field 33 of record K1 not changed"));
 
     // Field 1 lies before the measured part; a shorter field is always taken.
-    EXPECT_TRUE(db.SetRecordField(0, QString(2000, 'a'), 1));
-    EXPECT_TRUE(db.SetRecordField(0, "short", 33));
+    EXPECT_TRUE(db.SetRecordField(0, QString(2000, 'a'), Field::AlbumArtist));
+    EXPECT_TRUE(db.SetRecordField(0, "short", Field::Comment));
 }
 
 TEST_F(LibraryDatabaseTest, SortOrdersRowsAndSetsGroupRanges) {
@@ -377,7 +377,7 @@ TEST_F(LibraryDatabaseTest, SortOrdersRowsAndSetsGroupRanges) {
         EXPECT_EQ(db.State().SaveCountdown, 20);
         EXPECT_FALSE(db.State().SortRequested);
         for (int row = 0; row < db.Records().Count(); ++row)
-            EXPECT_EQ(db.FindRecordByKey(db.Records().GetField(row, 10)), row);
+            EXPECT_EQ(db.FindRecordByKey(db.Records().GetField(row, Field::DbKey)), row);
         EXPECT_TRUE(db.CheckDatabaseOrder());
     }
 }
@@ -385,7 +385,7 @@ TEST_F(LibraryDatabaseTest, SortOrdersRowsAndSetsGroupRanges) {
 TEST_F(LibraryDatabaseTest, SortIsSkippedWhenOnlyOtherFieldsChanged) {
     LoadSorted({TrackRecord("B", "X", "01", "b", "K2"), TrackRecord("A", "X", "01", "a", "K1")});
     const QStringList before = db.Records().Lines();
-    db.SetRecordField(1, "0", 30);
+    db.SetRecordField(1, "0", Field::NtStat);
     db.SortDatabase();
     EXPECT_TRUE(view.events.isEmpty());
     EXPECT_EQ(db.Records().At(0), before[0]);
@@ -396,14 +396,14 @@ TEST_F(LibraryDatabaseTest, OrderCheckSortsOnlyWhenRowsAreOutOfOrder) {
                 TrackRecord("A", "Yank", "01", "t3", "K3")});
 
     // Still in order, but row 1 now starts an album of its own: the groups follow.
-    db.SetRecordField(1, "Xs", 2);
+    db.SetRecordField(1, "Xs", Field::Album);
     db.SortDatabase();
     EXPECT_TRUE(view.events.isEmpty());
     EXPECT_THAT(Groups(), ElementsAre("0-2/0-0", "0-2/1-1", "0-2/2-2"));
     EXPECT_FALSE(db.State().OrderCheckRequested);
 
     // Out of order: sorted.
-    db.SetRecordField(0, "Z", 1);
+    db.SetRecordField(0, "Z", Field::AlbumArtist);
     EXPECT_FALSE(db.CheckDatabaseOrder());
     EXPECT_TRUE(db.State().SortRequested);
     EXPECT_FALSE(db.State().OrderCheckRequested);
@@ -420,11 +420,11 @@ TEST_F(LibraryDatabaseTest, DuplicateKeyDropsTheRecordWhoseRowSortsLaterAsText) 
                                  QString("t%1").arg(i), QString("K%1").arg(i)));
     LoadSorted(lines);
     // Rows 2 and 10 share a key: "10" sorts before "2", so row 2 goes.
-    db.SetRecordField(10, "K2", 10);
+    db.SetRecordField(10, "K2", Field::DbKey);
     db.RebuildKeyIndex();
     EXPECT_EQ(db.Records().Count(), 10);
     EXPECT_FALSE(Titles().contains("t2"));
-    EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("K2"), 4), "t10");
+    EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("K2"), Field::Track), "t10");
     EXPECT_TRUE(db.CheckDatabaseOrder());
     EXPECT_EQ(Groups().last(), "9-9/9-9");
     EXPECT_EQ(db.Index().Count(), 10);
@@ -444,7 +444,7 @@ TEST(KeyIndexTest, FindsAndDropsAsTheComparisonDecides) {
     };
     QStringList records;
     for (const QString& key : keys)
-        records.append(RecordLine({{10, key}}));
+        records.append(RecordLine({{Field::DbKey, key}}));
     KeyIndex index;
     const QList<int> dropped = index.Rebuild(records);
     EXPECT_EQ(index.Count(), keys.size());

@@ -3,6 +3,7 @@
 #include "ModalAnswer.h"
 #include "library/BusyCursor.h"
 #include "library/DatabaseFixture.h"
+#include "library/RecordFields.h"
 #include "support/ScriptedMessageDialog.h"
 #include "library/ui/TAAEditForm.h"
 #include "library/ui/TDBUtilitiesForm.h"
@@ -69,10 +70,10 @@ TEST_F(LibraryFormsTest, TheEditorGreysMixedSettingsAndAGreyedBoxLeavesTheMixedS
     EXPECT_EQ(form.AAMessages()->text(), " Changes applied");
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(db_.Records().GetField(row, 11).mid(2, 1), "1");
-        EXPECT_EQ(db_.Records().GetField(row, 13), "m");
+        EXPECT_EQ(db_.Records().GetField(row, Field::LibraryViews).mid(2, 1), "1");
+        EXPECT_EQ(db_.Records().GetField(row, Field::Tempo), "m");
     }
-    EXPECT_EQ(db_.Records().GetField(3, 13), "") << "outside the artist";
+    EXPECT_EQ(db_.Records().GetField(3, Field::Tempo), "") << "outside the artist";
 
     form.Button("Show info for entire Library")->click();
     EXPECT_EQ(form.windowTitle(), "DB Info for all Tracks");
@@ -91,7 +92,7 @@ TEST_F(LibraryFormsTest, SteppingAppliesAndMovesToTheNextNode) {
     EXPECT_EQ(form.AAlbEdit()->text(), "Morning");
     form.AAlbEdit()->setText("Dusk");
     QTest::keyClick(&form, Qt::Key_PageDown);
-    EXPECT_EQ(db_.Records().GetField(1, 2), "Dusk");
+    EXPECT_EQ(db_.Records().GetField(1, Field::Album), "Dusk");
     EXPECT_EQ(selected, QList<int>{2});
     EXPECT_EQ(form.windowTitle(), "DB Info for Album : Night");
     // Overtype in a full year box.
@@ -161,7 +162,7 @@ TEST_F(LibraryFormsTest, TheSpreadsheetEditsOnlyThroughF2WhileAllowEditIsDown) {
     EXPECT_EQ(sheet->columnWidth(5), 180);
 
     form.Button("Update")->click();
-    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k0"), 4), "First Light");
+    EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k0"), Field::Track), "First Light");
     EXPECT_FALSE(form.Button("Update")->isEnabled());
 }
 

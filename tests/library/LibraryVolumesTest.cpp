@@ -61,7 +61,11 @@ TEST(DriveList, ParsingToleratesHandEditsAndOldLetters) {
 // A record on the volume, with its path, online flag and drive type.
 QString VolumeRecord(const QString& key, const QString& volume, const QString& path, const QString& online,
                      const QString& type) {
-    return RecordLine({{10, key}, {18, path}, {21, online}, {27, type}, {36, volume}});
+    return RecordLine({{Field::DbKey, key},
+                       {Field::FileName, path},
+                       {Field::Online, online},
+                       {Field::DrvType, type},
+                       {Field::VolLabel, volume}});
 }
 
 // Volume names as the scan stores them: labels under lower-case mount points are lower case.
@@ -135,11 +139,11 @@ TEST_F(LibraryVolumesTest, VolumeInAnotherDriveMovesItsRecords) {
     table_.BringBack("/media/cd0", "/media/cd1");
     db_.State().SaveCountdown = 0;
     EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
-    EXPECT_EQ(Field(0, 18), "/media/cd1/Jazz/a.mp3");
-    EXPECT_EQ(Field(0, 21), "1");
-    EXPECT_EQ(Field(1, 18), "/media/cd1/b.mp3");
-    EXPECT_EQ(Field(1, 21), "");
-    EXPECT_EQ(Field(2, 18), "/media/cd1/c.mp3");
+    EXPECT_EQ(Field(0, Field::FileName), "/media/cd1/Jazz/a.mp3");
+    EXPECT_EQ(Field(0, Field::Online), "1");
+    EXPECT_EQ(Field(1, Field::FileName), "/media/cd1/b.mp3");
+    EXPECT_EQ(Field(1, Field::Online), "");
+    EXPECT_EQ(Field(2, Field::FileName), "/media/cd1/c.mp3");
     EXPECT_EQ(volumes_.VolumeList,
               (QStringList{VolumeLine("jazz", "1", "5", "/media/cd1"), VolumeLine("rock", "", "5", "/media/cd1")}));
     EXPECT_EQ(db_.State().SaveCountdown, SaveDelaySeconds);
@@ -158,9 +162,9 @@ TEST_F(LibraryVolumesTest, VolumeInAnotherDriveMovesItsRecords) {
     // Rock comes back in the other tray.
     table_.BringBack("/media/cd1", "/media/cd0");
     EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
-    EXPECT_EQ(Field(1, 18), "/media/cd0/b.mp3");
-    EXPECT_EQ(Field(1, 21), "1");
-    EXPECT_EQ(Field(0, 18), "/media/cd1/Jazz/a.mp3");
+    EXPECT_EQ(Field(1, Field::FileName), "/media/cd0/b.mp3");
+    EXPECT_EQ(Field(1, Field::Online), "1");
+    EXPECT_EQ(Field(0, Field::FileName), "/media/cd1/Jazz/a.mp3");
 }
 
 TEST_F(LibraryVolumesTest, OfflineShareComesBackUnderAnotherMountPoint) {
@@ -174,16 +178,16 @@ TEST_F(LibraryVolumesTest, OfflineShareComesBackUnderAnotherMountPoint) {
 
     table_.TakeOffline("/mnt/nas");
     EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
-    EXPECT_EQ(Field(0, 21), "");
-    EXPECT_EQ(Field(0, 18), "/mnt/nas/Music/a b, c.mp3");
-    EXPECT_EQ(Field(1, 21), "1");
+    EXPECT_EQ(Field(0, Field::Online), "");
+    EXPECT_EQ(Field(0, Field::FileName), "/mnt/nas/Music/a b, c.mp3");
+    EXPECT_EQ(Field(1, Field::Online), "1");
     EXPECT_FALSE(volumes_.GetVolumeOnlineStatus("1A2B-3C4D"));
 
     table_.BringBack("/mnt/nas", "/media/share");
     EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
-    EXPECT_EQ(Field(0, 21), "1");
-    EXPECT_EQ(Field(0, 18), "/media/share/Music/a b, c.mp3");
-    EXPECT_EQ(Field(1, 18), "/home/u/d.mp3");
+    EXPECT_EQ(Field(0, Field::Online), "1");
+    EXPECT_EQ(Field(0, Field::FileName), "/media/share/Music/a b, c.mp3");
+    EXPECT_EQ(Field(1, Field::FileName), "/home/u/d.mp3");
     EXPECT_TRUE(volumes_.GetVolumeOnlineStatus("1A2B-3C4D"));
 }
 
@@ -195,8 +199,8 @@ TEST_F(LibraryVolumesTest, RecordOfUnknownDriveGoesOnlineWithoutMoving) {
     volumes_.PolledDrives = {"/", "/run/media/stick"};
     table_.Add("/run/media/stick", DriveType::Removable, "stick");
     EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
-    EXPECT_EQ(Field(0, 21), "1");
-    EXPECT_EQ(Field(0, 18), "/media/stick/a.mp3") << "a path is never moved from a guessed drive";
+    EXPECT_EQ(Field(0, Field::Online), "1");
+    EXPECT_EQ(Field(0, Field::FileName), "/media/stick/a.mp3") << "a path is never moved from a guessed drive";
 }
 
 TEST_F(LibraryVolumesTest, DrivesThatAreNotReadyHoldNoVolume) {
@@ -206,9 +210,9 @@ TEST_F(LibraryVolumesTest, DrivesThatAreNotReadyHoldNoVolume) {
     volumes_.MakeVolumeList();
     table_.SetReady("/media/cd0", false);
     EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
-    EXPECT_EQ(Field(0, 21), "");
-    EXPECT_EQ(Field(1, 21), "") << "a drive that is not ready is no volume called NR";
-    EXPECT_EQ(Field(0, 18), "/media/cd0/a.mp3");
+    EXPECT_EQ(Field(0, Field::Online), "");
+    EXPECT_EQ(Field(1, Field::Online), "") << "a drive that is not ready is no volume called NR";
+    EXPECT_EQ(Field(0, Field::FileName), "/media/cd0/a.mp3");
 }
 
 TEST_F(LibraryVolumesTest, SameVolumeNameInTwoDrivesFillsLinesInOrder) {
@@ -242,7 +246,7 @@ TEST_F(LibraryVolumesTest, ClosedDatabaseAndReentryDoNothing) {
     volumes_.SetAvailabilityChangedHandler([&] { inner = volumes_.UpdateDBVolumeStatus(); });
     EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
     EXPECT_FALSE(inner);
-    EXPECT_EQ(Field(0, 18), "/media/cd0/a.mp3");
+    EXPECT_EQ(Field(0, Field::FileName), "/media/cd0/a.mp3");
 }
 
 TEST_F(LibraryVolumesTest, FailureMidwayKeepsTheOldListSoTheNextUpdateRedoesTheRecords) {
@@ -262,15 +266,15 @@ TEST_F(LibraryVolumesTest, FailureMidwayKeepsTheOldListSoTheNextUpdateRedoesTheR
     EXPECT_FALSE(volumes_.UpdateDBVolumeStatus());
     EXPECT_EQ(volumes_.VolumeList, list);
     EXPECT_EQ(refreshes_, 0);
-    EXPECT_EQ(Field(0, 18), "/media/cd1/0.mp3");
-    EXPECT_EQ(Field(1, 18), "/media/cd0/1.mp3");
+    EXPECT_EQ(Field(0, Field::FileName), "/media/cd1/0.mp3");
+    EXPECT_EQ(Field(1, Field::FileName), "/media/cd0/1.mp3");
 
     volumes_.SetRecordUpdateHook({});
     EXPECT_TRUE(volumes_.UpdateDBVolumeStatus()) << "the guard was released and the change is seen again";
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(Field(row, 18), QStringLiteral("/media/cd1/%1.mp3").arg(row));
-        EXPECT_EQ(Field(row, 21), "1");
+        EXPECT_EQ(Field(row, Field::FileName), QStringLiteral("/media/cd1/%1.mp3").arg(row));
+        EXPECT_EQ(Field(row, Field::Online), "1");
     }
     EXPECT_EQ(volumes_.VolumeList, QStringList{VolumeLine("jazz", "1", "5", "/media/cd1")});
 }

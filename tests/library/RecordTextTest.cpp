@@ -1,5 +1,6 @@
 #include "DatabaseFixture.h"
 #include "QtPrinters.h"
+#include "library/RecordFields.h"
 #include "library/RecordText.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ TEST(RecordTextTest, GetArtistReadsTheModeAndSwapsNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString line = RecordLine({{1, c.field1}, {16, c.field16}, {15, c.swap}});
+        const QString line =
+            RecordLine({{Field::AlbumArtist, c.field1}, {Field::TrackArtist, c.field16}, {Field::SwapNames, c.swap}});
         EXPECT_EQ(GetArtist(line, c.kind, c.track_mode), c.expected);
     }
 }
@@ -52,7 +54,10 @@ TEST(RecordTextTest, GetTrimmedTimeIsNegativeForTrimmedTracks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.duration + " " + c.start + " " + c.end + " " + c.fade_out).toStdString());
-        const QString line = RecordLine({{20, c.duration}, {22, c.start}, {23, c.end}, {25, c.fade_out}});
+        const QString line = RecordLine({{Field::PlayTime, c.duration},
+                                         {Field::StartTime, c.start},
+                                         {Field::EndTime, c.end},
+                                         {Field::FadeOutDur, c.fade_out}});
         EXPECT_EQ(GetTrimmedTime(line), c.expected);
     }
 }

@@ -118,7 +118,7 @@ struct RealScene {
     }
     int Row(const QString& path) const {
         for (int row = 0; row < db.Records().Count(); ++row)
-            if (db.Records().GetField(row, 18) == path)
+            if (db.Records().GetField(row, Field::FileName) == path)
                 return row;
         return -1;
     }
@@ -162,27 +162,32 @@ TEST(ScanOfRealFiles, RecordsTakeTheirTitlesFromTagsOrFoldersAndTheirCategoryFro
         for (const Expected& e : c.expected) {
             const QString& path = scene.*e.file;
             SCOPED_TRACE(path.toStdString());
-            const QStringList got = {scene.Field(path, 1), scene.Field(path, 16), scene.Field(path, 2),
-                                     scene.Field(path, 3), scene.Field(path, 4)};
+            const QStringList got = {scene.Field(path, Field::AlbumArtist), scene.Field(path, Field::TrackArtist),
+                                     scene.Field(path, Field::Album), scene.Field(path, Field::TrackNo),
+                                     scene.Field(path, Field::Track)};
             EXPECT_EQ(got, e.titles);
-            EXPECT_EQ(scene.Field(path, 12), Category(e.category));
-            EXPECT_EQ(scene.Field(path, 52), e.tag_kind);
-            EXPECT_EQ(scene.Field(path, 10), MakeRecordKey(path, path));
-            EXPECT_EQ(scene.Field(path, 36), "MUSIC");
-            EXPECT_EQ(scene.Field(path, 27), "3");
+            EXPECT_EQ(scene.Field(path, Field::Categories), Category(e.category));
+            EXPECT_EQ(scene.Field(path, Field::Id3Ver), e.tag_kind);
+            EXPECT_EQ(scene.Field(path, Field::DbKey), MakeRecordKey(path, path));
+            EXPECT_EQ(scene.Field(path, Field::VolLabel), "MUSIC");
+            EXPECT_EQ(scene.Field(path, Field::DrvType), "3");
         }
     }
     RealScene scene;
     ASSERT_TRUE(scene.Scan());
     const QString stamp = QString::number(qint32(PackFileDateTime(scene.when)));
-    EXPECT_EQ(scene.Field(scene.tagged, 10), stamp + "07SONGTITLEBAND");
-    const QList<std::pair<int, QString>> facts = {{20, "52"}, {49, "128"}, {51, "44100"}, {53, "S"}, {50, ""}};
+    EXPECT_EQ(scene.Field(scene.tagged, Field::DbKey), stamp + "07SONGTITLEBAND");
+    const QList<std::pair<int, QString>> facts = {{Field::PlayTime, "52"},
+                                                  {Field::BitRate, "128"},
+                                                  {Field::SampleRate, "44100"},
+                                                  {Field::Mode, "S"},
+                                                  {Field::Vbr, ""}};
     for (const auto& [n, value] : facts) {
         SCOPED_TRACE(n);
         EXPECT_EQ(scene.Field(scene.tagged, n), value);
     }
-    EXPECT_EQ(scene.Field(scene.wav, 20), "10000");
-    EXPECT_EQ(scene.Field(scene.wav, 53), "M");
+    EXPECT_EQ(scene.Field(scene.wav, Field::PlayTime), "10000");
+    EXPECT_EQ(scene.Field(scene.wav, Field::Mode), "M");
 
     // The new records are in view 0; the computed "No Catg." view holds the one without a genre.
     scene.db.LoadDefaultViewNames();
@@ -193,12 +198,16 @@ TEST(ScanOfRealFiles, RecordsTakeTheirTitlesFromTagsOrFoldersAndTheirCategoryFro
     const std::optional<LoadedView> no_category = LoadView(scene.db, 30, false, filter);
     ASSERT_TRUE(no_category);
     EXPECT_EQ(no_category->tracks, 1);
-    EXPECT_EQ(scene.Field(scene.wav, 17), "1");
+    EXPECT_EQ(scene.Field(scene.wav, Field::ViewMark), "1");
 }
 
 TEST(ScanOfRealFiles, BadInputIsSkippedWithALogLineAndTheScanGoesOn) {
     RealScene scene;
-    scene.db.Records().Append(RecordLine({{1, "Kept"}, {5, "1"}, {10, "1KEPT"}, {18, "/elsewhere/kept.mp3"}, {36, "OTHER"}}));
+    scene.db.Records().Append(RecordLine({{Field::AlbumArtist, "Kept"},
+                                          {Field::Exists, "1"},
+                                          {Field::DbKey, "1KEPT"},
+                                          {Field::FileName, "/elsewhere/kept.mp3"},
+                                          {Field::VolLabel, "OTHER"}}));
     const QString empty = scene.Music("Music/Band/Album/empty.mp3", "");
     const QString noise = scene.Music("Music/Band/Album/noise.mp3", QByteArray(3000, 'x'));
     // A shortcut whose target is gone.
@@ -257,9 +266,9 @@ TEST(ScanOfRealFiles, ARescanAfterMovingChangingAndDeletingFilesReconciles) {
     const QString in_view_2 = "101" + QString(29, '0');
     // The user's settings on two tracks.
     for (const QString& path : {scene.tagged, scene.disc}) {
-        scene.db.SetRecordField(scene.Row(path), in_view_2, 11);
-        scene.db.SetRecordField(scene.Row(path), "12000", 26);
-        scene.db.SetRecordField(scene.Row(path), "Edited", 4);
+        scene.db.SetRecordField(scene.Row(path), in_view_2, Field::LibraryViews);
+        scene.db.SetRecordField(scene.Row(path), "12000", Field::Volume);
+        scene.db.SetRecordField(scene.Row(path), "Edited", Field::Track);
     }
     // Moved (the date stays), changed (a new date) and deleted.
     const QString moved = scene.scratch.file("Music/Band/Other/07 Song Title - Band.mp3");
@@ -285,13 +294,13 @@ TEST(ScanOfRealFiles, ARescanAfterMovingChangingAndDeletingFilesReconciles) {
     EXPECT_EQ(scene.Row(scene.tagged), -1);
     for (const QString& path : {moved, scene.disc}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(scene.Field(path, 10), MakeRecordKey(path, path));
-        EXPECT_EQ(scene.Field(path, 11), in_view_2);
-        EXPECT_EQ(scene.Field(path, 26), "12000");
-        EXPECT_EQ(scene.Field(path, 4), "Edited");
-        EXPECT_EQ(scene.Field(path, 21), "1");
+        EXPECT_EQ(scene.Field(path, Field::DbKey), MakeRecordKey(path, path));
+        EXPECT_EQ(scene.Field(path, Field::LibraryViews), in_view_2);
+        EXPECT_EQ(scene.Field(path, Field::Volume), "12000");
+        EXPECT_EQ(scene.Field(path, Field::Track), "Edited");
+        EXPECT_EQ(scene.Field(path, Field::Online), "1");
     }
-    EXPECT_EQ(scene.Field(scene.disc, 12), Category(kJazz));
+    EXPECT_EQ(scene.Field(scene.disc, Field::Categories), Category(kJazz));
     EXPECT_EQ(scene.db.Index().Count(), 3);
 
     // Nothing changed since: a third scan reads no file and the clean-up changes nothing.
@@ -324,8 +333,8 @@ TEST(ScanOfRealFiles, AVolumeUnderAnotherMountPointIsReconciledThere) {
     scene.scan.CleanUpVolume("STICK", false);
 
     const QString song_now = second + "/Band/Album/Song.mp3";
-    EXPECT_EQ(scene.Field(song_now, 10), MakeRecordKey(song_now, song_now));
-    EXPECT_EQ(scene.Field(song_now, 36), "STICK");
+    EXPECT_EQ(scene.Field(song_now, Field::DbKey), MakeRecordKey(song_now, song_now));
+    EXPECT_EQ(scene.Field(song_now, Field::VolLabel), "STICK");
     EXPECT_EQ(scene.Row(song), -1);
     EXPECT_EQ(scene.Row(other), -1);
     EXPECT_EQ(scene.db.Records().Count(), 1);

@@ -136,7 +136,7 @@ struct ScanScene {
     }
     int Row(const QString& path) const {
         for (int row = 0; row < db.Records().Count(); ++row)
-            if (db.Records().GetField(row, 18) == path)
+            if (db.Records().GetField(row, Field::FileName) == path)
                 return row;
         return -1;
     }
@@ -219,8 +219,10 @@ TEST(ScanFormatRec, TitlesComeFromTheChosenSources) {
         context.services = &scene.services;
         const QString record = FormatRec(FoundFileLine(path, "1KEY", "MUSIC", "3"), context);
         ASSERT_EQ(CountFields(record), 53);
-        const QStringList got = {GetField(record, 1), GetField(record, 16), GetField(record, 2), GetField(record, 3),
-                                 GetField(record, 4), GetField(record, 33), GetField(record, 15)};
+        const QStringList got = {GetField(record, Field::AlbumArtist), GetField(record, Field::TrackArtist),
+                                 GetField(record, Field::Album),       GetField(record, Field::TrackNo),
+                                 GetField(record, Field::Track),       GetField(record, Field::Comment),
+                                 GetField(record, Field::SwapNames)};
         EXPECT_EQ(got, c.expected);
     }
 }
@@ -233,10 +235,29 @@ TEST(ScanFormatRec, FillsTheFileFactsAndTheDefaults) {
     context.services = &scene.services;
     const QString record = FormatRec(FoundFileLine(path, "99X", "MUSIC", "3"), context);
     const QList<std::pair<int, QString>> expected = {
-        {5, "1"},      {6, "-1"},  {7, "-1"},        {8, "-1"},       {9, "-1"},     {10, "99X"},
-        {11, "1" + QString(31, '0')}, {12, kRockCategory}, {13, "m"},  {14, "m"},     {17, "1"},
-        {18, path},    {20, "180000"}, {21, "1"},    {23, "-1"},      {27, "3"},     {32, "Rock"},
-        {36, "MUSIC"}, {49, "128"}, {50, ""},         {51, "44100"},   {52, "2"},     {53, "J"},
+        {Field::Exists, "1"},
+        {Field::ArtFi, "-1"},
+        {Field::ArtLi, "-1"},
+        {Field::AlbFi, "-1"},
+        {Field::AlbLi, "-1"},
+        {Field::DbKey, "99X"},
+        {Field::LibraryViews, "1" + QString(31, '0')},
+        {Field::Categories, kRockCategory},
+        {Field::Tempo, "m"},
+        {Field::Loud, "m"},
+        {Field::ViewMark, "1"},
+        {Field::FileName, path},
+        {Field::PlayTime, "180000"},
+        {Field::Online, "1"},
+        {Field::EndTime, "-1"},
+        {Field::DrvType, "3"},
+        {Field::Genre, "Rock"},
+        {Field::VolLabel, "MUSIC"},
+        {Field::BitRate, "128"},
+        {Field::Vbr, ""},
+        {Field::SampleRate, "44100"},
+        {Field::Id3Ver, "2"},
+        {Field::Mode, "J"},
     };
     for (const auto& [n, value] : expected) {
         SCOPED_TRACE(n);
@@ -265,13 +286,13 @@ TEST(ScanFindFiles, ScansTheTreeIntoRecords) {
     EXPECT_EQ(scene.new_record_calls, 1);
     EXPECT_EQ(scene.scan.ScannedVolumes(), QStringList({"MUSIC"}));
     const QString stamp = QString::number(qint32(PackFileDateTime(QDateTime(QDate(2005, 6, 7), QTime(8, 9, 10)))));
-    EXPECT_EQ(scene.Field(song, 10), stamp + "07SONG");
-    EXPECT_EQ(scene.Field(song, 1), "Band");
-    EXPECT_EQ(scene.Field(song, 2), "Album");
-    EXPECT_EQ(scene.Field(song, 4), "Song");
-    EXPECT_EQ(scene.Field(song, 3), "07");
-    EXPECT_EQ(scene.Field(wav, 10), stamp + "LIVE");
-    EXPECT_EQ(scene.Field(inner, 36), "MUSIC");
+    EXPECT_EQ(scene.Field(song, Field::DbKey), stamp + "07SONG");
+    EXPECT_EQ(scene.Field(song, Field::AlbumArtist), "Band");
+    EXPECT_EQ(scene.Field(song, Field::Album), "Album");
+    EXPECT_EQ(scene.Field(song, Field::Track), "Song");
+    EXPECT_EQ(scene.Field(song, Field::TrackNo), "07");
+    EXPECT_EQ(scene.Field(wav, Field::DbKey), stamp + "LIVE");
+    EXPECT_EQ(scene.Field(inner, Field::VolLabel), "MUSIC");
     EXPECT_EQ(scene.Row(copy1) >= 0, true);
     EXPECT_EQ(scene.Row(copy2), -1);
     EXPECT_EQ(scene.Row(empty), -1);
@@ -318,10 +339,10 @@ TEST(ScanFindFiles, ARescanMatchesKnownFilesWithoutReadingThemAndCleanUpReconcil
     ASSERT_EQ(scene.db.Records().Count(), 4);
     // The user's settings on the changed track, to be carried over.
     const int row = scene.Row(changed);
-    scene.db.SetRecordField(row, "Edited Title", 4);
-    scene.db.SetRecordField(scene.Row(changed), "20000", 26);
-    scene.db.SetRecordField(scene.Row(changed), "2", 30);
-    scene.db.SetRecordField(scene.Row(changed), "0001" + QString(28, '0'), 12);
+    scene.db.SetRecordField(row, "Edited Title", Field::Track);
+    scene.db.SetRecordField(scene.Row(changed), "20000", Field::Volume);
+    scene.db.SetRecordField(scene.Row(changed), "2", Field::NtStat);
+    scene.db.SetRecordField(scene.Row(changed), "0001" + QString(28, '0'), Field::Categories);
 
     const QString moved_to = scene.scratch.file("Music/Other/Moved.mp3");
     QDir().mkpath(scene.scratch.file("Music/Other"));
@@ -332,7 +353,7 @@ TEST(ScanFindFiles, ARescanMatchesKnownFilesWithoutReadingThemAndCleanUpReconcil
 
     ASSERT_TRUE(scene.Scan());
     EXPECT_EQ(scene.services.info_reads, 1); // only the changed file is new
-    EXPECT_EQ(scene.Field(moved_to, 10), MakeRecordKey(moved_to, moved_to));
+    EXPECT_EQ(scene.Field(moved_to, Field::DbKey), MakeRecordKey(moved_to, moved_to));
     EXPECT_EQ(scene.db.Records().Count(), 5);
 
     EXPECT_TRUE(scene.scan.CleanUpVolume("MUSIC", false));
@@ -340,11 +361,11 @@ TEST(ScanFindFiles, ARescanMatchesKnownFilesWithoutReadingThemAndCleanUpReconcil
     EXPECT_EQ(scene.db.Records().Count(), 3);
     EXPECT_EQ(scene.Row(gone), -1);
     EXPECT_GE(scene.Row(keep), 0);
-    EXPECT_EQ(scene.Field(changed, 10), MakeRecordKey(changed, changed));
-    EXPECT_EQ(scene.Field(changed, 4), "Edited Title");
-    EXPECT_EQ(scene.Field(changed, 26), "20000");
-    EXPECT_EQ(scene.Field(changed, 30), "2");
-    EXPECT_EQ(scene.Field(changed, 12), "0001" + QString(28, '0'));
+    EXPECT_EQ(scene.Field(changed, Field::DbKey), MakeRecordKey(changed, changed));
+    EXPECT_EQ(scene.Field(changed, Field::Track), "Edited Title");
+    EXPECT_EQ(scene.Field(changed, Field::Volume), "20000");
+    EXPECT_EQ(scene.Field(changed, Field::NtStat), "2");
+    EXPECT_EQ(scene.Field(changed, Field::Categories), "0001" + QString(28, '0'));
     EXPECT_EQ(scene.db.Index().Count(), 3);
 }
 
@@ -411,12 +432,20 @@ TEST(ScanFindFiles, RecordsOfAnotherVolumeInARemovableDriveGoOffline) {
     const QString stick = scene.scratch.file("stick");
     scene.drives.Add(stick, DriveType::Removable, "NEW");
     scene.Music("stick/new.mp3");
-    scene.db.Records().Append(RecordLine({{1, "A"}, {10, "1OLD"}, {18, stick + "/old.mp3"}, {21, "1"}, {36, "OLD"}}));
-    scene.db.Records().Append(RecordLine({{1, "B"}, {10, "2HERE"}, {18, stick + "/here.mp3"}, {21, "1"}, {36, "NEW"}}));
+    scene.db.Records().Append(RecordLine({{Field::AlbumArtist, "A"},
+                                          {Field::DbKey, "1OLD"},
+                                          {Field::FileName, stick + "/old.mp3"},
+                                          {Field::Online, "1"},
+                                          {Field::VolLabel, "OLD"}}));
+    scene.db.Records().Append(RecordLine({{Field::AlbumArtist, "B"},
+                                          {Field::DbKey, "2HERE"},
+                                          {Field::FileName, stick + "/here.mp3"},
+                                          {Field::Online, "1"},
+                                          {Field::VolLabel, "NEW"}}));
     scene.SearchPaths({"1\t" + stick + "\t"});
     ASSERT_TRUE(scene.Scan());
-    EXPECT_EQ(scene.Field(stick + "/old.mp3", 21), "");
-    EXPECT_EQ(scene.Field(stick + "/here.mp3", 21), "1");
+    EXPECT_EQ(scene.Field(stick + "/old.mp3", Field::Online), "");
+    EXPECT_EQ(scene.Field(stick + "/here.mp3", Field::Online), "1");
 }
 
 TEST(ScanRecheckAlbumArtist, KeepsTheBetterOfTrueDuplicatesOnly) {
@@ -425,8 +454,18 @@ TEST(ScanRecheckAlbumArtist, KeepsTheBetterOfTrueDuplicatesOnly) {
     const QString key = MakeRecordKey(on_disk, on_disk);
     auto record = [&](const QString& artist, const QString& track_no, const QString& path, const QString& rkey,
                       const QString& views, const QString& type) {
-        return RecordLine({{1, artist}, {2, "Album"}, {3, track_no}, {4, "Title"}, {5, "1"}, {10, rkey},
-                           {11, views}, {12, kNoCategory}, {17, "1"}, {18, path}, {27, type}, {36, "MUSIC"}});
+        return RecordLine({{Field::AlbumArtist, artist},
+                           {Field::Album, "Album"},
+                           {Field::TrackNo, track_no},
+                           {Field::Track, "Title"},
+                           {Field::Exists, "1"},
+                           {Field::DbKey, rkey},
+                           {Field::LibraryViews, views},
+                           {Field::Categories, kNoCategory},
+                           {Field::ViewMark, "1"},
+                           {Field::FileName, path},
+                           {Field::DrvType, type},
+                           {Field::VolLabel, "MUSIC"}});
     };
     const QString view1 = "01" + QString(30, '0');
     const QString view2 = "001" + QString(29, '0');
@@ -444,8 +483,9 @@ TEST(ScanRecheckAlbumArtist, KeepsTheBetterOfTrueDuplicatesOnly) {
     EXPECT_TRUE(scene.scan.RecheckAlbumArtist("bAnD"));
     EXPECT_EQ(reloads, 1);
     ASSERT_EQ(scene.db.Records().Count(), 2);
-    EXPECT_EQ(scene.Field(on_disk, 11), "011" + QString(29, '0'));
-    EXPECT_EQ(scene.Field(on_disk, 1), scene.Field(scene.scratch.file("Music/b.mp3"), 1));
+    EXPECT_EQ(scene.Field(on_disk, Field::LibraryViews), "011" + QString(29, '0'));
+    EXPECT_EQ(scene.Field(on_disk, Field::AlbumArtist),
+              scene.Field(scene.scratch.file("Music/b.mp3"), Field::AlbumArtist));
     EXPECT_FALSE(scene.scan.RecheckAlbumArtist("Nobody"));
 }
 

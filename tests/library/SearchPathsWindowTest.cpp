@@ -94,7 +94,7 @@ protected:
     }
     int Row(const QString& path) const {
         for (int row = 0; row < db.Records().Count(); ++row)
-            if (db.Records().GetField(row, 18) == path)
+            if (db.Records().GetField(row, Field::FileName) == path)
                 return row;
         return -1;
     }
@@ -129,9 +129,9 @@ TEST_F(SearchPathsWindowTest, ASearchAddsUpdatesAndReconcilesTheRecordsOfTheTick
     ASSERT_TRUE(form->SearchBtn->isEnabled());
     form->SearchBtn->click();
     EXPECT_EQ(db.Records().Count(), 2);
-    EXPECT_EQ(db.Records().GetField(Row(song), 4), "Song");
-    EXPECT_EQ(db.Records().GetField(Row(song), 1), "Band");
-    EXPECT_EQ(db.Records().GetField(Row(live), 2), "Album");
+    EXPECT_EQ(db.Records().GetField(Row(song), Field::Track), "Song");
+    EXPECT_EQ(db.Records().GetField(Row(song), Field::AlbumArtist), "Band");
+    EXPECT_EQ(db.Records().GetField(Row(live), Field::Album), "Album");
     EXPECT_EQ(form->result(), QDialog::Accepted) << "a search that found files ends with OK";
     EXPECT_EQ(filter_switches, 1) << "the filter is switched off for the search";
     EXPECT_FALSE(LibraryFilter.FilterOn);
@@ -150,12 +150,12 @@ TEST_F(SearchPathsWindowTest, ASearchAddsUpdatesAndReconcilesTheRecordsOfTheTick
     SetFileTime(song, when.addDays(1));
     QFile::remove(live);
     const QString added = Music("Music/Band/Album/04 New.mp3");
-    const QString old_key = db.Records().GetField(Row(song), 10);
+    const QString old_key = db.Records().GetField(Row(song), Field::DbKey);
     form->SearchBtn->click();
     EXPECT_EQ(db.Records().Count(), 2);
     EXPECT_EQ(Row(live), -1) << "the orphan was removed";
     ASSERT_GE(Row(added), 0);
-    EXPECT_NE(db.Records().GetField(Row(song), 10), old_key) << "the changed file got its new key";
+    EXPECT_NE(db.Records().GetField(Row(song), Field::DbKey), old_key) << "the changed file got its new key";
     EXPECT_TRUE(Log().contains("Removing orphan entries from database for MUSIC"));
 }
 
@@ -177,10 +177,10 @@ TEST_F(SearchPathsWindowTest, AVolumeSkippedOrGoneDuringTheSearchKeepsItsRecords
         SCOPED_TRACE(c.name);
         const QString kept = scratch.file("Stick/Gone/Old.mp3");
         db.Records().Lines().clear();
-        db.Records().Append(ReplaceField(ReplaceField(ReplaceField(TrackRecord("Old", "Gone", "01", "Old", "k-old"),
-                                                                   kept, 18),
-                                                      "STICK", 36),
-                                         "2", 27));
+        db.Records().Append(ReplaceField(
+            ReplaceField(ReplaceField(TrackRecord("Old", "Gone", "01", "Old", "k-old"), kept, Field::FileName), "STICK",
+                         Field::VolLabel),
+            "2", Field::DrvType));
         Music("Stick/Band/New.mp3");
         Music("Music/Band/Here.mp3");
         AddFolder(scratch.file("Stick/Band"));
@@ -210,8 +210,8 @@ TEST_F(SearchPathsWindowTest, StopSearchEndsTheScanAndSkipsTheOrphanRemoval) {
     Music("Music/Band/Album/01 Song.mp3");
     Music("Music/Band/Album/02 Other.mp3");
     db.Records().Append(ReplaceField(ReplaceField(TrackRecord("Old", "Gone", "01", "Old", "k-old"),
-                                                  scratch.file("Music/Band/Gone.mp3"), 18),
-                                     "MUSIC", 36));
+                                                  scratch.file("Music/Band/Gone.mp3"), Field::FileName),
+                                     "MUSIC", Field::VolLabel));
     AddFolder(scratch.file("Music/Band"));
     bool pressed = false;
     services.on_read = [this, &pressed] {

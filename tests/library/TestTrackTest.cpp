@@ -76,17 +76,17 @@ TEST_F(TestTrackTest, ScopeAndOverrides) {
         int expected;
     } cases[] = {
         {"filter off, in view", Record(), off, TrackPasses},
-        {"filter off, other view", Record({{11, InView(View + 1)}}), off, TrackFails},
-        {"field 11 too short for the view", Record({{11, "1"}}), off, TrackFails},
-        {"not in the library", Record({{5, ""}}), off, TrackNotInLibrary},
-        {"not in the library, select all", Record({{5, "0"}}),
+        {"filter off, other view", Record({{Field::LibraryViews, InView(View + 1)}}), off, TrackFails},
+        {"field 11 too short for the view", Record({{Field::LibraryViews, "1"}}), off, TrackFails},
+        {"not in the library", Record({{Field::Exists, ""}}), off, TrackNotInLibrary},
+        {"not in the library, select all", Record({{Field::Exists, "0"}}),
          Filter([](auto& f) { f.WholeLibrary = f.SelectAllTracks = true; }), TrackNotInLibrary},
-        {"select all over the whole library takes another view", Record({{11, InView(0)}}),
+        {"select all over the whole library takes another view", Record({{Field::LibraryViews, InView(0)}}),
          Filter([](auto& f) { f.WholeLibrary = f.SelectAllTracks = true; }), TrackPasses},
-        {"select all within the view keeps the view", Record({{11, InView(0)}}),
+        {"select all within the view keeps the view", Record({{Field::LibraryViews, InView(0)}}),
          Filter([](auto& f) { f.SelectAllTracks = true; }), TrackFails},
         {"select none", Record(), Filter([](auto& f) { f.SelectNoTracks = true; }), TrackFails},
-        {"whole library looks outside the view", Record({{11, InView(0)}}),
+        {"whole library looks outside the view", Record({{Field::LibraryViews, InView(0)}}),
          Filter([](auto& f) { f.WholeLibrary = true; }), TrackPasses},
         {"filter on, nothing chosen", Record(), Filter(), TrackPasses},
     };
@@ -123,12 +123,16 @@ TEST_F(TestTrackTest, WordTestNeedsWordBoundariesUnlessStarred) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title.toStdString() + " / " + c.words.toStdString());
-        EXPECT_EQ(Test(Record({{4, c.title}}), Words(c.words, c.start_wild, c.end_wild)), c.expected);
+        EXPECT_EQ(Test(Record({{Field::Track, c.title}}), Words(c.words, c.start_wild, c.end_wild)), c.expected);
     }
 }
 
 TEST_F(TestTrackTest, WordTestLooksOnlyAtTheChosenFields) {
-    const QString line = Record({{1, "Album Artist"}, {16, "Guest"}, {2, "Record"}, {4, "Title"}, {33, "Remark"}});
+    const QString line = Record({{Field::AlbumArtist, "Album Artist"},
+                                 {Field::TrackArtist, "Guest"},
+                                 {Field::Album, "Record"},
+                                 {Field::Track, "Title"},
+                                 {Field::Comment, "Remark"}});
     const struct {
         QString words;
         bool artists, albums, tracks, comments;
@@ -165,41 +169,41 @@ TEST_F(TestTrackTest, CategoryTempoLoudnessYearAndOnlineTests) {
         LibraryFilterSettings filter;
         int expected;
     } cases[] = {
-        {"either category of two", Record({{12, two_categories}}),
+        {"either category of two", Record({{Field::Categories, two_categories}}),
          Filter([&](auto& f) { f.CategoryFilter = category_2; }), TrackPasses},
-        {"the other category of two", Record({{12, two_categories}}),
+        {"the other category of two", Record({{Field::Categories, two_categories}}),
          Filter([&](auto& f) { f.CategoryFilter = category_7; }), TrackPasses},
-        {"another category", Record({{12, two_categories}}),
+        {"another category", Record({{Field::Categories, two_categories}}),
          Filter([&](auto& f) { f.CategoryFilter = category_5; }), TrackFails},
-        {"category test off", Record({{12, two_categories}}),
+        {"category test off", Record({{Field::Categories, two_categories}}),
          Filter([&](auto& f) { f.CategoryFilter = "1" + category_5.mid(1); }), TrackPasses},
-        {"moderate tempo", Record({{13, "m"}}), Filter([](auto& f) { f.TempoFilter = "0010"; }), TrackPasses},
-        {"fast tempo, moderate asked", Record({{13, "f"}}), Filter([](auto& f) { f.TempoFilter = "0010"; }),
+        {"moderate tempo", Record({{Field::Tempo, "m"}}), Filter([](auto& f) { f.TempoFilter = "0010"; }), TrackPasses},
+        {"fast tempo, moderate asked", Record({{Field::Tempo, "f"}}), Filter([](auto& f) { f.TempoFilter = "0010"; }),
          TrackFails},
-        {"empty tempo", Record({{13, ""}}), Filter([](auto& f) { f.TempoFilter = "0010"; }), TrackFails},
-        {"slow or fast", Record({{13, "f"}}), Filter([](auto& f) { f.TempoFilter = "0101"; }), TrackPasses},
-        {"loud", Record({{14, "l"}}), Filter([](auto& f) { f.LoudnessFilter = "0001"; }), TrackPasses},
-        {"soft, loud asked", Record({{14, "s"}}), Filter([](auto& f) { f.LoudnessFilter = "0001"; }),
+        {"empty tempo", Record({{Field::Tempo, ""}}), Filter([](auto& f) { f.TempoFilter = "0010"; }), TrackFails},
+        {"slow or fast", Record({{Field::Tempo, "f"}}), Filter([](auto& f) { f.TempoFilter = "0101"; }), TrackPasses},
+        {"loud", Record({{Field::Loud, "l"}}), Filter([](auto& f) { f.LoudnessFilter = "0001"; }), TrackPasses},
+        {"soft, loud asked", Record({{Field::Loud, "s"}}), Filter([](auto& f) { f.LoudnessFilter = "0001"; }),
          TrackFails},
-        {"fast is no loudness", Record({{14, "f"}}), Filter([](auto& f) { f.LoudnessFilter = "0111"; }),
+        {"fast is no loudness", Record({{Field::Loud, "f"}}), Filter([](auto& f) { f.LoudnessFilter = "0111"; }),
          TrackFails},
-        {"year part", Record({{31, "1987"}}), Filter([](auto& f) {
+        {"year part", Record({{Field::Year, "1987"}}), Filter([](auto& f) {
              f.YearFilterOn = true;
              f.FilterYear = "19";
          }),
          TrackPasses},
-        {"year elsewhere", Record({{31, "2001"}}), Filter([](auto& f) {
+        {"year elsewhere", Record({{Field::Year, "2001"}}), Filter([](auto& f) {
              f.YearFilterOn = true;
              f.FilterYear = "19";
          }),
          TrackFails},
-        {"empty year passes nothing", Record({{31, "1987"}}), Filter([](auto& f) { f.YearFilterOn = true; }),
+        {"empty year passes nothing", Record({{Field::Year, "1987"}}), Filter([](auto& f) { f.YearFilterOn = true; }),
          TrackFails},
-        {"offline", Record({{21, ""}}), Filter([](auto& f) { f.OnlineOnly = true; }), TrackFails},
-        {"offline but cached", Record({{21, ""}, {34, "1234567"}}), Filter([](auto& f) { f.OnlineOnly = true; }),
-         TrackPasses},
+        {"offline", Record({{Field::Online, ""}}), Filter([](auto& f) { f.OnlineOnly = true; }), TrackFails},
+        {"offline but cached", Record({{Field::Online, ""}, {Field::CacheDt, "1234567"}}),
+         Filter([](auto& f) { f.OnlineOnly = true; }), TrackPasses},
         {"online", Record(), Filter([](auto& f) { f.OnlineOnly = true; }), TrackPasses},
-        {"offline, filter off", Record({{21, ""}}), LibraryFilterSettings{}, TrackPasses},
+        {"offline, filter off", Record({{Field::Online, ""}}), LibraryFilterSettings{}, TrackPasses},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,8 +235,8 @@ TEST_F(TestTrackTest, ReplaceAndAddWriteTheResultIntoTheView) {
             f.ReplaceView = c.replace;
             f.AddToView = !c.replace;
         });
-        Test(Record({{11, c.views}, {5, c.field5 ? "1" : ""}}), filter);
-        const QString views = GetField(db.Records().At(0), 11);
+        Test(Record({{Field::LibraryViews, c.views}, {Field::Exists, c.field5 ? "1" : ""}}), filter);
+        const QString views = GetField(db.Records().At(0), Field::LibraryViews);
         EXPECT_EQ(views[View], c.expected);
         EXPECT_EQ(views[0], c.views[0]);
     }

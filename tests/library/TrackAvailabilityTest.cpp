@@ -1,5 +1,6 @@
 #include "DatabaseFixture.h"
 #include "library/FileAge.h"
+#include "library/RecordFields.h"
 #include "library/TrackAvailability.h"
 #include "platform/Clock.h"
 #include "support/ScratchDir.h"
@@ -28,13 +29,16 @@ TEST(TrackAvailability, OnlineCachedAndFixedDrive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LibraryRecords records;
-        records.Append(RecordLine({{18, "/m/a.mp3"}, {21, c.online}, {27, c.type}, {34, c.cache}}));
+        records.Append(RecordLine({{Field::FileName, "/m/a.mp3"},
+                                   {Field::Online, c.online},
+                                   {Field::DrvType, c.type},
+                                   {Field::CacheDt, c.cache}}));
         EXPECT_EQ(TrackAvailabilityStatus(records, 0), c.status);
         EXPECT_EQ(IsOnline(records, 0), c.online == "1");
         EXPECT_EQ(IsCached(records, 0), !c.cache.isEmpty());
     }
     LibraryRecords records;
-    records.Append(RecordLine({{21, "1"}, {27, "3"}, {34, "x"}}));
+    records.Append(RecordLine({{Field::Online, "1"}, {Field::DrvType, "3"}, {Field::CacheDt, "x"}}));
     for (int row : {-1, 1}) {
         SCOPED_TRACE(row);
         EXPECT_EQ(TrackAvailabilityStatus(records, row), TrackUnavailable);

@@ -64,8 +64,15 @@ struct EditorScene : FileScene {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::Append) &&
                     file.setFileTime(QDateTime(QDate(2003, 4, 5), QTime(6, 7, 8)), QFileDevice::FileModificationTime));
-        QString line = RecordLine({{1, "Band"}, {2, "Album"}, {3, "05"}, {4, "Title"}, {10, MakeRecordKey(path, path)},
-                                   {11, QString(32, '0')}, {12, "10" + QString(30, '0')}, {18, path}, {31, "1999"}});
+        QString line = RecordLine({{Field::AlbumArtist, "Band"},
+                                   {Field::Album, "Album"},
+                                   {Field::TrackNo, "05"},
+                                   {Field::Track, "Title"},
+                                   {Field::DbKey, MakeRecordKey(path, path)},
+                                   {Field::LibraryViews, QString(32, '0')},
+                                   {Field::Categories, "10" + QString(30, '0')},
+                                   {Field::FileName, path},
+                                   {Field::Year, "1999"}});
         for (const auto& [n, value] : extra)
             line = ReplaceField(line, value, n);
         db.Records().Append(line);
@@ -101,18 +108,18 @@ TEST(TrackEditor, EachBoxCommitsByItsOwnRule) {
         QString stored;  // field's value after leaving the box
     };
     const Case cases[] = {
-        {"an empty album artist is ignored", EditBox::Artist1, "  ", 1, "Band"},
-        {"the title is trimmed", EditBox::Track, "  New  ", 4, "New"},
-        {"a track number is zero-padded", EditBox::TrackNo, "7", 3, "07"},
-        {"the comment may become empty", EditBox::Comment, "", 33, ""},
-        {"the year is trimmed", EditBox::Year, " 2001 ", 31, "2001"},
-        {"a track artist equal to the album artist is none", EditBox::Artist2, "Band", 16, ""},
-        {"a distinct track artist goes to field 16", EditBox::Artist2, "Guest", 16, "Guest"},
+        {"an empty album artist is ignored", EditBox::Artist1, "  ", Field::AlbumArtist, "Band"},
+        {"the title is trimmed", EditBox::Track, "  New  ", Field::Track, "New"},
+        {"a track number is zero-padded", EditBox::TrackNo, "7", Field::TrackNo, "07"},
+        {"the comment may become empty", EditBox::Comment, "", Field::Comment, ""},
+        {"the year is trimmed", EditBox::Year, " 2001 ", Field::Year, "2001"},
+        {"a track artist equal to the album artist is none", EditBox::Artist2, "Band", Field::TrackArtist, ""},
+        {"a distinct track artist goes to field 16", EditBox::Artist2, "Guest", Field::TrackArtist, "Guest"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorScene s;
-        s.AddTrack("a.mp3", {{33, "Note"}});
+        s.AddTrack("a.mp3", {{Field::Comment, "Note"}});
         s.editor.LoadTrack(0);
         s.Type(c.box, c.typed);
         EXPECT_EQ(GetField(s.editor.WorkingRecord(), c.field), c.stored);
@@ -121,17 +128,17 @@ TEST(TrackEditor, EachBoxCommitsByItsOwnRule) {
     // Track-artist mode keeps the record's own track artist in field 1.
     EditorScene s;
     s.db.State().TrackArtistMode = true;
-    s.AddTrack("a.mp3", {{1, "Guest"}, {16, "Band"}});
+    s.AddTrack("a.mp3", {{Field::AlbumArtist, "Guest"}, {Field::TrackArtist, "Band"}});
     s.editor.LoadTrack(0);
     EXPECT_EQ(s.editor.Box(EditBox::Artist1).text, "Band");
     EXPECT_EQ(s.editor.Box(EditBox::Artist2).text, "Guest");
     EXPECT_FALSE(s.editor.AnyChange());
     s.Type(EditBox::Artist2, "Other");
-    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 1), "Other");
-    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 16), "Band");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), Field::AlbumArtist), "Other");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), Field::TrackArtist), "Band");
     s.Type(EditBox::Artist2, "");
-    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 1), "Band");
-    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 16), "");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), Field::AlbumArtist), "Band");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), Field::TrackArtist), "");
 }
 
 TEST(TrackEditor, CopiesBetweenTheDatabaseAndTheTag) {
@@ -149,7 +156,7 @@ TEST(TrackEditor, CopiesBetweenTheDatabaseAndTheTag) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorScene s;
-        s.AddTrack("a.mp3", {{16, c.track_artist}, {33, c.comment}, {3, "5"}});
+        s.AddTrack("a.mp3", {{Field::TrackArtist, c.track_artist}, {Field::Comment, c.comment}, {Field::TrackNo, "5"}});
         s.editor.LoadTrack(0);
         s.editor.CopyDBToID3();
         EXPECT_EQ(s.editor.Box(EditBox::ID3Artist).text, c.tag_artist);
@@ -167,10 +174,11 @@ TEST(TrackEditor, CopiesBetweenTheDatabaseAndTheTag) {
     s.Type(EditBox::ID3Track, "Other");
     s.editor.CopyID3ToDB();
     EXPECT_EQ(s.editor.Box(EditBox::Artist1).text, "Orchestra");
-    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 33), "Live");
-    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 16), "Soloist");
-    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 4), "Other");
-    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 12).left(2), "01") << "the tag genre Rock gives its category";
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), Field::Comment), "Live");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), Field::TrackArtist), "Soloist");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), Field::Track), "Other");
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), Field::Categories).left(2), "01")
+        << "the tag genre Rock gives its category";
 }
 
 TEST(TrackEditor, SavingStoresTheRecordAndWritesTheTagAndUndoGoesBack) {
@@ -184,12 +192,12 @@ TEST(TrackEditor, SavingStoresTheRecordAndWritesTheTagAndUndoGoesBack) {
     // No to the file question stores nothing at all.
     s.host.answer = false;
     s.editor.SaveChanges(true);
-    EXPECT_EQ(s.Field(4), "Title");
+    EXPECT_EQ(s.Field(Field::Track), "Title");
     EXPECT_TRUE(s.host.stored.isEmpty());
 
     s.host.answer = true;
     s.editor.SaveChanges(true);
-    EXPECT_EQ(s.Field(4), "Dawn");
+    EXPECT_EQ(s.Field(Field::Track), "Dawn");
     EXPECT_EQ(s.host.stored, QStringList{"0"});
     EXPECT_EQ(s.db.State().SaveCountdown, 20);
     EXPECT_EQ(s.editor.Message(), "ID3 Tag updated");
@@ -211,7 +219,7 @@ TEST(TrackEditor, SavingStoresTheRecordAndWritesTheTagAndUndoGoesBack) {
     s.Type(EditBox::ID3Track, "Dusk");
     s.editor.SaveChanges(false);
     EXPECT_EQ(s.editor.Message(), "Error 9003: Error occurred updating ID3 Tag");
-    EXPECT_EQ(s.Field(4), "Dawn");
+    EXPECT_EQ(s.Field(Field::Track), "Dawn");
     EXPECT_TRUE(s.Log().contains("Error 9003: Error occurred updating ID3 Tag - occurred while writing filename or info to " + path));
 }
 
@@ -219,10 +227,10 @@ TEST(TrackEditor, ARenameCarriesTheNewKeyEverywhere) {
     EditorScene s;
     const QString path = s.AddTrack("05 Old.mp3");
     QFile::copy(path, s.dir.file("05 Old.jpg"));
-    const QString old_key = s.db.Records().GetField(0, 10);
+    const QString old_key = s.db.Records().GetField(0, Field::DbKey);
     s.editor.LoadTrack(0);
     s.Type(EditBox::FileName, "05 New.mp3");
-    EXPECT_EQ(GetField(s.editor.WorkingRecord(), 18), s.dir.file("05 New.mp3"));
+    EXPECT_EQ(GetField(s.editor.WorkingRecord(), Field::FileName), s.dir.file("05 New.mp3"));
     s.editor.SaveChanges(false);
 
     const QString new_path = s.dir.file("05 New.mp3");
@@ -236,8 +244,8 @@ TEST(TrackEditor, ARenameCarriesTheNewKeyEverywhere) {
     ASSERT_EQ(s.host.rekeyed_player.size(), 1);
     EXPECT_EQ(s.host.rekeyed_player[0], qMakePair(old_key, new_key));
     EXPECT_EQ(s.host.rekeyed_lists.size(), 1);
-    EXPECT_EQ(s.db.Records().GetField(0, 10), new_key);
-    EXPECT_EQ(s.db.Records().GetField(0, 18), new_path);
+    EXPECT_EQ(s.db.Records().GetField(0, Field::DbKey), new_key);
+    EXPECT_EQ(s.db.Records().GetField(0, Field::FileName), new_path);
     EXPECT_EQ(s.db.FindRecordByKey(new_key), 0);
     EXPECT_EQ(ReadTextLines(s.dir.file("Renames.txt")), QStringList{path + "\t" + new_path + "\t"});
 }
@@ -257,7 +265,7 @@ TEST(TrackEditor, ARenameIsRefusedOrCheckedBeforeAnythingMoves) {
     EXPECT_FALSE(QFile::exists(b));
     EXPECT_TRUE(s.host.released.isEmpty());
     EXPECT_EQ(s.editor.Box(EditBox::FileName).text, "05 One.mp3");
-    EXPECT_EQ(s.db.Records().GetField(0, 18), a);
+    EXPECT_EQ(s.db.Records().GetField(0, Field::FileName), a);
 
     // The name checks: an existing file, another extension; a change of case only passes.
     s.dir.write("Taken.mp3", "x");
@@ -279,11 +287,11 @@ TEST(TrackEditor, ARenameIsRefusedOrCheckedBeforeAnythingMoves) {
         EXPECT_EQ(s.host.warned, c.warning.isEmpty() ? QStringList{} : QStringList{c.warning});
     }
     // A name differing in case only keeps the key: renamed, not re-keyed.
-    const QString key = s.db.Records().GetField(0, 10);
+    const QString key = s.db.Records().GetField(0, Field::DbKey);
     s.editor.SaveChanges(false);
     EXPECT_TRUE(QFileInfo::exists(s.dir.file("05 ONE.mp3")));
     EXPECT_TRUE(s.host.rekeyed_player.isEmpty());
-    EXPECT_EQ(s.db.Records().GetField(0, 10), key);
+    EXPECT_EQ(s.db.Records().GetField(0, Field::DbKey), key);
 }
 
 TEST(TrackEditor, RenameNoReplaceNeverOverwrites) {
@@ -325,8 +333,8 @@ TEST(TrackEditor, TheBatchCommandWritesEveryRecordIntoItsTag) {
     EditorScene s;
     // The first record's title and year differ from its tag, its track number lacks its zero;
     // the second agrees with its tag apart from the year.
-    const QString a = s.AddTrack("a.mp3", {{3, "5"}, {4, "Dawn"}, {31, "2004"}});
-    const QString b = s.AddTrack("b.mp3", {{31, "2005"}});
+    const QString a = s.AddTrack("a.mp3", {{Field::TrackNo, "5"}, {Field::Track, "Dawn"}, {Field::Year, "2004"}});
+    const QString b = s.AddTrack("b.mp3", {{Field::Year, "2005"}});
     QList<int> shown;
     s.editor.WriteAllTags([&](int index) { shown << index; });
     EXPECT_EQ(shown, (QList<int>{0, 1}));
@@ -338,7 +346,7 @@ TEST(TrackEditor, TheBatchCommandWritesEveryRecordIntoItsTag) {
     EXPECT_EQ(read.Year, "2005");
     const int first = s.db.FindRecordByKey(MakeRecordKey(a, a));
     ASSERT_GE(first, 0);
-    EXPECT_EQ(s.db.Records().GetField(first, 3), "05") << "the padded track number is stored";
+    EXPECT_EQ(s.db.Records().GetField(first, Field::TrackNo), "05") << "the padded track number is stored";
     EXPECT_TRUE(s.host.asked.isEmpty()) << "no question is asked";
 }
 

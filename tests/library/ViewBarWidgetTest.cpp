@@ -14,7 +14,10 @@ namespace {
 class ViewBarWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db.Records().Append(RecordLine({{5, "1"}, {10, "K1"}, {11, "10" + QString(30, '0')}, {17, "1"}}));
+        db.Records().Append(RecordLine({{Field::Exists, "1"},
+                                        {Field::DbKey, "K1"},
+                                        {Field::LibraryViews, "10" + QString(30, '0')},
+                                        {Field::ViewMark, "1"}}));
         widget.resize(2 * 16 + 10 * 64, 24);
         widget.show();
         widget.SetupViewBtnPnl();
@@ -62,7 +65,7 @@ TEST_F(ViewBarWidgetTest, ClicksSelectMoveAndRename) {
     QTest::mousePress(widget.ViewButton(0), Qt::RightButton, Qt::ShiftModifier);
     QTest::mouseRelease(widget.ViewButton(0), Qt::RightButton, Qt::ShiftModifier);
     EXPECT_EQ(widget.ViewButton(1)->text(), "~ New ~");
-    EXPECT_EQ(GetField(db.Records().At(0), 11).left(2), "01");
+    EXPECT_EQ(GetField(db.Records().At(0), Field::LibraryViews).left(2), "01");
     EXPECT_EQ(tree_focused, 1);
 
     // A right click renames through the caption editor.
@@ -129,6 +132,6 @@ TEST_F(ViewBarWidgetTest, DropsOnAViewButtonAddTheItem) {
     EXPECT_FALSE(widget.ViewButtonDragDrop(5, &mime));
     mime.setData(LibraryItemMimeType, EncodeLibraryItem({ViewDropSource::Track, 0}));
     EXPECT_TRUE(widget.ViewButtonDragDrop(5, &mime));
-    EXPECT_EQ(GetField(db.Records().At(0), 11).left(6), "100001");
+    EXPECT_EQ(GetField(db.Records().At(0), Field::LibraryViews).left(6), "100001");
     EXPECT_EQ(status.events.back(), "show \"  \" added to \"View 6\" View");
 }

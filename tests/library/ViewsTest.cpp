@@ -53,8 +53,8 @@ protected:
                  Track("A", "Alb1", "t0", Views({0}), 0, 2, 0, 1),
                  Track("A", "Alb1", "t1", Views({1}), 0, 2, 0, 1),
                  Track("A", "! No Album Name", "t2", Views({0}), 0, 2, 2, 2),
-                 Track("B", "Alb2", "t3", Views({1}), 3, 3, 3, 3, {{12, "1" + QString(31, '0')}}),
-                 Track("C", "Alb3", "t4", Views({0}), 4, 4, 4, 4, {{5, ""}}),
+                 Track("B", "Alb2", "t3", Views({1}), 3, 3, 3, 3, {{Field::Categories, "1" + QString(31, '0')}}),
+                 Track("C", "Alb3", "t4", Views({0}), 4, 4, 4, 4, {{Field::Exists, ""}}),
                  Track("D", "Alb4", "t5", Views({0, 1}), 5, 5, 5, 5),
              })
             db.Records().Append(line);
@@ -64,7 +64,7 @@ protected:
     QString Marks() const {
         QString marks;
         for (int row = 0; row < db.Records().Count(); ++row)
-            marks += Field(row, 17);
+            marks += Field(row, Field::ViewMark);
         return marks;
     }
 
@@ -122,13 +122,13 @@ TEST_F(ViewsTest, DamagedGroupRangesNeitherLoopNorLeaveTheTable) {
 
 TEST_F(ViewsTest, NoCategoryViewHoldsExactlyTheRecordsWithoutCategory) {
     ASSERT_EQ(db.ViewNames()[30], "No Catg.");
-    db.Records().SetLine(5, ReplaceField(db.Records().At(5), Views({30}), 11));
+    db.Records().SetLine(5, ReplaceField(db.Records().At(5), Views({30}), Field::LibraryViews));
     const std::optional<LoadedView> view = LoadView(db, 30, false, filter);
     ASSERT_TRUE(view);
     // Row 3 has a category; row 4 is not part of the library.
     EXPECT_EQ(Marks(), "111001");
     for (int row = 0; row < 6; ++row)
-        EXPECT_EQ(Field(row, 11)[30], row == 3 ? '0' : '1') << row;
+        EXPECT_EQ(Field(row, Field::LibraryViews)[30], row == 3 ? '0' : '1') << row;
 
     for (const char* name : {"no catg.", "NO GENRE", "No Genre"})
         EXPECT_TRUE(IsComputedView(name)) << name;
@@ -144,8 +144,8 @@ TEST_F(ViewsTest, ReplaceViewWithAnEmptyResultEmptiesTheViewAndEndsTheFilter) {
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->nodes.isEmpty());
     for (int row = 0; row < 6; ++row)
-        EXPECT_EQ(Field(row, 11)[0], '0') << row;
-    EXPECT_EQ(Field(5, 11)[1], '1');  // other views untouched
+        EXPECT_EQ(Field(row, Field::LibraryViews)[0], '0') << row;
+    EXPECT_EQ(Field(5, Field::LibraryViews)[1], '1');  // other views untouched
     EXPECT_TRUE(view->filter_switched_off);
     EXPECT_FALSE(filter.FilterOn);
     EXPECT_FALSE(filter.ReplaceView);
@@ -172,27 +172,27 @@ TEST_F(ViewsTest, AddToViewAddsTheFilterResult) {
 TEST_F(ViewsTest, ToggleTrackSelectedStatusPutsTheRowInAndOut) {
     LoadView(db, 0, true, filter);
     EXPECT_TRUE(ToggleTrackSelectedStatus(db, 1, 0));
-    EXPECT_EQ(Field(1, 17), "1");
-    EXPECT_EQ(Field(1, 11), Views({0, 1}));
+    EXPECT_EQ(Field(1, Field::ViewMark), "1");
+    EXPECT_EQ(Field(1, Field::LibraryViews), Views({0, 1}));
     EXPECT_FALSE(ToggleTrackSelectedStatus(db, 1, 0));
-    EXPECT_EQ(Field(1, 17), "0");
-    EXPECT_EQ(Field(1, 11), Views({1}));
+    EXPECT_EQ(Field(1, Field::ViewMark), "0");
+    EXPECT_EQ(Field(1, Field::LibraryViews), Views({1}));
 }
 
 TEST_F(ViewsTest, TrackArtistModeSwapsArtistsOfRecordsWithATrackArtist) {
-    db.Records().SetLine(0, ReplaceField(db.Records().At(0), "Guest", 16));
+    db.Records().SetLine(0, ReplaceField(db.Records().At(0), "Guest", Field::TrackArtist));
     EXPECT_FALSE(SetTrackArtistMode(db, false));
     EXPECT_TRUE(SetTrackArtistMode(db, true));
-    EXPECT_EQ(Field(0, 1), "Guest");
-    EXPECT_EQ(Field(0, 16), "A");
-    EXPECT_EQ(Field(1, 1), "A");
-    EXPECT_EQ(Field(1, 16), "");
+    EXPECT_EQ(Field(0, Field::AlbumArtist), "Guest");
+    EXPECT_EQ(Field(0, Field::TrackArtist), "A");
+    EXPECT_EQ(Field(1, Field::AlbumArtist), "A");
+    EXPECT_EQ(Field(1, Field::TrackArtist), "");
     EXPECT_TRUE(db.State().TrackArtistMode);
     EXPECT_TRUE(db.State().SortRequested);
     EXPECT_EQ(status.events.back(), "mode");
     EXPECT_TRUE(SetTrackArtistMode(db, false));
-    EXPECT_EQ(Field(0, 1), "A");
-    EXPECT_EQ(Field(0, 16), "Guest");
+    EXPECT_EQ(Field(0, Field::AlbumArtist), "A");
+    EXPECT_EQ(Field(0, Field::TrackArtist), "Guest");
 }
 
 TEST_F(ViewsTest, ViewBarKeepsItsButtonsWithinTheViews) {
@@ -271,9 +271,9 @@ TEST_F(ViewsTest, MovingAViewMovesItsNameAndItsColumn) {
         ASSERT_TRUE(bar.MoveView(0, +1));
         EXPECT_EQ(db.ViewNames()[0], "View 2");
         EXPECT_EQ(db.ViewNames()[1], "~ New ~");
-        EXPECT_EQ(Field(0, 11), Views({1}));
-        EXPECT_EQ(Field(1, 11), Views({0}));
-        EXPECT_EQ(Field(5, 11), Views({0, 1}));
+        EXPECT_EQ(Field(0, Field::LibraryViews), Views({1}));
+        EXPECT_EQ(Field(1, Field::LibraryViews), Views({0}));
+        EXPECT_EQ(Field(5, Field::LibraryViews), Views({0, 1}));
         EXPECT_EQ(bar.CurrentView(), c.current_after);
         EXPECT_TRUE(db.State().ViewNamesChanged);
         EXPECT_EQ(status.events.back(), "names");
@@ -318,7 +318,7 @@ TEST_F(ViewsTest, DroppingPutsTheInViewRowsOfTheItemIntoTheView) {
         ASSERT_TRUE(bar.DropOnView(c.source, 7));
         QString members;
         for (int row = 0; row < 6; ++row)
-            members += Field(row, 11)[7];
+            members += Field(row, Field::LibraryViews)[7];
         EXPECT_EQ(members, c.members);
         EXPECT_EQ(status.events.back(), c.message);
     }

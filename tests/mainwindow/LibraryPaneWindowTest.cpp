@@ -37,23 +37,23 @@ constexpr int RecordCount = AnaTracks + OtherArtists;
 
 QString Line(const QString& artist, const QString& album, const QString& title, int row, int art_first,
              int art_last, int alb_first, int alb_last, bool in_view, const QString& track_artist = {}) {
-    return RecordLine({{1, artist},
-                       {2, album},
-                       {3, QString::number(row + 1).rightJustified(2, '0')},
-                       {4, title},
-                       {5, "1"},
-                       {6, QString::number(art_first)},
-                       {7, QString::number(art_last)},
-                       {8, QString::number(alb_first)},
-                       {9, QString::number(alb_last)},
-                       {10, "k" + QString::number(row)},
-                       {11, (in_view ? "1" : "0") + QString(31, '0')},
-                       {12, QString(32, '0')},
-                       {16, track_artist},
-                       {20, "60000"},
-                       {21, "1"},
-                       {23, "-1"},
-                       {27, "3"}});
+    return RecordLine({{Field::AlbumArtist, artist},
+                       {Field::Album, album},
+                       {Field::TrackNo, QString::number(row + 1).rightJustified(2, '0')},
+                       {Field::Track, title},
+                       {Field::Exists, "1"},
+                       {Field::ArtFi, QString::number(art_first)},
+                       {Field::ArtLi, QString::number(art_last)},
+                       {Field::AlbFi, QString::number(alb_first)},
+                       {Field::AlbLi, QString::number(alb_last)},
+                       {Field::DbKey, "k" + QString::number(row)},
+                       {Field::LibraryViews, (in_view ? "1" : "0") + QString(31, '0')},
+                       {Field::Categories, QString(32, '0')},
+                       {Field::TrackArtist, track_artist},
+                       {Field::PlayTime, "60000"},
+                       {Field::Online, "1"},
+                       {Field::EndTime, "-1"},
+                       {Field::DrvType, "3"}});
 }
 
 QByteArray Library() {
@@ -286,14 +286,14 @@ TEST_F(LibraryPaneWindowTest, DraggedItemsOverAViewBarScrollButtonRepeatItUntilT
 
     // A drop on a scroll button ends the scrolling and does nothing else.
     held.clear();
-    const QString views_before = GetField(form->Database().Records().At(0), 11);
+    const QString views_before = GetField(form->Database().Records().At(0), Field::LibraryViews);
     QDragEnterEvent again(inside, Qt::CopyAction, &item, Qt::LeftButton, {});
     QApplication::sendEvent(ViewsBack(), &again);
     QDropEvent drop(QPointF(inside), Qt::CopyAction, &item, Qt::LeftButton, {});
     QApplication::sendEvent(ViewsBack(), &drop);
     EXPECT_EQ(held, QStringList({"down 1 3 0 3", "up"}));
     EXPECT_FALSE(drop.isAccepted());
-    EXPECT_EQ(GetField(form->Database().Records().At(0), 11), views_before);
+    EXPECT_EQ(GetField(form->Database().Records().At(0), Field::LibraryViews), views_before);
 }
 
 TEST_F(LibraryPaneWindowTest, WithoutTheTimerAClickMakesOneStep) {
@@ -372,8 +372,8 @@ TEST_F(LibraryPaneWindowTest, FilterOnOffButtonSwitchesTheFilterAndReloads) {
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(LibraryFilter.FilterOn);
     EXPECT_FALSE(button->isChecked());
-    EXPECT_EQ(GetField(form->Database().Records().At(0), 11).left(1), "0");
-    EXPECT_EQ(GetField(form->Database().Records().At(1), 11).left(1), "1");
+    EXPECT_EQ(GetField(form->Database().Records().At(0), Field::LibraryViews).left(1), "0");
+    EXPECT_EQ(GetField(form->Database().Records().At(1), Field::LibraryViews).left(1), "1");
 }
 
 TEST_F(LibraryPaneWindowTest, ArtistModeButtonsSwitchOnlyWhenTheModeChangesAndNothingIsUnsaved) {
@@ -442,8 +442,8 @@ TEST_F(LibraryPaneWindowTest, TreeF24ActsAsSpace) {
     form->EditViewBtnClick();
     Pane().Tree().Select(NodeNamed("Ana"));
     QTest::keyClick(form->AATree(), Qt::Key_F24);
-    EXPECT_EQ(GetField(form->Database().Records().At(0), 17), "0");
-    EXPECT_EQ(GetField(form->Database().Records().At(AnaTracks - 1), 11).left(1), "0");
+    EXPECT_EQ(GetField(form->Database().Records().At(0), Field::ViewMark), "0");
+    EXPECT_EQ(GetField(form->Database().Records().At(AnaTracks - 1), Field::LibraryViews).left(1), "0");
 }
 
 TEST_F(LibraryPaneWindowTest, AvailabilityRefreshReachesThePlayList) {

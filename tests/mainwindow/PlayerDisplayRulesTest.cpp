@@ -2,6 +2,7 @@
 // marquee scrolling, meter decay and overload marks, and the drawn cover card's texts.
 #include "mainwindow/display/PlayerDisplayRules.h"
 
+#include "library/RecordFields.h"
 #include "support/RecordLine.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +134,10 @@ TEST(PlayerDisplayRulesTest, TheCardArtistFollowsTheArtistModeAndTurnsAStoredLas
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.artist);
-        const QString line = RecordLine({{1, c.field1}, {2, "Album"}, {15, c.field15}, {16, c.field16}});
+        const QString line = RecordLine({{Field::AlbumArtist, c.field1},
+                                         {Field::Album, "Album"},
+                                         {Field::SwapNames, c.field15},
+                                         {Field::TrackArtist, c.field16}});
         EXPECT_EQ(CoverCardArtist(line, c.track_artist_mode), QString(c.artist));
     }
 }

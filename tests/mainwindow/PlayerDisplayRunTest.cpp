@@ -136,9 +136,9 @@ TEST_F(PlayerDisplayRunTest, AWheelTurnOverThePositionSliderSeeksTenSeconds) {
 TEST_F(PlayerDisplayRunTest, TheMarksTheMarqueesAndTheCoversActAsTheirControlsAsk) {
     QDir().mkpath(scratch_.file("other"));
     const QString long_title = QString("Long ").repeated(30).trimmed();
-    WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 440, 4, 0.3f), {{9, "0"}}),
+    WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 440, 4, 0.3f), {{Field::AlbLi, "0"}}),
                   Track(long_title, "k1", WriteTone(scratch_.file("other/sun.wav"), 440, 4, 0.3f),
-                        {{2, "Noon"}, {8, "1"}, {9, "1"}})});
+                        {{Field::Album, "Noon"}, {Field::AlbFi, "1"}, {Field::AlbLi, "1"}})});
     WritePicture(scratch_.file("other/Cover.bmp"), qRgb(10, 200, 30));
     auto run = StartRun();
     WindowPlayerDisplay& display = run->Player()->DisplayPanel();

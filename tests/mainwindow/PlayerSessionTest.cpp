@@ -2,6 +2,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
 #include "library/LibraryVolumes.h"
+#include "library/RecordFields.h"
 #include "mainwindow/PlayerSession.h"
 #include "player/DeckRig.h"
 #include "player/MainSettings.h"
@@ -31,9 +32,14 @@ protected:
         settings.CrossFade.FadeIn = 1000;
         for (int i = 0; i < 3; ++i) {
             const QString key = QString("k%1").arg(i);
-            db.Records().Append(FieldsLine({{1, "Artist"}, {2, "Album"}, {4, key}, {10, key}, {17, "1"},
-                                            {18, WriteTone(dir.file(key + ".wav"), kTones[i], 5)}, {20, "5000"},
-                                            {27, "3"}}));
+            db.Records().Append(FieldsLine({{Field::AlbumArtist, "Artist"},
+                                            {Field::Album, "Album"},
+                                            {Field::Track, key},
+                                            {Field::DbKey, key},
+                                            {Field::ViewMark, "1"},
+                                            {Field::FileName, WriteTone(dir.file(key + ".wav"), kTones[i], 5)},
+                                            {Field::PlayTime, "5000"},
+                                            {Field::DrvType, "3"}}));
         }
         db.RebuildKeyIndex();
         session.List.AddItemsToPlayList("", 0, 2, 0);

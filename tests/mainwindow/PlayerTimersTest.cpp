@@ -2,6 +2,7 @@
 #include "library/LibraryStatusView.h"
 #include "library/LibraryVolumes.h"
 #include "library/MusicScan.h"
+#include "library/RecordFields.h"
 #include "library/TempMessages.h"
 #include "mainwindow/AppEvents.h"
 #include "mainwindow/PlayerTimers.h"
@@ -186,13 +187,13 @@ protected:
     void AddTracks(const QStringList& keys, const QString& where = "hd") {
         for (const QString& key : keys) {
             scratch.write(where + "/" + key + ".mp3", "mp3");
-            db.Records().Append(FieldsLine({{10, key},
-                                            {17, "1"},
-                                            {18, scratch.file(where + "/" + key + ".mp3")},
-                                            {20, "1000"},
-                                            {21, "1"},
-                                            {27, where == "hd" ? "3" : "5"},
-                                            {36, where == "hd" ? "disk" : "jazz"}}));
+            db.Records().Append(FieldsLine({{Field::DbKey, key},
+                                            {Field::ViewMark, "1"},
+                                            {Field::FileName, scratch.file(where + "/" + key + ".mp3")},
+                                            {Field::PlayTime, "1000"},
+                                            {Field::Online, "1"},
+                                            {Field::DrvType, where == "hd" ? "3" : "5"},
+                                            {Field::VolLabel, where == "hd" ? "disk" : "jazz"}}));
         }
         db.RebuildKeyIndex();
         volumes.MakeVolumeList();
@@ -300,17 +301,22 @@ TEST_F(PlayerTimersTest, IdlePlayerSaysWhyNothingPlays) {
 
 TEST_F(PlayerTimersTest, ADriveMountedDuringTheRunIsPolledAtTheNextVolumeCheck) {
     scratch.write("usb/x.mp3", "mp3");
-    db.Records().Append(FieldsLine({{10, "X"}, {17, "1"}, {18, scratch.file("usb/x.mp3")}, {20, "1000"},
-                                    {21, ""}, {27, "2"}, {36, "stick"}}));
+    db.Records().Append(FieldsLine({{Field::DbKey, "X"},
+                                    {Field::ViewMark, "1"},
+                                    {Field::FileName, scratch.file("usb/x.mp3")},
+                                    {Field::PlayTime, "1000"},
+                                    {Field::Online, ""},
+                                    {Field::DrvType, "2"},
+                                    {Field::VolLabel, "stick"}}));
     db.RebuildKeyIndex();
     volumes.MakeVolumeList();
     Seconds(7);
-    ASSERT_NE(db.Records().GetField(0, 21), "1") << "not mounted yet";
+    ASSERT_NE(db.Records().GetField(0, Field::Online), "1") << "not mounted yet";
 
     drives.Add(scratch.file("usb"), DriveType::Removable, "stick");
     Seconds(7);
     EXPECT_TRUE(volumes.PolledDrives.contains(scratch.file("usb")));
-    EXPECT_EQ(db.Records().GetField(0, 21), "1");
+    EXPECT_EQ(db.Records().GetField(0, Field::Online), "1");
     EXPECT_EQ(host.Count("LoadView"), 1);
 }
 
@@ -548,9 +554,9 @@ TEST_F(PlayerTimersTest, VolumeCheckEverySeventhSecondAndNotDuringPlaybackWithou
     AddTracks({"T"}, "cd");
     drives.TakeOffline(scratch.file("cd"));
     Seconds(6);
-    EXPECT_EQ(db.Records().GetField(0, 21), "1");
+    EXPECT_EQ(db.Records().GetField(0, Field::Online), "1");
     Seconds(1);
-    EXPECT_EQ(db.Records().GetField(0, 21), "");
+    EXPECT_EQ(db.Records().GetField(0, Field::Online), "");
     EXPECT_EQ(host.Count("LoadView"), 1);
     EXPECT_EQ(state.CacheIdleCountdown, 0);
 
@@ -559,10 +565,10 @@ TEST_F(PlayerTimersTest, VolumeCheckEverySeventhSecondAndNotDuringPlaybackWithou
     output.started = true;
     drives.BringBack(scratch.file("cd"));
     Seconds(20);
-    EXPECT_EQ(db.Records().GetField(0, 21), "") << "no drive is spun up while a track plays";
+    EXPECT_EQ(db.Records().GetField(0, Field::Online), "") << "no drive is spun up while a track plays";
     output.paused = true;
     Seconds(1);
-    EXPECT_EQ(db.Records().GetField(0, 21), "1");
+    EXPECT_EQ(db.Records().GetField(0, Field::Online), "1");
 }
 
 TEST_F(PlayerTimersTest, TimeSwitchActsOnTheMinutesPassedWhateverTheClockShows) {

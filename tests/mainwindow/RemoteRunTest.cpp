@@ -32,7 +32,8 @@ protected:
         for (const char* name : {"dew", "sun"}) {
             const QString path = WriteTone(scratch_.file(QString(name) + ".wav"), 440, 1, 0.3f);
             keys_.append(MakeRecordKey(path, path));
-            lines_.append(ReplaceField(TrackLine(name, keys_.last(), path, QString(32, '1'), "disk"), "Ana", 1));
+            lines_.append(
+                ReplaceField(TrackLine(name, keys_.last(), path, QString(32, '1'), "disk"), "Ana", Field::AlbumArtist));
         }
         const QString header = "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t";
         WriteUserFile("Velorand.db", ((QStringList{header} + lines_).join("\r\n") + "\r\n").toUtf8());

@@ -77,7 +77,7 @@ namespace {
 using Mixer = FakeSoundMixer::FakeMixer;
 
 QString Line(const QString& artist, const QString& title, const QString& key, const QString& path) {
-    return ReplaceField(TrackLine(title, key, path, QString(32, '1'), "disk"), artist, 1);
+    return ReplaceField(TrackLine(title, key, path, QString(32, '1'), "disk"), artist, Field::AlbumArtist);
 }
 
 enum class PowerDownWay { CloseWindow, PowerButton, StopMarker, TerminationSignal };
@@ -210,9 +210,10 @@ protected:
         QStringList lines = {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t"};
         for (const char* key : {"k0", "k1"}) {
             const QString path = WriteTone(scratch_.file(QString("cd/%1.wav").arg(key)), 440, 3, 0.3f);
-            lines << ReplaceField(TrackLine(key, key, path, QString(32, '1'), "CD1"), "5", 27);
+            lines << ReplaceField(TrackLine(key, key, path, QString(32, '1'), "CD1"), "5", Field::DrvType);
             if (k1_cached && QString(key) == "k1")
-                lines.last() = ReplaceField(ReplaceField(lines.last(), "1234567890", 34), "1000", 47);
+                lines.last() =
+                    ReplaceField(ReplaceField(lines.last(), "1234567890", Field::CacheDt), "1000", Field::CacheFs);
         }
         WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
         WriteUserFile("Velorand.ini", ("[Cache]\r\nCacheRemovable=1\r\nCacheDrive=" + scratch_.file("cachedisk") +
@@ -257,8 +258,8 @@ TEST_F(CacheRunTest, ACdTrackIsCopiedBeforeItPlaysAndThenPlaysWithoutTheCd) {
     auto run = StartDriven();
     ASSERT_TRUE(run);
     WaitStepsEndWithTheCopy(*run);
-    EXPECT_EQ(RecordField(*run, "k1", 47), QString::number(QFileInfo(cache_folder_ + "k1").size()));
-    EXPECT_TRUE(RecordField(*run, "k0", 34).isEmpty());
+    EXPECT_EQ(RecordField(*run, "k1", Field::CacheFs), QString::number(QFileInfo(cache_folder_ + "k1").size()));
+    EXPECT_TRUE(RecordField(*run, "k0", Field::CacheDt).isEmpty());
 
     run->Window()->Pane().AddAAItemToPlaylist(0, false);
     Ticks(*run, 3);
@@ -268,8 +269,8 @@ TEST_F(CacheRunTest, ACdTrackIsCopiedBeforeItPlaysAndThenPlaysWithoutTheCd) {
     QFile source(scratch_.file("cd/k0.wav")), copy(cache_folder_ + "k0");
     ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), source.readAll());
-    EXPECT_EQ(RecordField(*run, "k0", 47), QString::number(source.size()));
-    EXPECT_FALSE(RecordField(*run, "k0", 34).isEmpty());
+    EXPECT_EQ(RecordField(*run, "k0", Field::CacheFs), QString::number(source.size()));
+    EXPECT_FALSE(RecordField(*run, "k0", Field::CacheDt).isEmpty());
     ASSERT_GE(wait_steps_.size(), 6) << "the player waited for the copy";
     EXPECT_TRUE(run->Player()->Output().IsInWaveDev(DeckOutput::Started));
 
@@ -278,11 +279,11 @@ TEST_F(CacheRunTest, ACdTrackIsCopiedBeforeItPlaysAndThenPlaysWithoutTheCd) {
     copy.close();
     ASSERT_EQ(SetFileAge(cache_folder_ + "k0", PackFileDateTime(long_ago)), 0);
     run->Window()->Database().SetRecordField(run->Window()->Database().FindRecordByKey("k0"),
-                                             QString::number(PackFileDateTime(long_ago)), 34);
+                                             QString::number(PackFileDateTime(long_ago)), Field::CacheDt);
     run->Player()->Button("Stop")->click();
     Ticks(*run, 2);
     EXPECT_GT(QFileInfo(cache_folder_ + "k0").lastModified(), long_ago.addDays(1));
-    EXPECT_NE(RecordField(*run, "k0", 34), QString::number(PackFileDateTime(long_ago)));
+    EXPECT_NE(RecordField(*run, "k0", Field::CacheDt), QString::number(PackFileDateTime(long_ago)));
 
     // Without the CD it still plays, from the copy.
     ASSERT_TRUE(drives_.TakeOffline(scratch_.file("cd")));
@@ -309,13 +310,13 @@ TEST_F(CacheRunTest, TheHousekeepingTimerPreCachesAPlayListTrackAndRecordsTheFin
     pacer_.Release();
     ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 30000));
     EXPECT_EQ(Cache(*run).CopyState(), CopyIdle);
-    EXPECT_TRUE(RecordField(*run, "k0", 34).isEmpty()) << "recorded only by the housekeeping timer";
+    EXPECT_TRUE(RecordField(*run, "k0", Field::CacheDt).isEmpty()) << "recorded only by the housekeeping timer";
     EXPECT_TRUE(QFileInfo::exists(cache_folder_ + "k0"));
 
     pacer_.Hold();
     timers.OneSecondTimerTimer();
-    EXPECT_FALSE(RecordField(*run, "k0", 34).isEmpty());
-    EXPECT_EQ(RecordField(*run, "k0", 47), QString::number(QFileInfo(scratch_.file("cd/k0.wav")).size()));
+    EXPECT_FALSE(RecordField(*run, "k0", Field::CacheDt).isEmpty());
+    EXPECT_EQ(RecordField(*run, "k0", Field::CacheFs), QString::number(QFileInfo(scratch_.file("cd/k0.wav")).size()));
     const PlayList& list = run->Player()->Session().List;
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Entries()[0].image, OnlineCachedIcon) << "the play list shows the copy";
@@ -377,7 +378,7 @@ TEST_F(RunOwnerTest, OpeningTheDatabaseBringsTheOnlineStateUpToDate) {
     const LibraryRecords& records = run->Window()->Database().Records();
     ASSERT_EQ(records.Count(), 2);
     for (int row = 0; row < records.Count(); ++row)
-        EXPECT_EQ(records.GetField(row, 21), "1") << "row " << row;
+        EXPECT_EQ(records.GetField(row, Field::Online), "1") << "row " << row;
     EXPECT_FALSE(run->Player()->Volumes().VolumeList.isEmpty());
     EXPECT_TRUE(run->Player()->Volumes().PolledDrives.contains("/"));
     run->PowerBtnClick();
@@ -489,7 +490,7 @@ TEST_F(RunOwnerTest, TheWindowsControlsReachTheRun) {
     drives_.SetReady("/", false);
     QTest::mouseClick(window.ViewBarControl()->ViewButton(0), Qt::LeftButton);
     ASSERT_EQ(window.Database().Records().Count(), 2);
-    EXPECT_NE(window.Database().Records().GetField(0, 21), "1") << "offline";
+    EXPECT_NE(window.Database().Records().GetField(0, Field::Online), "1") << "offline";
 }
 
 // Clicks the button of that caption on a message dialog.
@@ -524,20 +525,20 @@ TEST_F(RunOwnerTest, TheDatabaseUtilitiesReachTheLiveLibraryItsBackupsAndTheExpo
         form->Button("Allow Edit")->click();
         EXPECT_TRUE(sheet.setData(sheet.index(1, 7), "Dew Drop"));
         form->Button("Update")->click();
-        EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), 4), "Dew Drop");
+        EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), Field::Track), "Dew Drop");
 
         form->Button("Backup")->click();
         ASSERT_EQ(form->BackupListView()->count(), 1);
         EXPECT_TRUE(sheet.setData(sheet.index(1, 7), "Gone"));
         form->Button("Update")->click();
-        EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), 4), "Gone");
+        EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), Field::Track), "Gone");
         form->BackupListView()->setCurrentRow(0);
         {
             ModalAnswer yes([](QWidget* question) { Answer(question, "&Yes"); });
             form->Button("Restore")->click();
             EXPECT_TRUE(yes.Seen());
         }
-        EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), 4), "Dew Drop");
+        EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), Field::Track), "Dew Drop");
         EXPECT_EQ(sheet.data(sheet.index(1, 7), Qt::DisplayRole).toString(), "Dew Drop");
 
         ModalAnswer export_window([&](QWidget* export_modal) {
@@ -601,8 +602,8 @@ TEST_F(RunOwnerTest, ARightClickOnAnAlbumOpensTheEditorWhoseChangesAreSaved) {
     QFile log(EventLogPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Creating AAEditForm"));
-    EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k0"), 2), "Daybreak");
-    EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), 31), "2000");
+    EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k0"), Field::Album), "Daybreak");
+    EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k1"), Field::Year), "2000");
     run->PowerBtnClick();
     Ticks(*run, 5);
     ASSERT_EQ(run->Life().Stage(), RunStage::Ended);

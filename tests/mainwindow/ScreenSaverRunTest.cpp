@@ -1,6 +1,7 @@
 // The screen saver in the running program: a real ProgramRun on a 1024 x 768 screen with
 // an album of generated tracks; the saver started by the idle count, Ctrl+O and the
 // cover, and used from inside its modal window as a user would.
+#include "library/RecordFields.h"
 #include "mainwindow/PlayingRunFixture.h"
 #include "mainwindow/RemoteInput.h"
 #include "mainwindow/TMainForm.h"
@@ -40,7 +41,9 @@ protected:
         QStringList lines;
         for (int i = 0; i < count; ++i)
             lines.append(Track(i == 0 ? "Dew" : QString("Song %1").arg(i), QString("k%1").arg(i), wav,
-                               {{3, QString("%1").arg(i + 1, 2, 10, QChar('0'))}, {7, last}, {9, last}}));
+                               {{Field::TrackNo, QString("%1").arg(i + 1, 2, 10, QChar('0'))},
+                                {Field::ArtLi, last},
+                                {Field::AlbLi, last}}));
         WriteLibrary(lines);
         auto run = StartPlayingRun();
         run->SetPlayerTimer(false);

@@ -29,7 +29,7 @@ QByteArray Library(int rows) {
     for (int i = 0; i < rows; ++i) {
         const QString n = QString::number(i);
         QString line = TrackLine("Title", "k" + n, "/music/" + n + ".mp3");
-        line = ReplaceField(line, QString("Artist %1").arg(i, 3, 10, QChar('0')), 1);
+        line = ReplaceField(line, QString("Artist %1").arg(i, 3, 10, QChar('0')), Field::AlbumArtist);
         for (int field = 6; field <= 9; ++field)
             line = ReplaceField(line, n, field);
         lines << line;

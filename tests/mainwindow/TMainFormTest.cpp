@@ -1,5 +1,6 @@
 #include "library/EventLog.h"
 #include "library/LibraryViews.h"
+#include "library/RecordFields.h"
 #include "library/ui/AATreeView.h"
 #include "library/ui/TrackList.h"
 #include "mainwindow/TMainForm.h"
@@ -17,22 +18,22 @@ namespace {
 
 QString Line(const QString& artist, const QString& album, const QString& no, const QString& title,
              const QString& key, int art_first, int art_last, int alb_first, int alb_last) {
-    return RecordLine({{1, artist},
-                       {2, album},
-                       {3, no},
-                       {4, title},
-                       {5, "1"},
-                       {6, QString::number(art_first)},
-                       {7, QString::number(art_last)},
-                       {8, QString::number(alb_first)},
-                       {9, QString::number(alb_last)},
-                       {10, key},
-                       {11, "1" + QString(31, '0')},
-                       {12, QString(32, '0')},
-                       {20, "60000"},
-                       {21, "1"},
-                       {23, "-1"},
-                       {27, "3"}});
+    return RecordLine({{Field::AlbumArtist, artist},
+                       {Field::Album, album},
+                       {Field::TrackNo, no},
+                       {Field::Track, title},
+                       {Field::Exists, "1"},
+                       {Field::ArtFi, QString::number(art_first)},
+                       {Field::ArtLi, QString::number(art_last)},
+                       {Field::AlbFi, QString::number(alb_first)},
+                       {Field::AlbLi, QString::number(alb_last)},
+                       {Field::DbKey, key},
+                       {Field::LibraryViews, "1" + QString(31, '0')},
+                       {Field::Categories, QString(32, '0')},
+                       {Field::PlayTime, "60000"},
+                       {Field::Online, "1"},
+                       {Field::EndTime, "-1"},
+                       {Field::DrvType, "3"}});
 }
 
 QByteArray Library() {

@@ -96,7 +96,7 @@ TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordThe
     Type(form.Edit(EditBox::Track), "Dawn");
     Type(form.Edit(EditBox::ID3Track), "Dawn");
     form.findChild<QPushButton*>("SaveBtn")->click();
-    EXPECT_EQ(db.Records().GetField(0, 4), "Dawn");
+    EXPECT_EQ(db.Records().GetField(0, Field::Track), "Dawn");
     TMyMpegInfo read;
     ASSERT_TRUE(ReadFileInfo(path, read));
     EXPECT_EQ(read.Title, "Dawn");
@@ -107,8 +107,8 @@ TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordThe
     const QString new_path = scratch_.file("01 Dawn.mp3");
     ASSERT_TRUE(QFile::exists(new_path));
     const QString new_key = MakeRecordKey(new_path, new_path);
-    EXPECT_EQ(db.Records().GetField(0, 10), new_key);
-    EXPECT_EQ(db.Records().GetField(0, 18), new_path);
+    EXPECT_EQ(db.Records().GetField(0, Field::DbKey), new_key);
+    EXPECT_EQ(db.Records().GetField(0, Field::FileName), new_path);
     ASSERT_EQ(run->Player()->Session().List.Count(), 1);
     EXPECT_EQ(run->Player()->Session().List.Entries()[0].key, new_key);
     EXPECT_EQ(ReadTextLines(UserFile("Lists/Morning.vll")), QStringList{new_key});
@@ -126,7 +126,7 @@ TEST_F(TrackEditorRunTest, TheEditorsBoxesRenameCategoriesAndTheBatchCommandTags
     ASSERT_FALSE(run->Start().has_value());
     TMainForm& window = *run->Window();
     LibraryDatabase& db = window.Database();
-    db.Records().SetLine(0, ReplaceField(db.Records().At(0), "1" + QString(31, '0'), 12));
+    db.Records().SetLine(0, ReplaceField(db.Records().At(0), "1" + QString(31, '0'), Field::Categories));
     window.Pane().LoadTrackListAA(0, true);
     window.Pane().TrackRightClick(0, false);
     ASSERT_TRUE(run->EditorShowing());
@@ -176,13 +176,14 @@ TEST_F(TrackEditorRunTest, TheEditorsBoxesRenameCategoriesAndTheBatchCommandTags
     ASSERT_LT(moved, 32);
     EXPECT_GT(moved, 0) << "sorted after the other names";
     EXPECT_FALSE(CategoryNames.join('\n').contains(first + "\t")) << first.toStdString() << " was renamed";
-    EXPECT_EQ(db.Records().GetField(0, 12), QString(int(moved), '0') + "1" + QString(31 - int(moved), '0'));
+    EXPECT_EQ(db.Records().GetField(0, Field::Categories),
+              QString(int(moved), '0') + "1" + QString(31 - int(moved), '0'));
     EXPECT_TRUE(form.CategoryBox(int(moved))->isChecked());
     EXPECT_EQ(form.CategoryBox(int(moved))->text(), "Zydeco");
     EXPECT_FALSE(run->TrackEditor()->Editor().CategoriesChanged()) << "nothing left to save";
 
     // Ctrl+Shift+Q writes the record's values into the file's tag.
-    db.Records().SetLine(0, ReplaceField(db.Records().At(0), "Noon", 4));
+    db.Records().SetLine(0, ReplaceField(db.Records().At(0), "Noon", Field::Track));
     QTest::keyClick(title, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
     TMyMpegInfo read;
     ASSERT_TRUE(ReadFileInfo(path, read));

@@ -79,7 +79,7 @@ protected:
         if (!file.open(QIODevice::ReadOnly))
             return {};
         for (const QByteArray& line : file.readAll().split('\n'))
-            if (GetField(QString::fromUtf8(line), 10) == key)
+            if (GetField(QString::fromUtf8(line), Field::DbKey) == key)
                 return QString::fromUtf8(line);
         return {};
     }
@@ -87,8 +87,9 @@ protected:
 
 TEST_F(TrackSettingsRunTest, ALoadedTrackPlaysWithItsStoredPresetsAndAnEditIsAskedForAtTheNextTrack) {
     // Twice the unity power (twice the amplitude) and +6 dB on the 1000 Hz band; then +5 % pitch.
-    WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1000, 20, 0.2f), {{26, "65536"}, {42, "6"}}),
-                  Track("Sun", "k1", WriteTone(scratch_.file("sun.wav"), 1000, 20, 0.2f), {{35, "5"}})});
+    WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1000, 20, 0.2f),
+                        {{Field::Volume, "65536"}, {Field::Eq6, "6"}}),
+                  Track("Sun", "k1", WriteTone(scratch_.file("sun.wav"), 1000, 20, 0.2f), {{Field::Pitch, "5"}})});
     WriteUserFile("Velorand.ini", "[Volume]\r\nPreAmpVolume=16384\r\n");
     auto run = StartRun();
     RecordingStage recorder;
@@ -126,8 +127,8 @@ TEST_F(TrackSettingsRunTest, ALoadedTrackPlaysWithItsStoredPresetsAndAnEditIsAsk
         return run->Player()->LoadedTrackKey() == "k1";
     }));
     EXPECT_TRUE(asked);
-    EXPECT_EQ(FieldOf(*run, "k0", 37), "3");
-    EXPECT_EQ(FieldOf(*run, "k0", 26), "65536") << "the presets are stored as a whole";
+    EXPECT_EQ(FieldOf(*run, "k0", Field::Eq1), "3");
+    EXPECT_EQ(FieldOf(*run, "k0", Field::Volume), "65536") << "the presets are stored as a whole";
 
     // The pitch preset moves the tone.
     EXPECT_EQ(panel.PitchSldr()->value(), 5);
@@ -163,9 +164,9 @@ TEST_F(TrackSettingsRunTest, TrackEndsEditedOnTheDigitsAreSavedAndTheNextPlayHon
     EXPECT_TRUE(state.TrackEndsEditing) << "unsaved edits keep the editor open";
 
     editor.Button("Save")->click();
-    EXPECT_EQ(FieldOf(*run, "k0", 22), "1000");
-    EXPECT_EQ(FieldOf(*run, "k0", 23), "2000");
-    EXPECT_EQ(FieldOf(*run, "k0", 25), "500");
+    EXPECT_EQ(FieldOf(*run, "k0", Field::StartTime), "1000");
+    EXPECT_EQ(FieldOf(*run, "k0", Field::EndTime), "2000");
+    EXPECT_EQ(FieldOf(*run, "k0", Field::FadeOutDur), "500");
     EXPECT_FALSE(state.TrackEndsUnsaved);
     editor.Button("Close")->click();
     EXPECT_FALSE(state.TrackEndsEditing);
@@ -202,12 +203,13 @@ TEST_F(TrackSettingsRunTest, TheScanSetsEachTracksVolumePresetFromItsPeak) {
         Track("A", "half", WritePeakWav(scratch_.file("half.wav"), 16384, 1)),
         Track("B", "full", WritePeakWav(scratch_.file("full.wav"), 32767, 1)),
         Track("C", "quiet", WritePeakWav(scratch_.file("quiet.wav"), 4000, 1)),
-        Track("D", "done", WritePeakWav(scratch_.file("done.wav"), 16384, 1), {{26, "20000"}}),
-        Track("E", "again", WritePeakWav(scratch_.file("again.wav"), 32767, 1), {{26, "1000"}, {30, "7"}}),
+        Track("D", "done", WritePeakWav(scratch_.file("done.wav"), 16384, 1), {{Field::Volume, "20000"}}),
+        Track("E", "again", WritePeakWav(scratch_.file("again.wav"), 32767, 1),
+              {{Field::Volume, "1000"}, {Field::NtStat, "7"}}),
         Track("F", "link", scratch_.file("link.lnk")),
         Track("G", "bad", scratch_.file("bad.wav")),
         // On a volume that is not mounted: counted, never picked.
-        Track("H", "gone", scratch_.file("gone.wav"), {{21, "0"}, {36, "usb"}}),
+        Track("H", "gone", scratch_.file("gone.wav"), {{Field::Online, "0"}, {Field::VolLabel, "usb"}}),
     });
     auto run = StartRun();
     TrackSettingsRun& settings = *run->TrackSettings();
@@ -226,8 +228,8 @@ TEST_F(TrackSettingsRunTest, TheScanSetsEachTracksVolumePresetFromItsPeak) {
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.key);
-        EXPECT_EQ(FieldOf(*run, e.key, 26), e.volume);
-        EXPECT_EQ(FieldOf(*run, e.key, 30), e.state);
+        EXPECT_EQ(FieldOf(*run, e.key, Field::Volume), e.volume);
+        EXPECT_EQ(FieldOf(*run, e.key, Field::NtStat), e.state);
     }
     EXPECT_EQ(TheTempMessages().Text(), "There are no files requiring to be scanned for normalization settings.");
 
@@ -249,14 +251,14 @@ TEST_F(TrackSettingsRunTest, CancelEndsTheScanOnceTheCurrentFileIsDone) {
     settings.NormInfo()->NormInfoCancelTBtn()->click();
     EXPECT_EQ(TheTempMessages().Text(), "Scanning will terminate after current file scan completes");
     ASSERT_TRUE(WaitFor([&] { return !settings.Scan().NormScanRunning; }));
-    EXPECT_EQ(FieldOf(*run, first, 26), "32767");
-    EXPECT_EQ(FieldOf(*run, second, 26), "");
-    EXPECT_EQ(FieldOf(*run, second, 30), "");
+    EXPECT_EQ(FieldOf(*run, first, Field::Volume), "32767");
+    EXPECT_EQ(FieldOf(*run, second, Field::Volume), "");
+    EXPECT_EQ(FieldOf(*run, second, Field::NtStat), "");
     PowerDown(*run);
 }
 
 TEST_F(TrackSettingsRunTest, ThePowerDownStopsARunningScanAndItsFileKeepsNoResult) {
-    WriteLibrary({Track("A", "k0", WriteTone(scratch_.file("dew.wav"), 440, 30, 0.3f), {{26, "20000"}}),
+    WriteLibrary({Track("A", "k0", WriteTone(scratch_.file("dew.wav"), 440, 30, 0.3f), {{Field::Volume, "20000"}}),
                   Track("B", "long", WritePeakWav(scratch_.file("long.wav"), 16384, 30))});
     // The slowest scan while the player plays: 100 ms after each buffer.
     WriteUserFile("Velorand.ini", "[Normalize]\r\nScanIntervalPos=0\r\n");
@@ -274,8 +276,8 @@ TEST_F(TrackSettingsRunTest, ThePowerDownStopsARunningScanAndItsFileKeepsNoResul
     EXPECT_FALSE(scan.NormScanRunning);
     const QString saved = SavedLine("long");
     ASSERT_FALSE(saved.isEmpty());
-    EXPECT_EQ(GetField(saved, 26), "") << "no result for the interrupted file";
-    EXPECT_EQ(GetField(saved, 30), "1") << "one attempt started";
+    EXPECT_EQ(GetField(saved, Field::Volume), "") << "no result for the interrupted file";
+    EXPECT_EQ(GetField(saved, Field::NtStat), "1") << "one attempt started";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures shared by the tests of the main window and the run: a sound card's mixer and
 // a library record of one playable track.
+#include "library/RecordFields.h"
 #include "support/FakeSoundMixer.h"
 #include "support/RecordLine.h"
 
@@ -25,23 +26,23 @@ inline FakeSoundMixer::FakeMixer Card(LineLevel master, LineLevel wave) {
 // field 11 and volume field 36 (empty: none).
 inline QString TrackLine(const QString& title, const QString& key, const QString& path,
                          const QString& views = "1" + QString(31, '0'), const QString& volume = {}) {
-    return RecordLine({{1, "Ana"},
-                       {2, "Morning"},
-                       {3, "01"},
-                       {4, title},
-                       {5, "1"},
-                       {6, "0"},
-                       {7, "1"},
-                       {8, "0"},
-                       {9, "1"},
-                       {10, key},
-                       {11, views},
-                       {12, QString(32, '0')},
-                       {17, "1"},
-                       {18, path},
-                       {20, "3000"},
-                       {21, "1"},
-                       {23, "-1"},
-                       {27, "3"},
-                       {36, volume}});
+    return RecordLine({{Field::AlbumArtist, "Ana"},
+                       {Field::Album, "Morning"},
+                       {Field::TrackNo, "01"},
+                       {Field::Track, title},
+                       {Field::Exists, "1"},
+                       {Field::ArtFi, "0"},
+                       {Field::ArtLi, "1"},
+                       {Field::AlbFi, "0"},
+                       {Field::AlbLi, "1"},
+                       {Field::DbKey, key},
+                       {Field::LibraryViews, views},
+                       {Field::Categories, QString(32, '0')},
+                       {Field::ViewMark, "1"},
+                       {Field::FileName, path},
+                       {Field::PlayTime, "3000"},
+                       {Field::Online, "1"},
+                       {Field::EndTime, "-1"},
+                       {Field::DrvType, "3"},
+                       {Field::VolLabel, volume}});
 }

@@ -1,6 +1,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
 #include "library/LibraryVolumes.h"
+#include "library/RecordFields.h"
 #include "library/TempMessages.h"
 #include "support/FakeDriveTable.h"
 #include "player/MainSettings.h"
@@ -99,21 +100,21 @@ protected:
             const bool disk = on == On::Disk || on == On::DiskNoFile;
             const QString path = (disk ? Disk() : Cd()) + "/" + key + ".mp3";
             if (on != On::DiskNoFile) scratch.write((disk ? "hd/" : "cd/") + key + ".mp3", "mp3");
-            db.Records().Append(FieldsLine({{10, key},
-                                            {17, "1"},
-                                            {18, path},
-                                            {20, "1000"},
-                                            {21, "1"},
-                                            {27, disk ? "3" : "5"},
-                                            {34, on == On::CdCached ? key + ".mp3" : QString()},
-                                            {36, disk ? "disk" : "jazz"}}));
+            db.Records().Append(FieldsLine({{Field::DbKey, key},
+                                            {Field::ViewMark, "1"},
+                                            {Field::FileName, path},
+                                            {Field::PlayTime, "1000"},
+                                            {Field::Online, "1"},
+                                            {Field::DrvType, disk ? "3" : "5"},
+                                            {Field::CacheDt, on == On::CdCached ? key + ".mp3" : QString()},
+                                            {Field::VolLabel, disk ? "disk" : "jazz"}}));
         }
         db.RebuildKeyIndex();
         volumes.MakeVolumeList();
         list.ClearPlayList();
         for (const auto& [key, on] : tracks_on) {
             // A key gone from the library stays on the list as a bare line.
-            db.Records().Append(FieldsLine({{10, key}, {17, "1"}}));
+            db.Records().Append(FieldsLine({{Field::DbKey, key}, {Field::ViewMark, "1"}}));
             list.AddItemToPlayList(db.Records().Count() - 1);
             db.Records().Lines().removeLast();
         }
@@ -128,7 +129,7 @@ protected:
 
     QString NextKey() {
         const int row = choice.GetNextTrackToPlay();
-        return row < 0 ? QString("-") : GetField(db.Records().At(row), 10);
+        return row < 0 ? QString("-") : GetField(db.Records().At(row), Field::DbKey);
     }
     QString States() const {
         QString text;
@@ -254,8 +255,8 @@ TEST_F(NextTrackTest, ShufflePrefersLocalThenOnlineThenOfflineLines) {
             SetTracks(c.tracks);
             if (std::any_of(c.tracks.begin(), c.tracks.end(), [](const auto& t) { return t.first == "O1"; })) {
                 // O1 lies on a second disc, which is out.
-                db.SetRecordField(db.FindRecordByKey("O1"), "", 21);
-                db.SetRecordField(db.FindRecordByKey("O1"), "rock", 36);
+                db.SetRecordField(db.FindRecordByKey("O1"), "", Field::Online);
+                db.SetRecordField(db.FindRecordByKey("O1"), "rock", Field::VolLabel);
             }
             if (QString(c.name).startsWith("one")) list.SetState(0, PlayedState);
             list.CurrentEntry = -1;

@@ -33,19 +33,19 @@ public:
     std::map<QString, int> status;
     QStringList precache_checks;
 
-    QString Artist(int row) const override { return Field(row, 1); }
+    QString Artist(int row) const override { return Field(row, Field::AlbumArtist); }
     QString TrackNoAndTitle(int row) const override {
-        return Field(row, 3).rightJustified(2, '0') + "  " + Field(row, 4);
+        return Field(row, Field::TrackNo).rightJustified(2, '0') + "  " + Field(row, Field::Track);
     }
     qint64 TrimmedTime(int row) const override {
-        const QString end = Field(row, 23);
-        return end.isEmpty() ? Field(row, 20).toLongLong() : -end.toLongLong();
+        const QString end = Field(row, Field::EndTime);
+        return end.isEmpty() ? Field(row, Field::PlayTime).toLongLong() : -end.toLongLong();
     }
     int AvailabilityStatus(int row) const override {
-        const auto it = status.find(Field(row, 10));
+        const auto it = status.find(Field(row, Field::DbKey));
         return it == status.end() ? 1 : it->second;
     }
-    void CheckPreCache(int row) override { precache_checks.append(Field(row, 10)); }
+    void CheckPreCache(int row) override { precache_checks.append(Field(row, Field::DbKey)); }
 
 private:
     QString Field(int row, int n) const { return GetField(db_.Records().At(row), n); }

@@ -1,5 +1,6 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
+#include "library/RecordFields.h"
 #include "player/PlayList.h"
 #include "player/PlayListPaneLayout.h"
 #include "player/PlayListSort.h"
@@ -19,8 +20,12 @@ protected:
     void Fill(const QList<Track>& rows) {
         db.ClearTable();
         for (int i = 0; i < rows.size(); ++i)
-            db.Records().Append(FieldsLine({{1, rows[i].artist}, {3, rows[i].track_no}, {4, rows[i].title},
-                                            {10, QString("K%1").arg(i)}, {17, "1"}, {20, rows[i].length_ms}}));
+            db.Records().Append(FieldsLine({{Field::AlbumArtist, rows[i].artist},
+                                            {Field::TrackNo, rows[i].track_no},
+                                            {Field::Track, rows[i].title},
+                                            {Field::DbKey, QString("K%1").arg(i)},
+                                            {Field::ViewMark, "1"},
+                                            {Field::PlayTime, rows[i].length_ms}}));
         db.RebuildKeyIndex();
         list.ClearPlayList();
         list.AddItemsToPlayList("View", 0, int(rows.size()) - 1, 0);

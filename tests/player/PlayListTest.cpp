@@ -83,7 +83,7 @@ TEST_F(PlayListTest, WholeViewStopsAtTheLimitInRecordOrderSkippingRecordsOutOfVi
 TEST_F(PlayListTest, RandomFillCompletesTheListFromRecordsInViewOnly) {
     // Rows 0..19949 fill the list; rows 19950..19954 are an album, one row out of view.
     SetNumberedRecords(PlayListLimit - 50 + 5);
-    db.SetRecordField(PlayListLimit - 50 + 2, "0", 17);
+    db.SetRecordField(PlayListLimit - 50 + 2, "0", Field::ViewMark);
     ASSERT_EQ(list.AddItemsToPlayList("View", 0, PlayListLimit - 51, 0), PlayListLimit - 50);
     list.CurrentEntry = 10;
 
@@ -103,14 +103,14 @@ TEST_F(PlayListTest, RandomFillCompletesTheListFromRecordsInViewOnly) {
     // A source with nothing in view adds nothing and ends.
     list.DeleteTrackBtnClick({0, 1, 2});
     for (int row = PlayListLimit - 50; row < PlayListLimit - 45; ++row)
-        db.SetRecordField(row, "0", 17);
+        db.SetRecordField(row, "0", Field::ViewMark);
     EXPECT_EQ(list.AddItemsToPlayList("Album", PlayListLimit - 50, PlayListLimit - 46, 100), 0);
     EXPECT_EQ(list.Count(), PlayListLimit - 3);
 }
 
 TEST_F(PlayListTest, LinesShowTheRecordAndTheStatusLedSumsUpTheIcons) {
     QStringList records{Record("Ann", "Song", "A"), Record("Bob", "Tune", "B", true, 7, 125000)};
-    records[1] = ReplaceField(records[1], "90500", 23);  // trimmed
+    records[1] = ReplaceField(records[1], "90500", Field::EndTime);  // trimmed
     SetRecords(records);
     list.AddItemsToPlayList("Two", 0, 1, 0);
     const PlayListEntry& first = list.Entries()[0];
@@ -319,11 +319,11 @@ TEST_F(PlayListTest, SavingAtTheEndMarksEveryLineUnplayedAndResetHandlesTheEmpty
 
 TEST_F(PlayListTest, RemovingARangeTakesTheLastLineOfEachRecordInView) {
     SetNumberedRecords(4);
-    db.SetRecordField(2, "0", 17);
+    db.SetRecordField(2, "0", Field::ViewMark);
     list.AddItemsToPlayList("View", 0, 3, 0);  // K0 K1 K3
-    db.SetRecordField(2, "1", 17);
+    db.SetRecordField(2, "1", Field::ViewMark);
     list.AddItemsToPlayList("View", 0, 3, 0);  // K0 K1 K2 K3
-    db.SetRecordField(1, "0", 17);
+    db.SetRecordField(1, "0", Field::ViewMark);
     list.CurrentEntry = 5;
     list.RemoveItemsFromPlayList("View", 0, 3);
     EXPECT_EQ(Keys(), (QStringList{Key(0), Key(1), Key(3), Key(1)}));

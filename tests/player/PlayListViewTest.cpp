@@ -1,6 +1,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
 #include "library/LibraryVolumes.h"
+#include "library/RecordFields.h"
 #include "player/MainSettings.h"
 #include "player/NextTrack.h"
 #include "player/PlayList.h"
@@ -23,8 +24,13 @@ class PlayListViewTest : public ::testing::Test, protected PlayListRig {
 protected:
     PlayListViewTest() : model(list), view(model) {
         for (const char* key : {"A", "B", "C", "D"})
-            db.Records().Append(FieldsLine({{1, QString("Artist ") + key}, {2, "Album"}, {3, "2"},
-                                            {4, QString("Title ") + key}, {10, key}, {17, "1"}, {20, "65000"}}));
+            db.Records().Append(FieldsLine({{Field::AlbumArtist, QString("Artist ") + key},
+                                            {Field::Album, "Album"},
+                                            {Field::TrackNo, "2"},
+                                            {Field::Track, QString("Title ") + key},
+                                            {Field::DbKey, key},
+                                            {Field::ViewMark, "1"},
+                                            {Field::PlayTime, "65000"}}));
         db.RebuildKeyIndex();
         list.AddItemsToPlayList("View", 0, 3, 0);
         view.SetPlaySelected([this](int line) { played.append(line); });
@@ -92,7 +98,11 @@ TEST_F(PlayListViewTest, PlayingLineIsScrolledToAndSelected) {
     for (int i = 0; i < 200; ++i) {
         const QString key = QString("K%1").arg(i);
         // On a fixed disk without its file: the choice marks the line, then finds it unplayable.
-        db.Records().Append(FieldsLine({{4, key}, {10, key}, {17, "1"}, {18, "/gone/" + key}, {27, "3"}}));
+        db.Records().Append(FieldsLine({{Field::Track, key},
+                                        {Field::DbKey, key},
+                                        {Field::ViewMark, "1"},
+                                        {Field::FileName, "/gone/" + key},
+                                        {Field::DrvType, "3"}}));
     }
     db.RebuildKeyIndex();
     list.AddItemsToPlayList("More", 4, 203, 0);

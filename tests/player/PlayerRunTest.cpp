@@ -6,6 +6,7 @@
 #include "library/LibraryStatusView.h"
 #include "library/LibraryVolumes.h"
 #include "library/QtPrinters.h"
+#include "library/RecordFields.h"
 #include "library/TempMessages.h"
 #include "player/CrossFade.h"
 #include "player/MainSettings.h"
@@ -292,8 +293,8 @@ TEST_F(PlayerRunTest, PreviousWithoutHistoryDoesNothing) {
 }
 
 TEST_F(PlayerRunTest, SeekPastTheStopPositionPlaysToTheEndOfTheFile) {
-    db.SetRecordField(0, "3000", 23);
-    db.SetRecordField(0, "500", 25);
+    db.SetRecordField(0, "3000", Field::EndTime);
+    db.SetRecordField(0, "500", Field::FadeOutDur);
     Play(500);
     ASSERT_EQ(state.StopPosition, 3500);
     transport.TrackPosSldrTrack();
@@ -348,7 +349,7 @@ TEST_F(PlayerRunTest, SwitchesAndSavedPresets) {
     ASSERT_EQ(loader.LoadedTrackKey, "k0");
     loader.Presets = {4096, -2, {1, 0, 0, 0, 0, 0, 0, 0, 0, -8}};
     transport.SaveTrackAudioSettingsBtnClick();
-    EXPECT_EQ(db.Records().GetField(0, 26), "") << "nothing unsaved, nothing written";
+    EXPECT_EQ(db.Records().GetField(0, Field::Volume), "") << "nothing unsaved, nothing written";
     state.PresetsUnsaved = true;
     int cover_countdown = 0;
     transport.PresetCoverCountdown = &cover_countdown;
@@ -356,11 +357,11 @@ TEST_F(PlayerRunTest, SwitchesAndSavedPresets) {
     EXPECT_FALSE(state.PresetsUnsaved);
     EXPECT_EQ(cover_countdown, 30);
     const QString line = db.Records().At(0);
-    EXPECT_EQ(GetField(line, 26), "4096");
-    EXPECT_EQ(GetField(line, 35), "-2");
-    EXPECT_EQ(GetField(line, 37), "1");
-    EXPECT_EQ(GetField(line, 38), "");
-    EXPECT_EQ(GetField(line, 46), "-8");
+    EXPECT_EQ(GetField(line, Field::Volume), "4096");
+    EXPECT_EQ(GetField(line, Field::Pitch), "-2");
+    EXPECT_EQ(GetField(line, Field::Eq1), "1");
+    EXPECT_EQ(GetField(line, Field::Eq2), "");
+    EXPECT_EQ(GetField(line, Field::Eq10), "-8");
 
     settings.Volume.PreAmpVolume = 16384;
     transport.PresetVolSldrChange(65536);

@@ -1,5 +1,6 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryStatusView.h"
+#include "library/RecordFields.h"
 #include "library/RecordKey.h"
 #include "support/ScriptedMessageDialog.h"
 #include "library/TempMessages.h"
@@ -44,8 +45,12 @@ protected:
             const QString path = scratch.write(QString("music/Track %1.mp3").arg(i), "x");
             paths.append(path);
             keys.append(MakeRecordKey(path, path));
-            db.Records().Append(FieldsLine({{1, "Artist"}, {4, QString("Title %1").arg(i)}, {10, keys.last()},
-                                            {17, "1"}, {18, path}, {20, "61000"}}));
+            db.Records().Append(FieldsLine({{Field::AlbumArtist, "Artist"},
+                                            {Field::Track, QString("Title %1").arg(i)},
+                                            {Field::DbKey, keys.last()},
+                                            {Field::ViewMark, "1"},
+                                            {Field::FileName, path},
+                                            {Field::PlayTime, "61000"}}));
         }
         db.RebuildKeyIndex();
     }
@@ -175,7 +180,7 @@ TEST_F(SavedPlayListsTest, ALoadPastTheLimitPicksDistinctKeysAtRandom) {
     QStringList lines;
     for (int i = 0; i < PlayListLimit + 300; ++i) {
         const QString key = QString("K%1").arg(i);
-        lines.append(FieldsLine({{10, key}, {17, "1"}, {20, "1000"}}));
+        lines.append(FieldsLine({{Field::DbKey, key}, {Field::ViewMark, "1"}, {Field::PlayTime, "1000"}}));
     }
     for (const QString& line : lines)
         db.Records().Append(line);

@@ -87,8 +87,14 @@ protected:
     int AddTrack(const QString& key, const QByteArray& bytes, const QString& type = "5",
                  const QString& where = "cd", const QString& online = "1") {
         const QString path = dir.write(where + "/" + key + ".mp3", bytes);
-        db.Records().Append(RecordLine({{1, "Ana"}, {2, "Morning"}, {4, "Dew " + key}, {10, key}, {18, path},
-                                        {21, online}, {27, type}, {36, "CD1"}}));
+        db.Records().Append(RecordLine({{Field::AlbumArtist, "Ana"},
+                                        {Field::Album, "Morning"},
+                                        {Field::Track, "Dew " + key},
+                                        {Field::DbKey, key},
+                                        {Field::FileName, path},
+                                        {Field::Online, online},
+                                        {Field::DrvType, type},
+                                        {Field::VolLabel, "CD1"}}));
         db.RebuildKeyIndex();
         return db.FindRecordByKey(key);
     }
@@ -138,7 +144,7 @@ TEST_F(TrackCacheTest, WhatMayBeCached) {
         settings.Cache.CacheRemovable = c.removable;
         settings.Cache.CacheNetwork = c.network;
         db.Records().Clear();
-        db.Records().Append(RecordLine({{10, "K"}, {18, c.path}, {27, c.type}}));
+        db.Records().Append(RecordLine({{Field::DbKey, "K"}, {Field::FileName, c.path}, {Field::DrvType, c.type}}));
         EXPECT_EQ(cache.OkToCache(0), c.ok);
     }
     settings.Cache.CacheRemovable = true;
@@ -168,13 +174,13 @@ TEST_F(TrackCacheTest, ABackgroundCopyIsRecordedOnlyWhenTheHousekeepingTimerTake
     EXPECT_EQ(cache.CopyState(), CopyIdle);
     EXPECT_EQ(dir.read("local/VLCache/K1"), bytes);
     EXPECT_EQ(cache.FinishedBackgroundKey(), "K1");
-    EXPECT_TRUE(Field("K1", 34).isEmpty()) << "the thread records nothing";
+    EXPECT_TRUE(Field("K1", Field::CacheDt).isEmpty()) << "the thread records nothing";
     ASSERT_TRUE(QTest::qWaitFor([this] { return host.calls.size() == 2; }, 30000));
     EXPECT_THAT(host.calls, ElementsAre("busy front", "busy back")) << "the note goes through the queued call";
 
     cache.RecordFinishedCacheCopy();
-    EXPECT_EQ(Field("K1", 34), QString::number(PackFileDateTime(clock.Now())));
-    EXPECT_EQ(Field("K1", 47), QString::number(bytes.size()));
+    EXPECT_EQ(Field("K1", Field::CacheDt), QString::number(PackFileDateTime(clock.Now())));
+    EXPECT_EQ(Field("K1", Field::CacheFs), QString::number(bytes.size()));
     EXPECT_EQ(cache.CacheUsed, bytes.size() + CacheCopyOverhead);
     EXPECT_EQ(host.calls.last(), "display K1");
     EXPECT_TRUE(cache.FinishedBackgroundKey().isEmpty());
@@ -196,8 +202,8 @@ TEST_F(TrackCacheTest, ACopyThePlayerWaitsForIsRecordedAtOnce) {
     EXPECT_TRUE(cache.CacheFile("K1", true));
     EXPECT_THAT(host.waits, ElementsAre(CopyWaitFirstMs, CopyWaitStepMs));
     EXPECT_THAT(pacer.Pauses(), ElementsAre(0, 0)) << "a waited-for copy does not pause";
-    EXPECT_EQ(Field("K1", 47), QString::number(bytes.size()));
-    EXPECT_FALSE(Field("K1", 34).isEmpty());
+    EXPECT_EQ(Field("K1", Field::CacheFs), QString::number(bytes.size()));
+    EXPECT_FALSE(Field("K1", Field::CacheDt).isEmpty());
     EXPECT_TRUE(cache.FinishedBackgroundKey().isEmpty());
 }
 
@@ -264,8 +270,8 @@ TEST_F(TrackCacheTest, AFullDiskLeavesNoCopyAndNothingRecorded) {
     EXPECT_EQ(cache.CopyState(), CopyFailed);
     EXPECT_TRUE(QDir(cache.CacheFolder()).isEmpty()) << "the partial copy is deleted";
     cache.RecordFinishedCacheCopy();
-    EXPECT_TRUE(Field("K1", 34).isEmpty());
-    EXPECT_TRUE(Field("K1", 47).isEmpty());
+    EXPECT_TRUE(Field("K1", Field::CacheDt).isEmpty());
+    EXPECT_TRUE(Field("K1", Field::CacheFs).isEmpty());
     EXPECT_EQ(cache.CacheUsed, 0);
     AddTrack("K2", Blocks(0));
     cache.CheckPreCache(db.FindRecordByKey("K2"));
@@ -297,7 +303,7 @@ TEST_F(TrackCacheTest, PowerDownCancelsARunningCopyAndWaitsWithinItsBound) {
         EXPECT_EQ(cache.CopyState(), CopyCancelled);
         EXPECT_TRUE(QDir(cache.CacheFolder()).isEmpty()) << "the partial copy is deleted";
         cache.RecordFinishedCacheCopy();
-        EXPECT_TRUE(Field(key, 34).isEmpty());
+        EXPECT_TRUE(Field(key, Field::CacheDt).isEmpty());
     }
 }
 
@@ -332,8 +338,10 @@ TEST_F(TrackCacheTest, SpaceIsMadeByDeletingTheLeastRecentlyPlayedCopies) {
             qint64 size;
         } copies[] = {{"A", "1234567890", 40 * M}, {"B", "1300000000", 40 * M}, {"C", "973078528", 10 * M}};
         for (const auto& copy : copies) {
-            db.Records().Append(RecordLine({{10, copy.key}, {27, "5"}, {34, copy.date},
-                                            {47, QString::number(copy.size)}}));
+            db.Records().Append(RecordLine({{Field::DbKey, copy.key},
+                                            {Field::DrvType, "5"},
+                                            {Field::CacheDt, copy.date},
+                                            {Field::CacheFs, QString::number(copy.size)}}));
             if (!(c.missing_copy && QString(copy.key) == "C"))
                 dir.write(QString("local/VLCache/") + copy.key, "x");
         }
@@ -345,7 +353,7 @@ TEST_F(TrackCacheTest, SpaceIsMadeByDeletingTheLeastRecentlyPlayedCopies) {
         QStringList left;
         qint64 used = 0;
         for (const auto& copy : copies) {
-            if (!Field(copy.key, 34).isEmpty()) {
+            if (!Field(copy.key, Field::CacheDt).isEmpty()) {
                 left << copy.key;
                 used += copy.size + CacheCopyOverhead;
             }
@@ -393,8 +401,8 @@ TEST_F(TrackCacheTest, SynchronisingRebuildsTheCopiesAndOffersToDeleteTheRest) {
         AddTrack("K2", "b");
         AddTrack("K3", "c", "3", "local");  // on a fixed disk: a copy of it is stray
         // K2's record says it has a copy that is not there.
-        db.SetRecordField(db.FindRecordByKey("K2"), "1234567890", 34);
-        db.SetRecordField(db.FindRecordByKey("K2"), "5", 47);
+        db.SetRecordField(db.FindRecordByKey("K2"), "1234567890", Field::CacheDt);
+        db.SetRecordField(db.FindRecordByKey("K2"), "5", Field::CacheFs);
         const QString k1 = dir.write("local/VLCache/sub/K1", "12345");
         QFile k1_file(k1);
         ASSERT_TRUE(k1_file.open(QIODevice::ReadWrite));
@@ -406,11 +414,11 @@ TEST_F(TrackCacheTest, SynchronisingRebuildsTheCopiesAndOffersToDeleteTheRest) {
         db.State().SaveCountdown = 0;
 
         EXPECT_TRUE(cache.SyncCacheWithdb());
-        EXPECT_EQ(Field("K1", 34), QString::number(PackFileDateTime(stamp)));
-        EXPECT_EQ(Field("K1", 47), "5");
-        EXPECT_TRUE(Field("K2", 34).isEmpty());
-        EXPECT_TRUE(Field("K2", 47).isEmpty());
-        EXPECT_TRUE(Field("K3", 34).isEmpty());
+        EXPECT_EQ(Field("K1", Field::CacheDt), QString::number(PackFileDateTime(stamp)));
+        EXPECT_EQ(Field("K1", Field::CacheFs), "5");
+        EXPECT_TRUE(Field("K2", Field::CacheDt).isEmpty());
+        EXPECT_TRUE(Field("K2", Field::CacheFs).isEmpty());
+        EXPECT_TRUE(Field("K3", Field::CacheDt).isEmpty());
         EXPECT_EQ(cache.CacheUsed, 5 + CacheCopyOverhead);
         EXPECT_EQ(db.State().SaveCountdown, SaveDelaySeconds);
         EXPECT_THAT(host.calls, ElementsAre("reload"));
@@ -447,7 +455,7 @@ TEST_F(TrackCacheTest, PreCachingCopiesTheFirstOnlineTrackOrAsksForTheDisk) {
         drives.Add(DriveInfo{dir.file("local"), DriveType::Fixed, "ext4", "/dev/sda", "local", 0, true, c.free});
         AddTrack("F", "fixed", "3", "local");
         AddTrack("D", "done");
-        db.SetRecordField(db.FindRecordByKey("D"), "1234567890", 34);
+        db.SetRecordField(db.FindRecordByKey("D"), "1234567890", Field::CacheDt);
         const int row = AddTrack("P", Blocks(0), "5", "cd", c.online ? "1" : "0");
         host.keys = {"gone", "F", "D", "P"};
         host.idle_countdown = -1;
@@ -468,7 +476,7 @@ TEST_F(TrackCacheTest, PreCachingCopiesTheFirstOnlineTrackOrAsksForTheDisk) {
     // With every line cached, the request ends.
     const int row = db.FindRecordByKey("P");
     cache.CheckPreCache(row);
-    db.SetRecordField(row, "1234567890", 34);
+    db.SetRecordField(row, "1234567890", Field::CacheDt);
     cache.CacheNextPlaylistTrack();
     EXPECT_FALSE(cache.PreCacheRequested());
 }

@@ -108,7 +108,7 @@ TEST_F(TrackLoaderTest, RenderedTrackHonoursItsMarksAndFades) {
 TEST_F(TrackLoaderTest, ChangedDurationIsWrittenBack) {
     const int r = AddTrack("k", 2, {{20, "180000"}});
     loader.LoadPlayer(r);
-    EXPECT_EQ(db.Records().GetField(r, 20), "2000");
+    EXPECT_EQ(db.Records().GetField(r, Field::PlayTime), "2000");
     EXPECT_EQ(db.State().SaveCountdown, SaveDelaySeconds);
 
     db.State().SaveCountdown = 0;
@@ -183,8 +183,8 @@ TEST_F(TrackLoaderTest, FileFormatOrWhyItIsUnknown) {
         const int r = AddTrack(QString("k%1").arg(db.Records().Count()), c.seconds);
         loader.LoadPlayer(r);
         EXPECT_EQ(display.format, c.format);
-        const std::string lines = "Unable to determine MPEG file info when loading player\r\n    Filename = " +
-                                  db.Records().GetField(r, 18).toStdString() + "\r\n";
+        const std::string lines = "Unable to determine MPEG file info when loading player\r\n    Filename = "
+                                  + db.Records().GetField(r, Field::FileName).toStdString() + "\r\n";
         EXPECT_EQ(Log().find(lines) != std::string::npos, c.logged) << Log();
         EXPECT_TRUE(state.TrackActive) << "the format does not keep the track from playing";
     }

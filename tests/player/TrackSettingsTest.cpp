@@ -1,6 +1,7 @@
 // The loaded track's presets and track ends on the real decks: one track of a 6-second
 // tone loaded by the loader, the models driven as their controls drive them.
 #include "PlayerParts.h"
+#include "library/RecordFields.h"
 #include "player/AudioPresets.h"
 #include "player/NormaliseScan.h"
 #include "player/TrackEndsEditor.h"
@@ -81,7 +82,7 @@ TEST_F(TrackSettingsTest, WithoutALoadedTrackTheSlidersReachNeitherTheChainNorSa
 
 TEST_F(TrackSettingsTest, StoredPresetsCompareWithTheirEmptyAndZeroMeanings) {
     // Empty band fields are 0; a stored volume of 0 is unity.
-    LoadTrack({{26, "0"}, {35, "-2"}, {40, "4"}});
+    LoadTrack({{Field::Volume, "0"}, {Field::Pitch, "-2"}, {Field::Eq4, "4"}});
     EXPECT_FALSE(presets.CheckAudioPresets());
     presets.PresetEqSldrChange(3, 3);
     EXPECT_TRUE(presets.CheckAudioPresets());
@@ -93,14 +94,14 @@ TEST_F(TrackSettingsTest, StoredPresetsCompareWithTheirEmptyAndZeroMeanings) {
     EXPECT_TRUE(presets.CoverOpen()) << "unsaved presets keep the cover open";
     presets.SaveTrackAudioSettingsBtnClick();
     EXPECT_FALSE(state.PresetsUnsaved);
-    EXPECT_EQ(db.Records().GetField(0, 40), "3");
-    EXPECT_EQ(db.Records().GetField(0, 26), "16384");
+    EXPECT_EQ(db.Records().GetField(0, Field::Eq4), "3");
+    EXPECT_EQ(db.Records().GetField(0, Field::Volume), "16384");
     presets.ClosePresetCover();
     EXPECT_FALSE(presets.CoverOpen());
 }
 
 TEST_F(TrackSettingsTest, ZeroButtonsZeroRevertAndRestoreWithoutTheAverage) {
-    LoadTrack({{26, "8000"}, {35, "3"}, {37, "1"}});
+    LoadTrack({{Field::Volume, "8000"}, {Field::Pitch, "3"}, {Field::Eq1, "1"}});
     const struct {
         std::array<int, 10> before;
         std::array<int, 10> restored;
@@ -197,7 +198,7 @@ TEST_F(TrackSettingsTest, DigitsShowAndReadMinutesSecondsAndHundredths) {
 }
 
 TEST_F(TrackSettingsTest, DigitClicksCarryWrapAndKeepTheMarksInOrder) {
-    LoadTrack({{20, "6000"}});
+    LoadTrack({{Field::PlayTime, "6000"}});
     state.TrackEnd = 5000;
     state.FadeOutLength = 500;
     ends.TSShowAll();
@@ -252,7 +253,7 @@ TEST_F(TrackSettingsTest, SavingStoresTheEndOfTheFileAsMinusOneAndConsistentMark
     for (const auto& c : cases) {
         SCOPED_TRACE(c.f23);
         db.ClearTable();
-        LoadTrack({{23, c.stored_end}});
+        LoadTrack({{Field::EndTime, c.stored_end}});
         state.TrackStart = c.start;
         state.FadeInLength = c.fade_in;
         state.TrackEnd = c.end;
@@ -260,10 +261,10 @@ TEST_F(TrackSettingsTest, SavingStoresTheEndOfTheFileAsMinusOneAndConsistentMark
         EXPECT_EQ(ends.TrackEndsChanged(), c.changed_before);
         ends.TSSaveClick();
         const QString line = db.Records().At(0);
-        EXPECT_EQ(GetField(line, 22), c.f22);
-        EXPECT_EQ(GetField(line, 23), c.f23);
-        EXPECT_EQ(GetField(line, 24), c.f24);
-        EXPECT_EQ(GetField(line, 25), c.f25);
+        EXPECT_EQ(GetField(line, Field::StartTime), c.f22);
+        EXPECT_EQ(GetField(line, Field::EndTime), c.f23);
+        EXPECT_EQ(GetField(line, Field::FadeInDur), c.f24);
+        EXPECT_EQ(GetField(line, Field::FadeOutDur), c.f25);
         EXPECT_FALSE(state.TrackEndsUnsaved);
     }
 }

@@ -1,5 +1,6 @@
 #include "support/SmallLibrary.h"
 
+#include "library/RecordFields.h"
 #include "support/RecordLine.h"
 
 namespace {
@@ -38,28 +39,28 @@ QStringList SmallLibraryRecords() {
     QStringList lines;
     for (const Track& t : tracks) {
         const int row = int(lines.size());
-        lines.append(RecordLine({{1, t.artist},
-                                 {2, t.album},
-                                 {3, t.number},
-                                 {4, t.title},
-                                 {5, "1"},
-                                 {6, QString::number(t.artist_first)},
-                                 {7, QString::number(t.artist_last)},
-                                 {8, QString::number(t.album_first)},
-                                 {9, QString::number(t.album_last)},
-                                 {10, QStringLiteral("k%1").arg(row)},
-                                 {11, t.views},
-                                 {12, QString(32, '0')},
-                                 {13, t.tempo},
-                                 {14, t.loud},
-                                 {15, t.swap},
-                                 {17, "1"},
-                                 {18, QStringLiteral("/music/%1.mp3").arg(t.title)},
-                                 {20, "3000"},
-                                 {21, "1"},
-                                 {27, "3"},
-                                 {31, t.year},
-                                 {36, t.volume}}));
+        lines.append(RecordLine({{Field::AlbumArtist, t.artist},
+                                 {Field::Album, t.album},
+                                 {Field::TrackNo, t.number},
+                                 {Field::Track, t.title},
+                                 {Field::Exists, "1"},
+                                 {Field::ArtFi, QString::number(t.artist_first)},
+                                 {Field::ArtLi, QString::number(t.artist_last)},
+                                 {Field::AlbFi, QString::number(t.album_first)},
+                                 {Field::AlbLi, QString::number(t.album_last)},
+                                 {Field::DbKey, QStringLiteral("k%1").arg(row)},
+                                 {Field::LibraryViews, t.views},
+                                 {Field::Categories, QString(32, '0')},
+                                 {Field::Tempo, t.tempo},
+                                 {Field::Loud, t.loud},
+                                 {Field::SwapNames, t.swap},
+                                 {Field::ViewMark, "1"},
+                                 {Field::FileName, QStringLiteral("/music/%1.mp3").arg(t.title)},
+                                 {Field::PlayTime, "3000"},
+                                 {Field::Online, "1"},
+                                 {Field::DrvType, "3"},
+                                 {Field::Year, t.year},
+                                 {Field::VolLabel, t.volume}}));
     }
     return lines;
 }

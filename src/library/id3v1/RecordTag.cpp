@@ -11,7 +11,7 @@
 QString RecordGenreName(const LibraryRecords& records, int row, const QStringList& category_names) {
     if (row < 0 || row >= records.Count())
         return {};
-    const QString bits = records.GetField(row, 12);
+    const QString bits = records.GetField(row, Field::Categories);
     const qsizetype count = std::min<qsizetype>({32, bits.size(), category_names.size()});
     for (qsizetype c = 0; c < count; ++c) {
         if (bits[c] != QLatin1Char('1'))
@@ -30,19 +30,20 @@ bool WriteRecordToTag(LibraryDatabase& database, int index, const QStringList& c
     if (index < 0 || index >= records.Count())
         return false;
     TMyMpegInfo info;
-    if (!ReadFileInfo(records.GetField(index, 18), info) || info.FileType != QLatin1String("MPEG") || info.IsLink)
+    if (!ReadFileInfo(records.GetField(index, Field::FileName), info) || info.FileType != QLatin1String("MPEG")
+        || info.IsLink)
         return false;
-    info.Artist = records.GetField(index, 16);
-    info.AlbumArtist = records.GetField(index, 1);
-    info.Album = records.GetField(index, 2);
-    info.Title = records.GetField(index, 4);
-    info.TrackNo = records.GetField(index, 3);
-    info.Comment = records.GetField(index, 33);
-    info.Year = records.GetField(index, 31);
+    info.Artist = records.GetField(index, Field::TrackArtist);
+    info.AlbumArtist = records.GetField(index, Field::AlbumArtist);
+    info.Album = records.GetField(index, Field::Album);
+    info.Title = records.GetField(index, Field::Track);
+    info.TrackNo = records.GetField(index, Field::TrackNo);
+    info.Comment = records.GetField(index, Field::Comment);
+    info.Year = records.GetField(index, Field::Year);
     const QString genre = RecordGenreName(records, index, category_names);
     if (!genre.isEmpty())
         info.Genre = genre;
-    database.SetRecordField(index, info.Genre, 32);
+    database.SetRecordField(index, info.Genre, Field::Genre);
     if (info.Artist.isEmpty()) {
         info.Artist = info.AlbumArtist;
     } else if ((info.AlbumArtist != info.Artist && info.Comment.isEmpty()) ||

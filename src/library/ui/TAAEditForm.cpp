@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kFileField = 18;
 const QString kBlankCaption(12, QLatin1Char(' '));
 
 QString ArtistCaption(bool track_artist_mode) {
@@ -194,7 +193,7 @@ TAAEditForm::TAAEditForm(ArtistAlbumEdit& edit, MessageDialog& dialog, Hooks hoo
             MsgAlign::Left, DialogConfirm, ButtonOk, 1, true);
         const LibraryRecords& records = edit_.Records();
         if (hooks_.Explore && edit_.RangeFirst() >= 0 && edit_.RangeFirst() < records.Count())
-            hooks_.Explore(records.GetField(edit_.RangeFirst(), kFileField));
+            hooks_.Explore(records.GetField(edit_.RangeFirst(), Field::FileName));
         accept();
     });
     connect(Button(QStringLiteral("Quit / Close")), &QPushButton::clicked, this, &QDialog::accept);
@@ -370,7 +369,7 @@ void TAAEditForm::UpdateTags() {
     const LibraryRecords& records = edit_.Records();
     const int last = std::min(edit_.RangeLast(), records.Count() - 1);
     for (int row = std::max(edit_.RangeFirst(), 0); row <= last; ++row) {
-        const QString file = records.GetField(row, kFileField);
+        const QString file = records.GetField(row, Field::FileName);
         messages_->setText(QStringLiteral(" Updating ID3 Tag for File : ") +
                            messages_->fontMetrics().elidedText(file, Qt::ElideMiddle,
                                                                std::max(0, messages_->width() - 132)));

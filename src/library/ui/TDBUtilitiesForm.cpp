@@ -1,6 +1,7 @@
 #include "library/ui/TDBUtilitiesForm.h"
 
 #include "library/EventLog.h"
+#include "library/RecordFields.h"
 
 #include <QGroupBox>
 #include <array>
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kRowHeight = 16;
-constexpr int kSwapField = 15;
 // Columns 2..5 while the titles are locked.
 constexpr int kLockedWidths[] = {75, 75, 100, 100};
 
@@ -33,7 +33,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && model_.FieldOfColumn(index.column()) == kSwapField)
+        if (auto* line = qobject_cast<QLineEdit*>(editor);
+            line && model_.FieldOfColumn(index.column()) == Field::SwapNames)
             line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[01]?")), line));
         return editor;
     }

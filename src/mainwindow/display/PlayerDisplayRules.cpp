@@ -100,14 +100,14 @@ int MeterDecay::Tick(float peak) {
 void OverloadMarks::Overflow(int channel) { marked_[size_t(channel & 1)] = true; }
 
 QString CoverCardArtist(const QString& line, bool track_artist_mode) {
-    QString name = GetField(line, 1);
+    QString name = GetField(line, Field::AlbumArtist);
     if (track_artist_mode) {
-        const QString track_artist = GetField(line, 16);
+        const QString track_artist = GetField(line, Field::TrackArtist);
         if (!track_artist.isEmpty())
             name = track_artist;
     }
     const qsizetype comma = name.indexOf(u',');
-    if (FieldView(line, 15) == QLatin1String("1") && comma >= 0)
+    if (FieldView(line, Field::SwapNames) == QLatin1String("1") && comma >= 0)
         name = name.mid(comma + 1).trimmed() + u' ' + name.left(comma);
     return name;
 }

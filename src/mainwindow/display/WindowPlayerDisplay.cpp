@@ -473,9 +473,9 @@ void WindowPlayerDisplay::MarqueeClick(Marquee m) {
     int& tag = m == Marquee::Artist  ? settings_.Display.ArtistCase
                : m == Marquee::Album ? settings_.Display.AlbumCase
                                      : settings_.Display.TrackCase;
-    QString text = m == Marquee::Artist ? loader.ArtistTitle(record)
-                   : m == Marquee::Album ? GetField(line, 2)
-                                         : GetField(line, 4);
+    QString text = m == Marquee::Artist  ? loader.ArtistTitle(record)
+                   : m == Marquee::Album ? GetField(line, Field::Album)
+                                         : GetField(line, Field::Track);
     if (tag == 0)
         text = text.toUpper();
     tag = tag == 0 ? 1 : 0;
@@ -670,7 +670,7 @@ void WindowPlayerDisplay::ShowCoverCard(int record) {
         return;
     const QString& line = window_.Database().Records().At(record);
     const QString artist = CoverCardArtist(line, window_.Database().State().TrackArtistMode);
-    ShowCoverPicture(DrawCoverCard(artist, GetField(line, 2)));
+    ShowCoverPicture(DrawCoverCard(artist, GetField(line, Field::Album)));
 }
 
 void WindowPlayerDisplay::ShowCoverPicture(const QImage& picture) {

@@ -1,6 +1,7 @@
 #include "library/id3v1/RecordTag.h"
 
 #include "library/QtPrinters.h"
+#include "library/RecordFields.h"
 #include "library/id3v1/GenreLists.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(RecordGenreName, FirstCategoryThatIsAGenre) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LibraryRecords records;
-        records.Append(RecordLine({{12, c.bits}}));
+        records.Append(RecordLine({{Field::Categories, c.bits}}));
         EXPECT_EQ(RecordGenreName(records, 0, categories), c.expected);
     }
     LibraryRecords empty;

@@ -6,6 +6,7 @@
 #include "library/EventLog.h"
 #include "library/LibraryDatabase.h"
 #include "library/QtPrinters.h"
+#include "library/RecordFields.h"
 #include "library/audioinfo/MpegFixtures.h"
 #include "library/audioinfo/ReadFileInfo.h"
 #include "library/id3v1/RecordTag.h"
@@ -385,7 +386,7 @@ TEST(WriteRecordToTag, WritesTheRecordsValues) {
         database.Records().Clear();
         database.Records().Append(fields.join('\t') + '\t');
         EXPECT_TRUE(WriteRecordToTag(database, 0, categories));
-        EXPECT_EQ(database.Records().GetField(0, 32), c.genre);
+        EXPECT_EQ(database.Records().GetField(0, Field::Genre), c.genre);
         TMyMpegInfo read;
         ASSERT_TRUE(ReadFileInfo(path, read));
         EXPECT_EQ(read.Artist, c.tag_artist);
