@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     QStringList lines = db.Records().Lines();
     std::shuffle(lines.begin(), lines.end(), std::mt19937(13));
     for (QString& line : lines)
-        for (int n = 6; n <= 9; ++n)
+        for (int n = Field::ArtFi; n <= Field::AlbLi; ++n)
             line = ReplaceField(line, QStringLiteral("-1"), n);
     QTemporaryDir unsorted_folder;
     {

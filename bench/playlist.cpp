@@ -73,17 +73,17 @@ int main(int argc, char** argv) {
         QString line;
         for (int field = 1; field <= RecordFieldCount; ++field) {
             switch (field) {
-            case 1: line += "Artist " + QString::number(i / 120); break;
-            case 2: line += "Album " + QString::number(i / 12); break;
-            case 3: line += QString::number(i % 12 + 1); break;
-            case 4: line += "Title " + n; break;
-            case 10: line += QString("K%1").arg(i, 8, 10, QChar('0')); break;
-            case 17: line += "1"; break;
-            case 18: line += "/music/" + n + ".mp3"; break;
-            case 20: line += QString::number(180000 + i % 90000); break;
-            case 21: line += "1"; break;
-            case 27: line += "3"; break;
-            case 36: line += "disk"; break;
+            case Field::AlbumArtist: line += "Artist " + QString::number(i / 120); break;
+            case Field::Album: line += "Album " + QString::number(i / 12); break;
+            case Field::TrackNo: line += QString::number(i % 12 + 1); break;
+            case Field::Track: line += "Title " + n; break;
+            case Field::DbKey: line += QString("K%1").arg(i, 8, 10, QChar('0')); break;
+            case Field::ViewMark: line += "1"; break;
+            case Field::FileName: line += "/music/" + n + ".mp3"; break;
+            case Field::PlayTime: line += QString::number(180000 + i % 90000); break;
+            case Field::Online: line += "1"; break;
+            case Field::DrvType: line += "3"; break;
+            case Field::VolLabel: line += "disk"; break;
             default: break;
             }
             line += '\t';

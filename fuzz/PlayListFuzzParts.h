@@ -29,7 +29,7 @@ public:
 inline QString FuzzRecord(const QString& key, const QString& artist = {}) {
     QString line;
     for (int n = 1; n <= RecordFieldCount; ++n)
-        line += (n == 10 ? key : n == 1 ? artist : n == 17 ? QStringLiteral("1") : QString()) + QLatin1Char('\t');
+        line += (n == Field::DbKey ? key : n == Field::AlbumArtist ? artist : n == Field::ViewMark ? QStringLiteral("1") : QString()) + QLatin1Char('\t');
     return line;
 }
 

@@ -47,7 +47,7 @@ void ColumnTable::LoadXLA() {
     for (const auto& entry : standard)
         AddToXLA(entry.field, entry.width, QString::fromLatin1(entry.caption));
     for (int band = 1; band <= 10; ++band)
-        AddToXLA(36 + band, 25, QStringLiteral("Eq%1").arg(band));
+        AddToXLA(Field::Eq1 - 1 + band, 25, QStringLiteral("Eq%1").arg(band));
     static const Standard rest[] = {
         {Field::LibraryViews, 200, "Library Views"},
         {Field::Categories, 200, "Categories"},

@@ -31,7 +31,12 @@ int DBSpreadsheetModel::FieldOfColumn(int column) const {
 
 bool DBSpreadsheetModel::EditableField(int field) {
     switch (field) {
-    case 1: case 2: case 4: case 15: case 16: case 33: return true;
+    case Field::AlbumArtist:
+    case Field::Album:
+    case Field::Track:
+    case Field::SwapNames:
+    case Field::TrackArtist:
+    case Field::Comment: return true;
     default: return false;
     }
 }

@@ -163,7 +163,7 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
         f[Field::Album] = QStringLiteral("! No ID3 Tag");
     if (f[Field::Track].isEmpty())
         f[Field::Track] = TitleFromFileName(name);
-    for (int n : {1, 16, 2, 4})
+    for (int n : {Field::AlbumArtist, Field::TrackArtist, Field::Album, Field::Track})
         f[n] = UnderscoresToBlanks(f[n]);
     if (f[Field::TrackArtist] == f[Field::AlbumArtist])
         f[Field::TrackArtist].clear();

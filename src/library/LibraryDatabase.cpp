@@ -64,9 +64,9 @@ bool LibraryDatabase::StoreField(int index, const QString& value, int n) {
     if (changed.size() == line.size() && changed == line)
         return false;
     records_.SetLine(index, changed);
-    if (n != 17)
+    if (n != Field::ViewMark)
         state_.SaveCountdown = SaveDelaySeconds;
-    if (n <= 4) {
+    if (n <= Field::Track) {
         state_.OrderCheckRequested = true;
         if (FieldView(records_.At(index), Field::ViewMark) == QLatin1String("1"))
             state_.ViewReloadPending = true;

@@ -300,7 +300,7 @@ void TrackLoader::LoadTrackAudioSettings(int r) {
     Presets.Volume = settings_.Normalize.AutoNormalize && volume > 0 ? int(std::min<qint64>(volume, 65536)) : 16384;
     Presets.Pitch = int(std::clamp<qint64>(IntField(line, Field::Pitch), -5, 5));
     for (int i = 0; i < 10; ++i)
-        Presets.Bands[size_t(i)] = int(std::clamp<qint64>(IntField(line, 37 + i), -8, 8));
+        Presets.Bands[size_t(i)] = int(std::clamp<qint64>(IntField(line, Field::Eq1 + i), -8, 8));
     decks_.PitchControl.SetPitch(Presets.Pitch);
     for (int i = 0; i < 10; ++i)
         decks_.EqualizerStage.SetBandGain(i, settings_.Equalizer.Slider[size_t(i)] + Presets.Bands[size_t(i)]);

@@ -208,5 +208,5 @@ void Transport::SaveTrackAudioSettingsBtnClick() {
     db_.SetRecordField(r, PresetText(p.Volume), Field::Volume);
     db_.SetRecordField(r, PresetText(p.Pitch), Field::Pitch);
     for (int i = 0; i < 10; ++i)
-        db_.SetRecordField(r, PresetText(p.Bands[size_t(i)]), 37 + i);
+        db_.SetRecordField(r, PresetText(p.Bands[size_t(i)]), Field::Eq1 + i);
 }

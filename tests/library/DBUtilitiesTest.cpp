@@ -70,7 +70,7 @@ TEST(ColumnTableTest, EntriesAndTheirFieldsGoBothWays) {
     for (int n = 1; n <= RecordFieldCount; ++n) {
         SCOPED_TRACE(n);
         const int entry = table.EntryOfField(n);
-        if (n == 17 || n == 19 || n == 28 || n == 29)
+        if (n == Field::ViewMark || n == Field::OldFileName || n == Field::Unused28 || n == Field::Unused29)
             EXPECT_EQ(entry, 0);
         else
             EXPECT_EQ(table.Entry(entry).field, n);

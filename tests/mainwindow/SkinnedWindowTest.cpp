@@ -30,7 +30,7 @@ QByteArray Library(int rows) {
         const QString n = QString::number(i);
         QString line = TrackLine("Title", "k" + n, "/music/" + n + ".mp3");
         line = ReplaceField(line, QString("Artist %1").arg(i, 3, 10, QChar('0')), Field::AlbumArtist);
-        for (int field = 6; field <= 9; ++field)
+        for (int field = Field::ArtFi; field <= Field::AlbLi; ++field)
             line = ReplaceField(line, n, field);
         lines << line;
     }
