@@ -20,12 +20,6 @@
 
 namespace {
 
-// Record fields: the album group's first and last rows, the title, the album, the comment.
-constexpr int kAlbumFirstField = 8;
-constexpr int kAlbumLastField = 9;
-constexpr int kAlbumField = 2;
-constexpr int kTitleField = 4;
-constexpr int kCommentField = 33;
 // A held scroll button waits this many player ticks before it repeats.
 constexpr int kHeldStartDelay = 4;
 
@@ -171,17 +165,17 @@ void ScreenSaver::LoadScreenSaverCaptions(int r) {
         const QString& line = records.At(r);
         const bool mode = db.State().TrackArtistMode;
         texts = SaverTextsOf(true, GetArtist(line, AlbumArtist, mode), GetArtist(line, TrackArtist, mode),
-                             GetField(line, kAlbumField), GetField(line, kTitleField), GetField(line, kCommentField),
+                             GetField(line, Field::Album), GetField(line, Field::Track), GetField(line, Field::Comment),
                              kind);
         // The album's group range; a range that does not hold the record is the record alone.
-        album_first = IntOf(line, kAlbumFirstField, r);
-        int album_last = IntOf(line, kAlbumLastField, r);
+        album_first = IntOf(line, Field::AlbFi, r);
+        int album_last = IntOf(line, Field::AlbLi, r);
         if (album_first > r || album_last < r || album_last >= records.Count()) {
             album_first = r;
             album_last = r;
         }
         for (int row = album_first; row <= album_last; ++row)
-            rows.append({GetField(records.At(row), kTitleField), row});
+            rows.append({GetField(records.At(row), Field::Track), row});
     } else {
         texts = SaverTextsOf(false, {}, {}, {}, {}, {}, kind);
         form_->SetCoverPicture({});
