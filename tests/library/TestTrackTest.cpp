@@ -3,6 +3,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFilter.h"
 #include "library/RecordFields.h"
+#include "support/RecordLine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,13 @@ QString InView(int v) {
 
 // A library record in View, online, with the given fields on top.
 QString Record(std::initializer_list<std::pair<int, QString>> extra = {}) {
-    QStringList values(53);
-    values[4] = "1";
-    values[10] = InView(View);
-    values[11] = QString(32, '0');
-    values[12] = "m";
-    values[13] = "m";
-    values[20] = "1";
-    for (const auto& [n, value] : extra)
-        values[n - 1] = value;
-    return values.join('\t') + '\t';
+    return WithFields(RecordLine({{Field::Exists, "1"},
+                                  {Field::LibraryViews, InView(View)},
+                                  {Field::Categories, QString(32, '0')},
+                                  {Field::Tempo, "m"},
+                                  {Field::Loud, "m"},
+                                  {Field::Online, "1"}}),
+                      extra);
 }
 
 // Filter on, words in titles; every other test off.

@@ -4,6 +4,7 @@
 #include "library/LibraryViews.h"
 #include "library/RecordFields.h"
 #include "library/ViewBar.h"
+#include "support/RecordLine.h"
 
 #include <gtest/gtest.h>
 
@@ -26,22 +27,19 @@ QString Views(std::initializer_list<int> members) {
 QString Track(const QString& artist, const QString& album, const QString& title, const QString& views,
               int first_artist, int last_artist, int first_album, int last_album,
               std::initializer_list<std::pair<int, QString>> extra = {}) {
-    QStringList values(53);
-    values[0] = artist;
-    values[1] = album;
-    values[3] = title;
-    values[4] = "1";
-    values[5] = QString::number(first_artist);
-    values[6] = QString::number(last_artist);
-    values[7] = QString::number(first_album);
-    values[8] = QString::number(last_album);
-    values[9] = "K" + title;
-    values[10] = views;
-    values[11] = QString(32, '0');
-    values[20] = "1";
-    for (const auto& [n, value] : extra)
-        values[n - 1] = value;
-    return values.join('\t') + '\t';
+    return WithFields(RecordLine({{Field::AlbumArtist, artist},
+                                  {Field::Album, album},
+                                  {Field::Track, title},
+                                  {Field::Exists, "1"},
+                                  {Field::ArtFi, QString::number(first_artist)},
+                                  {Field::ArtLi, QString::number(last_artist)},
+                                  {Field::AlbFi, QString::number(first_album)},
+                                  {Field::AlbLi, QString::number(last_album)},
+                                  {Field::DbKey, "K" + title},
+                                  {Field::LibraryViews, views},
+                                  {Field::Categories, QString(32, '0')},
+                                  {Field::Online, "1"}}),
+                      extra);
 }
 
 class ViewsTest : public ::testing::Test {

@@ -32,7 +32,7 @@ protected:
         settings.CrossFade.FadeIn = 1000;
         for (int i = 0; i < 3; ++i) {
             const QString key = QString("k%1").arg(i);
-            db.Records().Append(FieldsLine({{Field::AlbumArtist, "Artist"},
+            db.Records().Append(RecordLine({{Field::AlbumArtist, "Artist"},
                                             {Field::Album, "Album"},
                                             {Field::Track, key},
                                             {Field::DbKey, key},

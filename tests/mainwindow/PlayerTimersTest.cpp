@@ -187,7 +187,7 @@ protected:
     void AddTracks(const QStringList& keys, const QString& where = "hd") {
         for (const QString& key : keys) {
             scratch.write(where + "/" + key + ".mp3", "mp3");
-            db.Records().Append(FieldsLine({{Field::DbKey, key},
+            db.Records().Append(RecordLine({{Field::DbKey, key},
                                             {Field::ViewMark, "1"},
                                             {Field::FileName, scratch.file(where + "/" + key + ".mp3")},
                                             {Field::PlayTime, "1000"},
@@ -301,7 +301,7 @@ TEST_F(PlayerTimersTest, IdlePlayerSaysWhyNothingPlays) {
 
 TEST_F(PlayerTimersTest, ADriveMountedDuringTheRunIsPolledAtTheNextVolumeCheck) {
     scratch.write("usb/x.mp3", "mp3");
-    db.Records().Append(FieldsLine({{Field::DbKey, "X"},
+    db.Records().Append(RecordLine({{Field::DbKey, "X"},
                                     {Field::ViewMark, "1"},
                                     {Field::FileName, scratch.file("usb/x.mp3")},
                                     {Field::PlayTime, "1000"},

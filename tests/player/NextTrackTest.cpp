@@ -100,7 +100,7 @@ protected:
             const bool disk = on == On::Disk || on == On::DiskNoFile;
             const QString path = (disk ? Disk() : Cd()) + "/" + key + ".mp3";
             if (on != On::DiskNoFile) scratch.write((disk ? "hd/" : "cd/") + key + ".mp3", "mp3");
-            db.Records().Append(FieldsLine({{Field::DbKey, key},
+            db.Records().Append(RecordLine({{Field::DbKey, key},
                                             {Field::ViewMark, "1"},
                                             {Field::FileName, path},
                                             {Field::PlayTime, "1000"},
@@ -114,7 +114,7 @@ protected:
         list.ClearPlayList();
         for (const auto& [key, on] : tracks_on) {
             // A key gone from the library stays on the list as a bare line.
-            db.Records().Append(FieldsLine({{Field::DbKey, key}, {Field::ViewMark, "1"}}));
+            db.Records().Append(RecordLine({{Field::DbKey, key}, {Field::ViewMark, "1"}}));
             list.AddItemToPlayList(db.Records().Count() - 1);
             db.Records().Lines().removeLast();
         }

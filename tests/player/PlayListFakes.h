@@ -5,6 +5,7 @@
 #include "library/LibraryStatusView.h"
 #include "library/RecordFields.h"
 #include "player/PlayList.h"
+#include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,6 @@
 #include <initializer_list>
 #include <map>
 #include <utility>
-
-// A record line of 53 TAB-ended fields, empty but for the given ones.
-inline QString FieldsLine(std::initializer_list<std::pair<int, QString>> fields) {
-    QString line;
-    for (int n = 1; n <= RecordFieldCount; ++n) {
-        for (const auto& [field, value] : fields)
-            if (field == n) line += value;
-        line += '\t';
-    }
-    return line;
-}
 
 // Record facts from the fields alone: status by key from a table (default 1),
 // trimmed when field 23 holds an end.

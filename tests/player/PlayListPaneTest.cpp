@@ -20,7 +20,7 @@ protected:
     void Fill(const QList<Track>& rows) {
         db.ClearTable();
         for (int i = 0; i < rows.size(); ++i)
-            db.Records().Append(FieldsLine({{Field::AlbumArtist, rows[i].artist},
+            db.Records().Append(RecordLine({{Field::AlbumArtist, rows[i].artist},
                                             {Field::TrackNo, rows[i].track_no},
                                             {Field::Track, rows[i].title},
                                             {Field::DbKey, QString("K%1").arg(i)},

@@ -17,10 +17,13 @@ namespace {
 // the played length (20, and 23 when trimmed).
 QString Record(const QString& artist, const QString& title, const QString& key, bool in_view = true,
                int track_no = 1, qint64 length_ms = 200000) {
-    return QStringLiteral("%1\t%2\t%3\t%4\t\t\t\t\t\t%5\t\t\t\t\t\t\t%6\t\t\t%7\t")
-               .arg(artist, "Album of " + artist, QString::number(track_no), title, key,
-                    in_view ? QStringLiteral("1") : QStringLiteral("0"), QString::number(length_ms)) +
-           QString(33, '\t');
+    return RecordLine({{Field::AlbumArtist, artist},
+                       {Field::Album, "Album of " + artist},
+                       {Field::TrackNo, QString::number(track_no)},
+                       {Field::Track, title},
+                       {Field::DbKey, key},
+                       {Field::ViewMark, in_view ? "1" : "0"},
+                       {Field::PlayTime, QString::number(length_ms)}});
 }
 
 class PlayListTest : public ::testing::Test, protected PlayListRig {

@@ -24,7 +24,7 @@ class PlayListViewTest : public ::testing::Test, protected PlayListRig {
 protected:
     PlayListViewTest() : model(list), view(model) {
         for (const char* key : {"A", "B", "C", "D"})
-            db.Records().Append(FieldsLine({{Field::AlbumArtist, QString("Artist ") + key},
+            db.Records().Append(RecordLine({{Field::AlbumArtist, QString("Artist ") + key},
                                             {Field::Album, "Album"},
                                             {Field::TrackNo, "2"},
                                             {Field::Track, QString("Title ") + key},
@@ -98,7 +98,7 @@ TEST_F(PlayListViewTest, PlayingLineIsScrolledToAndSelected) {
     for (int i = 0; i < 200; ++i) {
         const QString key = QString("K%1").arg(i);
         // On a fixed disk without its file: the choice marks the line, then finds it unplayable.
-        db.Records().Append(FieldsLine({{Field::Track, key},
+        db.Records().Append(RecordLine({{Field::Track, key},
                                         {Field::DbKey, key},
                                         {Field::ViewMark, "1"},
                                         {Field::FileName, "/gone/" + key},

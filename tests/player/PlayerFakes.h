@@ -1,8 +1,9 @@
 #pragma once
-// A display that records what the player showed, and record lines for the player tests.
+// A display that records what the player showed.
 #include "player/NextTrack.h"
 #include "player/PlayerDisplay.h"
 #include "player/TrackLoader.h"
+#include "support/RecordLine.h"
 
 #include <QMap>
 #include <QString>
@@ -70,11 +71,3 @@ public:
     int card = -2;
     QStringList errors;
 };
-
-// A record line of 53 fields; fields maps field numbers to texts.
-inline QString RecordLine(const QMap<int, QString>& fields) {
-    QString line;
-    for (int n = 1; n <= 53; ++n)
-        line += fields.value(n) + u'\t';
-    return line;
-}

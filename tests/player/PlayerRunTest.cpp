@@ -75,9 +75,14 @@ protected:
         settings.CrossFade.FadeIn = 1000;
         for (int i = 0; i < 3; ++i) {
             const QString key = QString("k%1").arg(i);
-            db.Records().Append(FieldsLine({{1, "Artist"}, {2, "Album"}, {4, key}, {10, key}, {17, "1"},
-                                            {18, WriteTone(dir.file(key + ".wav"), kTones[i], 6)}, {20, "6000"},
-                                            {27, "3"}}));
+            db.Records().Append(RecordLine({{Field::AlbumArtist, "Artist"},
+                                            {Field::Album, "Album"},
+                                            {Field::Track, key},
+                                            {Field::DbKey, key},
+                                            {Field::ViewMark, "1"},
+                                            {Field::FileName, WriteTone(dir.file(key + ".wav"), kTones[i], 6)},
+                                            {Field::PlayTime, "6000"},
+                                            {Field::DrvType, "3"}}));
         }
         db.RebuildKeyIndex();
         list.AddItemsToPlayList("", 0, 2, 0);

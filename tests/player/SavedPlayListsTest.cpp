@@ -45,7 +45,7 @@ protected:
             const QString path = scratch.write(QString("music/Track %1.mp3").arg(i), "x");
             paths.append(path);
             keys.append(MakeRecordKey(path, path));
-            db.Records().Append(FieldsLine({{Field::AlbumArtist, "Artist"},
+            db.Records().Append(RecordLine({{Field::AlbumArtist, "Artist"},
                                             {Field::Track, QString("Title %1").arg(i)},
                                             {Field::DbKey, keys.last()},
                                             {Field::ViewMark, "1"},
@@ -180,7 +180,7 @@ TEST_F(SavedPlayListsTest, ALoadPastTheLimitPicksDistinctKeysAtRandom) {
     QStringList lines;
     for (int i = 0; i < PlayListLimit + 300; ++i) {
         const QString key = QString("K%1").arg(i);
-        lines.append(FieldsLine({{Field::DbKey, key}, {Field::ViewMark, "1"}, {Field::PlayTime, "1000"}}));
+        lines.append(RecordLine({{Field::DbKey, key}, {Field::ViewMark, "1"}, {Field::PlayTime, "1000"}}));
     }
     for (const QString& line : lines)
         db.Records().Append(line);

@@ -34,11 +34,14 @@ protected:
 
     // Loads the one track, with these stored fields, and plays ms of it.
     void LoadTrack(std::initializer_list<std::pair<int, QString>> fields, int play_ms = 0) {
-        QString line = FieldsLine({{1, "Ana"}, {4, "Dew"}, {10, "k0"}, {17, "1"},
-                                   {18, WriteTone(dir.file("dew.wav"), 1000, 6, 0.2f)}, {20, "6000"}, {27, "3"}});
-        for (const auto& [n, value] : fields)
-            line = ReplaceField(line, value, n);
-        db.Records().Append(line);
+        db.Records().Append(WithFields(RecordLine({{Field::AlbumArtist, "Ana"},
+                                                   {Field::Track, "Dew"},
+                                                   {Field::DbKey, "k0"},
+                                                   {Field::ViewMark, "1"},
+                                                   {Field::FileName, WriteTone(dir.file("dew.wav"), 1000, 6, 0.2f)},
+                                                   {Field::PlayTime, "6000"},
+                                                   {Field::DrvType, "3"}}),
+                                       fields));
         db.RebuildKeyIndex();
         loader.LoadPlayer(0);
         ASSERT_EQ(loader.LoadedTrackKey, "k0");

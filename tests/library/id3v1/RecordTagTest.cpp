@@ -3,18 +3,11 @@
 #include "library/QtPrinters.h"
 #include "library/RecordFields.h"
 #include "library/id3v1/GenreLists.h"
+#include "support/RecordLine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A record line of 53 TAB-ended fields with the given fields filled (n -> text).
-QString RecordLine(const QList<QPair<int, QString>>& fields) {
-    QStringList parts(53);
-    for (const auto& [n, text] : fields)
-        parts[n - 1] = text;
-    return parts.join('\t') + '\t';
-}
 
 QString Bits(std::initializer_list<int> categories) {
     QString bits(32, '0');

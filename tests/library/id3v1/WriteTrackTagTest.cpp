@@ -16,6 +16,7 @@
 #include "support/FakeDriveTable.h"
 #include "platform/ShellLink.h"
 #include "FileScene.h"
+#include "support/RecordLine.h"
 #include "support/ScratchDir.h"
 
 #include <QDateTime>
@@ -373,18 +374,16 @@ TEST(WriteRecordToTag, WritesTheRecordsValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = scene.Write("r.mp3", Audio() + ID3v1Block({"Old", "Old", "Old", "", "", 0, 0, 1, 17}));
-        QStringList fields(53);
-        fields[18 - 1] = path;
-        fields[16 - 1] = c.artist;
-        fields[1 - 1] = c.album_artist;
-        fields[2 - 1] = "Album";
-        fields[4 - 1] = "Title";
-        fields[3 - 1] = "05";
-        fields[33 - 1] = c.comment;
-        fields[31 - 1] = "1999";
-        fields[12 - 1] = c.categories + QString(30, '0');
         database.Records().Clear();
-        database.Records().Append(fields.join('\t') + '\t');
+        database.Records().Append(RecordLine({{Field::FileName, path},
+                                              {Field::TrackArtist, c.artist},
+                                              {Field::AlbumArtist, c.album_artist},
+                                              {Field::Album, "Album"},
+                                              {Field::Track, "Title"},
+                                              {Field::TrackNo, "05"},
+                                              {Field::Comment, c.comment},
+                                              {Field::Year, "1999"},
+                                              {Field::Categories, c.categories + QString(30, '0')}}));
         EXPECT_TRUE(WriteRecordToTag(database, 0, categories));
         EXPECT_EQ(database.Records().GetField(0, Field::Genre), c.genre);
         TMyMpegInfo read;
@@ -403,11 +402,8 @@ TEST(WriteRecordToTag, WritesTheRecordsValues) {
     ShellLink link;
     link.SetTarget(link_path, target);
     link.Save(link_path);
-    QStringList fields(53);
-    fields[18 - 1] = link_path;
-    fields[4 - 1] = "Title";
     database.Records().Clear();
-    database.Records().Append(fields.join('\t') + '\t');
+    database.Records().Append(RecordLine({{Field::FileName, link_path}, {Field::Track, "Title"}}));
     EXPECT_FALSE(WriteRecordToTag(database, 0, categories));
     EXPECT_EQ(scene.dir.read("Music/s.mp3"), Audio());
     UserGenreNames = saved_user;
