@@ -51,9 +51,9 @@ void DatabaseFile::Convert_018_To_019() {
     QStringList& lines = db_.Records().Lines();
     for (qsizetype row = 1; row < lines.size(); ++row) {
         QString line = lines[row];
-        for (int n : {15, 21, 5, 30})
+        for (int n : {Field::SwapNames, Field::Online, Field::Exists, Field::NtStat})
             line = ReplaceField(line, FieldView(line, n) == QLatin1String("n") ? QString() : QStringLiteral("1"), n);
-        lines[row] = ReplaceField(line, QStringLiteral("0"), 17);
+        lines[row] = ReplaceField(line, QStringLiteral("0"), Field::ViewMark);
     }
     lines[0][5] = QLatin1Char('9');
     db_.State().SaveCountdown = SaveDelaySeconds;
