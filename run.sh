@@ -43,8 +43,11 @@ for exe in velorand VelRemote velinstall; do
   fi
 done
 # Only the plain files of data/: nothing is copied into "User Files" or any other folder.
+# The encoder presets are the user's to edit: laid out once, never copied over.
 for file in data/*; do
-  if [ -f "$file" ]; then cp -f "$file" "$program/"; fi
+  if [ ! -f "$file" ]; then continue; fi
+  if [ "$(basename "$file")" = "Encoder.ini" ] && [ -e "$program/Encoder.ini" ]; then continue; fi
+  cp -f "$file" "$program/"
 done
 
 # Without sound devices the program would end at its sound-card check: play on the null device.

@@ -1,13 +1,9 @@
 // The album cover in the running program: the CD copy window opened from AudioCapBtn
 // saves a pasted or loaded picture as "Cover.jpg" of the album folder, opens a listed
 // web page through the run's launcher, and renames a view through the main window.
-#include "cdcopy/CDCopyWindow.h"
-#include "cdcopy/TDAEForm.h"
+#include "cdcopy/CDCopyRunFixture.h"
 #include "library/LibraryDatabase.h"
 #include "library/QtPrinters.h"
-#include "mainwindow/MaintenancePanel.h"
-#include "mainwindow/RunFixture.h"
-#include "mainwindow/TMainForm.h"
 #include "support/CdImageFixture.h"
 #include "support/SaneTestBackend.h"
 #include "library/ModalAnswer.h"
@@ -25,34 +21,22 @@
 
 namespace {
 
-class CDCopyCoverRunTest : public RunFixture {
+class CDCopyCoverRunTest : public CDCopyRunFixture {
 protected:
     CDCopyCoverRunTest() { UseSaneTestBackend(); }
     std::unique_ptr<ProgramRun> StartRun() {
         const QString cue = WriteCdImage(scratch_.path(), "disc", {{{150, ""}, {75, ""}, {40, ""}}, "", ""});
         WriteUserFile("CDPlayer.ini", "[CA0]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n0=Dew\r\n");
-        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
-        run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }));
-        EXPECT_FALSE(run->Start().has_value());
-        return run;
+        return StartCopyRun(cue);
     }
-    TDAEForm* OpenWindow(ProgramRun& run) {
-        run.Window()->MaintBtnsPnl()->Button("AudioCapBtn")->click();
-        auto* form = dynamic_cast<TDAEForm*>(run.Window()->Launchers().CDCopyWindow());
+    static TDAEForm* OpenWindow(ProgramRun& run) {
+        TDAEForm* form = OpenCopyWindow(run);
         if (!form)
             return nullptr;
-        form->StartupTimerTimer();
         // Leaving the tracks page sets the album folder in the path field.
         form->ShowPage(DAEPage::CopySetup);
         form->ShowPage(DAEPage::VLDatabase);
         return form;
-    }
-    void EndRun(ProgramRun& run) {
-        run.CloseCDCopyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        run.Player()->Button("Power")->click();
-        Ticks(run, 5);
-        EXPECT_EQ(run.Life().Stage(), RunStage::Ended);
     }
 };
 

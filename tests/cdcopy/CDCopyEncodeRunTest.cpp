@@ -2,15 +2,11 @@
 // track of a disc image, encodes it with the real encoder, tags and names the MP3 file and
 // puts its record into the library; a failed encoder run keeps the WAV file and makes no
 // record; Abort ends a running encoder.
-#include "cdcopy/CDCopyWindow.h"
-#include "cdcopy/TDAEForm.h"
+#include "cdcopy/CDCopyRunFixture.h"
 #include "library/LibraryDatabase.h"
 #include "library/QtPrinters.h"
 #include "library/RecordFields.h"
 #include "library/id3v1/TrackTag.h"
-#include "mainwindow/MaintenancePanel.h"
-#include "mainwindow/RunFixture.h"
-#include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowFixtures.h"
 #include "platform/audio/WavReader.h"
 #include "support/CdImageFixture.h"
@@ -27,7 +23,7 @@
 
 namespace {
 
-class CDCopyEncodeRunTest : public RunFixture {
+class CDCopyEncodeRunTest : public CDCopyRunFixture {
 protected:
     // The first track ticked, of 760 frames (the library takes files of 10 s and more);
     // the encoder's console output hidden.
@@ -35,29 +31,17 @@ protected:
         WriteUserFile("Velorand.ini", "[DAE_CDReader]\r\nHideLAME=1\r\n" + dae);
         const QString cue = WriteCdImage(scratch_.path(), "disc", {{{760, ""}, {75, ""}, {751, ""}}, "", ""});
         WriteUserFile("CDPlayer.ini", "[21DD]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\nYear=1999\r\n0=Dew\r\n");
-        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
-        run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }, encoder));
-        EXPECT_FALSE(run->Start().has_value());
-        return run;
+        return StartCopyRun(cue, encoder);
     }
-    TDAEForm* OpenWindow(ProgramRun& run) {
-        run.Window()->MaintBtnsPnl()->Button("AudioCapBtn")->click();
-        auto* form = dynamic_cast<TDAEForm*>(run.Window()->Launchers().CDCopyWindow());
+    static TDAEForm* OpenWindow(ProgramRun& run) {
+        TDAEForm* form = OpenCopyWindow(run);
         if (!form)
             return nullptr;
-        form->StartupTimerTimer();
         form->findChild<QPushButton*>("CreateTargetBtn")->click();
         form->Disc().SetRowTicked(1, false);
         form->Disc().SetRowTicked(2, false);
         form->ShowPage(DAEPage::CopyEncode);
         return form;
-    }
-    static QStringList Messages(TDAEForm& form) {
-        QStringList texts;
-        auto* list = form.findChild<QListWidget*>("Messages");
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
     }
     // The copy runs; the encoder is polled by the window's own timer.
     static bool CopyToTheEnd(TDAEForm& form) {
@@ -69,13 +53,6 @@ protected:
         const QString path = scratch_.write(name, "#!/bin/sh\n" + body);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
-    }
-    void EndRun(ProgramRun& run) {
-        run.CloseCDCopyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        run.Player()->Button("Power")->click();
-        Ticks(run, 5);
-        EXPECT_EQ(run.Life().Stage(), RunStage::Ended);
     }
     QString folder_ = UserFile("Ana/Morning/");
 };

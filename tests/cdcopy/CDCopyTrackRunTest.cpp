@@ -1,14 +1,10 @@
 // The copy run in the running program: "Copy && Encode" in the CD copy window opened from
 // AudioCapBtn copies the ticked tracks of a disc image to named WAV files (encoding off);
 // Abort stops it.
-#include "cdcopy/CDCopyWindow.h"
-#include "cdcopy/TDAEForm.h"
+#include "cdcopy/CDCopyRunFixture.h"
 #include "library/LibraryDatabase.h"
 #include "library/QtPrinters.h"
 #include "library/RecordFields.h"
-#include "mainwindow/MaintenancePanel.h"
-#include "mainwindow/RunFixture.h"
-#include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowFixtures.h"
 #include "player/DeckRig.h"
 #include "platform/audio/WavReader.h"
@@ -29,24 +25,15 @@
 
 namespace {
 
-class CDCopyTrackRunTest : public RunFixture {
+class CDCopyTrackRunTest : public CDCopyRunFixture {
 protected:
-    TDAEForm* OpenWindow(ProgramRun& run) {
-        run.Window()->MaintBtnsPnl()->Button("AudioCapBtn")->click();
-        auto* form = dynamic_cast<TDAEForm*>(run.Window()->Launchers().CDCopyWindow());
+    static TDAEForm* OpenWindow(ProgramRun& run) {
+        TDAEForm* form = OpenCopyWindow(run);
         if (!form)
             return nullptr;
-        form->StartupTimerTimer();
         form->findChild<QPushButton*>("CreateTargetBtn")->click();
         form->ShowPage(DAEPage::CopyEncode);
         return form;
-    }
-    static QStringList Messages(TDAEForm& form) {
-        QStringList texts;
-        auto* list = form.findChild<QListWidget*>("Messages");
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
     }
     // The library takes WAV files of 10 s (750 frames) and more only.
     std::unique_ptr<ProgramRun> StartRun(const QByteArray& settings = "", std::vector<int> lengths = {150, 75, 40},
@@ -56,18 +43,7 @@ protected:
         cue_ = WriteCdImage(scratch_.path(), "disc",
                             {{{lengths[0], ""}, {lengths[1], ""}, {lengths[2], ""}}, "", ""});
         WriteUserFile("CDPlayer.ini", "[" + section + "]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n0=Dew\r\n2=Sun\r\n");
-        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
-        const QString cue = cue_;
-        run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }));
-        EXPECT_FALSE(run->Start().has_value());
-        return run;
-    }
-    void EndRun(ProgramRun& run) {
-        run.CloseCDCopyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        run.Player()->Button("Power")->click();
-        Ticks(run, 5);
-        EXPECT_EQ(run.Life().Stage(), RunStage::Ended);
+        return StartCopyRun(cue_);
     }
     QString cue_;
 };

@@ -82,22 +82,6 @@ protected:
     }
 };
 
-// The cover, stretched over its panel.
-class CoverPicture : public QWidget {
-public:
-    explicit CoverPicture(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("CDCover")); }
-    QImage picture;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (picture.isNull())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), picture);
-    }
-};
-
 size_t LedIndex(PlayerLed led) {
     switch (led) {
     case PlayerLed::Play: return size_t(DisplayLed::Play);
@@ -306,7 +290,7 @@ void WindowPlayerDisplay::BuildCover() {
     SkinPanelFill* slot = window_.Frame().VisualPanel(0);
     cover_pnl_ = new SkinPanel(QStringLiteral("CDCoverPnl"), slot);
     cover_pnl_->setGeometry(slot->rect());
-    cover_ = new CoverPicture(cover_pnl_);
+    cover_ = new StretchedPicture(cover_pnl_, QStringLiteral("CDCover"));
     cover_->setGeometry(cover_pnl_->rect().adjusted(2, 2, -2, -2));
     AddPlainPart(cover_);
 }
@@ -675,8 +659,7 @@ void WindowPlayerDisplay::ShowCoverCard(int record) {
 
 void WindowPlayerDisplay::ShowCoverPicture(const QImage& picture) {
     cover_picture_ = picture;
-    static_cast<CoverPicture*>(cover_)->picture = picture;
-    cover_->update();
+    cover_->SetPicture(picture);
     if (CoverShown)
         CoverShown(picture);
 }

@@ -7,6 +7,7 @@
 // clicks and drops act on the window's player. User-interface thread only.
 #include "mainwindow/PlayerTimers.h"
 #include "mainwindow/display/PlayerDisplayRules.h"
+#include "mainwindow/display/StretchedPicture.h"
 #include "mainwindow/skin/SkinControl.h"
 #include "platform/audio/LevelMeter.h"
 #include "player/NextTrack.h"
@@ -195,7 +196,7 @@ private:
     SkinBitmapSlider* track_pos_sldr_ = nullptr;
     QWidget* track_bar_ = nullptr;
     SkinPanel* cover_pnl_ = nullptr;
-    QWidget* cover_ = nullptr;
+    StretchedPicture* cover_ = nullptr;
     std::vector<QPointer<QWidget>> plain_parts_;
     QPointer<QWidget> pressed_part_;
     QPoint press_at_;

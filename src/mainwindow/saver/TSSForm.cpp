@@ -51,22 +51,6 @@ QFont PixelFont(const QString& family, int px, bool bold, bool italic) {
 
 constexpr int kRecordRole = Qt::UserRole;
 
-// The cover stretched over its box.
-class BoxPicture : public QWidget {
-public:
-    explicit BoxPicture(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("CDBoxPicture")); }
-    QImage picture;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (picture.isNull())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), picture);
-    }
-};
-
 }  // namespace
 
 // --- SaverLabel ---
@@ -189,7 +173,7 @@ void TSSForm::Build() {
     cd_box_ = new QWidget(this);
     cd_box_->setObjectName(QStringLiteral("CDBox"));
     cd_box_->hide();
-    box_picture_ = new BoxPicture(cd_box_);
+    box_picture_ = new StretchedPicture(cd_box_, QStringLiteral("CDBoxPicture"));
     box_edge_ = new QWidget(cd_box_);
     box_edge_->setObjectName(QStringLiteral("BoxEdge"));
     Fill(box_edge_, QColor(24, 24, 24));
@@ -317,8 +301,7 @@ void TSSForm::ShiftCDBox() {
 
 void TSSForm::SetCoverPicture(const QImage& picture) {
     cover_ = picture;
-    static_cast<BoxPicture*>(box_picture_)->picture = picture;
-    box_picture_->update();
+    box_picture_->SetPicture(picture);
 }
 
 void TSSForm::FitPair(SaverLabel* first, SaverLabel* second, QWidget* band) {

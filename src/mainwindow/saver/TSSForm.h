@@ -4,6 +4,7 @@
 // with the clickable track list and the scrolling title line. Its geometry comes from
 // ScreenSaverRules; what a click, key or wheel turn does is asked of SaverHost. Made when
 // the saver starts and freed when it closes. User-interface thread only.
+#include "mainwindow/display/StretchedPicture.h"
 #include "mainwindow/keys/VirtualKeys.h"
 #include "mainwindow/saver/ScreenSaverRules.h"
 
@@ -165,7 +166,7 @@ private:
     SaverLabel* artist2_ = nullptr;
     QWidget* marquee_part_ = nullptr;
     QWidget* cd_box_ = nullptr;
-    QWidget* box_picture_ = nullptr;
+    StretchedPicture* box_picture_ = nullptr;
     QWidget* box_edge_ = nullptr;
     QWidget* list_panel_ = nullptr;
     QListWidget* list_ = nullptr;
