@@ -115,7 +115,11 @@ bool DatabaseFile::OpenDatabase() {
         WriteEventLog(QStringLiteral("Could not rename ") + former_path + QStringLiteral(" to Velorand.db"),
                       true);
 
-    if (QFileInfo::exists(path)) {
+    const QFileInfo file(path);
+    // The lines take about twice the file's bytes, the key index and the
+    // volume table a little more.
+    const HeapRoom room(file.size() < (qint64(1) << 28) ? qsizetype(file.size() * 11 / 4) : 0);
+    if (file.exists()) {
         QStringList lines;
         overlong_rows_.clear();
         try {

@@ -45,21 +45,15 @@ size_t KeyIndex::Probe(QStringView key, quint64 hash) const {
 QList<int> KeyIndex::Rebuild(const QStringList& records) {
     Clear();
     const qsizetype count = records.size();
-    std::vector<QStringView> views;
-    views.reserve(count);
-    qsizetype total = 0;
-    for (const QString& line : records) {
-        views.push_back(FieldView(line, Field::DbKey));
-        total += views.back().size();
-    }
-    keys_.resize(total);
+    // The keys are copied one after the other; fresh memory is dear, so no
+    // list of views is kept on the way.
+    keys_.reserve(count * 32);
     starts_.reserve(count + 1);
     starts_.push_back(0);
-    char16_t* out = reinterpret_cast<char16_t*>(keys_.data());
-    for (const QStringView key : views) {
-        std::copy(key.utf16(), key.utf16() + key.size(), out);
-        out += key.size();
-        starts_.push_back(starts_.back() + key.size());
+    for (const QString& line : records) {
+        const QStringView key = FieldView(line, Field::DbKey);
+        keys_.append(key);
+        starts_.push_back(keys_.size());
     }
 
     size_t capacity = 16;
@@ -67,43 +61,55 @@ QList<int> KeyIndex::Rebuild(const QStringList& records) {
         capacity *= 2;
     slots_.assign(capacity, -1);
     entries_.reserve(count);
-    // The rows of each entry, chained in row order, for the duplicate check.
-    std::vector<int> first_row, last_row, next_row(count, -1);
-    bool shared = false;
+    // The hashes of the rows a few ahead, so that their slots are fetched
+    // while this row's are looked at: the table is far larger than a cache.
+    constexpr int kAhead = 8;
+    quint64 ahead[kAhead] = {};
+    const auto hash_of = [this, count, capacity](qsizetype row) {
+        if (row >= count)
+            return quint64(0);
+        const quint64 hash = FoldedTextHash(RowKey(row));
+        __builtin_prefetch(&slots_[hash & (capacity - 1)]);
+        return hash;
+    };
+    for (int row = 0; row < kAhead; ++row)
+        ahead[row] = hash_of(row);
+    // Rows whose key an earlier row holds, each with its entry: the first
+    // row of an entry is put in with its first repeat.
+    std::vector<std::pair<int, int>> repeats;
+    std::vector<bool> repeated;  // by entry; made at the first repeat
     for (int row = 0; row < count; ++row) {
+        const quint64 hash = ahead[row % kAhead];
+        ahead[row % kAhead] = hash_of(row + kAhead);
         const QStringView key = RowKey(row);
-        const quint64 hash = FoldedTextHash(key);
         const size_t slot = Probe(key, hash);
         if (slots_[slot] < 0) {
             slots_[slot] = int(entries_.size());
             entries_.push_back({hash, row});
-            first_row.push_back(row);
-            last_row.push_back(row);
             continue;
         }
         const int entry = slots_[slot];
-        next_row[last_row[entry]] = row;
-        last_row[entry] = row;
+        if (repeated.empty())
+            repeated.resize(size_t(count));
+        if (!repeated[size_t(entry)]) {
+            repeated[size_t(entry)] = true;
+            repeats.emplace_back(entry, entries_[entry].row);
+        }
+        repeats.emplace_back(entry, row);
         if (RowTextLess(row, entries_[entry].row))
             entries_[entry].row = row;
-        shared = true;
     }
 
     QList<int> duplicates;
-    if (!shared)
+    if (repeats.empty())
         return duplicates;
-    std::vector<int> rows;
-    for (size_t entry = 0; entry < entries_.size(); ++entry) {
-        if (next_row[first_row[entry]] < 0)
-            continue;
-        rows.clear();
-        for (int row = first_row[entry]; row >= 0; row = next_row[row])
-            rows.push_back(row);
-        std::sort(rows.begin(), rows.end(), RowTextLess);
-        for (size_t i = 1; i < rows.size(); ++i) {
-            if (RowKey(rows[i]) == RowKey(rows[i - 1]))
-                duplicates.append(rows[i]);
-        }
+    // By entry, then rows in the order of their text: the order Lines() gives.
+    std::stable_sort(repeats.begin(), repeats.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : RowTextLess(a.second, b.second);
+    });
+    for (size_t i = 1; i < repeats.size(); ++i) {
+        if (repeats[i].first == repeats[i - 1].first && RowKey(repeats[i].second) == RowKey(repeats[i - 1].second))
+            duplicates.append(repeats[i].second);
     }
     std::sort(duplicates.begin(), duplicates.end());
     return duplicates;

@@ -100,7 +100,7 @@ int TestTrack(LibraryDatabase& db, int row, int v, const LibraryFilterSettings& 
         result = TrackPasses;
     else if (filter.FilterOn && filter.SelectNoTracks)
         result = TrackFails;
-    else if (!(filter.FilterOn && filter.WholeLibrary) && !FlagSet(GetField(line, Field::LibraryViews), v))
+    else if (!(filter.FilterOn && filter.WholeLibrary) && !FlagSet(FieldView(line, Field::LibraryViews), v))
         result = TrackFails;
     else if (!filter.FilterOn)
         result = TrackPasses;

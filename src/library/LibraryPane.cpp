@@ -163,9 +163,12 @@ void LibraryPane::WriteTrackListHeader(const QString& text, const QString& secon
 qint64 LibraryPane::GetTotalViewTime() const {
     const LibraryRecords& records = db_.Records();
     qint64 total = 0;
-    for (int row = 0; row < records.Count(); ++row)
-        if (ViewEditMode || InView(row))
-            total += std::llabs(GetTrimmedTime(records.At(row)));
+    for (int row = 0; row < records.Count(); ++row) {
+        // One scan for the mark and the times.
+        const RecordFieldScan fields(records.At(row), 25);
+        if (ViewEditMode || fields.Field(Field::ViewMark) == QLatin1String("1"))
+            total += std::llabs(GetTrimmedTime(fields));
+    }
     return total;
 }
 

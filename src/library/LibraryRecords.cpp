@@ -25,6 +25,7 @@ namespace {
 constexpr qsizetype SortKeyLength = 80;
 
 struct SortEntry {
+    quint64 head;         // the first 8 key bytes, first in the highest; with 8 at least
     qsizetype key_start;  // in the key bytes
     int key_size;
     bool whole;  // the key is the whole line
@@ -50,11 +51,19 @@ void LibraryRecords::SortLines() {
         qsizetype i = 0;
         for (; i < most && text[i] < 0x80; ++i)
             out[i] = static_cast<unsigned char>(FoldedAsciiRank(text[i]));
-        entries.push_back({at, int(i), i == line.size(), int(row)});
+        quint64 head = 0;
+        if (i >= 8)
+            for (int b = 0; b < 8; ++b)
+                head = head << 8 | out[b];
+        entries.push_back({head, at, int(i), i == line.size(), int(row)});
         at += i;
     }
     const unsigned char* const key_bytes = keys.data();
     std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+        // Most lines differ in their first bytes: told apart without a look
+        // at the key bytes, which lie all over memory.
+        if (a.head != b.head && a.key_size >= 8 && b.key_size >= 8)
+            return a.head < b.head;
         const int common = std::min(a.key_size, b.key_size);
         if (common > 0) {
             const int order = std::memcmp(key_bytes + a.key_start, key_bytes + b.key_start, size_t(common));

@@ -23,7 +23,7 @@ bool IsAlbumNode(const QString& line) {
 
 }  // namespace
 
-bool FlagSet(const QString& flags, int index) {
+bool FlagSet(QStringView flags, int index) {
     return index >= 0 && index < flags.size() && flags[index] == QLatin1Char('1');
 }
 

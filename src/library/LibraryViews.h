@@ -12,7 +12,7 @@
 
 // Field 11 or 12: the flag of view or category index (0-based) is set.
 // A character missing from a short field counts as not set.
-bool FlagSet(const QString& flags, int index);
+bool FlagSet(QStringView flags, int index);
 // The flags with character index+1 replaced by c, padded with "0" when short.
 QString WithFlag(const QString& flags, int index, QChar c);
 

@@ -8,6 +8,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -57,14 +58,20 @@ void LongestFirst(QList<Candidate>& candidates) {
     });
 }
 
+// Whether path is mount_point itself or lies under it, whole components only.
+bool UnderMountPoint(QStringView path, const QString& mount_point) {
+    const qsizetype size = mount_point.size();
+    if (size == 1)
+        return path.startsWith(QLatin1Char('/'));
+    // Compared as plain characters: this runs for every record with every mount point.
+    return path.size() >= size && (path.size() == size || path[size] == QLatin1Char('/'))
+           && std::memcmp(path.utf16(), mount_point.utf16(), size_t(size) * sizeof(char16_t)) == 0;
+}
+
 // The candidate a record's path lies on, or nullptr; candidates longest first.
 const QString* RecordDrive(QStringView path, QStringView volume, const QList<Candidate>& candidates) {
     for (const Candidate& c : candidates) {
-        const bool under = c.mount_point == QLatin1String("/")
-                               ? path.startsWith(QLatin1Char('/'))
-                               : path.startsWith(c.mount_point)
-                                     && (path.size() == c.mount_point.size() || path[c.mount_point.size()] == '/');
-        if (under && !(c.fixed_volume && *c.fixed_volume != volume))
+        if (UnderMountPoint(path, c.mount_point) && !(c.fixed_volume && *c.fixed_volume != volume))
             return &c.mount_point;
     }
     return nullptr;
@@ -161,7 +168,7 @@ void LibraryVolumes::MakeVolumeList() {
     // folded text: one pass over the records however many there are.
     QStringList lines;
     std::unordered_multimap<quint64, qsizetype> seen;
-    QString line;
+    QString line, previous_line;
     for (int row = 0; row < records.Count(); ++row) {
         const QString& record = records.At(row);
         const RecordFieldScan fields(record, 36);
@@ -184,6 +191,10 @@ void LibraryVolumes::MakeVolumeList() {
         if (drive)
             line.append(*drive);
         line.append(QLatin1Char('\t'));
+        // Records of one album make the same line: only a new one is looked up.
+        if (line == previous_line)
+            continue;
+        previous_line = line;
         const quint64 hash = FoldedTextHash(line);
         const auto [first, last] = seen.equal_range(hash);
         const bool known = std::any_of(first, last, [&](const auto& entry) {

@@ -22,24 +22,47 @@ QStringView TrimView(QStringView v) {
     return v.mid(begin, end - begin);
 }
 
+#if defined(__SSE2__)
+// Set bits of a 32-bit mask, without the library call the baseline
+// instruction set would make of std::popcount.
+inline int BitCount(quint32 x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    return int((x * 0x01010101u) >> 24);
+}
+
+// One bit for each TAB among the 32 characters at p.
+inline quint32 TabMask32(const char16_t* p) {
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const auto at = [p, tab](int i) {
+        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), tab);
+    };
+    const quint32 low = quint32(_mm_movemask_epi8(_mm_packs_epi16(at(0), at(8))));
+    const quint32 high = quint32(_mm_movemask_epi8(_mm_packs_epi16(at(16), at(24))));
+    return low | high << 16;
+}
+#endif
+
 // Position of the k-th TAB (k >= 1) at or after from, or -1. Record lines
-// are long and every field access looks for TABs, so eight characters are
-// tested at a time where the machine allows.
+// are long and every field access looks for TABs, so 32 characters are
+// tested at a time where the machine allows, and a block with too few TABs
+// is passed over whole.
 qsizetype NthTab(const QString& line, qsizetype from, int k) {
     const char16_t* const begin = reinterpret_cast<const char16_t*>(line.constData());
     const char16_t* const end = begin + line.size();
     const char16_t* p = begin + from;
 #if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi16(u'\t');
-    for (; end - p >= 8; p += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i equal = _mm_cmpeq_epi16(chunk, tab);
-        // One mask bit for each character.
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(equal, equal))) & 0xFFu;
-        for (; mask != 0; mask &= mask - 1) {
-            if (--k == 0)
-                return (p - begin) + std::countr_zero(mask);
+    for (; end - p >= 32; p += 32) {
+        quint32 mask = TabMask32(p);
+        const int tabs = BitCount(mask);
+        if (tabs < k) {
+            k -= tabs;
+            continue;
         }
+        while (--k > 0)
+            mask &= mask - 1;
+        return (p - begin) + std::countr_zero(mask);
     }
 #endif
     for (; p != end; ++p) {
@@ -186,19 +209,21 @@ RecordFieldScan::RecordFieldScan(const QString& line, int fields) : line_(line) 
     const char16_t* p = begin;
     int count = 0;
 #if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi16(u'\t');
-    for (; end - p >= 8; p += 8) {
-        const __m128i equal = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), tab);
-        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(equal, equal))) & 0xFFu; mask != 0;
-             mask &= mask - 1) {
-            if (count < RecordFieldCount)
-                tabs_[size_t(count)] = (p - begin) + std::countr_zero(mask);
-            ++count;
+    for (; end - p >= 32 && count < fields; p += 32) {
+        quint32 mask = TabMask32(p);
+        if (count + BitCount(mask) > RecordFieldCount) {
+            // Only the first TABs are kept; the rest are counted.
+            for (; mask != 0 && count < RecordFieldCount; mask &= mask - 1)
+                tabs_[size_t(count++)] = (p - begin) + std::countr_zero(mask);
+            count += BitCount(mask);
+            continue;
         }
-        if (count >= fields) {
-            tab_count_ = count;
-            return;
-        }
+        for (; mask != 0; mask &= mask - 1)
+            tabs_[size_t(count++)] = (p - begin) + std::countr_zero(mask);
+    }
+    if (count >= fields) {
+        tab_count_ = count;
+        return;
     }
 #endif
     for (; p != end && count < fields; ++p) {

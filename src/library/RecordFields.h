@@ -123,7 +123,8 @@ public:
 private:
     const QString& line_;
     // Positions of the first RecordFieldCount TABs; tab_count_ counts them all.
-    std::array<qsizetype, RecordFieldCount> tabs_{};
+    // Only those below tab_count_ are set: the scan runs for every record.
+    std::array<qsizetype, RecordFieldCount> tabs_;
     int tab_count_ = 0;
 };
 

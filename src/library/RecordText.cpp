@@ -49,7 +49,10 @@ int FindArtistDelim(const QString& text) {
 
 qint64 GetTrimmedTime(const QString& line) {
     // One look for the four fields, which lie close together.
-    const RecordFieldScan fields(line, 25);
+    return GetTrimmedTime(RecordFieldScan(line, 25));
+}
+
+qint64 GetTrimmedTime(const RecordFieldScan& fields) {
     const auto number = [&](int n) { return ParseIntField(fields.Field(n)).value_or(0); };
     const qint64 duration = number(20);
     qint64 end = number(23);

@@ -3,6 +3,8 @@
 // length. Work on any record line.
 #include <QString>
 
+class RecordFieldScan;
+
 // Which artist GetArtist gives.
 enum ArtistKind : int {
     ListArtist = 0,   // the artist the lists show: track artist, else album artist
@@ -25,3 +27,5 @@ int FindArtistDelim(const QString& text);
 // start (22) plus fade-out (25); negative when it differs from the duration,
 // so the sign marks a trimmed track. A field that is no number counts as 0.
 qint64 GetTrimmedTime(const QString& line);
+// The same from a scan of at least 25 fields of the line.
+qint64 GetTrimmedTime(const RecordFieldScan& fields);

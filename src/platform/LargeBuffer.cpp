@@ -1,17 +1,68 @@
 #include "platform/LargeBuffer.h"
 
+#include <cstdlib>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+constexpr quintptr kHugePage = quintptr(2) << 20;
+
+void AdviseHugePages(void* data, qsizetype size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const quintptr begin = (quintptr(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(kHugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+}  // namespace
 
 QByteArray MakeLargeBuffer(qsizetype size) {
     QByteArray bytes(size, Qt::Uninitialized);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr quintptr huge_page = quintptr(2) << 20;
-    const quintptr begin = (quintptr(bytes.data()) + huge_page - 1) & ~(huge_page - 1);
-    const quintptr end = (quintptr(bytes.data()) + quintptr(size)) & ~(huge_page - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
+    AdviseHugePages(bytes.data(), size);
     return bytes;
 }
+
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+// glibc's defaults, which mallopt cannot read back. Setting them switches off
+// glibc's own moving of the thresholds, which only saves a few mappings.
+constexpr int kDefaultMmapThreshold = 128 * 1024;
+constexpr int kDefaultTrimThreshold = 128 * 1024;
+
+HeapRoom::HeapRoom(qsizetype bytes) {
+    constexpr qsizetype most = qsizetype(1) << 30;
+    if (bytes < qsizetype(4 * kHugePage) || bytes > most)
+        return;
+    // One block of that size from the heap itself (not a mapping of its own),
+    // freed again but not given back: the blocks made next are cut from it.
+    if (::mallopt(M_MMAP_THRESHOLD, int(bytes) + int(kHugePage)) == 0)
+        return;
+    ::mallopt(M_TRIM_THRESHOLD, int(2 * bytes));
+    held_ = true;
+    void* block = std::malloc(size_t(bytes));
+    if (block) {
+        AdviseHugePages(block, bytes);
+        std::free(block);
+    }
+}
+
+HeapRoom::~HeapRoom() {
+    if (!held_)
+        return;
+    ::mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+    ::mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+}
+#else
+HeapRoom::HeapRoom(qsizetype) {}
+HeapRoom::~HeapRoom() {}
+#endif

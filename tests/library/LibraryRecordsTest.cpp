@@ -11,6 +11,8 @@
 #include "support/ScratchDir.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -77,6 +79,36 @@ TEST(RecordFieldsTest, OnePassScanGivesWhatEachFieldSearchGives) {
             EXPECT_EQ(std::min(part.TabCount(), fields), std::min(CountFields(line), fields));
             for (int n = 1; n <= fields; ++n)
                 EXPECT_EQ(part.RawField(n), RawFieldView(line, n)) << n;
+        }
+    }
+}
+
+TEST(RecordFieldsTest, FieldSearchesAgreeWithASplitWhereverTheTabsFall) {
+    // The searches look at many characters at once: TABs at every place of
+    // such a block, runs of them, more than a record holds, and lines whose
+    // end cuts a block.
+    std::vector<QString> lines = {QString(100, '\t'), QString(31, 'x') + '\t', QString(32, 'x') + '\t',
+                                  QString(33, 'x') + "\t\t", QString(64, '\t') + "end"};
+    for (int width = 0; width <= 40; ++width) {
+        QString line;
+        for (int n = 0; line.size() < 600; ++n)
+            line += QString((width + n) % 41, QChar('a' + n % 26)) + (n % 3 ? "\t" : " \t");
+        lines.push_back(line);
+        lines.push_back(line.left(line.size() - width));
+    }
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList parts = line.split('\t');
+        const int tabs = int(parts.size()) - 1;
+        EXPECT_EQ(CountFields(line), tabs);
+        const RecordFieldScan scan(line);
+        EXPECT_EQ(scan.TabCount(), tabs);
+        for (int n = 1; n <= tabs + 2; ++n) {
+            SCOPED_TRACE(n);
+            const std::optional<QString> raw = n <= tabs ? std::optional<QString>(parts[n - 1]) : std::nullopt;
+            EXPECT_EQ(RawFieldView(line, n), raw);
+            EXPECT_EQ(scan.RawField(n), raw);
+            EXPECT_EQ(FieldView(line, n), raw ? raw->trimmed() : QString());
         }
     }
 }
