@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <random>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int LookupCount = 10000;
@@ -125,10 +127,13 @@ int main(int argc, char** argv) {
         QByteArray bytes = (file.DBHeader() + "\r\n").toUtf8();
         for (const QString& line : lines)
             bytes += line.toUtf8() + "\r\n";
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
             std::printf("could not write the unsorted database\n");
             return 0;
         }
+        // On disk before the timing starts: the save's own sync must not
+        // write out this file as well.
+        ::fsync(out.handle());
     }
     LibraryDatabase unsorted_db(view);
     DatabaseFile unsorted_file(unsorted_db, unsorted_folder.path(), dialog);
