@@ -34,13 +34,15 @@ QByteArray MakeLargeBuffer(qsizetype size) {
 }
 
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
-// glibc's defaults, which mallopt cannot read back. Setting them switches off
-// glibc's own moving of the thresholds, which only saves a few mappings.
-constexpr int kDefaultMmapThreshold = 128 * 1024;
-constexpr int kDefaultTrimThreshold = 128 * 1024;
+// Setting a threshold stops glibc from moving them itself (it raises them as
+// large blocks come and go); afterwards they stay about where that takes them,
+// so that blocks of a few megabytes made again and again are not fresh
+// mappings each time.
+constexpr int kLaterMmapThreshold = 4 << 20;
+constexpr int kLaterTrimThreshold = 8 << 20;
 
 HeapRoom::HeapRoom(qsizetype bytes) {
-    constexpr qsizetype most = qsizetype(1) << 30;
+    constexpr qsizetype most = qsizetype(1) << 29;
     if (bytes < qsizetype(4 * kHugePage) || bytes > most)
         return;
     // One block of that size from the heap itself (not a mapping of its own),
@@ -59,8 +61,8 @@ HeapRoom::HeapRoom(qsizetype bytes) {
 HeapRoom::~HeapRoom() {
     if (!held_)
         return;
-    ::mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
-    ::mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+    ::mallopt(M_MMAP_THRESHOLD, kLaterMmapThreshold);
+    ::mallopt(M_TRIM_THRESHOLD, kLaterTrimThreshold);
 }
 #else
 HeapRoom::HeapRoom(qsizetype) {}
