@@ -116,9 +116,9 @@ bool DatabaseFile::OpenDatabase() {
                       true);
 
     const QFileInfo file(path);
-    // The lines take about twice the file's bytes, the key index and the
-    // volume table a little more.
-    const HeapRoom room(file.size() < (qint64(1) << 28) ? qsizetype(file.size() * 11 / 4) : 0);
+    // The lines take about twice the file's bytes; a sort's keys, the key
+    // index and the volume table a little more. What is not used costs nothing.
+    const HeapRoom room(file.size() < (qint64(1) << 27) ? qsizetype(file.size() * 13 / 4) : 0);
     if (file.exists()) {
         QStringList lines;
         overlong_rows_.clear();

@@ -48,9 +48,7 @@ void LibraryRecords::SortLines() {
         const char16_t* const text = reinterpret_cast<const char16_t*>(line.constData());
         const qsizetype most = std::min(line.size(), SortKeyLength);
         unsigned char* const out = keys.data() + at;
-        qsizetype i = 0;
-        for (; i < most && text[i] < 0x80; ++i)
-            out[i] = static_cast<unsigned char>(FoldedAsciiRank(text[i]));
+        const qsizetype i = FoldedAsciiRanks(text, most, out);
         quint64 head = 0;
         if (i >= 8)
             for (int b = 0; b < 8; ++b)

@@ -97,6 +97,13 @@ int CompareText(const QString& a, const QString& b) { return Compare<false>(a, b
 
 int FoldedAsciiRank(char16_t c) { return kAsciiFolded[c & 0x7F]; }
 
+qsizetype FoldedAsciiRanks(const char16_t* text, qsizetype size, unsigned char* out) {
+    qsizetype i = 0;
+    for (; i < size && text[i] < 0x80; ++i)
+        out[i] = static_cast<unsigned char>(kAsciiFolded[text[i]]);
+    return i;
+}
+
 int CompareTextCase(const QString& a, const QString& b) { return Compare<true>(a, b); }
 
 quint64 FoldedTextHash(QStringView text) {

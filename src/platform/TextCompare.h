@@ -25,6 +25,9 @@ int CompareTextCase(const QString& a, const QString& b);
 // characters of different places compare as their places do, characters of one
 // place are equal ignoring case. For sort keys.
 int FoldedAsciiRank(char16_t c);
+// FoldedAsciiRank of each character of text up to the first beyond ASCII (at
+// most size), written to out; returns how many were written.
+qsizetype FoldedAsciiRanks(const char16_t* text, qsizetype size, unsigned char* out);
 
 // A hash of the text's folded characters: texts CompareText finds equal hash
 // equal, so a hash table with CompareText as its equality finds them.
