@@ -643,9 +643,11 @@ bool TrackEditor::UpdateFileInfo() {
             fresh.Comment = edited_.Comment;
             fresh.Genre = edited_.Genre;
             fresh.Year = edited_.Year;
-            const std::optional<int> genre = IsNumber(fresh.Genre) ? ParseInt(fresh.Genre) : std::nullopt;
-            if (IsNumber(fresh.Genre) && (!genre || *genre < 0 || *genre >= ID3GenreNames.size()))
-                fresh.Genre = QStringLiteral("12");
+            if (IsNumber(fresh.Genre)) {
+                const int genre = ParseInt(fresh.Genre).value_or(-1);
+                if (genre < 0 || genre >= ID3GenreNames.size())
+                    fresh.Genre = QStringLiteral("12");
+            }
             const QString target = fresh.RealPath.isEmpty() ? saved_.RealPath : fresh.RealPath;
             const QDateTime modified = QFileInfo(target).lastModified();
             if (WriteTrackTag(target, fresh)) {
