@@ -1,7 +1,8 @@
 // fuzz-links: velorand_bitmaplist
 // Bitmap-list streams from skin files: a bad stream must give the stream
 // error, never a crash; a stream that loads must save and load again to the
-// same bytes; any chunk must survive the block codec unchanged.
+// same bytes; read in place, a stream must load exactly as from a device; any chunk
+// must survive the block codec unchanged.
 #include <QBuffer>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const BitmapListStreamError&) {
     }
 
+    TMMBitmapList in_place;
+    bool in_place_loads = true;
+    try {
+        in_place.LoadFromStaticBytes(bytes);
+    } catch (const BitmapListStreamError&) {
+        in_place_loads = false;
+    }
     TMMBitmapList list;
     QBuffer buffer;
     buffer.setData(bytes);
@@ -27,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         list.LoadFromStream(buffer);
     } catch (const BitmapListStreamError&) {
+        if (in_place_loads) std::abort();
         return 0;
     }
+    if (!in_place_loads || in_place.SaveToBytes() != list.SaveToBytes()) std::abort();
     for (bool compressed : {false, true}) {
         list.Compressed = compressed;
         const QByteArray saved = list.SaveToBytes();

@@ -11,6 +11,12 @@
 
 EnableDisablePage::EnableDisablePage(LockDownPage& page, QWidget* parent) : QWidget(parent), page_(page) {
     setObjectName(QStringLiteral("EnableDisableTS"));
+}
+
+void EnableDisablePage::MakeRows() {
+    if (built_)
+        return;
+    built_ = true;
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     columns->addLayout(left, 1);
@@ -74,12 +80,14 @@ EnableDisablePage::EnableDisablePage(LockDownPage& page, QWidget* parent) : QWid
     }
 }
 
-QCheckBox* EnableDisablePage::DisabledBox(int n) const {
+QCheckBox* EnableDisablePage::DisabledBox(int n) {
+    MakeRows();
     const auto found = disabled_.find(n);
     return found == disabled_.end() ? nullptr : found->second;
 }
 
-QCheckBox* EnableDisablePage::HiddenBox(int n) const {
+QCheckBox* EnableDisablePage::HiddenBox(int n) {
+    MakeRows();
     const auto found = hidden_.find(n);
     return found == hidden_.end() ? nullptr : found->second;
 }
@@ -91,6 +99,13 @@ void EnableDisablePage::ShowDisableHide() {
     for (const auto& [n, check] : hidden_)
         check->setChecked(page_.HiddenTicked(n));
     Filling(false);
+}
+
+void EnableDisablePage::setVisible(bool visible) {
+    // Made before the children show, as if they had been there from the start.
+    if (visible)
+        MakeRows();
+    QWidget::setVisible(visible);
 }
 
 void EnableDisablePage::showEvent(QShowEvent* event) {

@@ -66,6 +66,8 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
     chain.hide();
     auto* lock_page = new EnableDisablePage(skins.DisableHidePage(), f.Page(EnableDisable));
     FormOf(f.Page(EnableDisable))->addRow(lock_page);
+    // The page's seventy rows wait for the window; its size counts them.
+    f.OnFirstShow = [lock_page] { lock_page->MakeRows(); };
     FormOf(f.Page(SkinsPageIndex))->addRow(new SkinsPage(skins, settings, f.Page(SkinsPageIndex)));
 
     f.OnClose = [this] { CloseColours(); };

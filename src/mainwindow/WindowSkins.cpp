@@ -128,6 +128,28 @@ QString FileNamePart(const QString& path) {
 
 }  // namespace
 
+// A pass over many names (the lock-down positions, the colours): the window is walked
+// once, not once a name. The passes change no widget's name or place.
+class WindowSkins::NamePass {
+public:
+    explicit NamePass(const WindowSkins& skins) : skins_(skins), outer_(skins.names_) {
+        if (outer_)
+            return;
+        for (QWidget* widget : skins.window_.findChildren<QWidget*>())
+            if (widget->window() == &skins.window_)
+                names_[widget->objectName()].append(widget);
+        skins.names_ = &names_;
+    }
+    ~NamePass() { skins_.names_ = outer_; }
+    NamePass(const NamePass&) = delete;
+    NamePass& operator=(const NamePass&) = delete;
+
+private:
+    const WindowSkins& skins_;
+    const QHash<QString, QList<QWidget*>>* outer_;
+    QHash<QString, QList<QWidget*>> names_;
+};
+
 WindowSkins::WindowSkins(TMainForm& window, WindowPlayer& player, TrackSettingsRun& track_settings,
                          MainSettings& settings, std::function<IniFile*()> main_ini)
     : window_(window), player_(player), track_settings_(track_settings), settings_(settings),
@@ -269,10 +291,18 @@ void WindowSkins::OriginalColourEditor() {
 QWidget* WindowSkins::Named(const QString& name) const {
     if (name == QLatin1String("MainForm"))
         return &window_;
+    return Widgets(name).value(0, nullptr);
+}
+
+QList<QWidget*> WindowSkins::Widgets(const QString& name) const {
+    // An empty name matches every widget in a search: only a search answers it.
+    if (names_ && !name.isEmpty())
+        return names_->value(name);
+    QList<QWidget*> found;
     for (QWidget* widget : window_.findChildren<QWidget*>(name))
         if (widget->window() == &window_)
-            return widget;
-    return nullptr;
+            found.append(widget);
+    return found;
 }
 
 void WindowSkins::ShowColourUser(bool dim) {
@@ -282,6 +312,7 @@ void WindowSkins::ShowColourUser(bool dim) {
 }
 
 void WindowSkins::ShowLeadColours() {
+    const NamePass pass(*this);
     const bool dim = window_.Frame().Dimmed();
     const auto text = [&](const char* name, ColourKey key) {
         SetTextColour(Named(QString::fromLatin1(name)), Shown(colours_.RgbOf(key), dim));
@@ -328,6 +359,7 @@ void WindowSkins::ShowLeadColours() {
 }
 
 void WindowSkins::ShowFollowerColours() {
+    const NamePass pass(*this);
     const bool dim = window_.Frame().Dimmed();
     const auto text = [&](std::initializer_list<const char*> names, ColourKey key) {
         for (const char* name : names)
@@ -357,19 +389,18 @@ void WindowSkins::ShowFollowerColours() {
 // --- Lock-down ---
 
 void WindowSkins::ApplyDisableHide() {
+    const NamePass pass(*this);
     ::ApplyDisableHide(settings_.DsblHide.Disabled, settings_.DsblHide.Hidden, *this);
 }
 
 void WindowSkins::SetControlEnabled(const QString& name, bool enabled) {
-    for (QWidget* widget : window_.findChildren<QWidget*>(name))
-        if (widget->window() == &window_)
-            widget->setEnabled(enabled);
+    for (QWidget* widget : Widgets(name))
+        widget->setEnabled(enabled);
 }
 
 void WindowSkins::SetControlVisible(const QString& name, bool visible) {
-    for (QWidget* widget : window_.findChildren<QWidget*>(name))
-        if (widget->window() == &window_)
-            widget->setVisible(visible);
+    for (QWidget* widget : Widgets(name))
+        widget->setVisible(visible);
     // The play-list button group carries the skinned window's name for it.
     if (name == QLatin1String("PlaylistBtnPnl"))
         window_.Frame().PlayListBtnGroupPnl()->setVisible(visible);

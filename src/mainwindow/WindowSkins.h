@@ -10,6 +10,8 @@
 #include "mainwindow/skin/LockDown.h"
 #include "mainwindow/skin/SkinFile.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -121,6 +123,10 @@ private:
     void ShowFollowerColours();
     void ShowColourUser(bool dim);
     QWidget* Named(const QString& name) const;
+    // The window's own widgets of that name, in the order a search of the window finds
+    // them. Within a NamePass one walk of the window answers every name.
+    QList<QWidget*> Widgets(const QString& name) const;
+    class NamePass;
     // A component text read and checked: the header lines and the component lines the
     // window takes, with their values.
     struct ComponentLines {
@@ -155,4 +161,6 @@ private:
     QString dialog_folder_;
     QString dialog_file_name_;
     bool starting_ = false;
+    // The widgets by name while a NamePass is open; null otherwise.
+    mutable const QHash<QString, QList<QWidget*>>* names_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "library/ModalAnswer.h"
 #include "library/TempMessages.h"
 #include "library/ui/TMyMessageDlgForm.h"
+#include "mainwindow/EnableDisablePage.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/RunFixture.h"
@@ -15,6 +16,7 @@
 #include "mainwindow/keys/VirtualKeys.h"
 #include "mainwindow/settings/SettingsRules.h"
 #include "mainwindow/settings/TSettingsForm.h"
+#include "mainwindow/skin/LockDown.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
@@ -98,6 +100,31 @@ TEST_F(SettingsRunTest, TheButtonOpensTheWindowAndTheCrossFadeTakesEffectAtOnceA
     IniFile saved(UserFile("Velorand.ini"));
     EXPECT_EQ(saved.ReadInteger("CrossFade", "BeforeEnd", -1), 1000);
     EXPECT_EQ(saved.ReadInteger("CrossFade", "FadeOut", -1), 1000);
+}
+
+TEST_F(SettingsRunTest, TheEnableDisableRowsComeWithTheWindowAndShowTheStoredStrings) {
+    WriteSettings("[DsblHide]\r\nDisabled=" + QByteArray(70, '0') + "\r\nHidden=0111" + QByteArray(66, '0') +
+                  "\r\n");
+    auto run = StartedRun();
+    const QString name = LockDownEntry(4)->hidden.first();
+    QWidget* control = run->Window()->findChild<QWidget*>(name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isHidden());
+    TSettingsForm& form = run->SettingsWindow()->Form();
+    auto* page = form.Page(form.PageIndex("Enable / Disable"))->findChild<EnableDisablePage*>();
+    ASSERT_NE(page, nullptr);
+    // The start makes none of the page's rows.
+    EXPECT_TRUE(page->findChildren<QCheckBox*>().isEmpty());
+
+    Open(*run, "Enable / Disable");
+    ASSERT_TRUE(page->isVisible());
+    ASSERT_NE(page->HiddenBox(4), nullptr);
+    EXPECT_TRUE(page->HiddenBox(4)->isVisible());
+    EXPECT_TRUE(page->HiddenBox(4)->isChecked());
+    EXPECT_FALSE(page->DisabledBox(4)->isChecked());
+    page->HiddenBox(4)->setChecked(false);
+    EXPECT_FALSE(control->isHidden());
+    EXPECT_EQ(run->Settings().DsblHide.Hidden, QStringLiteral("011") + QString(67, u'0'));
 }
 
 TEST_F(SettingsRunTest, TheKeyOpensTheWindowOnTheSoundCardsAndEscapeClosesIt) {

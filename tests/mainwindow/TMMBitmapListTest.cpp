@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QtEndian>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "mainwindow/BitmapListTestData.h"
@@ -39,7 +40,12 @@ QByteArray BmpOfSize(qsizetype size) {
     return file;
 }
 
-void Load(TMMBitmapList& list, const QByteArray& stream) {
+// Through a device, or in place from bytes that outlive the list.
+void Load(TMMBitmapList& list, const QByteArray& stream, bool in_place = false) {
+    if (in_place) {
+        list.LoadFromStaticBytes(stream);
+        return;
+    }
     QBuffer buffer;
     buffer.setData(stream);
     buffer.open(QIODevice::ReadOnly);
@@ -67,12 +73,21 @@ TEST(TMMBitmapList, WritesAndReadsKnownStreams) {
         for (const QByteArray& file : c.files) list.Add(*BitmapFrom(file));
         EXPECT_EQ(list.SaveToBytes().toHex(' '), c.stream.toHex(' '));
 
-        TMMBitmapList read;
-        read.Compressed = c.compressed;
-        Load(read, c.stream);
-        ASSERT_EQ(read.Count(), int(c.files.size()));
-        EXPECT_EQ(read.SaveToBytes(), c.stream);
+        for (const bool in_place : {false, true}) {
+            SCOPED_TRACE(in_place ? "in place" : "from a device");
+            TMMBitmapList read;
+            read.Compressed = c.compressed;
+            Load(read, c.stream, in_place);
+            ASSERT_EQ(read.Count(), int(c.files.size()));
+            EXPECT_EQ(read.SaveToBytes(), c.stream);
+        }
     }
+    // In place, a plain stream's bitmap keeps its file in the stream's own bytes.
+    const QByteArray plain = testdata::PlainStream8x2();
+    TMMBitmapList list;
+    list.LoadFromStaticBytes(plain);
+    EXPECT_EQ(list.GetBitmap(0).SaveToBmpFile().constData(), plain.constData() + 12);
+    EXPECT_EQ(list.GetBitmap(0).Image().pixel(0, 0), BitmapFrom(testdata::Bmp8x2())->Image().pixel(0, 0));
 }
 
 TEST(TMMBitmapList, DecodedPixelsAreThePicture) {
@@ -146,17 +161,19 @@ TEST(TMMBitmapList, BadStreamLeavesTheListAsItWas) {
         {"decodes to no bitmap", QByteArray("MBMC") + Le32(1) + Le32(7) + Le32(3) + Bytes({0x80, 'B', 'M'})},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TMMBitmapList list;
-        Load(list, plain);
-        try {
-            Load(list, c.stream);
-            ADD_FAILURE() << "no error";
-        } catch (const BitmapListStreamError& error) {
-            EXPECT_STREQ(error.what(), "Invalid BitmapList stream");
+        for (const bool in_place : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (in_place ? ", in place" : ", from a device"));
+            TMMBitmapList list;
+            Load(list, plain);
+            try {
+                Load(list, c.stream, in_place);
+                ADD_FAILURE() << "no error";
+            } catch (const BitmapListStreamError& error) {
+                EXPECT_STREQ(error.what(), "Invalid BitmapList stream");
+            }
+            ASSERT_EQ(list.Count(), 1);
+            EXPECT_EQ(list.GetBitmap(0).SaveToBmpFile(), testdata::Bmp8x2());
         }
-        ASSERT_EQ(list.Count(), 1);
-        EXPECT_EQ(list.GetBitmap(0).SaveToBmpFile(), testdata::Bmp8x2());
     }
 }
 

@@ -48,6 +48,26 @@ private:
     QIODevice& device_;
 };
 
+// Reads from bytes that outlive every bitmap: each part refers to them, uncopied.
+class StaticBytesReader {
+public:
+    explicit StaticBytesReader(QByteArrayView bytes) : bytes_(bytes) {}
+
+    QByteArray Read(quint64 count) {
+        if (count > quint64(bytes_.size() - at_))
+            throw BitmapListStreamError();
+        const QByteArray part = QByteArray::fromRawData(bytes_.data() + at_, qsizetype(count));
+        at_ += qsizetype(count);
+        return part;
+    }
+
+    quint32 ReadU32() { return qFromLittleEndian<quint32>(Read(4).constData()); }
+
+private:
+    QByteArrayView bytes_;
+    qsizetype at_ = 0;
+};
+
 }  // namespace
 
 // Holds an update open for a scope, so an exception still closes it.
@@ -192,8 +212,18 @@ void TMMBitmapList::RemoveObserver(TMMBitmapListObserver* observer) {
 }
 
 void TMMBitmapList::LoadFromStream(QIODevice& stream) {
-    UpdateGuard update(*this);
     StreamReader reader(stream);
+    LoadEntries(reader);
+}
+
+void TMMBitmapList::LoadFromStaticBytes(QByteArrayView bytes) {
+    StaticBytesReader reader(bytes);
+    LoadEntries(reader);
+}
+
+template <class Reader>
+void TMMBitmapList::LoadEntries(Reader& reader) {
+    UpdateGuard update(*this);
     const QByteArray signature = reader.Read(4);
     const bool compressed = signature == kCompressedSignature;
     if (!compressed && signature != kPlainSignature) throw BitmapListStreamError();

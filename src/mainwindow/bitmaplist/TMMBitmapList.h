@@ -58,6 +58,9 @@ public:
     // then unchanged. OnDecode sees each block before it is decoded,
     // OnBmpLoaded each bitmap as it is added.
     void LoadFromStream(QIODevice& stream);
+    // The same from a whole stream in memory that lasts as long as the program (a
+    // resource built into it): the bitmaps keep their file bytes there, uncopied.
+    void LoadFromStaticBytes(QByteArrayView bytes);
     // Writes the list at the device's position ("MBMC" when Compressed).
     // Throws std::runtime_error ("Stream write error") when writing fails.
     void SaveToStream(QIODevice& stream);
@@ -77,6 +80,8 @@ private:
     class UpdateGuard;
 
     void CheckIndex(int index, bool allow_end) const;
+    template <class Reader>
+    void LoadEntries(Reader& reader);
     void Adopt(SkinBitmap& bitmap);
     void WriteEntries(QIODevice& stream);
 

@@ -388,6 +388,15 @@ void TSettingsForm::closeEvent(QCloseEvent* event) {
     CloseSettingsBtnClick();
 }
 
+void TSettingsForm::setVisible(bool visible) {
+    if (visible && !shown_once_) {
+        shown_once_ = true;
+        if (OnFirstShow)
+            OnFirstShow();
+    }
+    QDialog::setVisible(visible);
+}
+
 void TSettingsForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (OnPageShown)

@@ -53,8 +53,12 @@ public:
     std::function<void(int page)> OnPageShown;
     // A row of the colour editor or its swatch was clicked.
     std::function<void(int row)> OnSwatchClick;
+    // Once, before the window first shows and takes its size from every page: the
+    // controls a page makes late are made.
+    std::function<void()> OnFirstShow;
 
     void CloseSettingsBtnClick();
+    void setVisible(bool visible) override;
 
     // The colour editor's rows in MasterColorPnl, made once; the first swatch selected.
     void BuildColourRows(const std::vector<ColourEditorRow>& rows);
@@ -151,4 +155,5 @@ private:
     };
     std::vector<SwatchRow> colour_rows_;
     int selected_swatch_ = -1;
+    bool shown_once_ = false;
 };

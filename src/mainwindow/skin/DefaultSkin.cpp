@@ -3,11 +3,12 @@
 #include "mainwindow/bitmaplist/BitmapListStreamError.h"
 #include "mainwindow/bitmaplist/TMMBitmapList.h"
 
-#include <QFile>
+#include <QResource>
 
 void LoadDefaultSkin(TMMBitmapList& list) {
-    QFile stream(QStringLiteral(":/velorand/DefaultSkin.bml"));
-    if (!stream.open(QIODevice::ReadOnly))
+    // Built in uncompressed: the bitmaps read their files in place, with no copy to unpack.
+    const QResource stream(QStringLiteral(":/velorand/DefaultSkin.bml"));
+    if (!stream.isValid() || stream.compressionAlgorithm() != QResource::NoCompression)
         throw BitmapListStreamError();
-    list.LoadFromStream(stream);
+    list.LoadFromStaticBytes(QByteArrayView(reinterpret_cast<const char*>(stream.data()), stream.size()));
 }
