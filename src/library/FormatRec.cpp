@@ -42,7 +42,10 @@ QString BareFileName(const QString& path) {
 QString FoundFileLine(const QString& path, const QString& key, const QString& volume,
                       const QString& drive_type) {
     const QChar tab(QLatin1Char('\t'));
-    return path + tab + key + tab + volume + tab + drive_type + tab;
+    QString line;
+    line.reserve(path.size() + key.size() + volume.size() + drive_type.size() + 4);
+    line.append(path).append(tab).append(key).append(tab).append(volume).append(tab).append(drive_type).append(tab);
+    return line;
 }
 
 FileNameParts SplitFileName(const QString& name, const QString& delimiter1, const QString& delimiter2) {
@@ -184,8 +187,11 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
     qsizetype length = RecordFieldCount;
     for (int n = 1; n <= RecordFieldCount; ++n)
         length += f[n].size();
+    // Room for the group ranges the sort writes into fields 6 to 9 in place
+    // (four "-1" growing to row numbers), so that it need not move the line.
+    constexpr qsizetype kGroupRangeRoom = 16;
     QString line;
-    line.reserve(length);
+    line.reserve(length + kGroupRangeRoom);
     for (int n = 1; n <= RecordFieldCount; ++n) {
         // A TAB inside a value would shift every field behind it, a CR or LF split the line.
         line += FieldBreaksToBlanks(f[n]);
