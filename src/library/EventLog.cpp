@@ -80,10 +80,21 @@ QByteArray KeptLines(QByteArrayView bytes) {
 // Drops the first half of the lines plus one. A failure leaves the log as it
 // was; it is reported on the console only, never through the log itself.
 void ShortenLog(const QString& path) {
+    // Read into memory kept from one shortening to the next: a log shortened every
+    // thousand lines would otherwise take fresh memory for each reading.
+    static QByteArray& bytes = *new QByteArray();
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return;
-    const QByteArray bytes = in.readAll();
+    bytes.resize(0);
+    for (;;) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + qMax<qsizetype>(in.size() - at, 0) + 4096);
+        const qint64 got = in.read(bytes.data() + at, bytes.size() - at);
+        bytes.resize(at + qMax<qint64>(got, 0));
+        if (got <= 0)
+            break;
+    }
     in.close();
     try {
         ReplaceAppendedFile(path, KeptLines(bytes));

@@ -65,8 +65,20 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
 }
 
 std::optional<qint64> AppendFile::CurrentSize() const {
+    if (fd_ < 0)
+        return std::nullopt;
+    // Only the size and the link count: a look that asks for the file's times makes
+    // the system stamp the next append with a fresh fine-grained time, which costs it
+    // an inode update for every line.
+    struct statx sx {};
+    if (::statx(fd_, "", AT_EMPTY_PATH, STATX_SIZE | STATX_NLINK, &sx) == 0) {
+        if ((sx.stx_mask & (STATX_SIZE | STATX_NLINK)) == (STATX_SIZE | STATX_NLINK))
+            return sx.stx_nlink == 0 ? std::nullopt : std::optional<qint64>(qint64(sx.stx_size));
+    } else if (errno != ENOSYS) {
+        return std::nullopt;
+    }
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_nlink == 0)
+    if (::fstat(fd_, &st) != 0 || st.st_nlink == 0)
         return std::nullopt;
     return qint64(st.st_size);
 }
