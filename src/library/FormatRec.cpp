@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 QString LastComponent(const QString& path) {
@@ -31,9 +33,9 @@ QString WithoutCD(const QString& name) {
 }
 
 // The file name without folder and extension, trimmed.
-QString BareFileName(const QString& path) {
+QString BareFileName(const QString& path, bool shortcut) {
     QString name = LastComponent(path);
-    name.chop(IsShortcutFile(name) ? 8 : 4);
+    name.chop(shortcut ? 8 : 4);
     return name.trimmed();
 }
 
@@ -100,7 +102,7 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
 
     const TitleSources& settings = context.sources;
     const bool shortcut = IsShortcutFile(path);
-    const QString name = BareFileName(path);
+    const QString name = BareFileName(path, shortcut);
     const FileNameParts parts = SplitFileName(name, settings.Delimiter1, settings.Delimiter2);
     const FolderSources folders = FolderSourcesOf(path);
     auto source = [&](int n) -> QString {
@@ -186,7 +188,7 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
 
     qsizetype length = RecordFieldCount;
     for (int n = 1; n <= RecordFieldCount; ++n)
-        length += f[n].size();
+        length += std::as_const(f)[n].size();
     // Room for the group ranges the sort writes into fields 6 to 9 in place
     // (four "-1" growing to row numbers), so that it need not move the line.
     constexpr qsizetype kGroupRangeRoom = 16;
@@ -194,7 +196,11 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
     line.reserve(length + kGroupRangeRoom);
     for (int n = 1; n <= RecordFieldCount; ++n) {
         // A TAB inside a value would shift every field behind it, a CR or LF split the line.
-        line += FieldBreaksToBlanks(f[n]);
+        const QString& value = std::as_const(f)[n];
+        if (HoldsFieldBreak(value))
+            line += FieldBreaksToBlanks(value);
+        else
+            line += value;
         line += QLatin1Char('\t');
     }
     if (!WithinRecordLimit(line)) {

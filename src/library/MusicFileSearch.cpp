@@ -17,7 +17,13 @@ bool EndsWithNoCase(const QString& name, QLatin1StringView ending) {
 }
 
 QString JoinPath(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    const bool slash = folder.endsWith(QLatin1Char('/'));
+    QString path;
+    path.reserve(folder.size() + (slash ? 0 : 1) + name.size());
+    path.append(folder);
+    if (!slash)
+        path.append(QLatin1Char('/'));
+    return path.append(name);
 }
 
 } // namespace
