@@ -2,7 +2,6 @@
 #include "library/TextHelpers.h"
 
 #include "platform/AppendFile.h"
-#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -40,44 +39,100 @@ QString HeaderPrefix() {
            QLatin1Char(' ');
 }
 
-// Lines of the file as the older reader saw them: CR LF, LF and a lone CR each
-// end a line, and a final line end adds no empty line.
-QList<QByteArray> SplitLines(const QByteArray& bytes) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
+// What the shortening keeps of the log's bytes: its lines as the older reader saw
+// them (CR LF, LF and a lone CR each end a line, and a final line end adds no empty
+// line) without the first half of them plus one, each ended by CR LF.
+QByteArray KeptLines(QByteArrayView bytes) {
     const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(bytes.mid(start, i - start));
-        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    const char* const data = bytes.data();
+    struct Line {
+        qsizetype text_end; // where its line end begins
+        qsizetype next;     // where the next line begins
+    };
+    auto line_at = [&](qsizetype from) -> Line {
+        for (qsizetype i = from; i < size; ++i) {
+            if (data[i] == '\n')
+                return {i, i + 1};
+            if (data[i] == '\r')
+                return {i, i + 1 < size && data[i + 1] == '\n' ? i + 2 : i + 1};
+        }
+        return {size, size};
+    };
+    qsizetype count = 0;
+    for (qsizetype at = 0; at < size; at = line_at(at).next)
+        ++count;
+    const qsizetype drop = qMin(count / 2 + 1, count);
+    qsizetype start = 0;
+    for (qsizetype line = 0; line < drop; ++line)
+        start = line_at(start).next;
+    QByteArray kept;
+    // Each kept line grows by one byte at most (a lone CR or LF becomes CR LF).
+    kept.reserve(size - start + (count - drop));
+    for (qsizetype at = start; at < size;) {
+        const Line line = line_at(at);
+        kept.append(data + at, line.text_end - at);
+        kept.append("\r\n", 2);
+        at = line.next;
     }
-    if (start < size)
-        lines.append(bytes.mid(start));
-    return lines;
+    return kept;
 }
 
 // Drops the first half of the lines plus one. A failure leaves the log as it
 // was; it is reported on the console only, never through the log itself.
 void ShortenLog(const QString& path) {
+    // Read into memory kept from one shortening to the next: a log shortened every
+    // thousand lines would otherwise take fresh memory for each reading.
+    static QByteArray& bytes = *new QByteArray();
     QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return;
-    QList<QByteArray> lines = SplitLines(in.readAll());
+    bytes.resize(0);
+    for (;;) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + qMax<qsizetype>(in.size() - at, 0) + 4096);
+        const qint64 got = in.read(bytes.data() + at, bytes.size() - at);
+        bytes.resize(at + qMax<qint64>(got, 0));
+        if (got <= 0)
+            break;
+    }
     in.close();
-    const qsizetype drop = qMin(lines.size() / 2 + 1, lines.size());
-    lines.remove(0, drop);
-    QByteArray kept;
-    for (const QByteArray& line : lines)
-        kept += line + "\r\n";
     try {
-        WriteFileAtomically(path, kept);
+        ReplaceAppendedFile(path, KeptLines(bytes));
     } catch (const std::exception& error) {
         qWarning("Event log not shortened: %s", error.what());
     }
+}
+
+// The line's bytes in UTF-8 with its line end: carriage returns become blanks, and
+// the line is cut at EventLogLineMax characters (not inside a letter), so that one
+// huge message cannot push the log over its limit and so erase the lines before it.
+// The bytes live in a buffer kept from line to line, valid until the next call.
+QByteArrayView EncodeLine(QStringView prefix, QStringView message) {
+    static QByteArray& bytes = *new QByteArray();
+    const qsizetype whole = prefix.size() + message.size();
+    auto at = [&](qsizetype i) { return i < prefix.size() ? prefix[i] : message[i - prefix.size()]; };
+    const qsizetype length =
+        whole <= EventLogLineMax ? whole : at(EventLogLineMax - 1).isHighSurrogate() ? EventLogLineMax - 1 : EventLogLineMax;
+    bool ascii = true;
+    for (qsizetype i = 0; i < length && ascii; ++i)
+        ascii = at(i).unicode() < 0x80;
+    if (ascii) {
+        // The common line: each character is its own byte.
+        bytes.resize(length + 2);
+        char* out = bytes.data();
+        for (qsizetype i = 0; i < length; ++i) {
+            const char c = char(at(i).unicode());
+            out[i] = c == '\r' ? ' ' : c;
+        }
+        out[length] = '\r';
+        out[length + 1] = '\n';
+        return bytes;
+    }
+    QString line = prefix.toString();
+    line.append(message);
+    line.truncate(length);
+    bytes = line.replace(QLatin1Char('\r'), QLatin1Char(' ')).toUtf8() + "\r\n";
+    return bytes;
 }
 
 qint64 LogSize(const QString& path) {
@@ -111,14 +166,8 @@ void WriteEventLog(const QString& message, bool header) {
             open_log = OpenLog{path, std::move(file)};
     }
     if (open_log) {
-        QString line;
-        if (header)
-            line = HeaderPrefix() + (focus_provider ? focus_provider() : QString());
-        line += QString(message).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        // One huge message must not push the log over its limit and so erase the lines before it.
-        if (line.size() > EventLogLineMax)
-            line.truncate(line[EventLogLineMax - 1].isHighSurrogate() ? EventLogLineMax - 1 : EventLogLineMax);
-        if (!open_log->file.Append(line.toUtf8() + "\r\n"))
+        const QString prefix = header ? HeaderPrefix() + (focus_provider ? focus_provider() : QString()) : QString();
+        if (!open_log->file.Append(EncodeLine(prefix, message)))
             open_log.reset();
     }
     writing = false;

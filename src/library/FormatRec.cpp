@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 QString LastComponent(const QString& path) {
@@ -31,9 +33,9 @@ QString WithoutCD(const QString& name) {
 }
 
 // The file name without folder and extension, trimmed.
-QString BareFileName(const QString& path) {
+QString BareFileName(const QString& path, bool shortcut) {
     QString name = LastComponent(path);
-    name.chop(IsShortcutFile(name) ? 8 : 4);
+    name.chop(shortcut ? 8 : 4);
     return name.trimmed();
 }
 
@@ -42,7 +44,10 @@ QString BareFileName(const QString& path) {
 QString FoundFileLine(const QString& path, const QString& key, const QString& volume,
                       const QString& drive_type) {
     const QChar tab(QLatin1Char('\t'));
-    return path + tab + key + tab + volume + tab + drive_type + tab;
+    QString line;
+    line.reserve(path.size() + key.size() + volume.size() + drive_type.size() + 4);
+    line.append(path).append(tab).append(key).append(tab).append(volume).append(tab).append(drive_type).append(tab);
+    return line;
 }
 
 FileNameParts SplitFileName(const QString& name, const QString& delimiter1, const QString& delimiter2) {
@@ -97,7 +102,7 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
 
     const TitleSources& settings = context.sources;
     const bool shortcut = IsShortcutFile(path);
-    const QString name = BareFileName(path);
+    const QString name = BareFileName(path, shortcut);
     const FileNameParts parts = SplitFileName(name, settings.Delimiter1, settings.Delimiter2);
     const FolderSources folders = FolderSourcesOf(path);
     auto source = [&](int n) -> QString {
@@ -183,12 +188,19 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
 
     qsizetype length = RecordFieldCount;
     for (int n = 1; n <= RecordFieldCount; ++n)
-        length += f[n].size();
+        length += std::as_const(f)[n].size();
+    // Room for the group ranges the sort writes into fields 6 to 9 in place
+    // (four "-1" growing to row numbers), so that it need not move the line.
+    constexpr qsizetype kGroupRangeRoom = 16;
     QString line;
-    line.reserve(length);
+    line.reserve(length + kGroupRangeRoom);
     for (int n = 1; n <= RecordFieldCount; ++n) {
         // A TAB inside a value would shift every field behind it, a CR or LF split the line.
-        line += FieldBreaksToBlanks(f[n]);
+        const QString& value = std::as_const(f)[n];
+        if (HoldsFieldBreak(value))
+            line += FieldBreaksToBlanks(value);
+        else
+            line += value;
         line += QLatin1Char('\t');
     }
     if (!WithinRecordLimit(line)) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,7 +17,13 @@ bool EndsWithNoCase(const QString& name, QLatin1StringView ending) {
 }
 
 QString JoinPath(const QString& folder, const QString& name) {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    const bool slash = folder.endsWith(QLatin1Char('/'));
+    QString path;
+    path.reserve(folder.size() + (slash ? 0 : 1) + name.size());
+    path.append(folder);
+    if (!slash)
+        path.append(QLatin1Char('/'));
+    return path.append(name);
 }
 
 } // namespace
@@ -37,19 +44,24 @@ int MusicFileMask(const QString& file_name) {
 MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::function<bool()>& stop) {
     MusicFileSearchResult result;
     std::set<std::pair<quint64, quint64>> visited;
-    QStringList pending{folder};
-    while (!pending.isEmpty()) {
+    FolderWalkStep step;
+    step.enter = [&visited](const FolderIdentity& identity) {
+        return visited.insert({identity.device, identity.inode}).second;
+    };
+    step.look_at = [](const QString& name) { return MusicFileMask(name) >= 0; };
+    // A stack whose top is the next folder: depth first, subfolders in name order.
+    std::vector<QString> pending{folder};
+    while (!pending.empty()) {
         if (stop && stop()) {
             result.stopped = true;
             return result;
         }
-        const QString current = pending.takeFirst();
-        const std::optional<FolderIdentity> identity = IdentifyFolder(current);
-        if (identity) {
-            if (!visited.insert({identity->device, identity->inode}).second)
-                continue;
-        }
-        const FolderListing listing = ListFolder(current);
+        const QString current = std::move(pending.back());
+        pending.pop_back();
+        std::optional<FolderListing> listed = ListFolder(current, step);
+        if (!listed)
+            continue; // searched before
+        FolderListing& listing = *listed;
         if (!listing.readable) {
             WriteEventLog(QStringLiteral("Folder \"%1\" cannot be read (%2) - skipped").arg(current, listing.error));
             continue;
@@ -57,23 +69,24 @@ MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::functio
         for (const QString& bad : listing.undecodable_names)
             WriteEventLog(QStringLiteral("Name \"%1\" in folder \"%2\" is not valid UTF-8 - skipped").arg(bad, current));
         // Name order, so that a walk finds files in the same order on every file system.
-        QList<FolderEntry> entries = listing.entries;
+        QList<FolderEntry>& entries = listing.entries;
         std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
             return a.name < b.name;
         });
-        QStringList subfolders;
+        const qsizetype first_subfolder = qsizetype(pending.size());
         for (const FolderEntry& entry : entries) {
-            const QString path = JoinPath(current, entry.name);
             if (entry.is_folder) {
-                subfolders.append(path);
+                pending.push_back(JoinPath(current, entry.name));
                 continue;
             }
             const int mask = MusicFileMask(entry.name);
-            if (mask >= 0)
-                result.files[mask].append(path);
+            if (mask < 0)
+                continue;
+            result.files[mask].append(JoinPath(current, entry.name));
+            result.looks[mask].append(MusicFileLook{entry.look_error, entry.modified});
         }
         // Depth first, so a folder's files stay together in the lists.
-        pending = subfolders + pending;
+        std::reverse(pending.begin() + first_subfolder, pending.end());
     }
     return result;
 }

@@ -11,9 +11,17 @@
 
 inline constexpr int MusicFileMaskCount = 4;
 
+// What the walk's look at a found file (links followed) saw.
+struct MusicFileLook {
+    int error = 0;        // the system's error number; 0 when the file could be looked at
+    qint64 modified = 0;  // last write, seconds since 1970
+};
+
 struct MusicFileSearchResult {
     // Full paths by mask, in the masks' order; each mask's list in walk order.
     std::array<QStringList, MusicFileMaskCount> files;
+    // looks[m][i]: the look at files[m][i], taken as its folder was read.
+    std::array<QList<MusicFileLook>, MusicFileMaskCount> looks;
     // The search was stopped: the lists are incomplete.
     bool stopped = false;
 };

@@ -153,9 +153,11 @@ bool MusicScan::SearchPath(const QString& search_path, QStringList& found) {
     if (search.stopped || progress_.ScanAborted())
         return false;
 
-    for (const QStringList& files : search.files) {
+    for (int mask = 0; mask < MusicFileMaskCount; ++mask) {
+        const QStringList& files = search.files[size_t(mask)];
         result_.found += int(files.size());
-        for (const QString& file : files) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString& file = files[i];
             if (InRecycledFolder(file))
                 continue;
             if (HoldsFieldBreak(file)) {
@@ -164,15 +166,15 @@ bool MusicScan::SearchPath(const QString& search_path, QStringList& found) {
                                   .arg(FieldBreaksToBlanks(file)));
                 continue;
             }
-            const FileFacts facts = LookAtFile(file);
-            if (!facts.present) {
+            const MusicFileLook& look = search.looks[size_t(mask)][i];
+            if (look.error != 0) {
                 if (QFileInfo(file).isSymLink())
                     WriteEventLog(QStringLiteral("File \"%1\" is a link that points nowhere - skipped").arg(file));
                 else
                     WriteEventLog(QStringLiteral("File \"%1\" vanished during the search - skipped").arg(file));
                 continue;
             }
-            found.append(FoundFileLine(file, MakeRecordKey(facts.modified, file), volume, drive_type));
+            found.append(FoundFileLine(file, MakeRecordKey(PackFileTime(look.modified), file), volume, drive_type));
         }
     }
     if (!scanned_volumes_.contains(volume))

@@ -1,12 +1,44 @@
 #include "platform/AppendFile.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/FileError.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+namespace {
+
+QString SystemReason(const char* what, int error_number) {
+    return QString::fromLatin1(what) + QLatin1String(" (") + QString::fromLocal8Bit(std::strerror(error_number)) +
+           QLatin1Char(')');
+}
+
+bool WriteAll(int fd, QByteArrayView bytes) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = ENOSPC;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
 
 AppendFile::AppendFile(const QString& path) {
     if (path.isEmpty())
@@ -33,25 +65,64 @@ AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
 }
 
 std::optional<qint64> AppendFile::CurrentSize() const {
+    if (fd_ < 0)
+        return std::nullopt;
+    // Only the size and the link count: a look that asks for the file's times makes
+    // the system stamp the next append with a fresh fine-grained time, which costs it
+    // an inode update for every line.
+    struct statx sx {};
+    if (::statx(fd_, "", AT_EMPTY_PATH, STATX_SIZE | STATX_NLINK, &sx) == 0) {
+        if ((sx.stx_mask & (STATX_SIZE | STATX_NLINK)) == (STATX_SIZE | STATX_NLINK))
+            return sx.stx_nlink == 0 ? std::nullopt : std::optional<qint64>(qint64(sx.stx_size));
+    } else if (errno != ENOSYS) {
+        return std::nullopt;
+    }
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_nlink == 0)
+    if (::fstat(fd_, &st) != 0 || st.st_nlink == 0)
         return std::nullopt;
     return qint64(st.st_size);
 }
 
 bool AppendFile::Append(QByteArrayView bytes) {
-    if (fd_ < 0)
-        return false;
-    const char* data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd_, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
+    return fd_ >= 0 && WriteAll(fd_, bytes);
+}
+
+
+void ReplaceAppendedFile(const QString& path, QByteArrayView bytes) {
+    const QFileInfo info(AtomicWriteTarget(path));
+    const QByteArray target = QFile::encodeName(info.filePath());
+    // Named as WriteFileAtomically names its temporaries, so one left behind is known for one.
+    QByteArray temp_name =
+        QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".tmp-XXXXXX"));
+    const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(path, SystemReason("Cannot create a temporary file beside the file", errno));
+    auto fail = [&](const char* what, int error_number) {
+        ::close(fd);
+        ::unlink(temp_name.constData());
+        throw FileError(path, SystemReason(what, error_number));
+    };
+    struct stat old_stat {};
+    mode_t mode = 0;
+    if (::stat(target.constData(), &old_stat) == 0) {
+        mode = old_stat.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
-    return true;
+    if (::fchmod(fd, mode) != 0)
+        fail("Cannot set the permissions of the temporary file", errno);
+    if (!WriteAll(fd, bytes))
+        fail("Cannot write the file", errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp_name.constData());
+        throw FileError(path, SystemReason("Cannot close the file", error));
+    }
+    if (::rename(temp_name.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp_name.constData());
+        throw FileError(path, SystemReason("Cannot replace the file", error));
+    }
 }

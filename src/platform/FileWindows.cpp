@@ -50,7 +50,7 @@ bool FileWindows::Open(const QString& path) {
         close();
         return false;
     }
-    spill_.clear();
+    spill_.resize(0);
     spill_start_ = 0;
     return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
@@ -62,9 +62,11 @@ void FileWindows::close() {
         ::close(fd_);
     fd_ = -1;
     facts_ = {};
-    head_.clear();
-    tail_.clear();
-    spill_.clear();
+    // Emptied but not given back: a reader kept for the next file reads it into
+    // the same memory.
+    head_.resize(0);
+    tail_.resize(0);
+    spill_.resize(0);
 }
 
 bool FileWindows::CopyFrom(const QByteArray& window, qint64 window_start, qint64 position, char* data,

@@ -25,6 +25,7 @@ public:
     // Opens a regular file and reads its windows; false (and not open) when the
     // file cannot be opened, is no regular file, or the first reads fail.
     bool Open(const QString& path);
+    // Closes the file; the windows keep their memory for the next Open.
     void close() override;
 
     const struct stat& Facts() const { return facts_; }

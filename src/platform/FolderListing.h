@@ -6,12 +6,18 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 struct FolderEntry {
     QString name;
     bool is_folder = false;  // a folder, or a link to one
     bool is_link = false;    // a symbolic link (to a file or a folder)
+    // Filled only for the entries a walk asked to look at (FolderWalkStep::look_at):
+    // what a look at the entry, links followed, found.
+    bool looked_at = false;
+    int look_error = 0;      // the system's error number of the look; 0 when it worked
+    qint64 modified = 0;     // last write, seconds since 1970, when the look worked
 };
 
 struct FolderListing {
@@ -36,3 +42,14 @@ struct FolderIdentity {
     bool operator==(const FolderIdentity&) const = default;
 };
 std::optional<FolderIdentity> IdentifyFolder(const QString& path);
+
+// ListFolder for a walk, with the folder opened once: enter is asked with the
+// folder's identity (when it can be had) before anything is read, and entries
+// other than folders whose names look_at accepts are looked at relative to the
+// open folder, which costs the system far less than a look by full path.
+struct FolderWalkStep {
+    // False: the folder is left alone (ListFolder then returns nothing).
+    std::function<bool(const FolderIdentity&)> enter;
+    std::function<bool(const QString& name)> look_at;
+};
+std::optional<FolderListing> ListFolder(const QString& path, const FolderWalkStep& step);

@@ -3,10 +3,13 @@
 #include "platform/Clock.h"
 #include "support/ScratchDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,6 +109,49 @@ TEST_F(EventLogTest, ShorteningCountsEveryKindOfLineEnd) {
     scratch.write("EventLog.txt", bytes);
     WriteEventLog("e", false);
     EXPECT_EQ(Log(), "d\r\ne\r\n");
+}
+
+TEST_F(EventLogTest, ALogKeptOpenIsShortenedByItsRuleEachTimeItPassesTheLimit) {
+    // The lines a scan writes, one after another into the open log, against the
+    // rule worked out line by line: above the limit, the first half plus one go.
+    QList<QByteArray> expected;
+    qint64 size = 0;
+    int shortenings = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray line = "Formatting information for : \t/music/" + QByteArray::number(i) +
+                                QByteArray(i % 97, 'x') + ".mp3";
+        if (size > EventLogSizeLimit) {
+            expected.remove(0, expected.size() / 2 + 1);
+            size = 0;
+            for (const QByteArray& kept : expected)
+                size += kept.size() + 2;
+            ++shortenings;
+        }
+        expected.append(line);
+        size += line.size() + 2;
+        WriteEventLog(QString::fromLatin1(line), false);
+    }
+    ASSERT_GE(shortenings, 3);
+    QByteArray bytes;
+    for (const QByteArray& line : expected)
+        bytes += line + "\r\n";
+    EXPECT_EQ(Log(), bytes);
+    // The shortenings replaced the log and left nothing beside it.
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"EventLog.txt"}));
+}
+
+TEST_F(EventLogTest, AShortenedLogKeepsItsPermissionsAndALinkToItStaysALink) {
+    scratch.write("Logs/Real.txt", QByteArray(EventLogSizeLimit, 'a') + "\r\nold\r\n");
+    const QString real = scratch.file("Logs/Real.txt");
+    ASSERT_EQ(::chmod(qPrintable(real), 0600), 0);
+    ASSERT_TRUE(QFile::link(real, EventLogPath));
+    WriteEventLog("new", false);
+    EXPECT_TRUE(QFileInfo(EventLogPath).isSymLink());
+    EXPECT_EQ(scratch.read("Logs/Real.txt"), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(qPrintable(real), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(QDir(scratch.file("Logs")).entryList(QDir::Files | QDir::Hidden), QStringList({"Real.txt"}));
 }
 
 TEST_F(EventLogTest, MissingFileIsCreatedAndMissingFolderLosesTheLine) {

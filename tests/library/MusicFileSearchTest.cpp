@@ -4,8 +4,10 @@
 #include "library/EventLog.h"
 #include "support/ScratchDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -45,6 +47,33 @@ TEST(MusicFileSearch, FindsEveryMaskInEverySubfolderInMaskOrder) {
     EXPECT_EQ(result.files[1], QStringList({m + "A/Album/1.mp3.lnk"}));
     EXPECT_EQ(result.files[2], QStringList({m + "B/b.WAV"}));
     EXPECT_EQ(result.files[3], QStringList({m + "c.wav.lnk"}));
+}
+
+TEST(MusicFileSearch, EachFoundFileIsLookedAtAsItsFolderIsRead) {
+    ScratchDir scratch;
+    scratch.write("Music/A/old.mp3", "x");
+    scratch.write("Music/new.wav", "x");
+    scratch.write("Music/notes.txt", "x");
+    QDir().mkpath(scratch.file("Music/Folder.mp3"));
+    ASSERT_TRUE(QFile::link(scratch.file("Music/gone.mp3"), scratch.file("Music/dangling.mp3")));
+    const QDateTime old_time(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    const QDateTime new_time(QDate(2024, 7, 8), QTime(9, 10, 12), Qt::UTC);
+    for (const auto& [name, time] : {std::pair{"Music/A/old.mp3", old_time}, std::pair{"Music/new.wav", new_time}}) {
+        QFile file(scratch.file(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+
+    const MusicFileSearchResult result = SearchMusicFiles(scratch.file("Music"), {});
+    // A folder with a music name is searched, not looked at as a file.
+    ASSERT_EQ(result.files[0], QStringList({scratch.file("Music/dangling.mp3"), scratch.file("Music/A/old.mp3")}));
+    ASSERT_EQ(result.looks[0].size(), 2);
+    EXPECT_EQ(result.looks[0][0].error, ENOENT); // the link is followed
+    EXPECT_EQ(result.looks[0][1].error, 0);
+    EXPECT_EQ(result.looks[0][1].modified, old_time.toSecsSinceEpoch());
+    ASSERT_EQ(result.looks[2].size(), 1);
+    EXPECT_EQ(result.looks[2][0].error, 0);
+    EXPECT_EQ(result.looks[2][0].modified, new_time.toSecsSinceEpoch());
 }
 
 TEST(MusicFileSearch, LinkedFoldersAreSearchedOnceAndLoopsEnd) {

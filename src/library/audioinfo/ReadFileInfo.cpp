@@ -10,12 +10,12 @@
 #include "platform/Mpg123FileInfo.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -36,11 +36,11 @@ void ResetInfo(TMyMpegInfo& info) {
 // "MP" for ".mp3", "WA" for ".wav": the two characters behind the dot of the
 // upper-case extension; empty without an extension.
 QString FileKind(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
+    const QStringView name = QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return {};
-    return name.mid(dot + 1, 2).toUpper();
+    return name.mid(dot + 1, 2).toString().toUpper();
 }
 
 int64_t DivideRoundHalfEven(int64_t numerator, int64_t denominator) {
@@ -117,18 +117,22 @@ bool ReadWavValues(FileWindows* file, TMyMpegInfo& info) {
     }
 }
 
-// The date and time texts of a packed stamp in the default locale; the last
-// ones are kept, as files copied together share their date.
+// The date and time texts of a packed stamp, and the size text, in the default
+// locale; the last date and time texts are kept, as files copied together share
+// their date, and so is the locale that groups the size's digits.
 class StampTexts {
 public:
-    void Set(quint32 stamp, TMyMpegInfo& info) {
+    void Set(quint32 stamp, qint64 size, TMyMpegInfo& info) {
         const QLocale locale;
         if (!ready_ || !(locale == locale_)) {
             ready_ = true;
             locale_ = locale;
+            grouped_ = locale;
+            grouped_.setNumberOptions(grouped_.numberOptions() & ~QLocale::OmitGroupSeparator);
             time_format_ = LongTimeFormat(locale);
             date_ = time_ = kNone;
         }
+        info.SizeText = grouped_.toString(size);
         const quint32 date = stamp >> 16, time = stamp & 0xFFFF;
         if (date != date_) {
             date_ = date;
@@ -146,10 +150,36 @@ private:
     static constexpr quint32 kNone = 0xFFFFFFFF;
     bool ready_ = false;
     QLocale locale_;
+    QLocale grouped_;
     QString time_format_;
     quint32 date_ = kNone, time_ = kNone;
     QString date_text_, time_text_;
 };
+
+// The file reader of this thread, kept from file to file with its buffers, so that
+// a scan reads every file into the same memory; closed when the call ends. A call
+// made while it is in use gets a reader of its own.
+class SharedFileWindows {
+public:
+    SharedFileWindows() : file_(in_use_ ? own_.emplace() : shared_) { in_use_ = true; }
+    ~SharedFileWindows() {
+        file_.close();
+        if (!own_)
+            in_use_ = false;
+    }
+    SharedFileWindows(const SharedFileWindows&) = delete;
+    SharedFileWindows& operator=(const SharedFileWindows&) = delete;
+    FileWindows* operator->() { return &file_; }
+    FileWindows& operator*() { return file_; }
+
+private:
+    static thread_local FileWindows shared_;
+    static thread_local bool in_use_;
+    std::optional<FileWindows> own_;
+    FileWindows& file_;
+};
+thread_local FileWindows SharedFileWindows::shared_;
+thread_local bool SharedFileWindows::in_use_ = false;
 
 } // namespace
 
@@ -172,8 +202,8 @@ bool ReadFileInfo(const QString& path, TMyMpegInfo& info) {
     // One open and one look at the file serve every reader and the file facts;
     // a file that cannot be opened still gets its facts. An opened file has
     // proved its drive ready.
-    FileWindows opened;
-    FileWindows* file = opened.Open(real_path) ? &opened : nullptr;
+    SharedFileWindows opened;
+    FileWindows* file = opened->Open(real_path) ? &*opened : nullptr;
     if (!(file ? OpenedFileDriveReady(real_path) : FileDriveReady(real_path)))
         return false;
     struct stat facts {};
@@ -203,12 +233,8 @@ bool ReadFileInfo(const QString& path, TMyMpegInfo& info) {
         wav = ReadWavValues(file, info);
 
     static StampTexts stamp_texts;
-    stamp_texts.Set(PackFileTime(facts.st_mtim.tv_sec), info);
-    const QLocale locale;
-    QLocale grouped = locale;
-    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
     const qint64 size = facts.st_size;
-    info.SizeText = grouped.toString(size);
+    stamp_texts.Set(PackFileTime(facts.st_mtim.tv_sec), size, info);
 
     // Average bit rate of a Xing file: the 256 bytes are taken for the tags.
     const int64_t play_time = ParseInt64(info.PlayTime).value_or(0);

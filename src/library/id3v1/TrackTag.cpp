@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -35,6 +36,17 @@ QString TrimControl(const QString& text) {
 
 QString Field(const QByteArray& block, qsizetype offset, qsizetype length) {
     return DecodeWindows1252(block.mid(offset, length));
+}
+
+// TrimControl(Field(...)) in one step: a byte up to 32 decodes to a character up
+// to 32 and every other byte to one above 32, so the bytes are trimmed first.
+QString TrimmedField(const QByteArray& block, qsizetype offset, qsizetype length) {
+    qsizetype begin = offset, end = offset + length;
+    while (begin < end && uint8_t(block[begin]) <= 32)
+        ++begin;
+    while (end > begin && uint8_t(block[end - 1]) <= 32)
+        --end;
+    return Field(block, begin, end - begin);
 }
 
 bool ReadBlock(QIODevice& file, qint64 position, QByteArray* block) {
@@ -75,27 +87,26 @@ bool ReadID3v1Tag(QIODevice& file, TMyMpegInfo& info) {
     if (!ReadBlock(file, size - kBlockSize, &block) || !block.startsWith("TAG"))
         return false;
 
-    info.Title = Field(block, 3, 30);
-    info.Artist = Field(block, 33, 30);
-    info.Album = Field(block, 63, 30);
-    info.Year = TrimControl(Field(block, 93, 4));
-    info.Comment = Field(block, 97, 28);
-    info.TrackNo = QStringLiteral("%1").arg(TrackNumber(block), 2, 10, QLatin1Char('0'));
+    info.Year = TrimmedField(block, 93, 4);
+    // Two digits, 00 to 99.
+    const int track = TrackNumber(block);
+    info.TrackNo = track < 10 ? QString(QLatin1Char('0')) + QChar(char16_t(u'0' + track)) : QString::number(track);
     // 255 is no genre.
     const uint8_t genre = uint8_t(block[127]);
     info.Genre = genre == kNoGenre ? QString() : QString::number(genre);
 
     QByteArray ext;
     if (ReadBlock(file, size - 2 * kBlockSize, &ext) && ext.startsWith("EXT")) {
-        info.Title += Field(ext, 3, 30);
-        info.Artist += Field(ext, 33, 30);
-        info.Album += Field(ext, 63, 30);
-        info.Comment += Field(ext, 97, 15);
+        info.Title = TrimControl(Field(block, 3, 30) + Field(ext, 3, 30));
+        info.Artist = TrimControl(Field(block, 33, 30) + Field(ext, 33, 30));
+        info.Album = TrimControl(Field(block, 63, 30) + Field(ext, 63, 30));
+        info.Comment = TrimControl(Field(block, 97, 28) + Field(ext, 97, 15));
+    } else {
+        info.Title = TrimmedField(block, 3, 30);
+        info.Artist = TrimmedField(block, 33, 30);
+        info.Album = TrimmedField(block, 63, 30);
+        info.Comment = TrimmedField(block, 97, 28);
     }
-    info.Title = TrimControl(info.Title);
-    info.Artist = TrimControl(info.Artist);
-    info.Album = TrimControl(info.Album);
-    info.Comment = TrimControl(info.Comment);
 
     if (info.Title.isEmpty() && info.Artist.isEmpty() && info.Album.isEmpty()) {
         info.TrackNo.clear();
@@ -108,6 +119,10 @@ bool ReadID3v1Tag(QIODevice& file, TMyMpegInfo& info) {
 }
 
 QString TidyTagText(const QString& text) {
+    // Most texts are tidy already and are returned as they are, without a copy.
+    if (text.isEmpty() || (text.front() != QLatin1Char(' ') && text.back() != QLatin1Char(' ') &&
+                           std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 32; })))
+        return text;
     QString tidy = text;
     for (QChar& c : tidy) {
         if (c.unicode() < 32)
@@ -174,9 +189,9 @@ void ClearTagFields(TMyMpegInfo& info) {
     info.Comment.clear();
 }
 
-QString TextFrame(Tid3v2tag& tag, const char* frame_id) {
+QString TextFrame(Tid3v2tag& tag, const QString& frame_id) {
     QString text;
-    if (tag.GetTextFrame(QString::fromLatin1(frame_id), text) != Tid3v2tag::kFound)
+    if (tag.GetTextFrame(frame_id, text) != Tid3v2tag::kFound)
         return {};
     return text;
 }
@@ -196,15 +211,15 @@ bool ReadTrackTagWith(const QString& path, TMyMpegInfo& info, ReadV1 read_v1, Lo
         Tid3v2tag& tag = ID3v2TagObject();
         // A damaged tag still gives the frames read before the damage.
         if (Tid3v2tag::FramesUsable(load_v2(tag))) {
-            info.Title = TextFrame(tag, "TIT2");
-            info.Artist = TextFrame(tag, "TPE1");
-            info.Album = TextFrame(tag, "TALB");
-            info.Year = TextFrame(tag, "TYER");
+            info.Title = TextFrame(tag, QStringLiteral("TIT2"));
+            info.Artist = TextFrame(tag, QStringLiteral("TPE1"));
+            info.Album = TextFrame(tag, QStringLiteral("TALB"));
+            info.Year = TextFrame(tag, QStringLiteral("TYER"));
             // v2.4 keeps the year in the recording time, "2004-05-06T...".
             if (info.Year.isEmpty())
-                info.Year = TextFrame(tag, "TDRC").left(4);
-            info.Genre = TextFrame(tag, "TCON");
-            info.TrackNo = TextFrame(tag, "TRCK");
+                info.Year = TextFrame(tag, QStringLiteral("TDRC")).left(4);
+            info.Genre = TextFrame(tag, QStringLiteral("TCON"));
+            info.TrackNo = TextFrame(tag, QStringLiteral("TRCK"));
             // "3/11": track 3 of 11.
             const qsizetype slash = info.TrackNo.indexOf(QLatin1Char('/'));
             if (slash > 0 && IsNumber(info.TrackNo.left(slash)))
@@ -250,7 +265,8 @@ bool ReadTrackTag(const QString& path, TMyMpegInfo& info) {
 }
 
 bool ReadTrackTag(FileWindows& file, const QString& path, TMyMpegInfo& info) {
-    const bool read_only = !file.OwnerWritable() || QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
+    // A hidden file (its name begins with ".") counts as read-only.
+    const bool read_only = !file.OwnerWritable() || QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1).startsWith(QLatin1Char('.'));
     return ReadTrackTagWith(
         path, info, [&] { return ReadID3v1Tag(file, info); },
         [&](Tid3v2tag& tag) { return tag.LoadFromOpenFile(file, path, read_only); });
