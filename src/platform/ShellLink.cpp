@@ -433,4 +433,4 @@ void ShellLink::SetTarget(const QString& link_path, const QString& target) {
     relative_path = relative.replace('/', '\\');
 }
 
-bool IsShortcutFile(const QString& path) { return path.endsWith(".lnk", Qt::CaseInsensitive); }
+bool IsShortcutFile(const QString& path) { return path.endsWith(QLatin1StringView(".lnk"), Qt::CaseInsensitive); }
