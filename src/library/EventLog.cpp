@@ -2,6 +2,7 @@
 #include "library/TextHelpers.h"
 
 #include "platform/AppendFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -97,7 +98,8 @@ void ShortenLog(const QString& path) {
     }
     in.close();
     try {
-        ReplaceAppendedFile(path, KeptLines(bytes));
+        // Shortened about every thousand lines: not waited for, as the lines are not.
+        WriteFileAtomically(path, KeptLines(bytes), DiskWait::NoDiskWait);
     } catch (const std::exception& error) {
         qWarning("Event log not shortened: %s", error.what());
     }

@@ -1,10 +1,6 @@
 #include "platform/AppendFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/FileError.h"
-
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,11 +11,6 @@
 #include <utility>
 
 namespace {
-
-QString SystemReason(const char* what, int error_number) {
-    return QString::fromLatin1(what) + QLatin1String(" (") + QString::fromLocal8Bit(std::strerror(error_number)) +
-           QLatin1Char(')');
-}
 
 bool WriteAll(int fd, QByteArrayView bytes) {
     const char* data = bytes.data();
@@ -85,44 +76,4 @@ std::optional<qint64> AppendFile::CurrentSize() const {
 
 bool AppendFile::Append(QByteArrayView bytes) {
     return fd_ >= 0 && WriteAll(fd_, bytes);
-}
-
-
-void ReplaceAppendedFile(const QString& path, QByteArrayView bytes) {
-    const QFileInfo info(AtomicWriteTarget(path));
-    const QByteArray target = QFile::encodeName(info.filePath());
-    // Named as WriteFileAtomically names its temporaries, so one left behind is known for one.
-    QByteArray temp_name =
-        QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".tmp-XXXXXX"));
-    const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw FileError(path, SystemReason("Cannot create a temporary file beside the file", errno));
-    auto fail = [&](const char* what, int error_number) {
-        ::close(fd);
-        ::unlink(temp_name.constData());
-        throw FileError(path, SystemReason(what, error_number));
-    };
-    struct stat old_stat {};
-    mode_t mode = 0;
-    if (::stat(target.constData(), &old_stat) == 0) {
-        mode = old_stat.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0)
-        fail("Cannot set the permissions of the temporary file", errno);
-    if (!WriteAll(fd, bytes))
-        fail("Cannot write the file", errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp_name.constData());
-        throw FileError(path, SystemReason("Cannot close the file", error));
-    }
-    if (::rename(temp_name.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp_name.constData());
-        throw FileError(path, SystemReason("Cannot replace the file", error));
-    }
 }

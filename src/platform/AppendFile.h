@@ -32,12 +32,3 @@ public:
 private:
     int fd_ = -1;
 };
-
-// Replaces the file at path (the file a link leads to, for a link) with bytes, for
-// a file kept by appending: written whole to a temporary beside it and renamed
-// over it, so readers see the old file or the new one, and the old file's
-// permission bits kept. Unlike WriteFileAtomically it does not wait for the disk
-// before the rename: the appended lines are not waited for either, and a log that
-// is shortened every thousand lines would wait far longer than it writes.
-// Throws FileError when a step fails; the temporary is then removed.
-void ReplaceAppendedFile(const QString& path, QByteArrayView bytes);

@@ -97,7 +97,7 @@ QStringList RemoveAtomicSaveLeftovers(const QString& path) {
     return removed;
 }
 
-void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+void WriteFileAtomically(const QString& path, const QByteArray& bytes, DiskWait wait) {
     // A linked file stays linked: the file it leads to is the one replaced.
     const QFileInfo info(AtomicWriteTarget(path));
     const QByteArray target = QFile::encodeName(info.filePath());
@@ -132,13 +132,15 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
         data += written;
         left -= written;
     }
-    if (::fsync(guard.fd()) != 0)
+    if (wait == DiskWait::Wait && ::fsync(guard.fd()) != 0)
         throw FileError(path, SystemReason("Cannot flush the file to the disk", errno));
     if (const int error = guard.Close(); error != 0)
         throw FileError(path, SystemReason("Cannot close the file", error));
     if (::rename(temp_name.constData(), target.constData()) != 0)
         throw FileError(path, SystemReason("Cannot replace the file", errno));
     guard.Release();
+    if (wait == DiskWait::NoDiskWait)
+        return;
 
     // Make the rename itself durable; a failure here leaves the new file in place, so it is not an error.
     const int dir_fd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);

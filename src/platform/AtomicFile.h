@@ -11,7 +11,11 @@
 // Throws FileError (naming path and the system's reason) when any step fails; the
 // temporary is removed and the old file, if any, is untouched.
 // Any thread; two writers of the same path at once each succeed, the last rename wins.
-void WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// NoDiskWait leaves out the waits for the disk (before and after the rename): for a
+// file kept by appending, whose appended lines are not waited for either, and which
+// is replaced far more often than a settings file.
+enum class DiskWait { Wait, NoDiskWait };
+void WriteFileAtomically(const QString& path, const QByteArray& bytes, DiskWait wait = DiskWait::Wait);
 
 // The file an atomic write of path replaces: path with its symbolic links followed (the
 // last target need not exist). Throws FileError for a loop of links.
