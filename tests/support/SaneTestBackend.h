@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <dlfcn.h>
+
 inline void UseSaneTestBackend() {
     static QTemporaryDir folder;
     static bool done = false;
@@ -25,4 +27,12 @@ inline void UseSaneTestBackend() {
           "ppl-loss 0\nnon-blocking false\nselect-fd false\nenable-test-options false\n"
           "geometry_min 0.0\ngeometry_max 200.0\ngeometry_quant 1.0\ntl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n");
     qputenv("SANE_CONFIG_DIR", folder.path().toLocal8Bit());
+    // The test backend now and then loses a 64 KB read buffer when a scan ends,
+    // and the scanner library unloads it at once. Held loaded here, its frames
+    // can be named, so the leak check's list of system libraries covers it.
+    for (const char* place : {"/usr/lib/x86_64-linux-gnu/sane/", "/usr/lib/aarch64-linux-gnu/sane/",
+                              "/usr/lib64/sane/", "/usr/lib/sane/"}) {
+        if (::dlopen((QByteArray(place) + "libsane-test.so.1").constData(), RTLD_NOW | RTLD_GLOBAL))
+            break;
+    }
 }
