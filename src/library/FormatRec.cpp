@@ -5,6 +5,7 @@
 #include "library/TextHelpers.h"
 #include "library/id3v1/TrackTag.h"
 #include "platform/ShellLink.h"
+#include "platform/TextFile.h"
 
 #include <QStringList>
 
@@ -190,10 +191,9 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
     for (int n = 1; n <= RecordFieldCount; ++n)
         length += std::as_const(f)[n].size();
     // Room for the group ranges the sort writes into fields 6 to 9 in place
-    // (four "-1" growing to row numbers), so that it need not move the line.
-    constexpr qsizetype kGroupRangeRoom = 16;
+    // (four "-1" growing to row numbers), as a line read from the table has.
     QString line;
-    line.reserve(length + kGroupRangeRoom);
+    line.reserve(length + kTextLineRoom);
     for (int n = 1; n <= RecordFieldCount; ++n) {
         // A TAB inside a value would shift every field behind it, a CR or LF split the line.
         const QString& value = std::as_const(f)[n];

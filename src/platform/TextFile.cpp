@@ -211,16 +211,11 @@ QString DecodeHead(QByteArrayView bytes) {
     return DecodeWindows1252(bytes.toByteArray());
 }
 
-// A few characters of room behind each line read: a line whose short numbers
-// grow (the library's "-1" group fields of an unsorted table) is changed in
-// place, without a new block per line.
-constexpr qsizetype kLineRoom = 16;
-
 QString DecodeLineWithRoom(QByteArrayView line) {
     if (!IsAscii(line))
         return DecodeTextLine(line);
     QString text;
-    text.reserve(line.size() + kLineRoom);
+    text.reserve(line.size() + kTextLineRoom);
     text.append(QLatin1StringView(line));
     return text;
 }

@@ -41,6 +41,11 @@ QStringList SplitTextLines(const QString& text);
 // (a FIFO or a device is refused at once, never waited on).
 QStringList ReadTextLines(const QString& path);
 
+// The characters of room behind each ASCII line read: a line whose short numbers
+// grow (the library's "-1" group fields of an unsorted table) is changed in place,
+// without a new block per line. Lines made elsewhere for the same use keep as much.
+inline constexpr qsizetype kTextLineRoom = 16;
+
 // A line ReadTextLines left out for being too long.
 struct OverlongTextLine {
     qsizetype line = 0;     // 0-based, counting every line of the file
