@@ -2,10 +2,13 @@
 
 #include "library/audioinfo/ReadFileInfo.h"
 #include "library/id3v1/GenreLists.h"
+#include "platform/FileReadAhead.h"
 #include "platform/VolumeName.h"
 
 LibraryScanServices::LibraryScanServices(LibraryVolumes& volumes, const QStringList& category_names)
     : volumes_(volumes), category_names_(category_names) {}
+
+LibraryScanServices::~LibraryScanServices() = default;
 
 QString LibraryScanServices::GetVolumeName(const QString& mount_point) {
     return ::GetVolumeName(mount_point);
@@ -23,7 +26,13 @@ bool LibraryScanServices::UpdateDBVolumeStatus() {
 }
 
 bool LibraryScanServices::ReadFileInfo(const QString& path, TMyMpegInfo& info) {
-    return ::ReadFileInfo(path, info);
+    return ::ReadFileInfo(path, info, ahead_.get());
+}
+
+void LibraryScanServices::ReadFilesAhead(const QStringList& paths) {
+    ahead_.reset();
+    if (!paths.isEmpty())
+        ahead_ = std::make_unique<FileReadAhead>(paths);
 }
 
 QString LibraryScanServices::MapID3ToVLGenre(const QString& genre) {

@@ -6,11 +6,16 @@
 
 #include <QStringList>
 
+#include <memory>
+
+class FileReadAhead;
+
 class LibraryScanServices : public ScanServices {
 public:
     // Both must outlive this object; category_names is read at each call, so
     // a category renamed during the program's run counts.
     explicit LibraryScanServices(LibraryVolumes& volumes, const QStringList& category_names);
+    ~LibraryScanServices() override;
 
     QString GetVolumeName(const QString& mount_point) override;
     QString MyGetDriveType(const QString& mount_point) override;
@@ -19,6 +24,7 @@ public:
     // under another mount point.
     bool UpdateDBVolumeStatus() override;
     bool ReadFileInfo(const QString& path, TMyMpegInfo& info) override;
+    void ReadFilesAhead(const QStringList& paths) override;
     QString MapID3ToVLGenre(const QString& genre) override;
 
 private:
@@ -27,4 +33,5 @@ private:
     // The genre keys of the names they were made from.
     QStringList keyed_names_;
     QStringList category_keys_;
+    std::unique_ptr<FileReadAhead> ahead_;
 };

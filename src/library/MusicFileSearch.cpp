@@ -2,6 +2,7 @@
 
 #include "library/EventLog.h"
 #include "platform/FolderListing.h"
+#include "platform/FolderListingAhead.h"
 
 #include <QList>
 
@@ -49,6 +50,8 @@ MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::functio
         return visited.insert({identity.device, identity.inode}).second;
     };
     step.look_at = [](const QString& name) { return MusicFileMask(name) >= 0; };
+    // While one folder is read here, the next ones are read on a second thread.
+    FolderListingAhead ahead(step);
     // A stack whose top is the next folder: depth first, subfolders in name order.
     std::vector<QString> pending{folder};
     while (!pending.empty()) {
@@ -58,7 +61,7 @@ MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::functio
         }
         const QString current = std::move(pending.back());
         pending.pop_back();
-        std::optional<FolderListing> listed = ListFolder(current, step);
+        std::optional<FolderListing> listed = ahead.Take(current);
         if (!listed)
             continue; // searched before
         FolderListing& listing = *listed;
@@ -87,6 +90,9 @@ MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::functio
         }
         // Depth first, so a folder's files stay together in the lists.
         std::reverse(pending.begin() + first_subfolder, pending.end());
+        // The first subfolder is read here next; the thread starts on the second.
+        if (qsizetype(pending.size()) - first_subfolder > 1)
+            ahead.Expect(QStringList(pending.begin() + first_subfolder, pending.end() - 1));
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include "library/TempMessages.h"
 #include "platform/DriveTable.h"
 #include "platform/Clock.h"
+#include "platform/ShellLink.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 bool ScanRunning = false;
@@ -202,13 +205,29 @@ void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& so
     const FormatRecContext context = RecContext(sources);
     LibraryRecords& records = db_.Records();
     QStringList new_records;
+    // The rows of the found files, and the files whose facts are read, in the order
+    // they are read, so that they can be opened ahead.
+    std::vector<int> rows;
+    rows.reserve(size_t(found.size()));
+    QStringList reads;
     for (const QString& line : found) {
+        const RecordFieldScan found_fields(line, 2);
+        rows.push_back(FindByField(records.Lines(), Field::DbKey, found_fields.Field(2).toString()));
+        if (rows.back() < 0 || refresh_titles) {
+            QString path = found_fields.Field(1).toString();
+            if (!IsShortcutFile(path))
+                reads.append(std::move(path));
+        }
+    }
+    services_.ReadFilesAhead(reads);
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const QString& line = found[i];
         if (progress_.ScanAborted()) {
             aborted = true;
             break;
         }
         const RecordFieldScan found_fields(line, 4);
-        const int row = FindByField(records.Lines(), Field::DbKey, found_fields.Field(2).toString());
+        const int row = rows[size_t(i)];
         if (row < 0) {
             const QString record = FormatRec(line, context);
             if (record.isEmpty())
@@ -244,6 +263,7 @@ void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& so
                     db_.SetRecordField(row, GetField(record, n), n);
         }
     }
+    services_.ReadFilesAhead({});
     result_.new_records = aborted ? 0 : int(new_records.size());
     if (result_.new_records > 0) {
         Show(QStringLiteral("Merging information for %1 new files into database").arg(result_.new_records));

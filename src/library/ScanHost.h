@@ -4,6 +4,7 @@
 #include "library/audioinfo/MyMpegInfo.h"
 
 #include <QString>
+#include <QStringList>
 
 // The search window's side: progress and the stop request. User-interface thread.
 class ScanProgress {
@@ -34,6 +35,9 @@ public:
     virtual bool UpdateDBVolumeStatus() = 0;
     // Audio values, tag values and file facts; false when the file is no music.
     virtual bool ReadFileInfo(const QString& path, TMyMpegInfo& info) = 0;
+    // The files ReadFileInfo is about to be asked for, in that order, so that they
+    // can be opened ahead; an empty list ends that.
+    virtual void ReadFilesAhead(const QStringList& paths) = 0;
     // The 32 category characters of a genre name (record field 12).
     virtual QString MapID3ToVLGenre(const QString& genre) = 0;
 };

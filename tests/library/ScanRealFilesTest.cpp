@@ -56,15 +56,11 @@ public:
 
 class QuietProgress : public ScanProgress {
 public:
-    std::function<void(const QString&)> on_processing;
     bool ScanAborted() override { return false; }
     bool EscapePressed() override { return false; }
     void WaitProcessingMessages(int) override {}
     void DriveWaitEnded() override {}
-    void ShowProcessing(const QString& path) override {
-        if (on_processing)
-            on_processing(path);
-    }
+    void ShowProcessing(const QString&) override {}
 };
 
 // A scratch folder whose "Music" is the fixed drive "MUSIC" holding a small music tree.
@@ -228,12 +224,9 @@ TEST(ScanOfRealFiles, BadInputIsSkippedWithALogLineAndTheScanGoesOn) {
     scene.Music("Music/Locked/hidden.mp3", Mp3Frames());
     const bool can_lock = ::geteuid() != 0;
     QFile::setPermissions(locked, QFileDevice::Permissions());
-    // A file that goes while the scan reads the files before it.
+    // A file that goes after the search found it, before the scan reads the files.
     const QString vanishing = scene.Music("Music/Band/Album/zz vanishing.mp3", Mp3Frames());
-    scene.progress.on_processing = [&](const QString& path) {
-        if (path == vanishing)
-            QFile::remove(vanishing);
-    };
+    scene.scan.SetOpenDatabase([&] { QFile::remove(vanishing); });
 
     const bool found = scene.Scan();
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

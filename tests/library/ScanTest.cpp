@@ -26,6 +26,8 @@ class FakeServices : public ScanServices {
 public:
     QHash<QString, TMyMpegInfo> tags;
     int info_reads = 0;
+    QStringList read_paths;
+    QList<QStringList> read_ahead;
     int status_updates = 0;
     std::function<void()> on_status_update;
 
@@ -45,6 +47,7 @@ public:
     }
     bool ReadFileInfo(const QString& path, TMyMpegInfo& info) override {
         ++info_reads;
+        read_paths.append(path);
         info = TMyMpegInfo();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
@@ -58,6 +61,7 @@ public:
         info.VbrMode = "CBR";
         return true;
     }
+    void ReadFilesAhead(const QStringList& paths) override { read_ahead.append(paths); }
     QString MapID3ToVLGenre(const QString& genre) override {
         return genre == "Rock" ? kRockCategory : kNoCategory;
     }
@@ -337,6 +341,11 @@ TEST(ScanFindFiles, ARescanMatchesKnownFilesWithoutReadingThemAndCleanUpReconcil
     scene.SearchPaths({"1\t" + scene.scratch.file("Music") + "\t"});
     ASSERT_TRUE(scene.Scan());
     ASSERT_EQ(scene.db.Records().Count(), 4);
+    // The files are announced for reading ahead in the order they are read, and
+    // the announcement ends with the reads.
+    ASSERT_EQ(scene.services.read_ahead.size(), 2);
+    EXPECT_EQ(scene.services.read_ahead[0], scene.services.read_paths);
+    EXPECT_EQ(scene.services.read_ahead[1], QStringList());
     // The user's settings on the changed track, to be carried over.
     const int row = scene.Row(changed);
     scene.db.SetRecordField(row, "Edited Title", Field::Track);
@@ -350,9 +359,11 @@ TEST(ScanFindFiles, ARescanMatchesKnownFilesWithoutReadingThemAndCleanUpReconcil
     ASSERT_TRUE(QFile::remove(gone));
     SetFileTime(changed, QDateTime(QDate(2010, 2, 3), QTime(4, 5, 6)));
     scene.services.info_reads = 0;
+    scene.services.read_ahead.clear();
 
     ASSERT_TRUE(scene.Scan());
     EXPECT_EQ(scene.services.info_reads, 1); // only the changed file is new
+    EXPECT_EQ(scene.services.read_ahead, (QList<QStringList>{{changed}, {}}));
     EXPECT_EQ(scene.Field(moved_to, Field::DbKey), MakeRecordKey(moved_to, moved_to));
     EXPECT_EQ(scene.db.Records().Count(), 5);
 

@@ -6,6 +6,7 @@
 #include "library/id3v1/TrackTag.h"
 #include "platform/Clock.h"
 #include "platform/FileAvailable.h"
+#include "platform/FileReadAhead.h"
 #include "platform/FileWindows.h"
 #include "platform/Mpg123FileInfo.h"
 
@@ -157,13 +158,19 @@ private:
 };
 
 // The file reader of this thread, kept from file to file with its buffers, so that
-// a scan reads every file into the same memory; closed when the call ends. A call
-// made while it is in use gets a reader of its own.
+// a scan reads every file into the same memory; closed when the call ends, or given
+// back to the read-ahead to be closed there. A call made while it is in use gets a
+// reader of its own.
 class SharedFileWindows {
 public:
-    SharedFileWindows() : file_(in_use_ ? own_.emplace() : shared_) { in_use_ = true; }
+    explicit SharedFileWindows(FileReadAhead* ahead) : ahead_(ahead), file_(in_use_ ? own_.emplace() : shared_) {
+        in_use_ = true;
+    }
     ~SharedFileWindows() {
-        file_.close();
+        if (ahead_)
+            ahead_->GiveBack(file_);
+        else
+            file_.close();
         if (!own_)
             in_use_ = false;
     }
@@ -175,6 +182,7 @@ public:
 private:
     static thread_local FileWindows shared_;
     static thread_local bool in_use_;
+    FileReadAhead* const ahead_;
     std::optional<FileWindows> own_;
     FileWindows& file_;
 };
@@ -193,7 +201,7 @@ TWAVFile& WavHeaderReader() {
     return reader;
 }
 
-bool ReadFileInfo(const QString& path, TMyMpegInfo& info) {
+bool ReadFileInfo(const QString& path, TMyMpegInfo& info, FileReadAhead* ahead) {
     ResetInfo(info);
     const QString real_path = Dereference(path);
     info.IsLink = real_path != path;
@@ -202,8 +210,8 @@ bool ReadFileInfo(const QString& path, TMyMpegInfo& info) {
     // One open and one look at the file serve every reader and the file facts;
     // a file that cannot be opened still gets its facts. An opened file has
     // proved its drive ready.
-    SharedFileWindows opened;
-    FileWindows* file = opened->Open(real_path) ? &*opened : nullptr;
+    SharedFileWindows opened(ahead);
+    FileWindows* file = (ahead && ahead->Take(real_path, *opened)) || opened->Open(real_path) ? &*opened : nullptr;
     if (!(file ? OpenedFileDriveReady(real_path) : FileDriveReady(real_path)))
         return false;
     struct stat facts {};
