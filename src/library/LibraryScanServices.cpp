@@ -39,6 +39,14 @@ QString LibraryScanServices::MapID3ToVLGenre(const QString& genre) {
     if (category_keys_.isEmpty() || keyed_names_ != category_names_) {
         keyed_names_ = category_names_;
         category_keys_ = GenreCategoryKeys(category_names_);
+        genre_masks_.clear();
     }
-    return MapID3ToVLGenreByKeys(genre, category_keys_);
+    // A library holds few genres, each on many files.
+    const auto known = genre_masks_.constFind(genre);
+    if (known != genre_masks_.constEnd())
+        return *known;
+    const QString mask = MapID3ToVLGenreByKeys(genre, category_keys_);
+    if (genre_masks_.size() < kMostGenreMasks)
+        genre_masks_.insert(genre, mask);
+    return mask;
 }

@@ -4,6 +4,7 @@
 #include "library/LibraryVolumes.h"
 #include "library/ScanHost.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -33,5 +34,8 @@ private:
     // The genre keys of the names they were made from.
     QStringList keyed_names_;
     QStringList category_keys_;
+    // The masks of the genres met, for the category keys above.
+    static constexpr qsizetype kMostGenreMasks = 4096;
+    QHash<QString, QString> genre_masks_;
     std::unique_ptr<FileReadAhead> ahead_;
 };

@@ -184,7 +184,20 @@ bool WithinRecordLimit(const QString& line) {
 }
 
 bool HoldsFieldBreak(QStringView text) {
-    for (const QChar c : text) {
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+#if defined(__SSE2__)
+    // Each new record's every field is tested: 8 characters at a time.
+    const __m128i tab = _mm_set1_epi16(u'\t'), cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
+    for (; end - p >= 8; p += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, tab), _mm_cmpeq_epi16(chars, cr)),
+                                          _mm_cmpeq_epi16(chars, lf));
+        if (_mm_movemask_epi8(hits) != 0)
+            return true;
+    }
+#endif
+    for (const QChar c : QStringView(p, end)) {
         if (c == u'\t' || c == u'\r' || c == u'\n')
             return true;
     }

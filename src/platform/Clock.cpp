@@ -54,13 +54,23 @@ quint32 PackFileDateTime(const QDateTime& local) {
 }
 
 quint32 PackFileTime(qint64 seconds_since_epoch) {
+    // A scan packs each file's time several times over (its key, its facts, its
+    // date text): the last answer of this thread is kept.
+    thread_local qint64 last_seconds = 0;
+    thread_local quint32 last_packed = 0;
+    thread_local bool last_valid = false;
+    if (last_valid && seconds_since_epoch == last_seconds)
+        return last_packed;
     const std::time_t seconds = static_cast<std::time_t>(seconds_since_epoch);
     std::tm local{};
     if (::localtime_r(&seconds, &local) == nullptr)
         return kFirstPacked;
     // A leap second packs as the second before it, as Qt gives it.
-    return PackFields(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                      std::min(local.tm_sec, 59));
+    last_packed = PackFields(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                             std::min(local.tm_sec, 59));
+    last_seconds = seconds_since_epoch;
+    last_valid = true;
+    return last_packed;
 }
 
 QDate UnpackFileDate(quint32 packed) {

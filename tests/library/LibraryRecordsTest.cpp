@@ -113,6 +113,26 @@ TEST(RecordFieldsTest, FieldSearchesAgreeWithASplitWhereverTheTabsFall) {
     }
 }
 
+TEST(RecordFieldsTest, AFieldBreakIsFoundWhereverItFalls) {
+    // Every length up to three blocks of eight characters, with each break
+    // character at every place, and the characters next to them in code order.
+    for (qsizetype length = 0; length <= 24; ++length) {
+        const QString plain(length, QChar(u'a'));
+        EXPECT_FALSE(HoldsFieldBreak(plain)) << length;
+        EXPECT_FALSE(HoldsFieldBreak(QString(length, QChar(0x0B)))) << length;
+        EXPECT_FALSE(HoldsFieldBreak(QString(length, QChar(0x0C)))) << length;
+        EXPECT_FALSE(HoldsFieldBreak(QString(length, QChar(0x0909)))) << length;
+        for (qsizetype at = 0; at < length; ++at) {
+            for (const char16_t c : {u'\t', u'\r', u'\n'}) {
+                QString text = plain;
+                text[at] = QChar(c);
+                EXPECT_TRUE(HoldsFieldBreak(text)) << length << " " << at << " " << int(c);
+                EXPECT_FALSE(HoldsFieldBreak(QStringView(text).left(at))) << length << " " << at;
+            }
+        }
+    }
+}
+
 TEST(RecordFieldsTest, GetIntFieldReadsDecimalIntegersOrThrows) {
     const struct {
         QString text;
