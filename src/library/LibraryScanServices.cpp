@@ -1,8 +1,8 @@
 #include "library/LibraryScanServices.h"
 
+#include "library/audioinfo/FileInfoAhead.h"
 #include "library/audioinfo/ReadFileInfo.h"
 #include "library/id3v1/GenreLists.h"
-#include "platform/FileReadAhead.h"
 #include "platform/VolumeName.h"
 
 LibraryScanServices::LibraryScanServices(LibraryVolumes& volumes, const QStringList& category_names)
@@ -32,7 +32,7 @@ bool LibraryScanServices::ReadFileInfo(const QString& path, TMyMpegInfo& info) {
 void LibraryScanServices::ReadFilesAhead(const QStringList& paths) {
     ahead_.reset();
     if (!paths.isEmpty())
-        ahead_ = std::make_unique<FileReadAhead>(paths);
+        ahead_ = std::make_unique<FileInfoAhead>(paths, AudioInfoReader().ScanLimit);
 }
 
 QString LibraryScanServices::MapID3ToVLGenre(const QString& genre) {

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class FileReadAhead;
+class FileInfoAhead;
 
 class LibraryScanServices : public ScanServices {
 public:
@@ -37,5 +37,5 @@ private:
     // The masks of the genres met, for the category keys above.
     static constexpr qsizetype kMostGenreMasks = 4096;
     QHash<QString, QString> genre_masks_;
-    std::unique_ptr<FileReadAhead> ahead_;
+    std::unique_ptr<FileInfoAhead> ahead_;
 };

@@ -1,9 +1,7 @@
-#include "platform/FileReadAhead.h"
 #include "platform/FileWindows.h"
 #include "support/ScratchDir.h"
 
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -66,69 +64,6 @@ TEST(FileWindowsTest, OpensOnlyRegularFilesItCanRead) {
     EXPECT_FALSE(file.OwnerWritable());
     EXPECT_EQ(file.Facts().st_mtim.tv_sec, QFileInfo(path).lastModified().toSecsSinceEpoch());
     EXPECT_EQ(file.readAll(), QByteArray("abc"));
-}
-
-qsizetype OpenDescriptors() {
-    return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
-}
-
-// Files read ahead, taken in order, read as the file itself does: more files than
-// the read-ahead holds, one larger than the head (read beyond the windows after the
-// hand-over), and one missing, which the caller then fails to open as well.
-TEST(FileReadAheadTest, HandsOverEachFileAsOpeningItWouldRead) {
-    ScratchDir dir;
-    QStringList paths;
-    QList<QByteArray> contents;
-    const qsizetype count = 3 * FileReadAhead::kDepth + 5;
-    for (qsizetype i = 0; i < count; ++i) {
-        contents.append(Pattern(i == 7 ? 200000 : 100 + i));
-        paths.append(i == 11 ? dir.file("missing.mp3") : dir.write(QString("f%1.mp3").arg(i), contents.last()));
-    }
-    const qsizetype descriptors = OpenDescriptors();
-    {
-        FileReadAhead ahead(paths);
-        FileWindows file;
-        for (qsizetype i = 0; i < count; ++i) {
-            SCOPED_TRACE(paths[i].toStdString());
-            if (i == 11) {
-                EXPECT_FALSE(ahead.Take(paths[i], file));
-                EXPECT_FALSE(file.isOpen());
-                continue;
-            }
-            ASSERT_TRUE(ahead.Take(paths[i], file));
-            EXPECT_EQ(file.size(), contents[i].size());
-            EXPECT_EQ(file.Facts().st_mtim.tv_sec, QFileInfo(paths[i]).lastModified().toSecsSinceEpoch());
-            ASSERT_TRUE(file.seek(contents[i].size() / 2));
-            EXPECT_EQ(file.readAll(), contents[i].mid(contents[i].size() / 2));
-            ahead.GiveBack(file);
-            EXPECT_FALSE(file.isOpen());
-        }
-    }
-    EXPECT_EQ(OpenDescriptors(), descriptors);
-}
-
-TEST(FileReadAheadTest, FilesNotAskedForAreDroppedAndOthersRefused) {
-    ScratchDir dir;
-    QStringList paths;
-    for (int i = 0; i < 10; ++i)
-        paths.append(dir.write(QString("f%1.mp3").arg(i), QByteArray::number(i)));
-    const QString other = dir.write("other.mp3", "other");
-    const qsizetype descriptors = OpenDescriptors();
-    {
-        FileReadAhead ahead(paths);
-        FileWindows file;
-        EXPECT_FALSE(ahead.Take(other, file));
-        ASSERT_TRUE(ahead.Take(paths[4], file));
-        EXPECT_EQ(file.readAll(), "4");
-        // The files before it are gone; the ones after it are still there.
-        file.close();
-        EXPECT_FALSE(ahead.Take(paths[2], file));
-        ASSERT_TRUE(ahead.Take(paths[5], file));
-        EXPECT_EQ(file.readAll(), "5");
-        file.close();
-        // The rest is never taken: destroying closes it.
-    }
-    EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 } // namespace

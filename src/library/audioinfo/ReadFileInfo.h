@@ -7,7 +7,7 @@
 
 #include <QString>
 
-class FileReadAhead;
+class FileInfoAhead;
 
 // The one MPEG reader and the one WAV-header reader of the program.
 TAudioInfo& AudioInfoReader();
@@ -20,8 +20,10 @@ TWAVFile& WavHeaderReader();
 // info is reset first, but for HasID3v1, and for SizeText, DateText and TimeText,
 // which keep their values when the file cannot be reached. Never throws.
 // A failed MPEG read is logged; the ID3v2 tag object is left holding the file's tag.
-// ahead: files opened in advance, of which the file is taken when it is among them.
-bool ReadFileInfo(const QString& path, TMyMpegInfo& info, FileReadAhead* ahead = nullptr);
+// ahead: files read in advance, of which the file is taken when it is among them
+// (then the thread's own tag object held its tag, and info got the values read
+// into a fresh one, but for the kept texts above).
+bool ReadFileInfo(const QString& path, TMyMpegInfo& info, FileInfoAhead* ahead = nullptr);
 
 // Whether two file infos hold the same tag values and play time: album artist, artist,
 // album, title, comment, genre, year and play time as texts, track numbers as numbers.

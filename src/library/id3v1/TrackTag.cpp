@@ -202,13 +202,12 @@ namespace {
 
 // ReadTrackTag with the ID3v1 read and the ID3v2 load given.
 template <typename ReadV1, typename LoadV2>
-bool ReadTrackTagWith(const QString& path, TMyMpegInfo& info, ReadV1 read_v1, LoadV2 load_v2) {
+bool ReadTrackTagWith(const QString& path, TMyMpegInfo& info, Tid3v2tag& tag, ReadV1 read_v1, LoadV2 load_v2) {
     info.TagRead = false;
     info.HasID3v1 = false;
     info.TagKind = 0;
     bool result = read_v1();
     try {
-        Tid3v2tag& tag = ID3v2TagObject();
         // A damaged tag still gives the frames read before the damage.
         if (Tid3v2tag::FramesUsable(load_v2(tag))) {
             info.Title = TextFrame(tag, QStringLiteral("TIT2"));
@@ -260,16 +259,20 @@ bool ReadTrackTagWith(const QString& path, TMyMpegInfo& info, ReadV1 read_v1, Lo
 
 bool ReadTrackTag(const QString& path, TMyMpegInfo& info) {
     return ReadTrackTagWith(
-        path, info, [&] { return ReadID3v1Tag(path, info); },
+        path, info, ID3v2TagObject(), [&] { return ReadID3v1Tag(path, info); },
         [&](Tid3v2tag& tag) { return tag.LoadFromFile(path, 0); });
 }
 
 bool ReadTrackTag(FileWindows& file, const QString& path, TMyMpegInfo& info) {
+    return ReadTrackTag(file, path, info, ID3v2TagObject());
+}
+
+bool ReadTrackTag(FileWindows& file, const QString& path, TMyMpegInfo& info, Tid3v2tag& tag) {
     // A hidden file (its name begins with ".") counts as read-only.
     const bool read_only = !file.OwnerWritable() || QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1).startsWith(QLatin1Char('.'));
     return ReadTrackTagWith(
-        path, info, [&] { return ReadID3v1Tag(file, info); },
-        [&](Tid3v2tag& tag) { return tag.LoadFromOpenFile(file, path, read_only); });
+        path, info, tag, [&] { return ReadID3v1Tag(file, info); },
+        [&](Tid3v2tag& loading) { return loading.LoadFromOpenFile(file, path, read_only); });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QString>
 
 class FileWindows;
+class Tid3v2tag;
 
 // Reads the ID3v1 block (and an EXT block in front of it) into the tag fields of info;
 // the genre byte 255 is no genre.
@@ -29,6 +30,8 @@ bool ReadID3v1Tag(QIODevice& file, TMyMpegInfo& info);
 bool ReadTrackTag(const QString& path, TMyMpegInfo& info);
 // The same from the file open at path.
 bool ReadTrackTag(FileWindows& file, const QString& path, TMyMpegInfo& info);
+// The same into a tag object of the caller's, which another thread may own.
+bool ReadTrackTag(FileWindows& file, const QString& path, TMyMpegInfo& info, Tid3v2tag& tag);
 
 // Whether an ID3v1 block holds the values whole: title, artist and album of at most
 // 30 characters, a comment of at most 28, all of them in Windows-1252, and a genre

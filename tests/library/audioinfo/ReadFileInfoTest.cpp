@@ -1,5 +1,7 @@
 #include "library/audioinfo/ReadFileInfo.h"
 
+#include "library/audioinfo/FileInfoAhead.h"
+
 #include "MpegFixtures.h"
 #include "library/EventLog.h"
 #include "library/QtPrinters.h"
@@ -7,6 +9,7 @@
 #include "library/id3v1/ID3v2Builder.h"
 #include "library/id3v1/FileScene.h"
 #include "support/FakeDriveTable.h"
+#include "platform/Clock.h"
 #include "platform/ShellLink.h"
 #include "support/ScratchDir.h"
 
@@ -99,6 +102,86 @@ TEST(ReadFileInfo, ReadsAudioValuesByFileKind) {
         EXPECT_FALSE(info.DateText.isEmpty());
         EXPECT_EQ(scene.Log().contains(kMpegError), c.logged);
     }
+}
+
+QString Described(const TMyMpegInfo& i) {
+    return QStringList{i.AlbumArtist, i.Artist,   i.Album,      i.Title,    i.TrackNo,  i.Comment,
+                       i.Genre,       i.Year,     i.PlayTime,   i.BitRate,  i.VbrMode,  i.SampleRate,
+                       i.ChannelMode, i.RealPath, i.SizeText,   i.DateText, i.TimeText, i.FileType,
+                       QString::number(i.TagRead), QString::number(i.HasID3v1), QString::number(i.TagKind),
+                       QString::number(i.IsLink)}
+        .join(" | ");
+}
+
+// A file read ahead on another thread gives the values, the answer and the event-log
+// lines of one read here: every kind of file, more files than are read ahead at a
+// time, a tag larger than the head window, a file gone, files asked out of order.
+TEST(ReadFileInfo, ReadingAheadGivesWhatReadingHereGives) {
+    Scene scene;
+    // The log lines' time stays put between the two reads.
+    FakeClock clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    SetCurrentClock(&clock);
+    struct RestoreClock {
+        ~RestoreClock() { SetCurrentClock(nullptr); }
+    } restore;
+    const QByteArray v1 = ID3v1Block({"Song", "Artist", "Album", "2001", "", 0, 0, 7, 17});
+    const QByteArray v2 = ID3v2Builder().Text("TIT2", "Two").Text("TPE1", "Band").Text("TRCK", "3/9").Build(64);
+    const QByteArray big_tag = ID3v2Builder().Text("TIT2", "Big").Comment(QString(100000, 'c')).Build();
+    const QList<std::pair<const char*, QByteArray>> kinds = {
+        {"mp3", Cbr(1600) + v1},
+        {"mp3", v2 + Cbr(3000) + v1},
+        {"mp3", big_tag + Cbr(1600)},
+        {"mp3", Vbr(418'000, XingHeader(1000))},
+        {"mp3", QByteArray(5000, 'x')},
+        {"wav", Wav(2, 44100, 16, 1'764'000)},
+        {"wav", Wav(2, 44100, 16, 1000)},
+        {"ogg", QByteArray("OggS") + QByteArray(500, '\0')},
+    };
+    QStringList paths;
+    for (qsizetype i = 0; i < 2 * FileInfoAhead::kDepth + kinds.size(); ++i) {
+        const auto& [extension, bytes] = kinds[i % kinds.size()];
+        const QString name = QString("f%1.%2").arg(i, 3, 10, QChar('0')).arg(extension);
+        paths.append(i == 9 ? scene.dir.file("gone.mp3") : scene.dir.write(name, bytes));
+    }
+    struct Read {
+        bool result;
+        QString values, log;
+    };
+    const auto read = [&](const QString& path, FileInfoAhead* ahead) {
+        const qsizetype logged = scene.Log().size();
+        TMyMpegInfo info;
+        const bool result = ReadFileInfo(path, info, ahead);
+        return Read{result, Described(info), scene.Log().mid(logged)};
+    };
+    QList<Read> here;
+    for (const QString& path : paths)
+        here.append(read(path, nullptr));
+    EXPECT_TRUE(here[4].log.contains(kMpegError));
+
+    {
+        FileInfoAhead ahead(paths, AudioInfoReader().ScanLimit);
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE(paths[i].toStdString());
+            const Read got = read(paths[i], &ahead);
+            EXPECT_EQ(got.result, here[i].result);
+            EXPECT_EQ(got.values, here[i].values);
+            EXPECT_EQ(got.log, here[i].log);
+        }
+    }
+    {
+        // The fifth first: the four before it are dropped and read here when asked for.
+        FileInfoAhead ahead(paths.mid(0, 8), AudioInfoReader().ScanLimit);
+        for (const qsizetype i : {4, 0, 1, 5, 7, 6}) {
+            SCOPED_TRACE(i);
+            const Read got = read(paths[i], &ahead);
+            EXPECT_EQ(got.values, here[i].values);
+            EXPECT_EQ(got.log, here[i].log);
+        }
+    }
+    // A drive that went offline after the file was read ahead.
+    FileInfoAhead ahead(paths.mid(0, 1), AudioInfoReader().ScanLimit);
+    scene.drives.SetReady(scene.dir.path(), false);
+    EXPECT_FALSE(read(paths[0], &ahead).result);
 }
 
 TEST(ReadFileInfo, NormalisesTrackNumbers) {

@@ -1,0 +1,67 @@
+#pragma once
+// Reads, on a thread of its own, the file infos of the files a caller is about to
+// ask for one after another: while the caller works on one file, the next ones are
+// opened and parsed with readers of the thread's own. It reads at most kDepth files
+// ahead of the one last taken. What the event log is to get is kept with each file
+// and written by the caller, in its place among the caller's own lines.
+#include "library/audioinfo/FileInfoParser.h"
+#include "library/audioinfo/MyMpegInfo.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+struct FileInfoRead {
+    TMyMpegInfo info;                  // as parsed into a fresh info
+    bool understood = false;           // MPEG audio or an accepted WAV file
+    bool tags_read = false;            // the tag readers ran (they set HasID3v1)
+    QList<FileInfoLogLine> log;
+};
+
+class FileInfoAhead {
+public:
+    static constexpr qsizetype kDepth = 64;
+    // How long Take waits for one file before the caller reads it itself.
+    static constexpr int kWaitMs = 5000;
+
+    // Starts reading paths, in their order, on as many threads as the machine has
+    // cores to spare, up to two; scan_limit: the MPEG reader's search limit.
+    FileInfoAhead(QStringList paths, int32_t scan_limit);
+    // Stops the threads once their current files are done.
+    ~FileInfoAhead();
+    FileInfoAhead(const FileInfoAhead&) = delete;
+    FileInfoAhead& operator=(const FileInfoAhead&) = delete;
+
+    // What was read of the file at path, when path is one of the next kDepth files
+    // of the list and it could be opened; the files before it that were not asked
+    // for are dropped. Nothing when path is not among them, when it could not be
+    // opened (the caller's own try then gives the answer), or when it was not read
+    // in time.
+    std::optional<FileInfoRead> Take(const QString& path);
+
+private:
+    struct Entry {
+        qsizetype index = 0;
+        std::optional<FileInfoRead> read;
+    };
+    void Run(int32_t scan_limit);
+
+    const QStringList paths_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Entry> ready_;   // files done and not yet taken, in the order they were done
+    qsizetype next_index_ = 0;  // the next file a thread takes up
+    qsizetype next_take_ = 0;   // the first index the caller may still ask for
+    // Who sleeps on changed_, so that the others wake them only when there is cause:
+    // the threads once half the room is free again, the caller when a file is done.
+    int workers_waiting_ = 0;
+    bool caller_waits_ = false;
+    bool stop_ = false;
+    std::vector<std::thread> workers_; // last: started when the rest is ready
+};

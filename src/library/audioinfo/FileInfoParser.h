@@ -1,0 +1,63 @@
+#pragma once
+// The reading of one music file's audio values, tag values and file facts with a
+// given set of readers, so that the program's readers serve its own calls and a
+// thread that reads ahead uses readers of its own. Lines meant for the event log
+// are handed back, not written, so that a thread other than the log's can parse.
+#include "library/audioinfo/AudioInfo.h"
+#include "library/audioinfo/MyMpegInfo.h"
+#include "library/audioinfo/WAVFile.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <sys/stat.h>
+
+class FileWindows;
+class Tid3v2tag;
+
+struct FileInfoLogLine {
+    QString message;
+    bool header = true;
+};
+
+// The date and time texts of a packed stamp, and the size text, in the default
+// locale; the last date and time texts are kept, as files copied together share
+// their date, and so is the locale that groups the size's digits.
+class StampTexts {
+public:
+    void Set(quint32 stamp, qint64 size, TMyMpegInfo& info);
+
+private:
+    static constexpr quint32 kNone = 0xFFFFFFFF;
+    bool ready_ = false;
+    QLocale locale_;
+    QLocale grouped_;
+    QString time_format_;
+    quint32 date_ = kNone, time_ = kNone;
+    QString date_text_, time_text_;
+};
+
+class FileInfoParser {
+public:
+    // The readers must outlive the parser; one thread at a time uses them.
+    FileInfoParser(TAudioInfo& audio, TWAVFile& wav, Tid3v2tag& tag) : audio_(audio), wav_(wav), tag_(tag) {}
+
+    // Fills info (reset by the caller) from the file at real_path: audio values for
+    // MPEG audio and accepted WAV files, tag values of MPEG files, and the size,
+    // date and time of facts. file: the file open at real_path, or null when it
+    // could not be opened (then the path is read, and a WAV file is refused).
+    // True when the file was understood as MPEG audio or an accepted WAV file.
+    // The event-log lines of the reading are appended to log.
+    bool Parse(FileWindows* file, const QString& real_path, const struct stat& facts, TMyMpegInfo& info,
+               QList<FileInfoLogLine>& log);
+
+private:
+    bool ReadMpegValues(const QString& path, FileWindows* file, TMyMpegInfo& info, bool& own_reader_vbr);
+    bool ReadWavValues(FileWindows* file, TMyMpegInfo& info, QList<FileInfoLogLine>& log);
+
+    TAudioInfo& audio_;
+    TWAVFile& wav_;
+    Tid3v2tag& tag_;
+    StampTexts stamps_;
+};
