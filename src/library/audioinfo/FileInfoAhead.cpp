@@ -33,21 +33,20 @@ void FileInfoAhead::Run(int32_t scan_limit) {
     Tid3v2tag tag;
     FileInfoParser parser(audio, wav, tag);
     FileWindows file;
+    std::unique_lock lock(mutex_);
     for (;;) {
-        Entry entry;
-        {
-            std::unique_lock lock(mutex_);
-            // Files the caller went past are not read.
-            next_index_ = std::max(next_index_, next_take_);
-            if (next_index_ >= next_take_ + kDepth) {
-                ++workers_waiting_;
-                changed_.wait(lock, [&] { return stop_ || next_index_ < next_take_ + kDepth / 2; });
-                --workers_waiting_;
-            }
-            if (stop_ || next_index_ >= paths_.size())
-                return;
-            entry.index = next_index_++;
+        // Files the caller went past are not read.
+        next_index_ = std::max(next_index_, next_take_.load());
+        if (next_index_ >= next_take_.load() + kDepth) {
+            ++workers_waiting_;
+            changed_.wait(lock, [&] { return stop_ || next_index_ < next_take_.load() + kDepth / 2; });
+            --workers_waiting_;
         }
+        if (stop_ || next_index_ >= paths_.size())
+            return;
+        Entry entry;
+        entry.index = next_index_++;
+        lock.unlock();
         const QString& path = paths_[entry.index];
         if (file.Open(path)) {
             FileInfoRead& read = entry.read.emplace();
@@ -56,46 +55,55 @@ void FileInfoAhead::Run(int32_t scan_limit) {
             read.tags_read = read.info.FileType == QLatin1String("MPEG");
             file.close();
         }
-        bool wake = false;
-        {
-            const std::lock_guard lock(mutex_);
-            if (entry.index >= next_take_) {
-                ready_.push_back(std::move(entry));
-                wake = caller_waits_;
-            }
+        lock.lock();
+        if (entry.index >= next_take_.load()) {
+            ready_.push_back(std::move(entry));
+            if (caller_waits_)
+                changed_.notify_all();
         }
-        if (wake)
+    }
+}
+
+void FileInfoAhead::Publish(qsizetype next_take) {
+    next_take_.store(next_take);
+    if (workers_waiting_.load() > 0) {
+        const std::lock_guard lock(mutex_);
+        if (next_index_ < next_take + kDepth / 2)
             changed_.notify_all();
     }
 }
 
 std::optional<FileInfoRead> FileInfoAhead::Take(const QString& path) {
-    std::unique_lock lock(mutex_);
-    const qsizetype end = std::min(paths_.size(), next_take_ + kDepth);
-    qsizetype index = next_take_;
+    const qsizetype first = next_take_.load();
+    const qsizetype end = std::min(paths_.size(), first + kDepth);
+    qsizetype index = first;
     while (index < end && paths_[index] != path)
         ++index;
     if (index == end)
         return std::nullopt;
-    const auto done = [&] {
-        return std::find_if(ready_.begin(), ready_.end(), [&](const Entry& e) { return e.index == index; });
+    const auto find = [index](std::deque<Entry>& entries) {
+        return std::find_if(entries.begin(), entries.end(), [index](const Entry& e) { return e.index == index; });
     };
-    auto found = done();
-    if (found == ready_.end()) {
-        caller_waits_ = true;
-        changed_.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return (found = done()) != ready_.end(); });
-        caller_waits_ = false;
+    auto found = find(fetched_);
+    if (found == fetched_.end()) {
+        std::unique_lock lock(mutex_);
+        const auto done = [&] { return find(ready_) != ready_.end(); };
+        if (!done()) {
+            caller_waits_ = true;
+            changed_.wait_for(lock, std::chrono::milliseconds(kWaitMs), done);
+            caller_waits_ = false;
+        }
+        std::move(ready_.begin(), ready_.end(), std::back_inserter(fetched_));
+        ready_.clear();
+        lock.unlock();
+        found = find(fetched_);
     }
     std::optional<FileInfoRead> taken;
-    if (found != ready_.end())
+    if (found != fetched_.end())
         taken = std::move(found->read);
     // This file and the ones before it are done with.
-    next_take_ = index + 1;
-    ready_.erase(std::remove_if(ready_.begin(), ready_.end(), [&](const Entry& e) { return e.index < next_take_; }),
-                 ready_.end());
-    const bool wake = workers_waiting_ > 0 && next_index_ < next_take_ + kDepth / 2;
-    lock.unlock();
-    if (wake)
-        changed_.notify_all();
+    fetched_.erase(std::remove_if(fetched_.begin(), fetched_.end(), [index](const Entry& e) { return e.index <= index; }),
+                   fetched_.end());
+    Publish(index + 1);
     return taken;
 }

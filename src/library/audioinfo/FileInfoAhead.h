@@ -10,6 +10,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -51,17 +52,22 @@ private:
         std::optional<FileInfoRead> read;
     };
     void Run(int32_t scan_limit);
+    // Lets the threads know how far the caller got, waking them when they wait for room.
+    void Publish(qsizetype next_take);
 
     const QStringList paths_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Entry> ready_;   // files done and not yet taken, in the order they were done
+    std::deque<Entry> ready_;   // files done and not yet fetched, in the order they were done
     qsizetype next_index_ = 0;  // the next file a thread takes up
-    qsizetype next_take_ = 0;   // the first index the caller may still ask for
-    // Who sleeps on changed_, so that the others wake them only when there is cause:
-    // the threads once half the room is free again, the caller when a file is done.
-    int workers_waiting_ = 0;
     bool caller_waits_ = false;
     bool stop_ = false;
+    // The first index the caller may still ask for, and the threads waiting for room:
+    // read without the lock on the caller's side.
+    std::atomic<qsizetype> next_take_{0};
+    std::atomic<int> workers_waiting_{0};
+    // The caller's own: files fetched from ready_ and not yet asked for, so that
+    // the lock is taken once for several files.
+    std::deque<Entry> fetched_;
     std::vector<std::thread> workers_; // last: started when the rest is ready
 };
