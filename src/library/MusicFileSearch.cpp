@@ -54,6 +54,8 @@ MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::functio
     FolderListingAhead ahead(step);
     // A stack whose top is the next folder: depth first, subfolders in name order.
     std::vector<QString> pending{folder};
+    // The first subfolder of each folder is read here next, never on the thread.
+    bool expected = false;
     while (!pending.empty()) {
         if (stop && stop()) {
             result.stopped = true;
@@ -61,7 +63,8 @@ MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::functio
         }
         const QString current = std::move(pending.back());
         pending.pop_back();
-        std::optional<FolderListing> listed = ahead.Take(current);
+        std::optional<FolderListing> listed = ahead.Take(current, expected);
+        expected = true;
         if (!listed)
             continue; // searched before
         FolderListing& listing = *listed;
@@ -93,6 +96,7 @@ MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::functio
         // The first subfolder is read here next; the thread starts on the second.
         if (qsizetype(pending.size()) - first_subfolder > 1)
             ahead.Expect(QStringList(pending.begin() + first_subfolder, pending.end() - 1));
+        expected = qsizetype(pending.size()) == first_subfolder;
     }
     return result;
 }

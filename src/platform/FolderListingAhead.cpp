@@ -69,7 +69,9 @@ void FolderListingAhead::Expect(const QStringList& paths) {
     changed_.notify_all();
 }
 
-std::optional<FolderListing> FolderListingAhead::Take(const QString& path) {
+std::optional<FolderListing> FolderListingAhead::Take(const QString& path, bool expected) {
+    if (!expected)
+        return ListFolder(path, step_);
     std::unique_lock lock(mutex_);
     if (busy_ == path && !busy_dropped_)
         changed_.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return busy_ != path; });

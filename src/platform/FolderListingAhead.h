@@ -31,8 +31,9 @@ public:
     // Folders the walk will take, the one it will take first last: the thread lists
     // the folder named last first, before any named earlier.
     void Expect(const QStringList& paths);
-    // What ListFolder(path, step) gives, with step.enter asked here.
-    std::optional<FolderListing> Take(const QString& path);
+    // What ListFolder(path, step) gives, with step.enter asked here. expected: path
+    // was named to Expect (a folder never named is listed here at once).
+    std::optional<FolderListing> Take(const QString& path, bool expected);
 
 private:
     struct Listed {

@@ -54,7 +54,7 @@ TEST(FolderListingAheadTest, GivesWhatListingTheFolderHereGives) {
     plain.enter = {};
     for (const QString& folder : order) {
         SCOPED_TRACE(folder.toStdString());
-        const std::optional<FolderListing> listed = ahead.Take(folder);
+        const std::optional<FolderListing> listed = ahead.Take(folder, true);
         if (folder == again) {
             EXPECT_FALSE(listed);
             continue;
@@ -66,7 +66,7 @@ TEST(FolderListingAheadTest, GivesWhatListingTheFolderHereGives) {
         EXPECT_EQ(Described(*listed), Described(here));
     }
     // A folder never named ahead is listed when asked for.
-    const std::optional<FolderListing> other = ahead.Take(folders[3] + "/Sub");
+    const std::optional<FolderListing> other = ahead.Take(folders[3] + "/Sub", false);
     ASSERT_TRUE(other);
     EXPECT_TRUE(other->readable);
     EXPECT_TRUE(other->entries.isEmpty());
