@@ -28,8 +28,8 @@ public:
     FolderListingAhead(const FolderListingAhead&) = delete;
     FolderListingAhead& operator=(const FolderListingAhead&) = delete;
 
-    // Folders the walk will take, the one it will take first last: the thread lists
-    // the folder named last first, before any named earlier.
+    // Folders the walk will take, the one it will take first last. The thread takes
+    // the second-newest folder waiting, as the walk itself lists the newest.
     void Expect(const QStringList& paths);
     // What ListFolder(path, step) gives, with step.enter asked here. expected: path
     // was named to Expect (a folder never named is listed here at once).

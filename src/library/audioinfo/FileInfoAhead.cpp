@@ -51,8 +51,6 @@ void FileInfoAhead::Run(int32_t scan_limit) {
         if (file.Open(path)) {
             FileInfoRead& read = entry.read.emplace();
             read.understood = parser.Parse(&file, path, file.Facts(), read.info, read.log);
-            // The tags are read of MPEG audio only.
-            read.tags_read = read.info.FileType == QLatin1String("MPEG");
             file.close();
         }
         lock.lock();

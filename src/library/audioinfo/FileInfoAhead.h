@@ -1,7 +1,7 @@
 #pragma once
-// Reads, on a thread of its own, the file infos of the files a caller is about to
+// Reads, on threads of its own, the file infos of the files a caller is about to
 // ask for one after another: while the caller works on one file, the next ones are
-// opened and parsed with readers of the thread's own. It reads at most kDepth files
+// opened and parsed, each thread with readers of its own. It reads at most kDepth files
 // ahead of the one last taken. What the event log is to get is kept with each file
 // and written by the caller, in its place among the caller's own lines.
 #include "library/audioinfo/FileInfoParser.h"
@@ -21,7 +21,6 @@
 struct FileInfoRead {
     TMyMpegInfo info;                  // as parsed into a fresh info
     bool understood = false;           // MPEG audio or an accepted WAV file
-    bool tags_read = false;            // the tag readers ran (they set HasID3v1)
     QList<FileInfoLogLine> log;
 };
 

@@ -79,7 +79,8 @@ bool ReadFileInfo(const QString& path, TMyMpegInfo& info, FileInfoAhead* ahead) 
         const bool has_v1 = info.HasID3v1;
         const bool is_link = info.IsLink;
         info = std::move(read->info);
-        if (!read->tags_read)
+        // The tags, which tell HasID3v1, are read of MPEG audio only.
+        if (info.FileType != QLatin1String("MPEG"))
             info.HasID3v1 = has_v1;
         info.IsLink = is_link;
         info.RealPath = real_path;
