@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/LargeBuffer.h"
+#include "platform/ParallelParts.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -63,24 +65,27 @@ const QString LaterVersionText = QStringLiteral(
     "\"User Files\" folder and restart\r"
     "Velorand to rebuild it.");
 
-// Appends the text as EncodeText gives it. Most record lines are ASCII: they
-// are narrowed straight into the buffer.
-void AppendEncoded(QByteArray& bytes, const QString& text) {
+// Record lines are mostly ASCII, narrowed straight into the buffer; the
+// others are encoded as EncodeText encodes them.
+bool IsAsciiText(const QString& text) {
     const char16_t* const data = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
     char16_t any = 0;
-    for (qsizetype i = 0; i < size; ++i)
+    for (qsizetype i = 0; i < text.size(); ++i)
         any |= data[i];
-    if (any >= 0x80) {
-        bytes += EncodeText(text);
-        return;
-    }
-    const qsizetype at = bytes.size();
-    bytes.resize(at + size);
-    char* const out = bytes.data() + at;
-    for (qsizetype i = 0; i < size; ++i)
+    return any < 0x80;
+}
+
+void NarrowInto(char* out, const QString& text) {
+    const char16_t* const data = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i)
         out[i] = char(data[i]);
 }
+
+// Rows per part when the opening checks the table on several cores.
+constexpr int kCheckPart = 4096;
+
+// Lines per part when a save encodes the table on several cores.
+constexpr qsizetype kEncodePart = 4096;
 
 }  // namespace
 
@@ -208,21 +213,50 @@ QString DatabaseFile::DBHeader() const {
 }
 
 void DatabaseFile::SaveDatabase(const QString& path) const {
-    // As WriteTextLines, but encoded line by line into one buffer sized up
-    // front (exactly, for ASCII): the table is tens of megabytes.
+    // As WriteTextLines, but into one buffer sized exactly up front, the
+    // table's lines encoded in parts at once: it is tens of megabytes.
     const QStringList& lines = db_.Records().Lines();
     const QString header = DBHeader();
-    qsizetype size = header.size() + 2;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    QByteArray bytes = MakeLargeBuffer(size);
-    bytes.truncate(0);
-    AppendEncoded(bytes, header);
-    bytes += "\r\n";
-    for (const QString& line : lines) {
-        AppendEncoded(bytes, line);
-        bytes += "\r\n";
-    }
+    const qsizetype count = lines.size();
+    const int parts = PartCount(count, kEncodePart);
+    // Each part's size, then the lines beyond ASCII it encoded on the way.
+    std::vector<qsizetype> part_bytes(size_t(parts) + 1, 0);
+    std::vector<std::vector<QByteArray>> encoded(static_cast<size_t>(parts));
+    RunInParts(count, kEncodePart, [&](int part, qsizetype begin, qsizetype end) {
+        qsizetype bytes = 0;
+        for (qsizetype row = begin; row < end; ++row) {
+            if (IsAsciiText(lines[row])) {
+                bytes += lines[row].size() + 2;
+            } else {
+                encoded[size_t(part)].push_back(EncodeText(lines[row]));
+                bytes += encoded[size_t(part)].back().size() + 2;
+            }
+        }
+        part_bytes[size_t(part) + 1] = bytes;
+    });
+    const QByteArray head = EncodeText(header) + "\r\n";
+    part_bytes[0] = head.size();
+    std::partial_sum(part_bytes.begin(), part_bytes.end(), part_bytes.begin());
+    QByteArray bytes = MakeLargeBuffer(part_bytes.back());
+    std::memcpy(bytes.data(), head.constData(), size_t(head.size()));
+    char* const data = bytes.data();
+    RunInParts(count, kEncodePart, [&](int part, qsizetype begin, qsizetype end) {
+        char* out = data + part_bytes[size_t(part)];
+        auto next_encoded = encoded[size_t(part)].cbegin();
+        for (qsizetype row = begin; row < end; ++row) {
+            const QString& line = lines[row];
+            if (IsAsciiText(line)) {
+                NarrowInto(out, line);
+                out += line.size();
+            } else {
+                std::memcpy(out, next_encoded->constData(), size_t(next_encoded->size()));
+                out += next_encoded->size();
+                ++next_encoded;
+            }
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+    });
     WriteFileAtomically(path, bytes);
 }
 
@@ -285,26 +319,39 @@ bool DatabaseFile::CheckdbIntegrity() {
         WriteEventLog(QStringLiteral(" Row data = ") + line.head, true);
         removed = true;
     }
-    std::vector<int> to_repair;
-    for (int row = 0; row < records.Count(); ++row) {
-        const RecordFieldScan fields(records.At(row));
-        const int count = fields.TabCount();
-        if (count == RecordFieldCount) {
-            if (!IsMembershipText(fields.Field(Field::LibraryViews))
-                || !IsMembershipText(fields.Field(Field::Categories))
-                || fields.Field(Field::TrackArtist) == fields.Field(Field::AlbumArtist))
-                to_repair.push_back(row);
-            continue;
+    // The rows are looked at in parts at once; what each part found is
+    // reported in row order.
+    const int count = records.Count();
+    const int parts = PartCount(count, kCheckPart);
+    std::vector<std::vector<int>> part_repairs(static_cast<size_t>(parts));
+    std::vector<std::vector<std::pair<int, int>>> part_wrong(static_cast<size_t>(parts));  // row, TAB count
+    RunInParts(count, kCheckPart, [&](int part, qsizetype begin, qsizetype end) {
+        for (int row = int(begin); row < int(end); ++row) {
+            const RecordFieldScan fields(records.At(row));
+            const int tabs = fields.TabCount();
+            if (tabs != RecordFieldCount)
+                part_wrong[size_t(part)].emplace_back(row, tabs);
+            else if (!IsMembershipText(fields.Field(Field::LibraryViews))
+                     || !IsMembershipText(fields.Field(Field::Categories))
+                     || fields.Field(Field::TrackArtist) == fields.Field(Field::AlbumArtist))
+                part_repairs[size_t(part)].push_back(row);
         }
-        WriteEventLog(QStringLiteral("Database row %1 has incorrect number of fields. Should be %2 ; "
-                                     "Actual = %3 .")
-                          .arg(row)
-                          .arg(RecordFieldCount)
-                          .arg(count),
-                      true);
-        WriteEventLog(QStringLiteral(" Row data = ") + records.At(row), true);
-        records.SetLine(row, QString());
-        removed = true;
+    });
+    std::vector<int> to_repair;
+    for (const std::vector<int>& rows : part_repairs)
+        to_repair.insert(to_repair.end(), rows.begin(), rows.end());
+    for (const std::vector<std::pair<int, int>>& rows : part_wrong) {
+        for (const auto& [row, tabs] : rows) {
+            WriteEventLog(QStringLiteral("Database row %1 has incorrect number of fields. Should be %2 ; "
+                                         "Actual = %3 .")
+                              .arg(row)
+                              .arg(RecordFieldCount)
+                              .arg(tabs),
+                          true);
+            WriteEventLog(QStringLiteral(" Row data = ") + records.At(row), true);
+            records.SetLine(row, QString());
+            removed = true;
+        }
     }
     if (removed) {
         records.RemoveEmptyLines();

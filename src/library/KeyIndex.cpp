@@ -2,13 +2,18 @@
 
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
+#include "platform/ParallelParts.h"
 #include "platform/TextCompare.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <numeric>
 
 namespace {
+
+constexpr qsizetype kIndexPart = 4096;
+constexpr int kAhead = 8;
 
 // Whether row a's decimal text sorts before row b's: the order of rows with
 // equal keys in Lines(), where "10" comes before "9".
@@ -45,42 +50,41 @@ size_t KeyIndex::Probe(QStringView key, quint64 hash) const {
 QList<int> KeyIndex::Rebuild(const QStringList& records) {
     Clear();
     const qsizetype count = records.size();
-    // The keys are copied one after the other; fresh memory is dear, so no
-    // list of views is kept on the way.
-    keys_.reserve(count * 32);
-    starts_.reserve(count + 1);
-    starts_.push_back(0);
-    for (const QString& line : records) {
-        const QStringView key = FieldView(line, Field::DbKey);
-        keys_.append(key);
-        starts_.push_back(keys_.size());
-    }
+    // Each row's key is found and hashed in parts at once, then copied, in
+    // parts again, one after the other into keys_.
+    std::vector<QStringView> keys(static_cast<size_t>(count));
+    std::vector<quint64> hashes(static_cast<size_t>(count));
+    starts_.assign(size_t(count) + 1, 0);
+    RunInParts(count, kIndexPart, [&](int, qsizetype begin, qsizetype end) {
+        for (qsizetype row = begin; row < end; ++row) {
+            keys[size_t(row)] = FieldView(records[row], Field::DbKey);
+            hashes[size_t(row)] = FoldedTextHash(keys[size_t(row)]);
+            starts_[size_t(row) + 1] = keys[size_t(row)].size();
+        }
+    });
+    std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
+    keys_.resize(starts_.back());
+    QChar* const key_text = keys_.data();
+    RunInParts(count, kIndexPart, [&](int, qsizetype begin, qsizetype end) {
+        for (qsizetype row = begin; row < end; ++row)
+            std::copy(keys[size_t(row)].begin(), keys[size_t(row)].end(), key_text + starts_[size_t(row)]);
+    });
 
     size_t capacity = 16;
     while (capacity < size_t(count) * 2)
         capacity *= 2;
     slots_.assign(capacity, -1);
     entries_.reserve(count);
-    // The hashes of the rows a few ahead, so that their slots are fetched
-    // while this row's are looked at: the table is far larger than a cache.
-    constexpr int kAhead = 8;
-    quint64 ahead[kAhead] = {};
-    const auto hash_of = [this, count, capacity](qsizetype row) {
-        if (row >= count)
-            return quint64(0);
-        const quint64 hash = FoldedTextHash(RowKey(row));
-        __builtin_prefetch(&slots_[hash & (capacity - 1)]);
-        return hash;
-    };
-    for (int row = 0; row < kAhead; ++row)
-        ahead[row] = hash_of(row);
     // Rows whose key an earlier row holds, each with its entry: the first
     // row of an entry is put in with its first repeat.
     std::vector<std::pair<int, int>> repeats;
     std::vector<bool> repeated;  // by entry; made at the first repeat
     for (int row = 0; row < count; ++row) {
-        const quint64 hash = ahead[row % kAhead];
-        ahead[row % kAhead] = hash_of(row + kAhead);
+        const quint64 hash = hashes[size_t(row)];
+        // The slots of the rows a few ahead are fetched while this row's are
+        // looked at: the table is far larger than a cache.
+        if (row + kAhead < count)
+            __builtin_prefetch(&slots_[hashes[size_t(row) + kAhead] & (capacity - 1)]);
         const QStringView key = RowKey(row);
         const size_t slot = Probe(key, hash);
         if (slots_[slot] < 0) {

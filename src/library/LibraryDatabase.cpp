@@ -4,6 +4,7 @@
 #include "library/EventLog.h"
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
+#include "platform/ParallelParts.h"
 
 #include <algorithm>
 #include <iterator>
@@ -39,6 +40,41 @@ struct DecimalText {
 bool FieldHolds(const QString& line, int n, int value) {
     const std::optional<QStringView> field = RawFieldView(line, n);
     return field && *field == QStringView(DecimalText(value));
+}
+
+constexpr qsizetype kGroupPart = 4096;
+constexpr int kFirstGroupField = 6, kLastGroupField = 9;
+
+enum class GroupRangesStored { Same, Changed, ShortLine };
+
+// Sets fields 6 to 9 of the line to values[0..3] with one change of it. A
+// line without field 9 is left as it is.
+GroupRangesStored StoreGroupRanges(QString& line, const int* values) {
+    const RecordFieldScan fields(line, kLastGroupField);
+    if (fields.TabCount() < kLastGroupField)
+        return GroupRangesStored::ShortLine;
+    bool same = true;
+    for (int n = kFirstGroupField; n <= kLastGroupField && same; ++n)
+        same = *fields.RawField(n) == QStringView(DecimalText(values[n - kFirstGroupField]));
+    if (same)
+        return GroupRangesStored::Same;
+    // Fields 6 to 9 lie side by side: one replacement for all four.
+    const qsizetype start = fields.RawField(kFirstGroupField)->data() - line.constData();
+    const QStringView last = *fields.RawField(kLastGroupField);
+    const qsizetype end = last.data() - line.constData() + last.size();
+    char16_t text[4 * 12 + 3];
+    qsizetype size = 0;
+    for (int n = kFirstGroupField; n <= kLastGroupField; ++n) {
+        if (n > kFirstGroupField)
+            text[size++] = u'\t';
+        const DecimalText decimal(values[n - kFirstGroupField]);
+        const QStringView value = decimal;
+        std::copy(value.utf16(), value.utf16() + value.size(), text + size);
+        size += value.size();
+    }
+    // In place: the line keeps its room when the new text fits in it.
+    line.replace(start, end - start, reinterpret_cast<const QChar*>(text), size);
+    return GroupRangesStored::Changed;
 }
 
 }  // namespace
@@ -163,24 +199,33 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
     // begins one.
     enum : unsigned char { SameAlbum, NewAlbum, NewArtist };
     std::vector<unsigned char> begins(static_cast<size_t>(count) + 1, NewArtist);
+    RunInParts(count, kGroupPart, [&](int, qsizetype first, qsizetype end) {
+        QStringView previous_artist, previous_album;
+        if (first > 0) {
+            const RecordFieldScan fields(records_.At(int(first) - 1), 2);
+            previous_artist = fields.Field(Field::AlbumArtist);
+            previous_album = fields.Field(Field::Album);
+        }
+        for (qsizetype row = first; row < end; ++row) {
+            const RecordFieldScan fields(records_.At(int(row)), 2);
+            const QStringView artist = fields.Field(Field::AlbumArtist), album = fields.Field(Field::Album);
+            if (row > 0 && CompareRecordText(artist, previous_artist) == 0)
+                begins[size_t(row)] = CompareRecordText(album, previous_album) == 0 ? SameAlbum : NewAlbum;
+            previous_artist = artist;
+            previous_album = album;
+        }
+    });
     // ranges[4 * row + i] is the value of field 6 + i.
     std::vector<int> ranges(static_cast<size_t>(count) * 4);
-    QStringView previous_artist, previous_album;
     int first_artist = 0, first_album = 0;
     for (int row = 0; row < count; ++row) {
-        const RecordFieldScan fields(records_.At(row), 2);
-        const QStringView artist = fields.Field(Field::AlbumArtist), album = fields.Field(Field::Album);
-        unsigned char& begin = begins[size_t(row)];
-        if (row > 0 && CompareRecordText(artist, previous_artist) == 0)
-            begin = CompareRecordText(album, previous_album) == 0 ? SameAlbum : NewAlbum;
+        const unsigned char begin = begins[size_t(row)];
         if (begin == NewArtist)
             first_artist = row;
         if (begin != SameAlbum)
             first_album = row;
         ranges[size_t(row) * 4] = first_artist;
         ranges[size_t(row) * 4 + 2] = first_album;
-        previous_artist = artist;
-        previous_album = album;
     }
     if (show_progress)
         view_.SetLibraryStatusLED(LibraryLedLime);
@@ -194,42 +239,36 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
         ranges[size_t(row) * 4 + 1] = last_artist;
         ranges[size_t(row) * 4 + 3] = last_album;
     }
-    for (int row = 0; row < count; ++row)
-        StoreGroupRanges(row, &ranges[size_t(row) * 4]);
-}
 
-void LibraryDatabase::StoreGroupRanges(int row, const int* values) {
-    constexpr int First = 6, Last = 9;
-    const QString& line = records_.At(row);
-    const RecordFieldScan fields(line, Last);
-    if (fields.TabCount() < Last) {
-        // A short line: each field as StoreField would set it.
-        for (int n = First; n <= Last; ++n) {
-            if (!FieldHolds(line, n, values[n - First]))
-                StoreField(row, QString::number(values[n - First]), n);
+    // Each part changes its own lines; a short line is left to StoreField.
+    QString* const lines = records_.Lines().data();
+    const int parts = PartCount(count, kGroupPart);
+    std::vector<std::vector<int>> short_rows(static_cast<size_t>(parts));
+    std::vector<char> changed(size_t(parts), false);
+    RunInParts(count, kGroupPart, [&](int part, qsizetype first, qsizetype end) {
+        for (qsizetype row = first; row < end; ++row) {
+            switch (StoreGroupRanges(lines[row], &ranges[size_t(row) * 4])) {
+            case GroupRangesStored::Same:
+                break;
+            case GroupRangesStored::Changed:
+                changed[size_t(part)] = true;
+                break;
+            case GroupRangesStored::ShortLine:
+                short_rows[size_t(part)].push_back(int(row));
+                break;
+            }
         }
-        return;
+    });
+    if (std::find(changed.begin(), changed.end(), true) != changed.end())
+        state_.SaveCountdown = SaveDelaySeconds;
+    for (const std::vector<int>& rows : short_rows) {
+        for (const int row : rows) {
+            // Each field as StoreField would set it.
+            for (int n = kFirstGroupField; n <= kLastGroupField; ++n) {
+                const int value = ranges[size_t(row) * 4 + size_t(n - kFirstGroupField)];
+                if (!FieldHolds(records_.At(row), n, value))
+                    StoreField(row, QString::number(value), n);
+            }
+        }
     }
-    bool same = true;
-    for (int n = First; n <= Last && same; ++n)
-        same = *fields.RawField(n) == QStringView(DecimalText(values[n - First]));
-    if (same)
-        return;
-    // Fields 6 to 9 lie side by side: one replacement for all four.
-    const qsizetype start = fields.RawField(First)->data() - line.constData();
-    const QStringView last = *fields.RawField(Last);
-    const qsizetype end = last.data() - line.constData() + last.size();
-    char16_t text[4 * 12 + 3];
-    qsizetype size = 0;
-    for (int n = First; n <= Last; ++n) {
-        if (n > First)
-            text[size++] = u'\t';
-        const DecimalText decimal(values[n - First]);
-        const QStringView value = decimal;
-        std::copy(value.utf16(), value.utf16() + value.size(), text + size);
-        size += value.size();
-    }
-    // In place: the line keeps its room when the new text fits in it.
-    records_.Lines()[row].replace(start, end - start, reinterpret_cast<const QChar*>(text), size);
-    state_.SaveCountdown = SaveDelaySeconds;
 }

@@ -76,8 +76,6 @@ private:
     // The forward pass writes fields 6 and 8, the backward pass 7 and 9; with
     // show_progress the LED turns lime between them.
     void UpdateGroupRanges(bool show_progress);
-    // Sets fields 6 to 9 of a row to values[0..3] with one change of its line.
-    void StoreGroupRanges(int row, const int* values);
 
     LibraryStatusView& view_;
     LibraryRecords records_;

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +47,38 @@ private:
     QByteArray name_;
     int fd_;
 };
+
+// A large file replaced by a rename loses its last link there, and freeing its
+// pages and blocks takes tens of milliseconds: it is held open across the
+// rename and let go on a thread of its own, so that the writer does not wait.
+class ReplacedFileHold {
+public:
+    static constexpr off_t kLargeFile = off_t(1) << 20;
+
+    // old_stat: the target's, null when there is none.
+    ReplacedFileHold(const QByteArray& target, const struct stat* old_stat) {
+        if (old_stat && S_ISREG(old_stat->st_mode) && old_stat->st_nlink == 1 && old_stat->st_size >= kLargeFile)
+            fd_ = ::open(target.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    }
+    ~ReplacedFileHold() {
+        if (fd_ < 0)
+            return;
+        try {
+            std::thread([fd = fd_] { ::close(fd); }).detach();
+        } catch (const std::system_error&) {
+            ::close(fd_);
+        }
+    }
+    ReplacedFileHold(const ReplacedFileHold&) = delete;
+    ReplacedFileHold& operator=(const ReplacedFileHold&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// With the wait for the disk, a large file is written in pieces and the disk
+// is set to writing each one at once, so that little is left for the wait.
+constexpr qsizetype kWritePiece = qsizetype(4) << 20;
 
 // The temporary's name beside target, without mkstemp's six characters.
 QString TempPrefix(const QFileInfo& target) { return "." + target.fileName() + ".tmp-"; }
@@ -110,7 +145,8 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes, DiskWait 
 
     mode_t mode = 0;
     struct stat old_stat {};
-    if (::stat(target.constData(), &old_stat) == 0) {
+    const bool replaces = ::stat(target.constData(), &old_stat) == 0;
+    if (replaces) {
         mode = old_stat.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -123,12 +159,18 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes, DiskWait 
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(guard.fd(), data, static_cast<size_t>(left));
+        const qsizetype piece = wait == DiskWait::Wait ? std::min(left, kWritePiece) : left;
+        const ssize_t written = ::write(guard.fd(), data, static_cast<size_t>(piece));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             throw FileError(path, SystemReason("Cannot write the file", errno));
         }
+#if defined(SYNC_FILE_RANGE_WRITE)
+        // Advice only: a failure of the disk is reported by the fsync below.
+        if (wait == DiskWait::Wait)
+            ::sync_file_range(guard.fd(), data - bytes.constData(), written, SYNC_FILE_RANGE_WRITE);
+#endif
         data += written;
         left -= written;
     }
@@ -136,6 +178,7 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes, DiskWait 
         throw FileError(path, SystemReason("Cannot flush the file to the disk", errno));
     if (const int error = guard.Close(); error != 0)
         throw FileError(path, SystemReason("Cannot close the file", error));
+    const ReplacedFileHold hold(target, replaces ? &old_stat : nullptr);
     if (::rename(temp_name.constData(), target.constData()) != 0)
         throw FileError(path, SystemReason("Cannot replace the file", errno));
     guard.Release();

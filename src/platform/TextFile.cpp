@@ -2,6 +2,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
+#include "platform/LargeBuffer.h"
+#include "platform/ParallelParts.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -15,6 +17,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -227,6 +230,8 @@ public:
     LineCollector(qsizetype max_line_bytes, const std::function<void(const OverlongTextLine&)>& overlong)
         : max_(max_line_bytes), overlong_(overlong) {}
 
+    // The bytes must stay as they are until Add returns: its whole lines are
+    // decoded at the end, in parts at once.
     void Add(const char* it, const char* const end) {
         if (skip_lf_ && it != end) {
             skip_lf_ = false;
@@ -237,13 +242,13 @@ public:
             const char* const line_end = FindLineEnd(it, end);
             if (line_end == end) {
                 Keep(it, end);
-                return;
+                break;
             }
             if (partial_bytes_ == 0)
-                Finish(QByteArrayView(it, line_end - it), line_end - it);
+                Finish(QByteArrayView(it, line_end - it), line_end - it, Decode::Later);
             else {
                 Keep(it, line_end);
-                Finish(partial_, partial_bytes_);
+                Finish(partial_, partial_bytes_, Decode::Now);
             }
             partial_.clear();
             partial_bytes_ = 0;
@@ -255,13 +260,14 @@ public:
                     ++it;
             }
         }
+        DecodeWaiting();
     }
 
     QStringList Take() {
         // A file that holds nothing but the mark holds no line.
         const bool mark_alone = line_count_ == 0 && partial_.size() == 3 && partial_.startsWith(kByteOrderMark);
         if (partial_bytes_ > 0 && !mark_alone)
-            Finish(partial_, partial_bytes_);
+            Finish(partial_, partial_bytes_, Decode::Now);
         partial_.clear();
         partial_bytes_ = 0;
         return std::move(lines_);
@@ -281,14 +287,20 @@ private:
         partial_bytes_ += size;
     }
 
-    void Finish(QByteArrayView line, qint64 bytes) {
+    enum class Decode { Now, Later };
+    void Finish(QByteArrayView line, qint64 bytes, Decode when) {
         const qsizetype index = line_count_++;
         if (index == 0 && line.startsWith(kByteOrderMark)) {
             line = line.sliced(kByteOrderMark.size());
             bytes -= kByteOrderMark.size();
         }
         if (bytes <= max_) {
-            lines_.append(DecodeLineWithRoom(line));
+            if (when == Decode::Now) {
+                lines_.append(DecodeLineWithRoom(line));
+            } else {
+                waiting_.push_back({lines_.size(), line});
+                lines_.emplace_back();
+            }
             return;
         }
         if (!overlong_)
@@ -300,9 +312,36 @@ private:
         overlong_(OverlongTextLine{index, bytes, head});
     }
 
+    void DecodeWaiting() {
+        // The blocks are made here, one after another in the heap the
+        // caller may have made room in (HeapRoom); only their text is
+        // written in parts. Decoded, a line has no more characters than bytes.
+        QString* const lines = lines_.data();
+        for (const WaitingLine& line : waiting_)
+            lines[line.index].reserve(line.bytes.size() + kTextLineRoom);
+        RunInParts(qsizetype(waiting_.size()), kDecodePart, [&](int, qsizetype begin, qsizetype end) {
+            for (qsizetype i = begin; i < end; ++i) {
+                const WaitingLine& line = waiting_[size_t(i)];
+                if (IsAscii(line.bytes))
+                    lines[line.index].append(QLatin1StringView(line.bytes));
+                else
+                    lines[line.index] = DecodeTextLine(line.bytes);
+            }
+        });
+        waiting_.clear();
+    }
+
+    // Lines per part when a piece's lines are decoded on several cores.
+    static constexpr qsizetype kDecodePart = 2048;
+    struct WaitingLine {
+        qsizetype index;  // in lines_
+        QByteArrayView bytes;
+    };
+
     const qsizetype max_;
     const std::function<void(const OverlongTextLine&)>& overlong_;
     QStringList lines_;
+    std::vector<WaitingLine> waiting_;  // lines of the piece Add is given, decoded at its end
     QByteArray partial_;        // the start of a line the last piece ended in
     qint64 partial_bytes_ = 0;  // that line's full length so far
     qsizetype line_count_ = 0;
@@ -318,8 +357,7 @@ QStringList ReadTextLines(const QString& path) {
 QStringList ReadTextLines(const QString& path, qsizetype max_line_bytes,
                           const std::function<void(const OverlongTextLine&)>& overlong) {
     const ReadFd file(path);
-    constexpr qint64 kPieceBytes = 1 << 20;
-    QByteArray piece(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 1, kPieceBytes)), Qt::Uninitialized);
+    QByteArray piece = MakeLargeBuffer(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 1, kTextReadPiece)));
     LineCollector lines(max_line_bytes, overlong);
     while (true) {
         const ssize_t got = ::read(file.fd(), piece.data(), static_cast<size_t>(piece.size()));
@@ -331,8 +369,8 @@ QStringList ReadTextLines(const QString& path, qsizetype max_line_bytes,
         if (got == 0)
             break;
         lines.Add(piece.constData(), piece.constData() + got);
-        if (got == piece.size() && piece.size() < kPieceBytes)
-            piece.resize(kPieceBytes);  // the file grew since it was measured
+        if (got == piece.size() && piece.size() < kTextReadPiece)
+            piece.resize(kTextReadPiece);  // the file grew since it was measured
     }
     return lines.Take();
 }

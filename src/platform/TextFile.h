@@ -36,10 +36,12 @@ QByteArray EncodeWindows1252(const QString& text, char replacement = '?');
 QStringList SplitTextLines(const QString& text);
 
 // Reads a text file as lines, as SplitTextLines(DecodeText(file)) gives them, without
-// holding the file's bytes whole: it is read in pieces and decoded line by line.
+// holding the file's bytes whole: it is read in pieces of kTextReadPiece bytes, and
+// each piece's lines are decoded line by line, on several cores where they are many.
 // Throws FileError when the file cannot be opened or read, or is not a regular file
 // (a FIFO or a device is refused at once, never waited on).
 QStringList ReadTextLines(const QString& path);
+inline constexpr qsizetype kTextReadPiece = qsizetype(8) << 20;
 
 // The characters of room behind each ASCII line read: a line whose short numbers
 // grow (the library's "-1" group fields of an unsorted table) is changed in place,

@@ -4,8 +4,10 @@
 #include "library/DatabaseFile.h"
 #include "library/EventLog.h"
 #include "library/RecordFields.h"
+#include "library/RecordLists.h"
 #include "support/ScriptedMessageDialog.h"
 #include "platform/Clock.h"
+#include "platform/ParallelParts.h"
 #include "platform/TextFile.h"
 #include "support/ScratchDir.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <sys/stat.h>
 
@@ -476,6 +479,64 @@ TEST_F(DatabaseFileTest, RowsOfTheWrongFieldCountAreLoggedAndRemoved) {
     }
     EXPECT_TRUE(log.contains(" Row data = " + short_row));
     EXPECT_EQ(db.State().SaveCountdown, 20);
+}
+
+// Rows of every kind, and enough of them for the opening, the sort and the save
+// to work in parts: the table, the event log and the saved file come out as
+// they do when one part does all.
+TEST_F(DatabaseFileTest, ALargeTableOpensAndSavesInPartsAsInOne) {
+    const QString artists[] = {"Alpha", "alpha", QString::fromUtf8("Motörhead"), QString::fromUtf8("ÆON"),
+                               "Beta", "Zed \u212a", QString::fromUtf8("\U0001F600 smile")};
+    QRandomGenerator random(8);
+    QStringList stored{HeaderLine()};
+    for (int i = 0; i < 20000; ++i) {
+        const QString artist = artists[random.bounded(int(std::size(artists)))];
+        const QString album = "Album " + QString::number(random.bounded(40));
+        const QString no = QString::number(random.bounded(1, 20));
+        // Now and then a key an earlier row holds, a row cut short, or views to repair.
+        const QString key = "K" + QString::number(i % 1000 == 999 ? i - 500 : i);
+        QString line = TrackRecord(artist, album, no, "Title " + QString::number(i), key);
+        if (i % 997 == 5)
+            line = RecordLine({{Field::AlbumArtist, artist}}, 52);
+        if (i % 1499 == 7)
+            line = ReplaceField(line, "01x", Field::LibraryViews);
+        stored.append(line);
+    }
+    struct Result {
+        QStringList lines, log;
+        QByteArray saved;
+        int found;
+    };
+    const auto open_and_save = [&](int parts) {
+        SetMostParts(parts);
+        WriteDb(stored);
+        QFile::remove(EventLogPath);
+        Result result;
+        EXPECT_TRUE(file.OpenDatabase());
+        result.lines = db.Records().Lines();
+        result.log = Logged();
+        result.found = 0;
+        for (int i = 0; i < 20000; i += 7)
+            result.found += db.FindRecordByKey("k" + QString::number(i)) >= 0;
+        file.SaveDatabase(scratch.file("copy.db"));
+        result.saved = scratch.read("copy.db");
+        EXPECT_TRUE(file.CloseDatabase());
+        SetMostParts(0);
+        return result;
+    };
+    const Result one = open_and_save(1);
+    ASSERT_GT(one.lines.size(), 19900);
+    for (qsizetype row = 1; row < one.lines.size(); ++row)
+        ASSERT_LE(CompareRecordTextCase(one.lines[row - 1], one.lines[row]), 0) << row;
+    EXPECT_EQ(one.saved, FileBytes(QStringList{HeaderLine()} + one.lines));
+    for (const int parts : {3, 8}) {
+        SCOPED_TRACE(parts);
+        const Result split = open_and_save(parts);
+        EXPECT_EQ(split.lines, one.lines);
+        EXPECT_EQ(split.log, one.log);
+        EXPECT_EQ(split.saved, one.saved);
+        EXPECT_EQ(split.found, one.found);
+    }
 }
 
 TEST_F(DatabaseFileTest, IntegrityCheckRepairsViewsCategoriesAndTrackArtist) {

@@ -7,6 +7,7 @@
 #include "library/LibraryRecords.h"
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
+#include "platform/ParallelParts.h"
 #include "platform/TextCompare.h"
 #include "support/ScratchDir.h"
 
@@ -209,19 +210,27 @@ TEST(LibraryRecordsTest, SortLinesGivesTheOrderOfTheWholeLines) {
     // Beginnings that end around the length of the sort's folded keys.
     const QString beginnings[] = {"", QString(76, 'x'), QString(79, 'X'), QString(80, 'x'), QString(81, 'x')};
     QRandomGenerator random(5);
-    LibraryRecords records;
-    for (int i = 0; i < 3000; ++i) {
+    // Enough lines to be sorted in parts, merged in rounds with a part left over.
+    QStringList lines;
+    for (int i = 0; i < 30000; ++i) {
         QString line = beginnings[random.bounded(int(std::size(beginnings)))];
         const int count = int(random.bounded(10));
         for (int j = 0; j < count; ++j)
             line += pieces[random.bounded(int(std::size(pieces)))];
-        records.Append(line);
+        lines.append(line);
     }
-    QStringList expected = records.Lines();
+    QStringList expected = lines;
     std::sort(expected.begin(), expected.end(),
               [](const QString& a, const QString& b) { return CompareTextCase(a, b) < 0; });
-    records.SortLines();
-    EXPECT_EQ(records.Lines(), expected);
+    for (const int parts : {1, 2, 5, 7}) {
+        SCOPED_TRACE(parts);
+        SetMostParts(parts);
+        LibraryRecords records;
+        records.Lines() = lines;
+        records.SortLines();
+        EXPECT_EQ(records.Lines(), expected);
+    }
+    SetMostParts(0);
 }
 
 TEST(RecordListsTest, FindByFieldFindsTheFirstOfEqualRowsIgnoringCase) {

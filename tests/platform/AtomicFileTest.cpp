@@ -2,12 +2,14 @@
 #include "platform/FileError.h"
 #include "support/ScratchDir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +137,36 @@ TEST(AtomicFileTest, ALinkedFileStaysALinkAndItsTargetIsReplaced) {
     ASSERT_TRUE(QFile::link(dir.file("a"), dir.file("b")));
     EXPECT_THROW(WriteFileAtomically(dir.file("a"), "x"), FileError);
     EXPECT_TRUE(QFileInfo(dir.file("a")).isSymLink());
+}
+
+// Descriptors of this process open on a file that was at path and is gone.
+int OpenOnReplaced(const QString& path) {
+    const QString gone = QFileInfo(path).canonicalFilePath() + " (deleted)";
+    int count = 0;
+    for (const QString& fd : QDir("/proc/self/fd").entryList(QDir::System | QDir::NoDotAndDotDot))
+        count += QFile::symLinkTarget("/proc/self/fd/" + fd) == gone;
+    return count;
+}
+
+TEST(AtomicFileTest, ALargeFileIsWrittenWholeAndTheFileItReplacedIsLetGo) {
+    ScratchDir dir;
+    const QString path = dir.file("Velorand.db");
+    // Sizes that end inside a piece of the write.
+    QByteArray first(9 << 20, Qt::Uninitialized), second((9 << 20) + 3, Qt::Uninitialized);
+    for (qsizetype i = 0; i < second.size(); ++i) {
+        if (i < first.size())
+            first[i] = char(i * 7);
+        second[i] = char(i * 13 + 1);
+    }
+    WriteFileAtomically(path, first);
+    EXPECT_EQ(dir.read("Velorand.db"), first);
+    WriteFileAtomically(path, second);
+    EXPECT_EQ(dir.read("Velorand.db"), second);
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList{"Velorand.db"});
+    const QDeadlineTimer deadline(10000);
+    while (OpenOnReplaced(path) > 0 && !deadline.hasExpired())
+        std::this_thread::yield();
+    EXPECT_EQ(OpenOnReplaced(path), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/FileError.h"
+#include "platform/ParallelParts.h"
 #include "platform/TextFile.h"
 #include "support/ScratchDir.h"
 
@@ -151,8 +152,8 @@ TEST(TextFileTest, ReadTextLinesReadsAnOldWindowsFile) {
 }
 
 TEST(TextFileTest, ReadTextLinesReadsInPiecesAsTheWholeDecodes) {
-    // The file is read a megabyte at a time: a line, a CR LF or a letter may straddle a piece.
-    constexpr int kPiece = 1 << 20;
+    // The file is read a piece at a time: a line, a CR LF or a letter may straddle a piece.
+    constexpr qsizetype kPiece = kTextReadPiece;
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -162,7 +163,7 @@ TEST(TextFileTest, ReadTextLinesReadsInPiecesAsTheWholeDecodes) {
         {"CR LF across the piece end", filler + "\r\nnext\r\n"},
         {"lone CR at the piece end", filler + "\rnext"},
         {"a letter across the piece end", QByteArray(kPiece - 1, 'b') + "\xC3\xA9\r\n\xE9"},
-        {"a line of three pieces", QByteArray(3 * kPiece + 5, 'c') + "\nend"},
+        {"a line of two pieces", QByteArray(2 * kPiece + 5, 'c') + "\nend"},
         {"mark, bad line, good line", "\xEF\xBB\xBF\xE9t\xE9\r\nM\xC3\xBAsica"},
         {"empty", ""},
         {"line ends alone", "\r\n\n\r"},
@@ -175,6 +176,29 @@ TEST(TextFileTest, ReadTextLinesReadsInPiecesAsTheWholeDecodes) {
         const QString path = dir.write("text.txt", c.bytes);
         EXPECT_EQ(ReadTextLines(path), SplitTextLines(DecodeText(c.bytes)));
     }
+}
+
+TEST(TextFileTest, ManyLinesDecodedInPartsReadAsOneByOne) {
+    // Enough lines of every kind for a piece's lines to be decoded in parts,
+    // and a piece end among them.
+    const QByteArray kinds[] = {"plain ascii", "M\xC3\xBAsica", "\xE9t\xE9", "", "tab\tfield",
+                                "\xF0\x9F\x98\x80", "cut \xC3", "\xEF\xBB\xBFmark inside"};
+    const QByteArray ends[] = {"\r\n", "\n", "\r"};
+    std::mt19937 random(3);
+    QByteArray bytes(kTextReadPiece - 40000, 'p');
+    while (bytes.size() < kTextReadPiece + 40000) {
+        bytes += kinds[random() % std::size(kinds)] + QByteArray::number(qulonglong(random() % 1000));
+        bytes += ends[random() % std::size(ends)];
+    }
+    ScratchDir dir;
+    const QString path = dir.write("text.txt", bytes);
+    const QStringList expected = SplitTextLines(DecodeText(bytes));
+    for (const int parts : {1, 3, 8}) {
+        SCOPED_TRACE(parts);
+        SetMostParts(parts);
+        EXPECT_EQ(ReadTextLines(path), expected);
+    }
+    SetMostParts(0);
 }
 
 TEST(TextFileTest, AnOverlongLineIsLeftOutAndReportedWithItsHead) {
