@@ -2,6 +2,7 @@
 
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
+#include "platform/LargeBuffer.h"
 #include "platform/ParallelParts.h"
 #include "platform/TextCompare.h"
 
@@ -52,14 +53,15 @@ QList<int> KeyIndex::Rebuild(const QStringList& records) {
     const qsizetype count = records.size();
     // Each row's key is found and hashed in parts at once, then copied, in
     // parts again, one after the other into keys_.
-    std::vector<QStringView> keys(static_cast<size_t>(count));
-    std::vector<quint64> hashes(static_cast<size_t>(count));
+    LargeArray<const QChar*> keys(count);
+    LargeArray<quint64> hashes(count);
     starts_.assign(size_t(count) + 1, 0);
     RunInParts(count, kIndexPart, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype row = begin; row < end; ++row) {
-            keys[size_t(row)] = FieldView(records[row], Field::DbKey);
-            hashes[size_t(row)] = FoldedTextHash(keys[size_t(row)]);
-            starts_[size_t(row) + 1] = keys[size_t(row)].size();
+            const QStringView key = FieldView(records[row], Field::DbKey);
+            keys[row] = key.data();
+            hashes[row] = FoldedTextHash(key);
+            starts_[size_t(row) + 1] = key.size();
         }
     });
     std::partial_sum(starts_.begin(), starts_.end(), starts_.begin());
@@ -67,7 +69,8 @@ QList<int> KeyIndex::Rebuild(const QStringList& records) {
     QChar* const key_text = keys_.data();
     RunInParts(count, kIndexPart, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype row = begin; row < end; ++row)
-            std::copy(keys[size_t(row)].begin(), keys[size_t(row)].end(), key_text + starts_[size_t(row)]);
+            std::copy(keys[row], keys[row] + (starts_[size_t(row) + 1] - starts_[size_t(row)]),
+                      key_text + starts_[size_t(row)]);
     });
 
     size_t capacity = 16;
@@ -80,11 +83,11 @@ QList<int> KeyIndex::Rebuild(const QStringList& records) {
     std::vector<std::pair<int, int>> repeats;
     std::vector<bool> repeated;  // by entry; made at the first repeat
     for (int row = 0; row < count; ++row) {
-        const quint64 hash = hashes[size_t(row)];
+        const quint64 hash = hashes[row];
         // The slots of the rows a few ahead are fetched while this row's are
         // looked at: the table is far larger than a cache.
         if (row + kAhead < count)
-            __builtin_prefetch(&slots_[hashes[size_t(row) + kAhead] & (capacity - 1)]);
+            __builtin_prefetch(&slots_[hashes[row + kAhead] & (capacity - 1)]);
         const QStringView key = RowKey(row);
         const size_t slot = Probe(key, hash);
         if (slots_[slot] < 0) {

@@ -4,6 +4,7 @@
 #include "library/EventLog.h"
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
+#include "platform/LargeBuffer.h"
 #include "platform/ParallelParts.h"
 
 #include <algorithm>
@@ -198,7 +199,8 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
     // comparisons serves both ends: a row ends its group where the next row
     // begins one.
     enum : unsigned char { SameAlbum, NewAlbum, NewArtist };
-    std::vector<unsigned char> begins(static_cast<size_t>(count) + 1, NewArtist);
+    LargeArray<unsigned char> begins(count + 1);
+    begins[count] = NewArtist;
     RunInParts(count, kGroupPart, [&](int, qsizetype first, qsizetype end) {
         QStringView previous_artist, previous_album;
         if (first > 0) {
@@ -209,35 +211,36 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
         for (qsizetype row = first; row < end; ++row) {
             const RecordFieldScan fields(records_.At(int(row)), 2);
             const QStringView artist = fields.Field(Field::AlbumArtist), album = fields.Field(Field::Album);
-            if (row > 0 && CompareRecordText(artist, previous_artist) == 0)
-                begins[size_t(row)] = CompareRecordText(album, previous_album) == 0 ? SameAlbum : NewAlbum;
+            begins[row] = row == 0 || CompareRecordText(artist, previous_artist) != 0 ? NewArtist
+                          : CompareRecordText(album, previous_album) == 0                ? SameAlbum
+                                                                                         : NewAlbum;
             previous_artist = artist;
             previous_album = album;
         }
     });
     // ranges[4 * row + i] is the value of field 6 + i.
-    std::vector<int> ranges(static_cast<size_t>(count) * 4);
+    LargeArray<int> ranges(qsizetype(count) * 4);
     int first_artist = 0, first_album = 0;
     for (int row = 0; row < count; ++row) {
-        const unsigned char begin = begins[size_t(row)];
+        const unsigned char begin = begins[row];
         if (begin == NewArtist)
             first_artist = row;
         if (begin != SameAlbum)
             first_album = row;
-        ranges[size_t(row) * 4] = first_artist;
-        ranges[size_t(row) * 4 + 2] = first_album;
+        ranges[qsizetype(row) * 4] = first_artist;
+        ranges[qsizetype(row) * 4 + 2] = first_album;
     }
     if (show_progress)
         view_.SetLibraryStatusLED(LibraryLedLime);
     int last_artist = count - 1, last_album = count - 1;
     for (int row = count - 1; row >= 0; --row) {
-        const unsigned char next = begins[size_t(row) + 1];
+        const unsigned char next = begins[row + 1];
         if (next == NewArtist)
             last_artist = row;
         if (next != SameAlbum)
             last_album = row;
-        ranges[size_t(row) * 4 + 1] = last_artist;
-        ranges[size_t(row) * 4 + 3] = last_album;
+        ranges[qsizetype(row) * 4 + 1] = last_artist;
+        ranges[qsizetype(row) * 4 + 3] = last_album;
     }
 
     // Each part changes its own lines; a short line is left to StoreField.
@@ -247,7 +250,7 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
     std::vector<char> changed(size_t(parts), false);
     RunInParts(count, kGroupPart, [&](int part, qsizetype first, qsizetype end) {
         for (qsizetype row = first; row < end; ++row) {
-            switch (StoreGroupRanges(lines[row], &ranges[size_t(row) * 4])) {
+            switch (StoreGroupRanges(lines[row], &ranges[qsizetype(row) * 4])) {
             case GroupRangesStored::Same:
                 break;
             case GroupRangesStored::Changed:
@@ -265,7 +268,7 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
         for (const int row : rows) {
             // Each field as StoreField would set it.
             for (int n = kFirstGroupField; n <= kLastGroupField; ++n) {
-                const int value = ranges[size_t(row) * 4 + size_t(n - kFirstGroupField)];
+                const int value = ranges[qsizetype(row) * 4 + (n - kFirstGroupField)];
                 if (!FieldHolds(records_.At(row), n, value))
                     StoreField(row, QString::number(value), n);
             }

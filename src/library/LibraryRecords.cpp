@@ -2,6 +2,7 @@
 
 #include "library/RecordFields.h"
 #include "library/RecordLists.h"
+#include "platform/LargeBuffer.h"
 #include "platform/ParallelParts.h"
 #include "platform/TextCompare.h"
 
@@ -34,30 +35,56 @@ struct SortEntry {
 };
 
 constexpr qsizetype kSortPart = 4096;
+constexpr qsizetype kFetchAhead = 6;
 
-// Sorts the parts at once, then merges them pairwise, each round's pairs at once.
+// How many of the first k entries that merging a and b (of sizes n and m)
+// gives come from a, as std::merge merges them: an entry of a before an equal
+// one of b.
 template <typename Less>
-void SortInParts(std::vector<SortEntry>& entries, const Less& less) {
-    const qsizetype count = qsizetype(entries.size());
+qsizetype MergeSplit(const SortEntry* a, qsizetype n, const SortEntry* b, qsizetype m, qsizetype k,
+                     const Less& less) {
+    qsizetype low = std::max<qsizetype>(0, k - m), high = std::min(k, n);
+    while (low < high) {
+        const qsizetype i = (low + high) / 2, j = k - i;
+        // a[i] comes before b[j - 1]: the first k hold more of a.
+        if (j > 0 && !less(b[j - 1], a[i]))
+            low = i + 1;
+        else
+            high = i;
+    }
+    return low;
+}
+
+// Sorts the parts at once, then merges them pairwise in rounds; each merge is
+// split where the merged entries would be cut, so that every round keeps all
+// the parts busy.
+template <typename Less>
+void SortInParts(LargeArray<SortEntry>& entries, const Less& less) {
+    const qsizetype count = entries.size();
     const int parts = PartCount(count, kSortPart);
-    std::vector<qsizetype> bounds;
     RunInParts(count, kSortPart, [&](int, qsizetype begin, qsizetype end) {
         std::sort(entries.begin() + begin, entries.begin() + end, less);
     });
+    std::vector<qsizetype> bounds;
     for (int part = 0; part <= parts; ++part)
         bounds.push_back(count * part / parts);
-    std::vector<SortEntry> merged(entries.size());
+    LargeArray<SortEntry> merged(count);
     while (bounds.size() > 2) {
-        const qsizetype pairs = qsizetype(bounds.size()) / 2;
-        // With an odd number of parts, the last pair is the last part and
+        // With an odd number of runs the last pair is the last run and
         // nothing: it is copied over as it is.
-        RunInParts(pairs, 1, [&](int, qsizetype first, qsizetype last) {
-            for (qsizetype pair = first; pair < last; ++pair) {
-                const auto a = entries.begin() + bounds[size_t(2 * pair)];
-                const auto b = entries.begin() + bounds[size_t(2 * pair + 1)];
-                const auto end = 2 * pair + 2 < qsizetype(bounds.size())
-                                     ? entries.begin() + bounds[size_t(2 * pair + 2)] : entries.end();
-                std::merge(a, b, b, end, merged.begin() + (a - entries.begin()), less);
+        const qsizetype pairs = qsizetype(bounds.size()) / 2;
+        const qsizetype slices = (parts + pairs - 1) / pairs;
+        RunInParts(pairs * slices, 1, [&](int, qsizetype first, qsizetype last) {
+            for (qsizetype task = first; task < last; ++task) {
+                const qsizetype pair = task / slices, slice = task % slices;
+                const qsizetype start = bounds[size_t(2 * pair)], middle = bounds[size_t(2 * pair + 1)];
+                const qsizetype end = bounds[size_t(std::min(2 * pair + 2, qsizetype(bounds.size()) - 1))];
+                const SortEntry* const a = entries.data() + start;
+                const SortEntry* const b = entries.data() + middle;
+                const qsizetype n = middle - start, m = end - middle;
+                const qsizetype k0 = (n + m) * slice / slices, k1 = (n + m) * (slice + 1) / slices;
+                const qsizetype i0 = MergeSplit(a, n, b, m, k0, less), i1 = MergeSplit(a, n, b, m, k1, less);
+                std::merge(a + i0, a + i1, b + (k0 - i0), b + (k1 - i1), merged.data() + start + k0, less);
             }
         });
         entries.swap(merged);
@@ -76,23 +103,27 @@ void LibraryRecords::SortLines() {
     const qsizetype count = lines_.size();
     // Each line's key bytes in a place of their own, so that the parts can
     // make them at once.
-    std::vector<qsizetype> key_starts(size_t(count) + 1, 0);
+    LargeArray<qsizetype> key_starts(count + 1);
+    key_starts[0] = 0;
     for (qsizetype row = 0; row < count; ++row)
-        key_starts[size_t(row) + 1] = key_starts[size_t(row)] + std::min(lines_[row].size(), SortKeyLength);
-    std::vector<unsigned char> keys(static_cast<size_t>(key_starts.back()));
-    std::vector<SortEntry> entries(static_cast<size_t>(count));
+        key_starts[row + 1] = key_starts[row] + std::min(lines_[row].size(), SortKeyLength);
+    LargeArray<unsigned char> keys(key_starts[count]);
+    LargeArray<SortEntry> entries(count);
     RunInParts(count, kSortPart, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype row = begin; row < end; ++row) {
+            // The lines lie all over memory: the next ones are fetched meanwhile.
+            if (row + kFetchAhead < end)
+                __builtin_prefetch(lines_[row + kFetchAhead].constData());
             const QString& line = lines_[row];
             const char16_t* const text = reinterpret_cast<const char16_t*>(line.constData());
-            const qsizetype at = key_starts[size_t(row)];
+            const qsizetype at = key_starts[row];
             unsigned char* const out = keys.data() + at;
-            const qsizetype i = FoldedAsciiRanks(text, key_starts[size_t(row) + 1] - at, out);
+            const qsizetype i = FoldedAsciiRanks(text, key_starts[row + 1] - at, out);
             quint64 head = 0;
             if (i >= 8)
                 for (int b = 0; b < 8; ++b)
                     head = head << 8 | out[b];
-            entries[size_t(row)] = {head, at, int(i), i == line.size(), int(row)};
+            entries[row] = {head, at, int(i), i == line.size(), int(row)};
         }
     });
     const unsigned char* const key_bytes = keys.data();
@@ -121,7 +152,7 @@ void LibraryRecords::SortLines() {
     QString* const to = sorted.data();
     RunInParts(count, kSortPart, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
-            to[i] = std::move(from[entries[size_t(i)].row]);
+            to[i] = std::move(from[entries[i].row]);
     });
     lines_ = std::move(sorted);
 }

@@ -1,6 +1,9 @@
 #include "platform/LargeBuffer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -26,6 +29,15 @@ void AdviseHugePages(void* data, qsizetype size) {
 }
 
 }  // namespace
+
+void* AllocateLargeBlock(size_t bytes) {
+    const size_t alignment = bytes >= kHugePage ? kHugePage : alignof(std::max_align_t);
+    void* block = nullptr;
+    if (::posix_memalign(&block, alignment, std::max<size_t>(bytes, 1)) != 0)
+        throw std::bad_alloc();
+    AdviseHugePages(block, qsizetype(bytes));
+    return block;
+}
 
 QByteArray MakeLargeBuffer(qsizetype size) {
     QByteArray bytes(size, Qt::Uninitialized);

@@ -14,7 +14,8 @@ void SetMostParts(int parts);
 int PartCount(qsizetype count, qsizetype min_part);
 
 // Calls work(part, begin, end) for the parts PartCount gives: part 0 on the
-// caller's thread, the others on threads of their own. Part p covers
+// caller's thread, the others on threads kept for them, or on the caller's
+// while another caller's parts run there (or within a part). Part p covers
 // [begin, end) and part p + 1 begins at that end; together they cover
 // [0, count); the same count and min_part always give the same parts.
 // Returns when every part has ended. A part may write only what

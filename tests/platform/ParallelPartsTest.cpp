@@ -55,11 +55,41 @@ TEST_F(ParallelPartsTest, ThePartsCoverEveryItemOnceInOrder) {
             next = parts[size_t(p)].end;
         }
         EXPECT_EQ(next, c.count);
-        // The first part runs on the caller's thread, the others beside it.
         EXPECT_EQ(parts[0].thread, std::this_thread::get_id());
-        for (size_t p = 1; p < parts.size(); ++p)
-            EXPECT_NE(parts[p].thread, std::this_thread::get_id());
     }
+}
+
+TEST_F(ParallelPartsTest, PartsThatSplitAgainAndCallersAtOnceAllGetTheirItems) {
+    SetMostParts(4);
+    constexpr qsizetype kCount = 4000;
+    const auto sum_in_parts = [](qsizetype count) {
+        std::vector<qsizetype> sums(size_t(PartCount(count, 1)), 0);
+        RunInParts(count, 1, [&](int part, qsizetype begin, qsizetype end) {
+            // A part that splits its own items: they run on its thread.
+            std::vector<qsizetype> inner(size_t(PartCount(end - begin, 1)), 0);
+            RunInParts(end - begin, 1, [&](int p, qsizetype b, qsizetype e) {
+                for (qsizetype i = b; i < e; ++i)
+                    inner[size_t(p)] += begin + i;
+            });
+            for (const qsizetype sum : inner)
+                sums[size_t(part)] += sum;
+        });
+        qsizetype total = 0;
+        for (const qsizetype sum : sums)
+            total += sum;
+        return total;
+    };
+    qsizetype other = 0;
+    std::thread beside([&] {
+        for (int round = 0; round < 20; ++round)
+            other += sum_in_parts(kCount);
+    });
+    qsizetype here = 0;
+    for (int round = 0; round < 20; ++round)
+        here += sum_in_parts(kCount);
+    beside.join();
+    EXPECT_EQ(here, 20 * kCount * (kCount - 1) / 2);
+    EXPECT_EQ(other, here);
 }
 
 TEST_F(ParallelPartsTest, TheFirstErrorInPartOrderIsRethrownOnceAllHaveEnded) {
