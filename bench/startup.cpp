@@ -2,9 +2,9 @@
 // folder, offscreen, on the null sound device: once with an empty library and
 // once with a library of 100,000 records. The first view stands loaded when the
 // event log gets the sound-card line, which the start writes right after
-// loading it. A "Stop" file then ends each run; the peak memory of each is
-// taken from the ended child, and the resident memory at the first view
-// from /proc. The anchor is the empty program, timed in the
+// loading it. A "Stop" file then ends each run; the peak memory of each
+// (its high-water mark, read while it runs) and the resident memory at the
+// first view come from /proc. The anchor is the empty program, timed in the
 // same rounds; the median of three rounds.
 #include "BenchRecords.h"
 #include "library/DatabaseFile.h"
@@ -46,14 +46,15 @@ bool LogHolds(const QString& log_path, const QByteArray& marker) {
     return log.open(QIODevice::ReadOnly) && log.readAll().contains(marker);
 }
 
-// The resident memory of a running process, from /proc; -1 when unknown.
-long ResidentKb(pid_t pid) {
+// A memory figure of a running process from /proc ("VmRSS:", resident now;
+// "VmHWM:", its peak since it started the program); -1 when unknown.
+long StatusKb(pid_t pid, const QByteArray& key) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 
@@ -78,10 +79,15 @@ RunFigures RunOnce(const QString& folder, const QString& program) {
     const QDeadlineTimer deadline(120000);
     int status = 0;
     bool ended = false;
+    // The peak is read from the running program, once it has written its log:
+    // before its exec, and in the ended child's own figure, the child counts
+    // the memory of this process, which it was forked from.
+    const auto note_peak = [&] { figures.peak_kb = std::max(figures.peak_kb, StatusKb(child, "VmHWM:")); };
     while (!deadline.hasExpired()) {
         if (LogHolds(user + "/EventLog.txt", FirstViewLine)) {
             figures.first_view_ms = timer.nsecsElapsed() / 1e6;
-            figures.view_kb = ResidentKb(child);
+            figures.view_kb = StatusKb(child, "VmRSS:");
+            note_peak();
             break;
         }
         if (::waitpid(child, &status, WNOHANG) == child) {
@@ -93,19 +99,18 @@ RunFigures RunOnce(const QString& folder, const QString& program) {
     QFile stop(user + "/Stop");
     if (!ended && stop.open(QIODevice::WriteOnly))
         stop.close();
-    struct rusage usage {};
     const QDeadlineTimer end_deadline(60000);
     while (!ended && !end_deadline.hasExpired()) {
-        if (::wait4(child, &status, WNOHANG, &usage) == child) {
+        note_peak();
+        if (::waitpid(child, &status, WNOHANG) == child) {
             ended = true;
-            figures.peak_kb = usage.ru_maxrss;
             break;
         }
         ::usleep(5000);
     }
     if (!ended) {
         ::kill(child, SIGKILL);
-        ::wait4(child, &status, 0, &usage);
+        ::waitpid(child, &status, 0);
         figures.peak_kb = -1;
     }
     QFile log(user + "/EventLog.txt");

@@ -84,8 +84,56 @@ void NarrowInto(char* out, const QString& text) {
 // Rows per part when the opening checks the table on several cores.
 constexpr int kCheckPart = 4096;
 
-// Lines per part when a save encodes the table on several cores.
-constexpr qsizetype kEncodePart = 4096;
+// Lines per part when a save encodes on several cores, and about how many
+// characters of lines it encodes and writes at a time.
+constexpr qsizetype kEncodePart = 1024;
+constexpr qsizetype kSavePieceCharacters = qsizetype(4) << 20;
+
+// Lines begin to end, each with CR LF, into bytes (made to fit): each part's
+// size first, with the lines beyond ASCII it encoded on the way, then every
+// part's bytes in place.
+void EncodeLines(const QStringList& lines, qsizetype begin, qsizetype end, QByteArray& bytes) {
+    const qsizetype count = end - begin;
+    const int parts = PartCount(count, kEncodePart);
+    std::vector<qsizetype> part_bytes(size_t(parts) + 1, 0);
+    std::vector<std::vector<QByteArray>> encoded(static_cast<size_t>(parts));
+    RunInParts(count, kEncodePart, [&](int part, qsizetype first, qsizetype last) {
+        qsizetype size = 0;
+        for (qsizetype row = begin + first; row < begin + last; ++row) {
+            FetchLineAhead(lines, row, begin + last);
+            if (IsAsciiText(lines[row])) {
+                size += lines[row].size() + 2;
+            } else {
+                encoded[size_t(part)].push_back(EncodeText(lines[row]));
+                size += encoded[size_t(part)].back().size() + 2;
+            }
+        }
+        part_bytes[size_t(part) + 1] = size;
+    });
+    std::partial_sum(part_bytes.begin(), part_bytes.end(), part_bytes.begin());
+    if (bytes.capacity() < part_bytes.back())
+        bytes = MakeLargeBuffer(part_bytes.back());
+    bytes.resize(part_bytes.back());
+    char* const data = bytes.data();
+    RunInParts(count, kEncodePart, [&](int part, qsizetype first, qsizetype last) {
+        char* out = data + part_bytes[size_t(part)];
+        auto next_encoded = encoded[size_t(part)].cbegin();
+        for (qsizetype row = begin + first; row < begin + last; ++row) {
+            FetchLineAhead(lines, row, begin + last);
+            const QString& line = lines[row];
+            if (IsAsciiText(line)) {
+                NarrowInto(out, line);
+                out += line.size();
+            } else {
+                std::memcpy(out, next_encoded->constData(), size_t(next_encoded->size()));
+                out += next_encoded->size();
+                ++next_encoded;
+            }
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+    });
+}
 
 }  // namespace
 
@@ -213,51 +261,27 @@ QString DatabaseFile::DBHeader() const {
 }
 
 void DatabaseFile::SaveDatabase(const QString& path) const {
-    // As WriteTextLines, but into one buffer sized exactly up front, the
-    // table's lines encoded in parts at once: it is tens of megabytes.
+    // As WriteTextLines, but the table (tens of megabytes) is encoded a piece
+    // at a time, each piece's lines in parts at once, and written as it goes.
     const QStringList& lines = db_.Records().Lines();
-    const QString header = DBHeader();
-    const qsizetype count = lines.size();
-    const int parts = PartCount(count, kEncodePart);
-    // Each part's size, then the lines beyond ASCII it encoded on the way.
-    std::vector<qsizetype> part_bytes(size_t(parts) + 1, 0);
-    std::vector<std::vector<QByteArray>> encoded(static_cast<size_t>(parts));
-    RunInParts(count, kEncodePart, [&](int part, qsizetype begin, qsizetype end) {
-        qsizetype bytes = 0;
-        for (qsizetype row = begin; row < end; ++row) {
-            if (IsAsciiText(lines[row])) {
-                bytes += lines[row].size() + 2;
-            } else {
-                encoded[size_t(part)].push_back(EncodeText(lines[row]));
-                bytes += encoded[size_t(part)].back().size() + 2;
-            }
+    const QByteArray head = EncodeText(DBHeader()) + "\r\n";
+    bool head_given = false;
+    qsizetype next_row = 0;
+    QByteArray piece;
+    WriteFileAtomicallyInPieces(path, [&]() -> QByteArrayView {
+        if (!head_given) {
+            head_given = true;
+            return head;
         }
-        part_bytes[size_t(part) + 1] = bytes;
+        if (next_row == lines.size())
+            return {};
+        qsizetype end = next_row, characters = 0;
+        while (end < lines.size() && characters < kSavePieceCharacters)
+            characters += lines[end++].size() + 2;
+        EncodeLines(lines, next_row, end, piece);
+        next_row = end;
+        return piece;
     });
-    const QByteArray head = EncodeText(header) + "\r\n";
-    part_bytes[0] = head.size();
-    std::partial_sum(part_bytes.begin(), part_bytes.end(), part_bytes.begin());
-    QByteArray bytes = MakeLargeBuffer(part_bytes.back());
-    std::memcpy(bytes.data(), head.constData(), size_t(head.size()));
-    char* const data = bytes.data();
-    RunInParts(count, kEncodePart, [&](int part, qsizetype begin, qsizetype end) {
-        char* out = data + part_bytes[size_t(part)];
-        auto next_encoded = encoded[size_t(part)].cbegin();
-        for (qsizetype row = begin; row < end; ++row) {
-            const QString& line = lines[row];
-            if (IsAsciiText(line)) {
-                NarrowInto(out, line);
-                out += line.size();
-            } else {
-                std::memcpy(out, next_encoded->constData(), size_t(next_encoded->size()));
-                out += next_encoded->size();
-                ++next_encoded;
-            }
-            *out++ = '\r';
-            *out++ = '\n';
-        }
-    });
-    WriteFileAtomically(path, bytes);
 }
 
 bool DatabaseFile::SaveDatabaseFile() {
@@ -327,6 +351,7 @@ bool DatabaseFile::CheckdbIntegrity() {
     std::vector<std::vector<std::pair<int, int>>> part_wrong(static_cast<size_t>(parts));  // row, TAB count
     RunInParts(count, kCheckPart, [&](int part, qsizetype begin, qsizetype end) {
         for (int row = int(begin); row < int(end); ++row) {
+            FetchLineAhead(records.Lines(), row, end);
             const RecordFieldScan fields(records.At(row));
             const int tabs = fields.TabCount();
             if (tabs != RecordFieldCount)

@@ -58,6 +58,7 @@ QList<int> KeyIndex::Rebuild(const QStringList& records) {
     starts_.assign(size_t(count) + 1, 0);
     RunInParts(count, kIndexPart, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype row = begin; row < end; ++row) {
+            FetchLineAhead(records, row, end);
             const QStringView key = FieldView(records[row], Field::DbKey);
             keys[row] = key.data();
             hashes[row] = FoldedTextHash(key);

@@ -209,6 +209,7 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
             previous_album = fields.Field(Field::Album);
         }
         for (qsizetype row = first; row < end; ++row) {
+            FetchLineAhead(records_.Lines(), row, end);
             const RecordFieldScan fields(records_.At(int(row)), 2);
             const QStringView artist = fields.Field(Field::AlbumArtist), album = fields.Field(Field::Album);
             begins[row] = row == 0 || CompareRecordText(artist, previous_artist) != 0 ? NewArtist
@@ -250,6 +251,7 @@ void LibraryDatabase::UpdateGroupRanges(bool show_progress) {
     std::vector<char> changed(size_t(parts), false);
     RunInParts(count, kGroupPart, [&](int part, qsizetype first, qsizetype end) {
         for (qsizetype row = first; row < end; ++row) {
+            FetchLineAhead(records_.Lines(), row, end);
             switch (StoreGroupRanges(lines[row], &ranges[qsizetype(row) * 4])) {
             case GroupRangesStored::Same:
                 break;

@@ -35,7 +35,6 @@ struct SortEntry {
 };
 
 constexpr qsizetype kSortPart = 4096;
-constexpr qsizetype kFetchAhead = 6;
 
 // How many of the first k entries that merging a and b (of sizes n and m)
 // gives come from a, as std::merge merges them: an entry of a before an equal
@@ -111,9 +110,7 @@ void LibraryRecords::SortLines() {
     LargeArray<SortEntry> entries(count);
     RunInParts(count, kSortPart, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype row = begin; row < end; ++row) {
-            // The lines lie all over memory: the next ones are fetched meanwhile.
-            if (row + kFetchAhead < end)
-                __builtin_prefetch(lines_[row + kFetchAhead].constData());
+            FetchLineAhead(lines_, row, end);
             const QString& line = lines_[row];
             const char16_t* const text = reinterpret_cast<const char16_t*>(line.constData());
             const qsizetype at = key_starts[row];

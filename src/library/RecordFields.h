@@ -3,6 +3,7 @@
 // numbered from 1. These functions work on any line, in the table or not;
 // changes of table rows go through LibraryDatabase::SetRecordField.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <array>
 #include <optional>
@@ -136,3 +137,11 @@ bool HoldsFieldBreak(QStringView text);
 
 // The text with every TAB, CR and LF replaced by a blank.
 QString FieldBreaksToBlanks(QString text);
+
+// Asks for the text of a line a few rows ahead while row is looked at: once
+// sorted, a table's lines lie all over memory. end: where the pass stops.
+inline void FetchLineAhead(const QStringList& lines, qsizetype row, qsizetype end) {
+    constexpr qsizetype kAhead = 6;
+    if (row + kAhead < end)
+        __builtin_prefetch(lines[row + kAhead].constData());
+}

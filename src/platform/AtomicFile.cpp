@@ -133,6 +133,20 @@ QStringList RemoveAtomicSaveLeftovers(const QString& path) {
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes, DiskWait wait) {
+    bool given = false;
+    WriteFileAtomicallyInPieces(
+        path,
+        [&]() -> QByteArrayView {
+            if (given)
+                return {};
+            given = true;
+            return bytes;
+        },
+        wait);
+}
+
+void WriteFileAtomicallyInPieces(const QString& path, const std::function<QByteArrayView()>& next_piece,
+                                 DiskWait wait) {
     // A linked file stays linked: the file it leads to is the one replaced.
     const QFileInfo info(AtomicWriteTarget(path));
     const QByteArray target = QFile::encodeName(info.filePath());
@@ -156,23 +170,27 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes, DiskWait 
     if (::fchmod(guard.fd(), mode) != 0)
         throw FileError(path, SystemReason("Cannot set the permissions of the temporary file", errno));
 
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const qsizetype piece = wait == DiskWait::Wait ? std::min(left, kWritePiece) : left;
-        const ssize_t written = ::write(guard.fd(), data, static_cast<size_t>(piece));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError(path, SystemReason("Cannot write the file", errno));
-        }
+    off_t offset = 0;
+    for (QByteArrayView bytes = next_piece(); !bytes.isEmpty(); bytes = next_piece()) {
+        const char* data = bytes.data();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const qsizetype piece = wait == DiskWait::Wait ? std::min(left, kWritePiece) : left;
+            const ssize_t written = ::write(guard.fd(), data, static_cast<size_t>(piece));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw FileError(path, SystemReason("Cannot write the file", errno));
+            }
 #if defined(SYNC_FILE_RANGE_WRITE)
-        // Advice only: a failure of the disk is reported by the fsync below.
-        if (wait == DiskWait::Wait)
-            ::sync_file_range(guard.fd(), data - bytes.constData(), written, SYNC_FILE_RANGE_WRITE);
+            // Advice only: a failure of the disk is reported by the fsync below.
+            if (wait == DiskWait::Wait)
+                ::sync_file_range(guard.fd(), offset, written, SYNC_FILE_RANGE_WRITE);
 #endif
-        data += written;
-        left -= written;
+            data += written;
+            left -= written;
+            offset += written;
+        }
     }
     if (wait == DiskWait::Wait && ::fsync(guard.fd()) != 0)
         throw FileError(path, SystemReason("Cannot flush the file to the disk", errno));

@@ -1,8 +1,11 @@
 #pragma once
 // Whole-file replacement that never leaves a half-written file behind.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Writes bytes to a uniquely named temporary file in the target's folder, flushes it to
 // the disk and renames it over path, so readers see either the old file or the new one.
@@ -16,6 +19,12 @@
 // is replaced far more often than a settings file.
 enum class DiskWait { Wait, NoDiskWait };
 void WriteFileAtomically(const QString& path, const QByteArray& bytes, DiskWait wait = DiskWait::Wait);
+// As above, for a file too large to be made whole first: the bytes are the pieces
+// next_piece gives, one after the other, until it gives an empty one. A piece
+// need only stay as it is until the next call. What next_piece throws ends the
+// write as a failure does, and passes on.
+void WriteFileAtomicallyInPieces(const QString& path, const std::function<QByteArrayView()>& next_piece,
+                                 DiskWait wait = DiskWait::Wait);
 
 // The file an atomic write of path replaces: path with its symbolic links followed (the
 // last target need not exist). Throws FileError for a loop of links.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <csignal>
+#include <new>
 #include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -160,7 +161,26 @@ TEST(AtomicFileTest, ALargeFileIsWrittenWholeAndTheFileItReplacedIsLetGo) {
     }
     WriteFileAtomically(path, first);
     EXPECT_EQ(dir.read("Velorand.db"), first);
-    WriteFileAtomically(path, second);
+    // In pieces of every size, the same bytes.
+    const qsizetype cuts[] = {0, 1, 5 << 20, second.size()};
+    int next = 0;
+    WriteFileAtomicallyInPieces(path, [&]() -> QByteArrayView {
+        if (next == int(std::size(cuts)) - 1)
+            return {};
+        ++next;
+        return QByteArrayView(second).sliced(cuts[next - 1], cuts[next] - cuts[next - 1]);
+    });
+    EXPECT_EQ(dir.read("Velorand.db"), second);
+    EXPECT_EQ(FolderEntries(dir.path()), QStringList{"Velorand.db"});
+    // A piece that cannot be made leaves the file as it was.
+    int calls = 0;
+    EXPECT_THROW(WriteFileAtomicallyInPieces(path,
+                                             [&]() -> QByteArrayView {
+                                                 if (++calls > 1)
+                                                     throw std::bad_alloc();
+                                                 return first;
+                                             }),
+                 std::bad_alloc);
     EXPECT_EQ(dir.read("Velorand.db"), second);
     EXPECT_EQ(FolderEntries(dir.path()), QStringList{"Velorand.db"});
     const QDeadlineTimer deadline(10000);
