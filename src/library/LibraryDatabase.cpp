@@ -96,11 +96,14 @@ QStringList LibraryDatabase::DefaultViewNames() {
 bool LibraryDatabase::StoreField(int index, const QString& value, int n) {
     if (index < 0 || index >= records_.Count() || n < 1 || n > RecordFieldCount)
         return false;
+    return StoreChangedLine(index, ReplaceField(records_.At(index), value, n), n);
+}
+
+bool LibraryDatabase::StoreChangedLine(int index, QString changed, int n) {
     const QString& line = records_.At(index);
-    QString changed = ReplaceField(line, value, n);
     if (changed.size() == line.size() && changed == line)
         return false;
-    records_.SetLine(index, changed);
+    records_.SetLine(index, std::move(changed));
     if (n != Field::ViewMark)
         state_.SaveCountdown = SaveDelaySeconds;
     if (n <= Field::Track) {
@@ -123,7 +126,7 @@ bool LibraryDatabase::SetRecordField(int index, const QString& value, int n) {
                           true);
             return false;
         }
-        const QString changed = ReplaceField(line, value, n);
+        QString changed = ReplaceField(line, value, n);
         // A line already past the limit may still shrink.
         if (changed.size() > line.size() && !WithinRecordLimit(changed)) {
             WriteEventLog(QStringLiteral("Field %1 of record %2 not changed - the record would be "
@@ -134,8 +137,9 @@ bool LibraryDatabase::SetRecordField(int index, const QString& value, int n) {
                           true);
             return false;
         }
+        return StoreChangedLine(index, std::move(changed), n);
     }
-    return StoreField(index, value, n);
+    return false;
 }
 
 int LibraryDatabase::FindRecordByKey(const QString& key) const {

@@ -73,6 +73,8 @@ public:
 private:
     // SetRecordField without the length limit, for the table's own bookkeeping.
     bool StoreField(int index, const QString& value, int n);
+    // Puts changed, row index with field n replaced, in its place, with the change state.
+    bool StoreChangedLine(int index, QString changed, int n);
     // The forward pass writes fields 6 and 8, the backward pass 7 and 9; with
     // show_progress the LED turns lime between them.
     void UpdateGroupRanges(bool show_progress);

@@ -2,6 +2,7 @@
 
 #include "library/RecordFields.h"
 #include "platform/DriveTable.h"
+#include "platform/ParallelParts.h"
 #include "platform/TextCompare.h"
 #include "platform/VolumeName.h"
 
@@ -90,6 +91,9 @@ int HexValue(QChar c) {
     return -1;
 }
 
+// Records per part when the volume lines are found on several cores.
+constexpr qsizetype kVolumePart = 4096;
+
 // What a changed volume does to its records.
 struct VolumeChange {
     QString online;
@@ -164,45 +168,56 @@ void LibraryVolumes::MakeVolumeList() {
     QList<Candidate> candidates = Candidates(PolledDrives);
     LongestFirst(candidates);
     const LibraryRecords& records = db_.Records();
-    // The distinct lines in the order first met, found by the hash of their
+    // Each part of the records gives its volume lines, a line the row before
+    // gave left out (records of one album make the same line); then the
+    // distinct lines in the order first met, found by the hash of their
     // folded text: one pass over the records however many there are.
+    const int count = records.Count();
+    std::vector<QStringList> part_lines(static_cast<size_t>(PartCount(count, kVolumePart)));
+    RunInParts(count, kVolumePart, [&](int part, qsizetype begin, qsizetype end) {
+        QString line, previous_line;
+        for (qsizetype row = begin; row < end; ++row) {
+            FetchLineAhead(records.Lines(), row, end);
+            const QString& record = records.At(int(row));
+            const RecordFieldScan fields(record, 36);
+            const QStringView volume = fields.Field(Field::VolLabel);
+            QStringView path = fields.Field(Field::FileName);
+            // Paths are stored clean; one that is not is cleaned for the match.
+            QString cleaned;
+            if (!path.isEmpty() && !IsCleanAbsolutePath(path)) {
+                cleaned = CleanPath(path.toString());
+                path = cleaned;
+            }
+            const QString* drive = RecordDrive(path, volume, candidates);
+            line.truncate(0); // keeps its room
+            line.append(volume)
+                .append(QLatin1Char('\t'))
+                .append(fields.Field(Field::Online))
+                .append(QLatin1Char('\t'))
+                .append(fields.Field(Field::DrvType))
+                .append(QLatin1Char('\t'));
+            if (drive)
+                line.append(*drive);
+            line.append(QLatin1Char('\t'));
+            if (line == previous_line)
+                continue;
+            previous_line = line;
+            part_lines[size_t(part)].append(QString(line));
+        }
+    });
     QStringList lines;
     std::unordered_multimap<quint64, qsizetype> seen;
-    QString line, previous_line;
-    for (int row = 0; row < records.Count(); ++row) {
-        const QString& record = records.At(row);
-        const RecordFieldScan fields(record, 36);
-        const QStringView volume = fields.Field(Field::VolLabel);
-        QStringView path = fields.Field(Field::FileName);
-        // Paths are stored clean; one that is not is cleaned for the match.
-        QString cleaned;
-        if (!path.isEmpty() && !IsCleanAbsolutePath(path)) {
-            cleaned = CleanPath(path.toString());
-            path = cleaned;
-        }
-        const QString* drive = RecordDrive(path, volume, candidates);
-        line.truncate(0); // keeps its room
-        line.append(volume)
-            .append(QLatin1Char('\t'))
-            .append(fields.Field(Field::Online))
-            .append(QLatin1Char('\t'))
-            .append(fields.Field(Field::DrvType))
-            .append(QLatin1Char('\t'));
-        if (drive)
-            line.append(*drive);
-        line.append(QLatin1Char('\t'));
-        // Records of one album make the same line: only a new one is looked up.
-        if (line == previous_line)
-            continue;
-        previous_line = line;
-        const quint64 hash = FoldedTextHash(line);
-        const auto [first, last] = seen.equal_range(hash);
-        const bool known = std::any_of(first, last, [&](const auto& entry) {
-            return CompareText(lines[entry.second], line) == 0;
-        });
-        if (!known) {
-            seen.emplace(hash, lines.size());
-            lines.append(line);
+    for (const QStringList& part : part_lines) {
+        for (const QString& line : part) {
+            const quint64 hash = FoldedTextHash(line);
+            const auto [first, last] = seen.equal_range(hash);
+            const bool known = std::any_of(first, last, [&](const auto& entry) {
+                return CompareText(lines[entry.second], line) == 0;
+            });
+            if (!known) {
+                seen.emplace(hash, lines.size());
+                lines.append(line);
+            }
         }
     }
     // A stable sort keeps the lines that differ in case only in record order,

@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 #include "library/LibraryVolumes.h"
 #include "library/RecordFields.h"
+#include "platform/ParallelParts.h"
 #include "support/FakeDriveTable.h"
 #include "platform/IniFile.h"
 #include "support/ScratchDir.h"
@@ -100,16 +101,28 @@ TEST_F(LibraryVolumesTest, VolumeListHasOneLinePerCombinationSortedIgnoringCase)
     AddRecord("Share", "/mnt/nas/d.mp3", "1", "4");
     AddRecord("jazz", "/media/cd0/e.mp3", "", "5");
     AddRecord("Blues", "/media/cd1/f.mp3", "", "5"); // not mounted: its fixed parent "/" holds another volume
-    volumes_.PolledDrives = {"/media/cd0"};
-    volumes_.MakeVolumeList();
-    EXPECT_EQ(volumes_.VolumeList, (QStringList{
-                                       VolumeLine("Blues", "", "5", ""),
-                                       VolumeLine("jazz", "", "5", "/media/cd0"),
-                                       VolumeLine("jazz", "1", "5", "/media/cd0"),
-                                       VolumeLine("Share", "1", "4", "/mnt/nas"),
-                                       VolumeLine("System", "1", "3", "/"),
-                                   }));
-    EXPECT_EQ(volumes_.PolledDrives, (QStringList{"/media/cd0", "/mnt/nas", "/"}));
+    // As many again, enough for the records to be looked at in parts: the
+    // lines and the first met of each stay as they are.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            const QStringList first = db_.Records().Lines();
+            for (int i = 0; i < 2000; ++i)
+                db_.Records().Lines().append(first);
+        }
+        SetMostParts(round == 2 ? 5 : 0);
+        volumes_.PolledDrives = {"/media/cd0"};
+        volumes_.MakeVolumeList();
+        EXPECT_EQ(volumes_.VolumeList, (QStringList{
+                                           VolumeLine("Blues", "", "5", ""),
+                                           VolumeLine("jazz", "", "5", "/media/cd0"),
+                                           VolumeLine("jazz", "1", "5", "/media/cd0"),
+                                           VolumeLine("Share", "1", "4", "/mnt/nas"),
+                                           VolumeLine("System", "1", "3", "/"),
+                                       }));
+        EXPECT_EQ(volumes_.PolledDrives, (QStringList{"/media/cd0", "/mnt/nas", "/"}));
+    }
+    SetMostParts(0);
 }
 
 TEST_F(LibraryVolumesTest, RecordDriveComesFromPolledDrivesWhenNotMounted) {
