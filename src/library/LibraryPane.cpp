@@ -5,10 +5,15 @@
 #include "library/RecordFields.h"
 #include "library/RecordText.h"
 #include "library/TextHelpers.h"
+#include "platform/ParallelParts.h"
 
 #include <cstdlib>
+#include <numeric>
+#include <vector>
 
 namespace {
+
+constexpr qsizetype kViewTimePart = 4096;
 
 QString Counted(int n, const char* word) {
     return QString::number(n) + QLatin1Char(' ') + QLatin1String(word) +
@@ -162,14 +167,19 @@ void LibraryPane::WriteTrackListHeader(const QString& text, const QString& secon
 
 qint64 LibraryPane::GetTotalViewTime() const {
     const LibraryRecords& records = db_.Records();
-    qint64 total = 0;
-    for (int row = 0; row < records.Count(); ++row) {
-        // One scan for the mark and the times.
-        const RecordFieldScan fields(records.At(row), 25);
-        if (ViewEditMode || fields.Field(Field::ViewMark) == QLatin1String("1"))
-            total += std::llabs(GetTrimmedTime(fields));
-    }
-    return total;
+    std::vector<qint64> totals(static_cast<size_t>(PartCount(records.Count(), kViewTimePart)), 0);
+    RunInParts(records.Count(), kViewTimePart, [&](int part, qsizetype begin, qsizetype end) {
+        qint64 total = 0;
+        for (qsizetype row = begin; row < end; ++row) {
+            FetchLineAhead(records.Lines(), row, end);
+            // One scan for the mark and the times.
+            const RecordFieldScan fields(records.At(int(row)), 25);
+            if (ViewEditMode || fields.Field(Field::ViewMark) == QLatin1String("1"))
+                total += std::llabs(GetTrimmedTime(fields));
+        }
+        totals[size_t(part)] = total;
+    });
+    return std::accumulate(totals.begin(), totals.end(), qint64(0));
 }
 
 void LibraryPane::ArtistOrAlbumSelected(int node, bool on_icon) {

@@ -2,10 +2,21 @@
 
 #include "library/BusySlot.h"
 #include "library/RecordFields.h"
+#include "platform/LargeBuffer.h"
+#include "platform/ParallelParts.h"
 
 #include <algorithm>
 
 namespace {
+
+constexpr qsizetype kTestPart = 4096;
+
+// A row that holds its mark already is left as it is, without a new line.
+void SetViewMark(LibraryDatabase& db, int row, bool passes) {
+    const QLatin1StringView mark(passes ? "1" : "0");
+    if (RawFieldView(db.Records().At(row), Field::ViewMark) != mark)
+        db.SetRecordField(row, QString(mark), Field::ViewMark);
+}
 
 // A group range field (6 to 9) of a row as a row number within lo..hi;
 // anything else gives fallback, so a damaged range never loops or leaves the table.
@@ -75,14 +86,32 @@ std::optional<LoadedView> LoadView(LibraryDatabase& db, int v, bool view_edit_mo
     LoadedView view;
     const LibraryRecords& records = db.Records();
     const int count = records.Count();
-    for (int row = 0; row < count; ++row) {
-        const bool passes = TestTrack(db, row, v, filter) == TrackPasses;
-        // A row that holds its mark already is left as it is, without a new line.
-        const QLatin1StringView mark(passes ? "1" : "0");
-        if (RawFieldView(records.At(row), Field::ViewMark) != mark)
-            db.SetRecordField(row, QString(mark), Field::ViewMark);
-        if (passes)
-            ++view.tracks;
+    if (filter.ReplaceView || filter.AddToView) {
+        // The test changes the rows it passes or fails: one after another.
+        for (int row = 0; row < count; ++row) {
+            const bool passes = TestTrack(db, row, v, filter) == TrackPasses;
+            SetViewMark(db, row, passes);
+            view.tracks += passes;
+        }
+    } else {
+        // The tests only read the rows: made in parts at once, then each
+        // mark that differs is set.
+        enum : unsigned char { Fails = 0, Passes = 1, MarkDiffers = 2 };
+        LargeArray<unsigned char> results(count);
+        RunInParts(count, kTestPart, [&](int, qsizetype begin, qsizetype end) {
+            for (qsizetype row = begin; row < end; ++row) {
+                FetchLineAhead(records.Lines(), row, end);
+                const bool passes = TestTrack(db, int(row), v, filter) == TrackPasses;
+                const QLatin1StringView mark(passes ? "1" : "0");
+                results[row] = (passes ? Passes : Fails) |
+                               (RawFieldView(records.At(int(row)), Field::ViewMark) != mark ? MarkDiffers : 0);
+            }
+        });
+        for (int row = 0; row < count; ++row) {
+            if (results[row] & MarkDiffers)
+                SetViewMark(db, row, results[row] & Passes);
+            view.tracks += results[row] & Passes;
+        }
     }
     if (view_edit_mode)
         view.tracks = count;

@@ -4,6 +4,7 @@
 #include "library/LibraryViews.h"
 #include "library/RecordFields.h"
 #include "library/ViewBar.h"
+#include "platform/ParallelParts.h"
 #include "support/RecordLine.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,44 @@ TEST_F(ViewsTest, LoadViewMarksTheViewAndBuildsTheTree) {
         EXPECT_FALSE(db.State().ViewReloadPending);
         EXPECT_EQ(db.State().SaveCountdown, 0);
     }
+}
+
+// Enough rows for the tests to run in parts: each view, and each change of
+// view, marks and counts as one part does.
+TEST_F(ViewsTest, ALargeTableLoadsInPartsAsInOne) {
+    db.Records().Lines().clear();
+    for (int copy = 0; copy < 2000; ++copy) {
+        const int o = 6 * copy;
+        const QString n = QString::number(copy);
+        for (const QString& line : {
+                 Track("A" + n, "Alb1", "t0" + n, Views({0}), o, o + 2, o, o + 1),
+                 Track("A" + n, "Alb1", "t1" + n, Views({1}), o, o + 2, o, o + 1),
+                 Track("A" + n, "! No Album Name", "t2" + n, Views({0}), o, o + 2, o + 2, o + 2),
+                 Track("B" + n, "Alb2", "t3" + n, Views({1}), o + 3, o + 3, o + 3, o + 3),
+                 Track("C" + n, "Alb3", "t4" + n, Views({0}), o + 4, o + 4, o + 4, o + 4, {{Field::Exists, ""}}),
+                 Track("D" + n, "Alb4", "t5" + n, Views({0, 1}), o + 5, o + 5, o + 5, o + 5),
+             })
+            db.Records().Append(line);
+    }
+    const QStringList stored = db.Records().Lines();
+    const auto load_each = [&](int parts) {
+        SetMostParts(parts);
+        db.Records().Lines() = stored;
+        QStringList results;
+        for (const int v : {0, 1, 0, 2}) {
+            const std::optional<LoadedView> view = LoadView(db, v, false, filter);
+            EXPECT_TRUE(view);
+            results.append(QString("%1 nodes, %2 tracks, marks %3")
+                               .arg(view ? view->nodes.size() : -1)
+                               .arg(view ? view->tracks : -1)
+                               .arg(Marks()));
+        }
+        SetMostParts(0);
+        return results;
+    };
+    const QStringList one = load_each(1);
+    EXPECT_TRUE(one[0].startsWith("8000 nodes, 6000 tracks, marks 101001"));
+    EXPECT_EQ(load_each(5), one);
 }
 
 TEST_F(ViewsTest, LoadViewOfAnEmptyLibraryGivesNothing) {
