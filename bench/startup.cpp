@@ -207,6 +207,10 @@ int main(int argc, char** argv) {
                 Median(empty_kb), empty_records.constData());
     std::printf("  %d records              %8.1f ms  peak %8.0f KB  (target 500 ms; records opened: %s)\n",
                 RecordCount, full, Median(full_kb), full_records.constData());
+    std::printf("  rounds, %d records         ", RecordCount);
+    for (const double ms : full_ms)
+        std::printf(" %8.1f ms", ms);
+    std::printf("\n");
     std::printf("  beyond the empty program    %8.1f ms  %8.3f KB per record at the peak (target 1)\n",
                 full - empty, extra_kb / RecordCount);
     std::printf("  resident at the first view  %8.0f KB empty, %8.0f KB full: %.3f KB per record\n",
