@@ -1,12 +1,12 @@
 #pragma once
-// Buffers for whole files of tens of megabytes, and heap room for the many
-// small blocks such a file's lines become.
+// Buffers for whole files of tens of megabytes, working arrays for passes over
+// such a file's lines, and heap room for the many small blocks they become.
 #include <QByteArray>
 
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <type_traits>
+#include <utility>
 
 // An uninitialised buffer of size bytes. The first touch of every page of a
 // fresh buffer that large costs more than decoding its text; on Linux it asks
