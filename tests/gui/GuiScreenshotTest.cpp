@@ -15,6 +15,9 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -76,8 +79,22 @@ protected:
         }
     }
 
-    // Starts Xvfb on a free display; the display number, or empty.
+    // Starts Xvfb on a free display; the display number, or empty. Servers
+    // that start at once can both take one display, and the first one's
+    // clients then cannot connect: the tests start theirs one at a time. The
+    // wait for the lock is bounded by the holder's own bounded start.
     QString StartXvfb(const QString& xvfb) {
+        const QByteArray lock_path = QFile::encodeName(QDir::tempPath() + "/velorand-tests-xvfb.lock");
+        const int lock = ::open(lock_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock >= 0)
+            ::flock(lock, LOCK_EX);
+        const QString display = StartXvfbAlone(xvfb);
+        if (lock >= 0)
+            ::close(lock);
+        return display;
+    }
+
+    QString StartXvfbAlone(const QString& xvfb) {
         xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
         xvfb_.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"});
         if (!xvfb_.waitForStarted(10000))
