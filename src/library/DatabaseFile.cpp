@@ -90,13 +90,13 @@ constexpr qsizetype kEncodePart = 1024;
 constexpr qsizetype kSavePieceCharacters = qsizetype(4) << 20;
 
 // Lines begin to end, each with CR LF, into bytes (made to fit): each part's
-// size first, with the lines beyond ASCII it encoded on the way, then every
-// part's bytes in place.
+// size first, with the lines beyond ASCII it encoded on the way (by row), then
+// every part's bytes in place.
 void EncodeLines(const QStringList& lines, qsizetype begin, qsizetype end, QByteArray& bytes) {
     const qsizetype count = end - begin;
     const int parts = PartCount(count, kEncodePart);
     std::vector<qsizetype> part_bytes(size_t(parts) + 1, 0);
-    std::vector<std::vector<QByteArray>> encoded(static_cast<size_t>(parts));
+    std::vector<std::vector<std::pair<qsizetype, QByteArray>>> encoded(static_cast<size_t>(parts));
     RunInParts(count, kEncodePart, [&](int part, qsizetype first, qsizetype last) {
         qsizetype size = 0;
         for (qsizetype row = begin + first; row < begin + last; ++row) {
@@ -104,8 +104,8 @@ void EncodeLines(const QStringList& lines, qsizetype begin, qsizetype end, QByte
             if (IsAsciiText(lines[row])) {
                 size += lines[row].size() + 2;
             } else {
-                encoded[size_t(part)].push_back(EncodeText(lines[row]));
-                size += encoded[size_t(part)].back().size() + 2;
+                encoded[size_t(part)].emplace_back(row, EncodeText(lines[row]));
+                size += encoded[size_t(part)].back().second.size() + 2;
             }
         }
         part_bytes[size_t(part) + 1] = size;
@@ -118,16 +118,17 @@ void EncodeLines(const QStringList& lines, qsizetype begin, qsizetype end, QByte
     RunInParts(count, kEncodePart, [&](int part, qsizetype first, qsizetype last) {
         char* out = data + part_bytes[size_t(part)];
         auto next_encoded = encoded[size_t(part)].cbegin();
+        const auto encoded_end = encoded[size_t(part)].cend();
         for (qsizetype row = begin + first; row < begin + last; ++row) {
             FetchLineAhead(lines, row, begin + last);
-            const QString& line = lines[row];
-            if (IsAsciiText(line)) {
-                NarrowInto(out, line);
+            if (next_encoded != encoded_end && next_encoded->first == row) {
+                const QByteArray& line = next_encoded->second;
+                std::memcpy(out, line.constData(), size_t(line.size()));
                 out += line.size();
-            } else {
-                std::memcpy(out, next_encoded->constData(), size_t(next_encoded->size()));
-                out += next_encoded->size();
                 ++next_encoded;
+            } else {
+                NarrowInto(out, lines[row]);
+                out += lines[row].size();
             }
             *out++ = '\r';
             *out++ = '\n';
