@@ -2,6 +2,7 @@
 // The remote command file: any bytes split into lines and parse without a crash, every
 // command keeps its values in range, and the file taken over yields exactly its lines.
 #include "player/RemoteCommands.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir folder;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QStringList skipped;
-    const QStringList lines = SplitCommandLines(bytes, &skipped);
-    for (const QString& line : lines) {
-        const RemoteCommand command = ParseCommandLine(line);
+    const CommandLines lines = SplitCommandLines(bytes, &skipped);
+    for (const QByteArray& line : lines) {
+        if (line.size() > kMaxCommandLineBytes)
+            std::abort();
+        const RemoteCommand command = ParseCommandLine(DecodeTextLine(line));
         if (command.percent < 0 || command.percent > 100)
             std::abort();
         if (command.kind == RemoteCommand::Kind::Key &&
@@ -35,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CommandFileInbox inbox(folder.path() + "/");
     QString error;
-    const std::optional<QStringList> taken = inbox.Take(&error);
+    const std::optional<CommandLines> taken = inbox.Take(&error);
     if (!taken || (bytes.size() <= CommandFileInbox::kMaxTakeBytes && *taken != lines))
         std::abort();
     // The second look removes the taken file and finds nothing more.
-    const std::optional<QStringList> again = inbox.Take(&error);
+    const std::optional<CommandLines> again = inbox.Take(&error);
     if (!again || !again->isEmpty() || inbox.HasNew())
         std::abort();
     return 0;

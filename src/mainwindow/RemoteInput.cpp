@@ -15,6 +15,7 @@
 #include "player/ui/PlayListView.h"
 #include "player/ui/SavedListPanel.h"
 #include "platform/Launcher.h"
+#include "platform/TextFile.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -193,13 +194,13 @@ void RemoteInput::Command(quint32 number) {
     }
 }
 
-void RemoteInput::ExecuteLine(const QString& line) {
-    const RemoteCommand command = ParseCommandLine(line);
+void RemoteInput::ExecuteLine(const QByteArray& line) {
+    const RemoteCommand command = ParseCommandLine(DecodeTextLine(line));
     using Kind = RemoteCommand::Kind;
     switch (command.kind) {
     case Kind::Nothing:
         if (!line.trimmed().isEmpty())
-            WriteEventLog("Remote command line ignored: " + line.left(kLoggedLineChars));
+            WriteEventLog("Remote command line ignored: " + EscapedLogText(line, kLoggedLineChars));
         break;
     case Kind::Volume:
         SetVolumePercent(command.percent);
@@ -226,12 +227,13 @@ bool RemoteInput::CheckCmdIn() { return inbox_.HasNew(); }
 
 void RemoteInput::ExecuteCmd() {
     QString error;
-    const std::optional<QStringList> lines = inbox_.Take(&error);
-    if (!error.isEmpty())
+    const std::optional<CommandLines> lines = inbox_.Take(&error);
+    if (!error.isEmpty() && error != last_inbox_message_)
         WriteEventLog("Remote command file: " + error);
+    last_inbox_message_ = error;
     if (!lines)
         return;
-    for (const QString& line : *lines)
+    for (const QByteArray& line : *lines)
         ExecuteLine(line);
 }
 

@@ -62,14 +62,15 @@ public:
     bool ApplicationEventsMessage(const WindowMessage& message);
     // One command number, as a posted WM_COMMAND gives it.
     void Command(quint32 number);
-    // One line of the command file.
-    void ExecuteLine(const QString& line);
+    // One line of the command file, as its bytes stand.
+    void ExecuteLine(const QByteArray& line);
 
     // TimerRemoteInput overrides
     // An unread command file waits, or a taken one is to be looked at again.
     bool CheckCmdIn() override;
     // Takes the command file over and runs its lines in order. A line that matches nothing
-    // is skipped; a file that cannot be taken is logged and tried again at the next poll.
+    // is skipped; a file that cannot be taken is tried again at the next poll. A message
+    // is logged once while it repeats, so a lasting fault never fills the log.
     void ExecuteCmd() override;
     void ClearRemoteDigits() override { RemoteDigits.clear(); }
 
@@ -114,6 +115,7 @@ private:
     LibraryWindows* library_windows_ = nullptr;
     ScreenSaver* screen_saver_ = nullptr;
     CommandFileInbox inbox_;
+    QString last_inbox_message_;
     MessageWindow application_window_;
     MessageWindow main_form_window_;
 };

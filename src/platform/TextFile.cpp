@@ -354,6 +354,87 @@ QStringList ReadTextLines(const QString& path) {
     return ReadTextLines(path, std::numeric_limits<qsizetype>::max(), {});
 }
 
+bool OpenRegularFile(QFile& file, const QString& path, QString* reason) {
+    int fd = -1;
+    do
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    const auto refuse = [&](const QString& why) {
+        if (reason)
+            *reason = why;
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    };
+    if (fd < 0)
+        return refuse(SystemReason("Cannot open the file for reading", errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return refuse(SystemReason("Cannot examine the file", errno));
+    if (!S_ISREG(st.st_mode))
+        return refuse(QStringLiteral("Not a regular file"));
+    // Regular files ignore O_NONBLOCK; cleared so that nothing later depends on that.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return refuse(file.errorString());
+    return true;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of bytes, 0 when there is none.
+qsizetype Utf8SequenceLength(QByteArrayView bytes) {
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    qsizetype length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else
+        return 0;
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
+}
+
+}  // namespace
+
+QString EscapedLogText(QByteArrayView bytes, qsizetype max_chars) {
+    QString text;
+    qsizetype shown = 0;
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (shown >= max_chars)
+            return text + QStringLiteral("...");
+        const qsizetype length = Utf8SequenceLength(bytes.sliced(at));
+        const QString letter = length > 0 ? QString::fromUtf8(bytes.sliced(at, length)) : QString();
+        const char32_t code = length > 0 ? letter.toUcs4().value(0) : 0;
+        if (length == 0 || code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+            const qsizetype escaped = std::max<qsizetype>(length, 1);
+            for (qsizetype i = 0; i < escaped; ++i)
+                text += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(bytes[at + i]), 2, 16, QLatin1Char('0'));
+            at += escaped;
+        } else {
+            text += letter;
+            at += length;
+        }
+        ++shown;
+    }
+    return text;
+}
+
 QStringList ReadTextLines(const QString& path, qsizetype max_line_bytes,
                           const std::function<void(const OverlongTextLine&)>& overlong) {
     const ReadFd file(path);

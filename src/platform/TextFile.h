@@ -61,6 +61,17 @@ inline constexpr int kOverlongLineHeadChars = 200;
 QStringList ReadTextLines(const QString& path, qsizetype max_line_bytes,
                           const std::function<void(const OverlongTextLine&)>& overlong);
 
+// Opens path for reading only when it is a regular file: a FIFO or a device is refused at
+// once, never waited on, and so is a folder. false, with reason set, when the file cannot be
+// opened or is no regular file.
+class QFile;
+bool OpenRegularFile(QFile& file, const QString& path, QString* reason);
+
+// Bytes of outside text as a log line may show them: valid UTF-8 as it stands, every control
+// character and every byte that is not part of valid UTF-8 as "\xNN"; cut after max_chars
+// characters with "...".
+QString EscapedLogText(QByteArrayView bytes, qsizetype max_chars);
+
 // Writes each line followed by CR LF, UTF-8, replacing the file atomically
 // (WriteFileAtomically). Throws FileError; on failure the old file is untouched.
 void WriteTextLines(const QString& path, const QStringList& lines);

@@ -90,24 +90,92 @@ RemoteCommand ParseCommandLine(const QString& line) {
     return command;
 }
 
-QStringList SplitCommandLines(const QByteArray& bytes, QStringList* skipped) {
-    QStringList lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = start;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const QByteArrayView line(bytes.constData() + start, end - start);
-        if (line.size() > kMaxCommandLineBytes) {
-            if (skipped)
-                skipped->append(DecodeTextLine(line.first(40)));
-        } else {
-            lines.append(DecodeTextLine(line));
+namespace {
+
+// Cuts bytes given in pieces into lines at CR LF, LF or CR. A line longer than
+// kMaxCommandLineBytes is dropped as it goes: only its head is kept, for the log.
+class LineSplitter {
+public:
+    LineSplitter(CommandLines& lines, QStringList* skipped) : lines_(lines), skipped_(skipped) {}
+
+    void Feed(QByteArrayView piece) {
+        const char* at = piece.begin();
+        while (at != piece.end()) {
+            if (after_cr_ && *at == '\n') {
+                after_cr_ = false;
+                ++at;
+                continue;
+            }
+            after_cr_ = false;
+            const char* end = std::find_if(at, piece.end(), [](char c) { return c == '\r' || c == '\n'; });
+            Append(QByteArrayView(at, end - at));
+            if (end == piece.end())
+                return;
+            EndLine();
+            after_cr_ = *end == '\r';
+            at = end + 1;
         }
-        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
-            ++end;
-        start = end + 1;
     }
+    // The last line, when the bytes ended without a line end.
+    void Finish() {
+        if (in_line_)
+            EndLine();
+    }
+    // Bytes of overlong lines left out, beyond the part of each that showed it too long.
+    qint64 DroppedBytes() const { return dropped_; }
+
+private:
+    static constexpr qsizetype kLoggedHeadBytes = 40;
+
+    void Append(QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return;
+        in_line_ = true;
+        if (overlong_) {
+            dropped_ += bytes.size();
+            return;
+        }
+        const qsizetype kept = std::min<qsizetype>(bytes.size(), kMaxCommandLineBytes + 1 - line_.size());
+        line_ += bytes.first(kept);
+        dropped_ += bytes.size() - kept;
+        if (line_.size() > kMaxCommandLineBytes) {
+            overlong_ = true;
+            line_.truncate(kLoggedHeadBytes);
+        }
+    }
+    void EndLine() {
+        if (overlong_) {
+            if (skipped_)
+                skipped_->append(EscapedLogText(line_, kLoggedHeadBytes));
+        } else {
+            lines_.append(line_);
+        }
+        line_.clear();
+        overlong_ = false;
+        in_line_ = false;
+    }
+
+    CommandLines& lines_;
+    QStringList* skipped_;
+    QByteArray line_;
+    bool overlong_ = false;
+    bool in_line_ = false;
+    bool after_cr_ = false;
+    qint64 dropped_ = 0;
+};
+
+void AddNote(QString* error, const QString& note) {
+    if (error)
+        *error += (error->isEmpty() ? "" : "; ") + note;
+}
+
+}  // namespace
+
+CommandLines SplitCommandLines(QByteArrayView bytes, QStringList* skipped) {
+    CommandLines lines;
+    LineSplitter splitter(lines, skipped);
+    splitter.Feed(bytes);
+    splitter.Finish();
     return lines;
 }
 
@@ -118,51 +186,60 @@ bool CommandFileInbox::HasNew() const {
     return QFileInfo::exists(FilePath()) || QFileInfo::exists(TakenPath());
 }
 
-bool CommandFileInbox::ReadTaken(QStringList& lines, QString* error) {
-    QFile file(TakenPath());
-    if (!file.open(QIODevice::ReadOnly)) {
+bool CommandFileInbox::ReadTaken(CommandLines& lines, QString* error) {
+    QFile file;
+    QString reason;
+    const auto fail = [&](const QString& why) {
         if (error)
-            *error = "Cannot read " + TakenPath() + ": " + file.errorString();
+            *error = "Cannot read " + TakenPath() + ": " + why;
         return false;
-    }
-    if (offset_ > 0 && !file.seek(offset_)) {
-        if (error)
-            *error = "Cannot read " + TakenPath() + ": " + file.errorString();
-        return false;
-    }
-    QByteArray bytes = file.read(kMaxTakeBytes);
-    if (!file.atEnd()) {
-        // Cut: a line cut in two is dropped with the rest, never run half.
-        const qsizetype end = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
-        bytes.truncate(end + 1);
-    }
-    if (bytes.isEmpty() && file.error() != QFile::NoError) {
-        if (error)
-            *error = "Cannot read " + TakenPath() + ": " + file.errorString();
-        return false;
-    }
-    offset_ = std::max<qint64>(offset_, 0) + bytes.size();
+    };
+    if (!OpenRegularFile(file, TakenPath(), &reason))
+        return fail(reason);
+    if (offset_ > 0 && !file.seek(offset_))
+        return fail(file.errorString());
+    // Read into a list of its own: after a failure nothing counts as read, and the next
+    // poll reads the same lines again, never some of them twice.
+    CommandLines read;
     QStringList skipped;
-    lines += SplitCommandLines(bytes, &skipped);
-    if (error) {
-        for (const QString& head : skipped)
-            *error += (error->isEmpty() ? "" : "; ") + QStringLiteral("A command line too long was skipped: ") + head;
-        if (!file.atEnd())
-            *error += (error->isEmpty() ? "" : "; ") + QStringLiteral("The command file is too long: its rest was dropped");
+    LineSplitter splitter(read, &skipped);
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    qint64 scanned = 0;
+    bool cut = false;
+    while (true) {
+        // The bytes of overlong lines count only against the scan limit.
+        const qint64 budget = kMaxTakeBytes - (scanned - splitter.DroppedBytes());
+        if (budget <= 0 || scanned >= kMaxScanBytes) {
+            cut = !file.atEnd();
+            break;
+        }
+        const qint64 got = file.read(piece.data(), std::min<qint64>(piece.size(), budget));
+        if (got < 0)
+            return fail(file.errorString());
+        if (got == 0)
+            break;
+        splitter.Feed(QByteArrayView(piece.constData(), got));
+        scanned += got;
     }
-    if (!file.atEnd())
-        offset_ = file.size();
+    // A line cut in two by the limit is dropped with the rest, never run half.
+    if (!cut)
+        splitter.Finish();
+    offset_ = cut ? file.size() : std::max<qint64>(offset_, 0) + scanned;
+    lines += read;
+    for (const QString& head : skipped)
+        AddNote(error, QStringLiteral("A command line too long was skipped: ") + head);
+    if (cut)
+        AddNote(error, QStringLiteral("The command file is too long: its rest was dropped"));
     return true;
 }
 
-std::optional<QStringList> CommandFileInbox::Take(QString* error) {
+std::optional<CommandLines> CommandFileInbox::Take(QString* error) {
     if (error)
         error->clear();
-    QStringList lines;
+    CommandLines lines;
     if (QFileInfo::exists(TakenPath())) {
         if (offset_ < 0) {
-            if (error)
-                *error = "A command file taken by an earlier run was dropped: " + TakenPath();
+            AddNote(error, "A command file taken by an earlier run was dropped: " + TakenPath());
         } else if (!ReadTaken(lines, error)) {
             return std::nullopt;
         }
@@ -173,22 +250,32 @@ std::optional<QStringList> CommandFileInbox::Take(QString* error) {
         }
         offset_ = -1;
     }
-    if (!QFileInfo::exists(FilePath()))
+    const QFileInfo file(FilePath());
+    if (!file.exists() && !file.isSymLink())
         return lines;
+    const auto keep_late_lines = [&]() {
+        // What came late into the old taken file is kept and runs now.
+        return lines.isEmpty() ? std::nullopt : std::optional<CommandLines>(lines);
+    };
+    if (!file.isFile()) {
+        // Never renamed or opened: a FIFO's open would wait for a writer.
+        if (error)
+            *error = "The command file is no regular file and is left alone: " + FilePath();
+        return keep_late_lines();
+    }
     if (!QFile::rename(FilePath(), TakenPath())) {
         if (error)
             *error = "Cannot take over " + FilePath();
-        // What came late into the old taken file is kept and runs now.
-        return lines.isEmpty() ? std::nullopt : std::optional<QStringList>(lines);
+        return keep_late_lines();
     }
     offset_ = 0;
     QString read_error;
     if (!ReadTaken(lines, &read_error)) {
         if (error)
             *error = read_error;
-        return lines.isEmpty() ? std::nullopt : std::optional<QStringList>(lines);
+        return keep_late_lines();
     }
-    if (error && !read_error.isEmpty())
-        *error += (error->isEmpty() ? "" : "; ") + read_error;
+    if (!read_error.isEmpty())
+        AddNote(error, read_error);
     return lines;
 }

@@ -10,6 +10,8 @@
 // once, so a bad line never makes earlier lines run again.
 #include <QByteArray>
 #include <QString>
+#include <QByteArrayView>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -39,10 +41,13 @@ struct RemoteCommand {
 // A VOL or POS number out of range is held to 0 to 100; without a number the line is Nothing.
 RemoteCommand ParseCommandLine(const QString& line);
 
-// Reads the lines of a command file (CR LF, LF or CR); a line that is not UTF-8 reads as
-// Windows-1252. Lines longer than kMaxCommandLineBytes are left out and named in skipped.
+// The lines of a command file as bytes, split at CR LF, LF or CR; the reader decodes each
+// with DecodeTextLine (a line that is not UTF-8 reads as Windows-1252) and logs it with
+// EscapedLogText. A line longer than kMaxCommandLineBytes is no command: it is never held
+// whole, it is left out, and its head is named in skipped.
 inline constexpr int kMaxCommandLineBytes = 256;
-QStringList SplitCommandLines(const QByteArray& bytes, QStringList* skipped = nullptr);
+using CommandLines = QList<QByteArray>;
+CommandLines SplitCommandLines(QByteArrayView bytes, QStringList* skipped = nullptr);
 
 class CommandFileInbox {
 public:
@@ -57,14 +62,18 @@ public:
     // The lines not read before: what came late into the taken file (which is then
     // removed), then the whole of an unread file (which becomes the taken file). nullopt,
     // with error set, when a file could not be taken or read; nothing read is lost then,
-    // and the next call tries again. At most kMaxTakeBytes are read from one file; the
-    // rest of it is dropped and named in error.
-    std::optional<QStringList> Take(QString* error);
+    // and the next call tries again. Only a regular file is taken: a folder, a FIFO or a
+    // device named "CmdList" is left alone and named in error, never opened. error also
+    // names, with a line they hold, what was read but not taken: the overlong lines
+    // skipped, and the rest of a file beyond kMaxTakeBytes (the bytes of overlong lines
+    // not counted) or kMaxScanBytes.
+    std::optional<CommandLines> Take(QString* error);
     static constexpr qint64 kMaxTakeBytes = 256 * 1024;
+    static constexpr qint64 kMaxScanBytes = 64 * 1024 * 1024;
 
 private:
     // Reads the taken file from offset_; false on a read failure.
-    bool ReadTaken(QStringList& lines, QString* error);
+    bool ReadTaken(CommandLines& lines, QString* error);
 
     QString folder_;
     QString file_name_;

@@ -35,6 +35,12 @@ void ReportUnreadable(const QString& path, const FileError& error) {
                     ErrorMsg);
 }
 
+// Only a file read whole, with a sound header, is written back: no line it held is lost,
+// and a damaged file stays as it is for the user to look at.
+bool MayWriteBack(const SavedPlayListContents& contents) {
+    return contents.read_whole && contents.header_problem.isEmpty() && !contents.header_line.isEmpty();
+}
+
 }  // namespace
 
 SavedPlayLists::SavedPlayLists(LibraryDatabase& db, PlayList& list, PlayListTracks& tracks, PlayListPlayer& player,
@@ -98,7 +104,7 @@ void SavedPlayLists::GetSavedPlayLists() {
         }
         if (!contents.header_problem.isEmpty())
             WriteEventLog("Playlist " + Quoted(line.caption) + ": " + contents.header_problem);
-        if (contents.old_separators && contents.read_whole) {
+        if (contents.old_separators && MayWriteBack(contents)) {
             try {
                 WriteSavedPlayListLines(path, contents.header_line, contents.key_lines);
             } catch (const FileError& error) {
@@ -203,8 +209,7 @@ void SavedPlayLists::LoadUserPlayList(const QString& name) {
         if (key != line) cleaned = true;
         if (!key.isEmpty()) keys.append(key);
     }
-    // Only a file read whole is written back, so no line it held is lost.
-    if ((cleaned || contents.old_separators) && contents.read_whole && !contents.header_line.isEmpty()) {
+    if ((cleaned || contents.old_separators) && MayWriteBack(contents)) {
         try {
             WriteSavedPlayListLines(path, contents.header_line, keys);
         } catch (const FileError& error) {

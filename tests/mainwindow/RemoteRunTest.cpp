@@ -10,6 +10,7 @@
 #include "platform/WindowMessages.h"
 #include "player/DeckRig.h"
 #include "player/PlayList.h"
+#include "player/RemoteCommands.h"
 #include "player/SavedPlayListFile.h"
 #include "library/RecordFields.h"
 #include "mainwindow/WindowFixtures.h"
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -157,6 +160,28 @@ TEST_F(RemoteRunTest, TheCommandFileRunsOnThePlayerTickAndEachLineOnlyOnce) {
     EXPECT_EQ(PlayListKeys(*run).size(), 3) << "no earlier line ran again";
     EXPECT_FALSE(QFileInfo::exists(program_ + "/CmdList.taken"));
     EXPECT_TRUE(ReadUserFile("EventLog.txt").contains("Remote command line ignored: VOL x"));
+}
+
+TEST_F(RemoteRunTest, ACommandFileThatIsNoFileIsLeftAloneAndLoggedOnceAndOddBytesAreEscaped) {
+    auto run = StartRun();
+    run->Settings().Remote.EnableCmdCheck = true;
+    run->Settings().Remote.CmdCheckInterval = 1;
+    const QString path = program_ + "/CmdList";
+    // Opening a FIFO would wait for a writer and hold the window thread.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    Ticks(*run, 4);
+    EXPECT_TRUE(QFileInfo(path).exists());
+    const auto count = [this](const char* text) { return ReadUserFile("EventLog.txt").count(text); };
+    EXPECT_EQ(count("no regular file and is left alone"), 1);
+
+    ASSERT_TRUE(QFile::remove(path));
+    WriteCommandFile(QByteArray("\x01\xff\xfe\0Z\r\n", 6) + QByteArray(kMaxCommandLineBytes + 1, 'q') + "\r\nRN\r\n");
+    Ticks(*run, 2);
+    EXPECT_TRUE(run->Player()->Session().RepeatOn()) << "the line after the overlong one ran";
+    const QByteArray log = ReadUserFile("EventLog.txt");
+    EXPECT_TRUE(log.contains("Remote command line ignored: \\x01\\xff\\xfe\\x00Z")) << log.toStdString();
+    EXPECT_FALSE(log.contains('\x01'));
+    EXPECT_FALSE(log.contains('\0'));
 }
 
 TEST_F(RemoteRunTest, TheRemoteButtonStartsTheRemoteAndPowerDownClosesIt) {

@@ -133,6 +133,28 @@ TEST(TextFileTest, SplitTextLinesAcceptsEveryLineEnd) {
     }
 }
 
+TEST(TextFileTest, EscapedLogTextShowsOnlyPrintableUtf8) {
+    struct Row {
+        QByteArray bytes;
+        qsizetype max_chars;
+        const char* shown;  // UTF-8
+    };
+    const Row rows[] = {
+        {"VOL 5", 40, "VOL 5"},
+        {"caf\xc3\xa9 \xe2\x82\xac", 40, "caf\xc3\xa9 \xe2\x82\xac"},
+        {QByteArray("a\0b\tc\x7f", 6), 40, "a\\x00b\\x09c\\x7f"},
+        {"\xe9t\xe9", 40, "\\xe9t\\xe9"},                       // Windows-1252, not UTF-8
+        {"\xc2\x85|\xed\xa0\x80|\xe0\x80\xaf", 40, "\\xc2\\x85|\\xed\\xa0\\x80|\\xe0\\x80\\xaf"},  // C1, surrogate, overlong
+        {"\xf0\x9f\x8e\xb5 cut \xe2\x82", 40, "\xf0\x9f\x8e\xb5 cut \\xe2\\x82"},
+        {"abcdef", 3, "abc..."},
+        {"\x01\x02\x03\x04", 2, "\\x01\\x02..."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown);
+        EXPECT_EQ(EscapedLogText(row.bytes, row.max_chars), QString::fromUtf8(row.shown));
+    }
+}
+
 TEST(TextFileTest, WriteThenReadKeepsLinesAsUtf8WithCrLf) {
     ScratchDir dir;
     const QString path = dir.file("list.txt");

@@ -4,9 +4,12 @@
 #include "platform/AppendFile.h"
 #include "support/ScratchDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,9 +72,10 @@ TEST(RemoteCommandLine, EachFormGivesItsCommand) {
 TEST(RemoteCommandLine, LinesSplitAtAnyLineEndAndOverlongOnesAreLeftOut) {
     QStringList skipped;
     const QByteArray bytes = "F8\r\nVOL 5\nRN\r" + QByteArray(kMaxCommandLineBytes + 1, 'X') + "\r\n\xe9\r\n";
-    EXPECT_EQ(SplitCommandLines(bytes, &skipped), (QStringList{"F8", "VOL 5", "RN", QString::fromLatin1("\xe9")}));
+    EXPECT_EQ(SplitCommandLines(bytes, &skipped), (CommandLines{"F8", "VOL 5", "RN", "\xe9"}));
     ASSERT_EQ(skipped.size(), 1);
     EXPECT_TRUE(skipped[0].startsWith("XXXX"));
+    EXPECT_EQ(SplitCommandLines("a\r\rb\n\r\n"), (CommandLines{"a", "", "b", ""}));
 }
 
 class CommandFileInboxTest : public ::testing::Test {
@@ -86,11 +90,11 @@ TEST_F(CommandFileInboxTest, EachLineIsTakenOnceAndNothingWrittenMeanwhileIsLost
     CommandFileInbox inbox(Folder());
     QString error;
     EXPECT_FALSE(inbox.HasNew());
-    ASSERT_EQ(inbox.Take(&error), QStringList());
+    ASSERT_EQ(inbox.Take(&error), CommandLines());
 
     Append(inbox.FilePath(), "F8\r\nVOL 40\r\n");
     ASSERT_TRUE(inbox.HasNew());
-    EXPECT_EQ(inbox.Take(&error), (QStringList{"F8", "VOL 40"}));
+    EXPECT_EQ(inbox.Take(&error), (CommandLines{"F8", "VOL 40"}));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(inbox.FilePath())) << "taken over";
 
@@ -98,8 +102,8 @@ TEST_F(CommandFileInboxTest, EachLineIsTakenOnceAndNothingWrittenMeanwhileIsLost
     Append(inbox.TakenPath(), "RN\r\n");
     Append(inbox.FilePath(), "SF\r\n");
     ASSERT_TRUE(inbox.HasNew());
-    EXPECT_EQ(inbox.Take(&error), (QStringList{"RN", "SF"})) << "the late line and the new file, none twice";
-    EXPECT_EQ(inbox.Take(&error), QStringList()) << "the taken file is looked at once more, then removed";
+    EXPECT_EQ(inbox.Take(&error), (CommandLines{"RN", "SF"})) << "the late line and the new file, none twice";
+    EXPECT_EQ(inbox.Take(&error), CommandLines()) << "the taken file is looked at once more, then removed";
     EXPECT_FALSE(inbox.HasNew());
     EXPECT_FALSE(QFileInfo::exists(inbox.TakenPath()));
 }
@@ -112,13 +116,51 @@ TEST_F(CommandFileInboxTest, AFileTakenByAnEarlierRunNeverRunsAgainAndAHugeFileI
     Append(Folder() + "CmdList", huge);
     CommandFileInbox inbox(Folder());
     QString error;
-    const std::optional<QStringList> lines = inbox.Take(&error);
+    const std::optional<CommandLines> lines = inbox.Take(&error);
     ASSERT_TRUE(lines.has_value());
     EXPECT_FALSE(lines->contains("^P")) << "the earlier run's file is dropped";
     EXPECT_LT(lines->size(), huge.count('\n'));
     EXPECT_TRUE(error.contains("earlier run")) << error.toStdString();
     EXPECT_TRUE(error.contains("too long")) << error.toStdString();
-    EXPECT_EQ(inbox.Take(&error), QStringList()) << "the cut rest is not read later";
+    EXPECT_EQ(inbox.Take(&error), CommandLines()) << "the cut rest is not read later";
+}
+
+TEST_F(CommandFileInboxTest, AnOverlongLineIsSkippedToItsEndAndTheLinesAfterItRun) {
+    for (const qint64 length : {qint64(kMaxCommandLineBytes) + 1, CommandFileInbox::kMaxTakeBytes + 70000}) {
+        SCOPED_TRACE(length);
+        CommandFileInbox inbox(Folder());
+        Append(inbox.FilePath(), "F8\r\n" + QByteArray(length, '\x01') + "\r\nRN\r\nSF");
+        QString error;
+        EXPECT_EQ(inbox.Take(&error), (CommandLines{"F8", "RN", "SF"}));
+        EXPECT_TRUE(error.contains("too long was skipped: \\x01\\x01")) << error.toStdString();
+        EXPECT_FALSE(error.contains("rest was dropped")) << error.toStdString();
+        EXPECT_EQ(inbox.Take(&error), CommandLines());
+    }
+}
+
+TEST_F(CommandFileInboxTest, OnlyARegularFileIsTakenAndNothingElseIsEverWaitedOn) {
+    CommandFileInbox inbox(Folder());
+    QString error;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(inbox.FilePath()).constData(), 0600), 0);
+    ASSERT_TRUE(inbox.HasNew());
+    EXPECT_FALSE(inbox.Take(&error).has_value());
+    EXPECT_TRUE(error.contains("no regular file")) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(inbox.FilePath()).exists()) << "left alone";
+    ASSERT_TRUE(QFile::remove(inbox.FilePath()));
+
+    ASSERT_TRUE(QDir().mkdir(inbox.FilePath()));
+    EXPECT_FALSE(inbox.Take(&error).has_value());
+    EXPECT_TRUE(error.contains("no regular file")) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(inbox.FilePath()).isDir());
+    ASSERT_TRUE(QDir().rmdir(inbox.FilePath()));
+
+    // A FIFO put in place of the taken file is refused at once as well.
+    Append(inbox.FilePath(), "F8\r\n");
+    ASSERT_EQ(inbox.Take(&error), (CommandLines{"F8"}));
+    ASSERT_TRUE(QFile::remove(inbox.TakenPath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(inbox.TakenPath()).constData(), 0600), 0);
+    EXPECT_FALSE(inbox.Take(&error).has_value());
+    EXPECT_TRUE(error.contains("Not a regular file")) << error.toStdString();
 }
 
 }  // namespace

@@ -166,9 +166,14 @@ TEST_F(SavedPlayListsTest, LoadingCleansKeyLinesAndListingConvertsOldHeaders) {
     EXPECT_EQ(PlayListKeys(), QStringList{keys[0]});
     EXPECT_EQ(scratch.read("Long.vll"), longer);
 
-    // A damaged header still gives its keys, with the reason to read.
-    scratch.write("Damaged.vll", ("0\t1:00\r\n" + keys[1] + "\r\n").toUtf8());
+    // A damaged header still gives its keys, with the reason to read; the file, old
+    // separators and unclean keys included, is left as it is for the user.
+    const QByteArray damaged = ("0|1:00\r\n" + keys[1].toLower() + "\t\r\n").toUtf8();
+    scratch.write("Damaged.vll", damaged);
+    saved.GetSavedPlayLists();
+    EXPECT_EQ(scratch.read("Damaged.vll"), damaged) << "listing";
     saved.LoadUserPlayList("Damaged");
+    EXPECT_EQ(scratch.read("Damaged.vll"), damaged) << "loading";
     EXPECT_EQ(list.Count(), 2);
     EXPECT_TRUE(TheTempMessages().Text().contains("damaged header")) << TheTempMessages().Text().toStdString();
     saved.LoadUserPlayList("Missing");
