@@ -535,6 +535,13 @@ TEST_F(AccessoriesRunTest, AVISPluginDrawsTheSoundInItsOwnDockedWindow) {
 
     window.move(window.pos() + QPoint(-25, 40));
     EXPECT_TRUE(OverPanel(*vis, *panel)) << "it moves with the main window";
+    // Another layout shifts the player panel, and the slot with it.
+    SkinnedFrame& frame = window.Frame();
+    frame.SetScreenSource([] { return ScreenGeometry{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1000)}; });
+    const QPoint in_window = panel->mapTo(&window, QPoint(0, 0));
+    frame.SetWidth(window.width() >= 1024 ? 640 : 1024);
+    ASSERT_NE(panel->mapTo(&window, QPoint(0, 0)), in_window);
+    EXPECT_TRUE(OverPanel(*vis, *panel)) << "it follows its panel";
     accessories.Slots().SelectNextVisual(0);
     EXPECT_FALSE(vis->isVisible()) << "its panel waits in the holder";
     TurnSlot1To(*run, "VISPnl");
