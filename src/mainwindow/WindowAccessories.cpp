@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRasterWindow>
 #include <QThread>
 #include <QTimer>
 
@@ -52,18 +53,31 @@ private:
     std::function<void(QObject*, QEvent*)> seen_;
 };
 
-// The window the VIS module plays in; closing it ends the module, Escape brings it back
-// from covering the screen.
-class VisWindow : public QWidget {
+// The native window the VIS module plays in: its id is the module's parent, and it
+// shows the frames the module draws on its canvas (black before the first). Closing it
+// ends the module, Escape brings it back from covering the screen.
+class VisWindow : public QRasterWindow {
 public:
-    VisWindow(std::function<void()> closed, std::function<void()> escaped)
-        : QWidget(nullptr, Qt::Window), closed_(std::move(closed)), escaped_(std::move(escaped)) {
+    VisWindow(VisCanvas& canvas, QWindow* parent, std::function<void()> closed, std::function<void()> escaped)
+        : QRasterWindow(parent), canvas_(canvas), closed_(std::move(closed)), escaped_(std::move(escaped)) {
         setObjectName(QStringLiteral("VISWindow"));
-        setAttribute(Qt::WA_DeleteOnClose, false);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect area(QPoint(0, 0), size());
+        const VisCanvas::Frame frame = canvas_.LastFrame();
+        if (frame.pixels.empty()) {
+            painter.fillRect(area, Qt::black);
+            return;
+        }
+        // A frame drawn before a resize is stretched until the next one comes.
+        const QImage picture(reinterpret_cast<const uchar*>(frame.pixels.data()), frame.width, frame.height,
+                             frame.width * 4, QImage::Format_RGB32);
+        painter.drawImage(area, picture);
+    }
+    void resizeEvent(QResizeEvent*) override { canvas_.SetSize(width(), height()); }
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         QTimer::singleShot(0, this, [this] { closed_(); });
@@ -72,10 +86,11 @@ protected:
         if (event->key() == Qt::Key_Escape)
             escaped_();
         else
-            QWidget::keyPressEvent(event);
+            QRasterWindow::keyPressEvent(event);
     }
 
 private:
+    VisCanvas& canvas_;
     std::function<void()> closed_;
     std::function<void()> escaped_;
 };
@@ -89,7 +104,10 @@ WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, Pl
       clock_panel_(new ClockPanel(window.Frame().ToyBox())),
       switch_btn_(new QPushButton(window.Frame().PlayerPnl())), switch_led_(new QWidget(window.Frame().PlayerPnl())),
       clock_(settings.Clock, player.Session().State, *clock_panel_, *this),
-      loader_(settings, *this, dsp_, vis_, ProgramFolder) {
+      loader_(settings, *this, dsp_, vis_, ProgramFolder), vis_frames_([this](unsigned) {
+          if (auto* shown = qobject_cast<QPaintDeviceWindow*>(vis_window_.data()))
+              shown->update();
+      }) {
     clock_panel_->SetClock(&clock_);
     pitch_panel_ = new MasterPitchPanel(player.PlayerDecks().PitchControl, window.Frame().ToyBox());
     if (master_equaliser) {
@@ -107,6 +125,8 @@ WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, Pl
         if (earlier_layout_changed_)
             earlier_layout_changed_();
         slots_->LayoutChanged();
+        // The panel may have moved with its slot.
+        SetVISPosition();
     };
     switch_btn_->setObjectName(QStringLiteral("TimeSwitchBtn"));
     switch_btn_->setGeometry(kSwitchButtonPlace);
@@ -124,6 +144,8 @@ WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, Pl
     player_.PlayerDecks().AppendStage(&vis_);
     player_.PlayerDecks().AppendStage(&spectrum_);
     player_.Session().Loader.SetDsp(this);
+    // No module runs yet; the render thread calls this after each frame.
+    vis_.Canvas().Presented = [this] { vis_frames_.Set(1); };
 
     window_.Launchers().SetLogDisplayMaker([this]() -> QWidget* {
         return new TLogDisplayForm(&window_, [this](int key, Qt::KeyboardModifiers modifiers) {
@@ -283,6 +305,28 @@ void WindowAccessories::HideSettingsWindow() {}
 
 void* WindowAccessories::MainWindowHandle() const { return reinterpret_cast<void*>(window_.winId()); }
 
+void* WindowAccessories::MakeVISWindow() {
+    if (!vis_window_) {
+        // Made where it will show first, so its id never changes hands.
+        QWindow* parent = nullptr;
+        if (!settings_.Plugin.FloatVIS) {
+            window_.winId();
+            parent = window_.windowHandle();
+        }
+        vis_window_ = new VisWindow(vis_.Canvas(), parent, [this] { EndVIS(); }, [this] { RestoreVISWindow(); });
+    }
+    return reinterpret_cast<void*>(vis_window_->winId());
+}
+
+void WindowAccessories::DropVISWindow() {
+    if (!vis_window_)
+        return;
+    // Later: its own close may be what ended the module.
+    vis_window_->hide();
+    vis_window_->deleteLater();
+    vis_window_ = nullptr;
+}
+
 bool WindowAccessories::StartUpOver() const { return window_.Frame().StartUpOver; }
 
 // The VIS panel shows while a visual slot holds it.
@@ -305,13 +349,8 @@ void WindowAccessories::LoadVISPluginBtnClick() {
 }
 
 void WindowAccessories::VISLoaded() {
-    if (!vis_.Running())
-        return;
-    if (vis_window_) {
-        vis_window_->deleteLater();
-        vis_window_ = nullptr;
-    }
-    VISPluginPlugInActivate();
+    if (vis_.Running())
+        VISPluginPlugInActivate();
 }
 
 void WindowAccessories::EndVIS() {
@@ -322,9 +361,10 @@ void WindowAccessories::EndVIS() {
 }
 
 void WindowAccessories::VISPluginPlugInActivate() {
-    vis_window_ = new VisWindow([this] { EndVIS(); }, [this] { RestoreVISWindow(); });
-    vis_window_->setWindowTitle(vis_.Description());
+    MakeVISWindow();
+    vis_window_->setTitle(vis_.Description());
     if (settings_.Plugin.FloatVIS) {
+        FloatVISWindow();
         vis_window_->resize(kFloatingVisSize);
         vis_window_->show();
     } else {
@@ -342,31 +382,51 @@ void WindowAccessories::VISPluginPlugInQuit() {
     vis_poll_->stop();
     if (vis_window_) {
         ShowTempMessage(QStringLiteral("Plugin deactivated"), 2, 1, MsgAlign::Centre, InfoMsg);
-        // Later: its own close may be what ended the module.
-        vis_window_->hide();
-        vis_window_->deleteLater();
-        vis_window_ = nullptr;
+        DropVISWindow();
     }
     settings_.Plugin.VISName.clear();
 }
 
 void WindowAccessories::SetVISPosition() {
     QWidget* panel = slots_ ? slots_->VISPnl() : nullptr;
-    if (settings_.Plugin.FloatVIS || !vis_window_ || !panel || slots_->SlotOf(panel) < 0)
+    if (settings_.Plugin.FloatVIS || !vis_window_ || !panel)
         return;
-    // A plain pop-up without a frame over the panel.
+    if (slots_->SlotOf(panel) < 0) {
+        // Its panel waits in the holder: it would cover another visual.
+        if (vis_window_->parent())
+            vis_window_->hide();
+        return;
+    }
+    // A native child of the main window without a frame over the panel, so it moves
+    // with the main window by itself.
+    window_.winId();
+    QWindow* main = window_.windowHandle();
+    if (vis_window_->parent() != main)
+        vis_window_->setParent(main);
     const Qt::WindowFlags docked = Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
-    if (vis_window_->windowFlags() != docked)
-        vis_window_->setWindowFlags(docked);
-    vis_window_->setGeometry(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()));
+    if (vis_window_->flags() != docked)
+        vis_window_->setFlags(docked);
+    vis_window_->setGeometry(QRect(panel->mapTo(&window_, QPoint(0, 0)), panel->size()));
     vis_window_->show();
+}
+
+void WindowAccessories::FloatVISWindow() {
+    if (!vis_window_->parent()) {
+        vis_window_->setFlags(Qt::Window);
+        return;
+    }
+    // It stays where it was docked.
+    const QPoint at = vis_window_->mapToGlobal(QPoint(0, 0));
+    vis_window_->setParent(nullptr);
+    vis_window_->setFlags(Qt::Window);
+    vis_window_->setPosition(at);
 }
 
 void WindowAccessories::RestoreVISWindow() {
     if (!vis_window_)
         return;
     if (settings_.Plugin.FloatVIS) {
-        vis_window_->setWindowFlags(Qt::Window);
+        FloatVISWindow();
         vis_window_->showNormal();
         vis_window_->resize(kFloatingVisSize);
     } else {
@@ -380,7 +440,7 @@ void WindowAccessories::FloatVISCBClick(bool on) {
     if (!vis_window_)
         return;
     if (on) {
-        vis_window_->setWindowFlags(Qt::Window);
+        FloatVISWindow();
         vis_window_->show();
     } else {
         SetVISPosition();
@@ -392,7 +452,7 @@ void WindowAccessories::ApplicationEventsMinimize() {
         return;
     vis_window_->showNormal();
     vis_window_->raise();
-    vis_window_->activateWindow();
+    vis_window_->requestActivate();
 }
 
 void WindowAccessories::RepaintMainWindow() { window_.repaint(); }

@@ -13,10 +13,12 @@
 #include "player/TrackLoader.h"
 #include "mainwindow/visuals/ClockPanel.h"
 #include "mainwindow/visuals/VisualSlots.h"
+#include "platform/audio/EventMask.h"
 #include "platform/audio/Spectrum.h"
 
 #include <QPointer>
 #include <QString>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -58,8 +60,9 @@ public:
     QPushButton* LoadVISPluginBtn() const;
     QPushButton* CloseVISBtn() const;
     QCheckBox* FloatVISCB() const;
-    // The VIS plug-in's window while one runs, else null.
-    QWidget* VISWindow() const { return vis_window_; }
+    // The VIS plug-in's own native window while one runs, else null: a child of the main
+    // window while docked, a top-level window while floating.
+    QWindow* VISWindow() const { return vis_window_; }
     // The start-up step: the plug-ins to load at start.
     void LoadAtStart();
 
@@ -110,6 +113,8 @@ private:
     QString ChoosePluginFile(const QString& title, const QString& folder, const QString& filter) override;
     void HideSettingsWindow() override;
     void* MainWindowHandle() const override;
+    void* MakeVISWindow() override;
+    void DropVISWindow() override;
     bool StartUpOver() const override;
     bool VISPanelShown() const override;
     void RepaintMainWindow() override;
@@ -122,6 +127,8 @@ private:
     // After a load: the started module's activation.
     void VISLoaded();
     void FloatVISCBClick(bool on);
+    // The VIS window becomes a top-level window where it shows.
+    void FloatVISWindow();
 
     TMainForm& window_;
     WindowPlayer& player_;
@@ -144,7 +151,9 @@ private:
     QPointer<QPushButton> load_vis_btn_;
     QPointer<QPushButton> close_vis_btn_;
     QPointer<QCheckBox> float_vis_cb_;
-    QPointer<QWidget> vis_window_;
+    QPointer<QWindow> vis_window_;
+    // A frame the VIS module presented reaches its window.
+    EventMask vis_frames_;
     // Watches the main window and the VIS panel for moves, resizes and minimising, and
     // the running VIS module for its end.
     std::unique_ptr<QObject> watcher_;

@@ -46,6 +46,7 @@ bool PluginFile<Header, Module>::Open(const QString& path, std::initializer_list
             break;
         modules_.push_back(module);
     }
+    version_ = header->version;
     library_ = std::move(library);
     return true;
 }
@@ -152,6 +153,10 @@ bool VisPluginHost::StartModule() {
         return false;
     module->sample_rate = kSampleRate;
     module->channels = kChannels;
+    canvas_.Clear();
+    // Any other module's struct may end before the field.
+    if (HeaderVersion() == VELORAND_VIS_CANVAS_VERSION)
+        module->canvas = canvas_.Interface();
     quit_asked_.store(false);
     module_ = module;
     thread_ = std::jthread([this](std::stop_token stop) { RenderLoop(stop); });

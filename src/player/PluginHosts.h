@@ -8,6 +8,7 @@
 #include "platform/SharedLibrary.h"
 #include "platform/audio/AudioStage.h"
 #include "player/PluginInterface.h"
+#include "player/VisCanvas.h"
 
 #include <QString>
 
@@ -28,6 +29,8 @@ public:
     void SetParentWindow(void* window) { parent_ = window; }
     // The module the next StartModule starts.
     void SelectModule(int index) { selected_ = index; }
+    // The version the open file's header gives.
+    int HeaderVersion() const { return version_; }
 
 protected:
     // Closes any open file, then opens path and asks the first of the header functions it
@@ -38,6 +41,7 @@ protected:
     // The modules forgotten and the file closed.
     void Forget() {
         modules_.clear();
+        version_ = 0;
         library_.Close();
     }
     // The selected module; null when there is none.
@@ -51,6 +55,7 @@ private:
     SharedLibrary library_;
     std::vector<Module*> modules_;
     int selected_ = 0;
+    int version_ = 0;
 };
 
 class DspPluginHost : public AudioStage, public PluginFile<VelorandDspHeader, VelorandDspModule> {
@@ -103,6 +108,8 @@ public:
     // The module asked to quit from its render call (the host then stops it).
     bool QuitAsked() const { return quit_asked_.load(); }
     QString Description() const;
+    // What the running module draws in, when its header knows the canvas.
+    VisCanvas& Canvas() { return canvas_; }
 
     // AudioStage overrides: keeps the latest sound for the renders, passes it on unchanged.
     std::span<const float> Process(std::span<const float> input) noexcept override;
@@ -110,6 +117,7 @@ public:
 private:
     void RenderLoop(std::stop_token stop);
 
+    VisCanvas canvas_;
     VelorandVisModule* module_ = nullptr;
     std::atomic<bool> quit_asked_{false};
     std::mutex sound_mutex_;

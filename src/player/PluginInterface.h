@@ -41,9 +41,26 @@ typedef VelorandDspHeader* (*VelorandDspHeaderFunction2)(void* parent_window);
 
 #define VELORAND_VIS_POINTS 576
 
+/* A header of exactly this version has modules with the canvas field. */
+#define VELORAND_VIS_CANVAS_VERSION 2
+
+/* The picture the player shows in a visualisation module's window, for a module that
+ * draws without a window system of its own (the player may run without a display).
+ * Called from the render thread only, within render. */
+typedef struct VelorandVisCanvas {
+    /* The pixels of the next frame, *height lines of *stride pixels, each 0xffRRGGBB;
+     * *width and *height are the window's. They hold an older frame, so a module draws
+     * every pixel, and stay valid until present. Null while the window has no size. */
+    unsigned int* (*begin_frame)(struct VelorandVisCanvas* canvas, int* width, int* height, int* stride);
+    /* Shows the frame drawn since begin_frame. */
+    void (*present)(struct VelorandVisCanvas* canvas);
+    void* host;
+} VelorandVisCanvas;
+
 /* A visualisation module: the player fills the sound data before each render call. */
 typedef struct VelorandVisModule {
     const char* description;
+    /* set by the player before init: the platform id of the window made for the module */
     void* parent_window;
     void* library;
     int sample_rate;
@@ -59,6 +76,9 @@ typedef struct VelorandVisModule {
     int (*render)(struct VelorandVisModule* module); /* 0 to go on, else it quits */
     void (*quit)(struct VelorandVisModule* module);
     void* user_data;
+    /* Only in modules of a header of version VELORAND_VIS_CANVAS_VERSION: set by the
+     * player before init. */
+    VelorandVisCanvas* canvas;
 } VelorandVisModule;
 
 typedef struct VelorandVisHeader {

@@ -5,10 +5,11 @@
 
 namespace {
 
-// Opens the file, selects module 0 and starts it. Only a module that started counts as
-// loaded; a file without modules is closed without a word.
-template <typename Host>
-bool StartPluginFile(Host& host, const QString& path, void* parent) {
+// Opens the file, selects module 0 and starts it with the parent window parent() gives.
+// Only a module that started counts as loaded; a file without modules is closed without
+// a word.
+template <typename Host, typename Parent>
+bool StartPluginFile(Host& host, const QString& path, const Parent& parent) {
     QString error;
     if (path.isEmpty() || !host.OpenFile(path, &error)) {
         WriteEventLog(QStringLiteral("Error Loading Plugin ") + path);
@@ -18,7 +19,7 @@ bool StartPluginFile(Host& host, const QString& path, void* parent) {
         host.CloseFile();
         return false;
     }
-    host.SetParentWindow(parent);
+    host.SetParentWindow(parent());
     host.SelectModule(0);
     if (!host.StartModule()) {
         host.CloseFile();
@@ -35,7 +36,9 @@ PluginLoader::PluginLoader(MainSettings& settings, PluginRun& run, DspPluginHost
                            const QString& program_folder)
     : settings_(settings), run_(run), dsp_(dsp), vis_(vis), folder_(program_folder + QStringLiteral("/Plugins")) {}
 
-bool PluginLoader::LoadDSPFile(const QString& path) { return StartPluginFile(dsp_, path, run_.MainWindowHandle()); }
+bool PluginLoader::LoadDSPFile(const QString& path) {
+    return StartPluginFile(dsp_, path, [this] { return run_.MainWindowHandle(); });
+}
 
 bool PluginLoader::LoadDSPPlugin(const QString& path) {
     EndDSP();
@@ -89,10 +92,13 @@ void PluginLoader::EnDisDSP() {
 }
 
 bool PluginLoader::LoadVISFile(const QString& path) {
+    run_.DropVISWindow();
     if (!run_.VISPanelShown() && !settings_.Plugin.FloatVIS)
         return false;
-    if (!StartPluginFile(vis_, path, run_.MainWindowHandle()))
+    if (!StartPluginFile(vis_, path, [this] { return run_.MakeVISWindow(); })) {
+        run_.DropVISWindow();
         return false;
+    }
     settings_.Plugin.VISName = path;
     ShowTempMessage(QStringLiteral("Initializing VIS Plugin"), TempMsgForever, 1, MsgAlign::Centre, InfoMsg);
     run_.RepaintMainWindow();

@@ -32,8 +32,13 @@ public:
     // The open dialog; an empty text when cancelled.
     virtual QString ChoosePluginFile(const QString& title, const QString& folder, const QString& filter) = 0;
     virtual void HideSettingsWindow() = 0;
-    // The main window's platform handle, the plug-ins' parent.
+    // The main window's platform handle, the effect plug-in's parent.
     virtual void* MainWindowHandle() const = 0;
+    // The window of the VIS module's own, made when there is none (it shows when the
+    // module activates): its platform handle, the module's parent.
+    virtual void* MakeVISWindow() = 0;
+    // The VIS window, if any, goes without a word.
+    virtual void DropVISWindow() = 0;
     // The start-up has ended.
     virtual bool StartUpOver() const = 0;
     // The VIS panel shows in a visual slot.

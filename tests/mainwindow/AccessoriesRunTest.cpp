@@ -19,6 +19,7 @@
 #include "mainwindow/MaintenancePanel.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/SharedLibrary.h"
 #include "platform/audio/AudioStage.h"
 #include "platform/audio/WaveOutDevice.h"
 #include "player/DeckRig.h"
@@ -30,8 +31,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -76,6 +79,33 @@ protected:
         ASSERT_EQ(Shown(run, 0), name);
     }
     QString Log() const { return QString::fromUtf8(ReadUserFile("EventLog.txt")); }
+    // The test visualisation in the program's "Plugins" folder.
+    QString CopyVISPlugin() {
+        QDir().mkpath(program_ + "/Plugins");
+        const QString plugin = program_ + "/Plugins/VISCount.so";
+        EXPECT_TRUE(QFile::copy(VELORAND_TEST_PLUGINS "/VISCount.so", plugin));
+        return plugin;
+    }
+    // The window covers the panel on the screen, once the window system has moved it.
+    static bool OverPanel(const QWindow& window, const QWidget& panel) {
+        return WaitFor([&] {
+            return window.mapToGlobal(QPoint(0, 0)) == panel.mapToGlobal(QPoint(0, 0)) && window.size() == panel.size();
+        }, 2000);
+    }
+    // What the window shows on the screen.
+    static QImage Pixels(QWindow& window) { return window.screen()->grabWindow(window.winId()).toImage(); }
+    // The one row of column x that is not black; -1 when none or more are.
+    static int LitRow(const QImage& picture, int x) {
+        int lit = -1;
+        for (int y = 0; y < picture.height() && x < picture.width(); ++y) {
+            if (picture.pixel(x, y) == QColor(Qt::black).rgb())
+                continue;
+            if (lit >= 0)
+                return -1;
+            lit = y;
+        }
+        return lit;
+    }
     static QString Shown(ProgramRun& run, int slot) {
         QWidget* visual = run.Accessories()->Slots().Shown(slot);
         return visual ? visual->objectName() : QString();
@@ -421,9 +451,7 @@ TEST_F(AccessoriesRunTest, TheEqualisersSpectrumShowsThePlayedToneAndSwitchesIts
 // "Floating" it stays put and stays up while the main window is minimised; Ctrl+Q first
 // restores the minimised window, then ends the plug-in.
 TEST_F(AccessoriesRunTest, AVISPluginsWindowDocksOrFloatsAndCtrlQEndsIt) {
-    QDir().mkpath(program_ + "/Plugins");
-    const QString plugin = program_ + "/Plugins/VISCount.so";
-    ASSERT_TRUE(QFile::copy(VELORAND_TEST_PLUGINS "/VISCount.so", plugin));
+    const QString plugin = CopyVISPlugin();
     auto run = StartRun();
     WindowAccessories& accessories = *run->Accessories();
     TMainForm& window = *run->Window();
@@ -436,25 +464,30 @@ TEST_F(AccessoriesRunTest, AVISPluginsWindowDocksOrFloatsAndCtrlQEndsIt) {
     TurnSlot1To(*run, "VISPnl");
     accessories.LoadVISPluginBtn()->click();
     ASSERT_TRUE(accessories.VISPlugin().Running());
-    QPointer<QWidget> vis = accessories.VISWindow();
+    QPointer<QWindow> vis = accessories.VISWindow();
     ASSERT_TRUE(vis);
     EXPECT_EQ(TheTempMessages().Text(), "\"Counter\" plugin activated");
     EXPECT_TRUE(Log().contains("Loaded Plugin " + plugin));
     QWidget* panel = accessories.Slots().VISPnl();
     EXPECT_TRUE(vis->isVisible());
-    EXPECT_TRUE(vis->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(vis->geometry(), QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()));
+    EXPECT_EQ(vis->parent(), window.windowHandle()) << "a native child of the main window";
+    EXPECT_TRUE(vis->flags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(OverPanel(*vis, *panel));
+    const QPoint docked_at = vis->mapToGlobal(QPoint(0, 0));
     window.move(window.pos() + QPoint(30, 20));
-    EXPECT_EQ(vis->geometry(), QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size())) << "docked: it follows";
+    EXPECT_TRUE(OverPanel(*vis, *panel)) << "docked: it follows";
+    EXPECT_NE(vis->mapToGlobal(QPoint(0, 0)), docked_at);
 
     accessories.FloatVISCB()->click();
     EXPECT_TRUE(run->Settings().Plugin.FloatVIS);
-    const QPoint floating_at = vis->pos();
+    EXPECT_EQ(vis->parent(), nullptr) << "a top-level window";
+    const QPoint floating_at = vis->position();
     window.move(window.pos() + QPoint(10, 10));
-    EXPECT_EQ(vis->pos(), floating_at) << "floating: it stays";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vis->position(), floating_at) << "floating: it stays";
     window.showMinimized();
     EXPECT_TRUE(vis->isVisible());
-    EXPECT_FALSE(vis->isMinimized());
+    EXPECT_NE(vis->windowState(), Qt::WindowMinimized);
 
     QWidget* focus = window.focusWidget();
     QTest::keyClick(focus ? focus : &window, Qt::Key_Q, Qt::ControlModifier);
@@ -468,6 +501,62 @@ TEST_F(AccessoriesRunTest, AVISPluginsWindowDocksOrFloatsAndCtrlQEndsIt) {
     EXPECT_TRUE(accessories.LoadVISPluginBtn()->isEnabled());
     PowerDown(*run);
     EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Plugin", "FloatVIS", {}), "1");
+}
+
+// The docked VIS window is the module's parent and shows what the module draws from the
+// sound; it keeps over its panel through a move and hides while the panel waits in the
+// holder; unloading the plug-in leaves no window behind.
+TEST_F(AccessoriesRunTest, AVISPluginDrawsTheSoundInItsOwnDockedWindow) {
+    const QString plugin = CopyVISPlugin();
+    auto run = StartRun();
+    WindowAccessories& accessories = *run->Accessories();
+    TMainForm& window = *run->Window();
+    accessories.ChooseFile = [&](const QString&, const QString&, const QString&) { return plugin; };
+    TurnSlot1To(*run, "VISPnl");
+    accessories.LoadVISPluginBtn()->click();
+    ASSERT_TRUE(accessories.VISPlugin().Running());
+    QPointer<QWindow> vis = accessories.VISWindow();
+    ASSERT_TRUE(vis);
+    const SharedLibrary counters = SharedLibrary::Open(plugin);
+    ASSERT_TRUE(counters.IsOpen());
+    EXPECT_EQ(__atomic_load_n(static_cast<void**>(counters.Symbol("vis_parent")), __ATOMIC_ACQUIRE),
+              reinterpret_cast<void*>(vis->winId()))
+        << "the module's parent is its own window, not the main window";
+    QWidget* panel = accessories.Slots().VISPnl();
+    ASSERT_TRUE(OverPanel(*vis, *panel));
+
+    // A level of 0.5, as the chain hands it on (again and again, as the chain may hand on
+    // its silence in between).
+    const std::vector<float> level(size_t(VELORAND_VIS_POINTS) * kChannels, 0.5f);
+    EXPECT_TRUE(WaitFor([&] {
+        accessories.VISPlugin().Process(level);
+        return LitRow(Pixels(*vis), 64) == (vis->height() - 1) / 4;
+    })) << "the module's trace of 0.5, a quarter down from the top";
+
+    window.move(window.pos() + QPoint(-25, 40));
+    EXPECT_TRUE(OverPanel(*vis, *panel)) << "it moves with the main window";
+    // Another layout shifts the player panel, and the slot with it.
+    SkinnedFrame& frame = window.Frame();
+    frame.SetScreenSource([] { return ScreenGeometry{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1000)}; });
+    const QPoint in_window = panel->mapTo(&window, QPoint(0, 0));
+    frame.SetWidth(window.width() >= 1024 ? 640 : 1024);
+    ASSERT_NE(panel->mapTo(&window, QPoint(0, 0)), in_window);
+    EXPECT_TRUE(OverPanel(*vis, *panel)) << "it follows its panel";
+    accessories.Slots().SelectNextVisual(0);
+    EXPECT_FALSE(vis->isVisible()) << "its panel waits in the holder";
+    TurnSlot1To(*run, "VISPnl");
+    EXPECT_TRUE(vis->isVisible());
+    EXPECT_TRUE(OverPanel(*vis, *panel));
+
+    accessories.CloseVISBtn()->click();
+    EXPECT_FALSE(accessories.VISPlugin().Running());
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return vis.isNull();
+    }));
+    for (const QWindow* left : QGuiApplication::allWindows())
+        EXPECT_NE(left->objectName(), "VISWindow");
+    PowerDown(*run);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -302,7 +303,7 @@ TEST_F(ScreenSaverRunTest, TheVisualKindWaitsForTheNextTrackThenCoversTheScreenU
     // The plug-in's window, on a screen the window system can fill.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     system_.SetScreen(QRect(QPoint(0, 0), screen.size()), QRect(QPoint(0, 0), screen.size()));
-    QWidget* vis_window = run->Accessories()->VISWindow();
+    QWindow* vis_window = run->Accessories()->VISWindow();
     ASSERT_NE(vis_window, nullptr);
     const QSize floating = vis_window->size();
     ScreenSaver& saver = *run->Saver();

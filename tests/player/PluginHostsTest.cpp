@@ -10,6 +10,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -24,6 +25,22 @@ int Exported(const QString& plugin, const char* name) {
 }
 
 std::vector<float> Block(float level, int frames = 256) { return std::vector<float>(size_t(frames) * kChannels, level); }
+
+// The one row of column x that is not black; -1 when none or more are.
+int LitRow(const VisCanvas::Frame& frame, int x) {
+    int lit = -1;
+    for (int y = 0; y < frame.height && x < frame.width; ++y) {
+        if (frame.pixels[size_t(y * frame.width + x)] == 0xff000000u)
+            continue;
+        if (lit >= 0)
+            return -1;
+        lit = y;
+    }
+    return lit;
+}
+
+// The trace of a 0.5 level lies a quarter down a picture of that height.
+bool QuarterDown(int row, int height) { return row >= 0 && std::abs(row - (height - 1) / 4.0) <= 1.0; }
 
 class RecordingPluginRun : public PluginRun {
 public:
@@ -45,12 +62,17 @@ public:
     }
     void HideSettingsWindow() override { ++hides; }
     void* MainWindowHandle() const override { return nullptr; }
+    void* MakeVISWindow() override {
+        vis_window = true;
+        return &vis_window;
+    }
+    void DropVISWindow() override { vis_window = false; }
     bool StartUpOver() const override { return true; }
     bool VISPanelShown() const override { return vis_shown; }
     void RepaintMainWindow() override {}
 
     bool stopped_by_user = false, port_idle = true, locked = false, vis_shown = true;
-    bool dsp_button = true, vis_button = true;
+    bool dsp_button = true, vis_button = true, vis_window = false;
     int stops = 0, slept = 0, output_closes = 0, buffer = 0, hides = 0;
     QString chosen;
     QStringList titles;
@@ -184,12 +206,17 @@ TEST_F(PluginHostsTest, EnDisDSPFlipsARunningModule) {
     EXPECT_TRUE(Log().contains("DSP Plugin Enabled"));
 }
 
-TEST_F(PluginHostsTest, TheVisualisationRendersTheChainsSoundOnItsOwnThread) {
+TEST_F(PluginHostsTest, TheVisualisationRendersTheChainsSoundOnItsOwnThreadInItsOwnWindow) {
     run_.vis_shown = false;
     EXPECT_FALSE(loader_.LoadVISFile(Plugin("VISCount"))) << "the panel waits and the window is not floating";
     EXPECT_FALSE(Log().contains("Plugin"));
+    EXPECT_FALSE(run_.vis_window);
     settings_.Plugin.FloatVIS = true;
+    EXPECT_FALSE(loader_.LoadVISFile(scratch_.file("VISMissing.so")));
+    EXPECT_FALSE(run_.vis_window) << "a failed load leaves no window";
+    vis_.Canvas().SetSize(64, 32);
     ASSERT_TRUE(loader_.LoadVISFile(Plugin("VISCount")));
+    EXPECT_TRUE(run_.vis_window);
     EXPECT_EQ(vis_.ModuleCount(), 2);
     EXPECT_EQ(vis_.Description(), "Counter");
     EXPECT_EQ(settings_.Plugin.VISName, Plugin("VISCount"));
@@ -204,6 +231,18 @@ TEST_F(PluginHostsTest, TheVisualisationRendersTheChainsSoundOnItsOwnThread) {
         ASSERT_EQ(vis_.Process(input).data(), input.data()) << "the sound passes unchanged";
         QThread::msleep(1);
     }
+    EXPECT_EQ(__atomic_load_n(static_cast<void**>(counters.Symbol("vis_parent")), __ATOMIC_ACQUIRE), &run_.vis_window)
+        << "its parent is the window made for it";
+    VisCanvas::Frame frame;
+    const QDeadlineTimer drawn(5000);
+    while (!QuarterDown(LitRow(frame, 40), frame.height) && !drawn.hasExpired()) {
+        QThread::msleep(1);
+        frame = vis_.Canvas().LastFrame();
+    }
+    ASSERT_EQ(frame.width, 64);
+    ASSERT_EQ(frame.height, 32);
+    EXPECT_TRUE(QuarterDown(LitRow(frame, 40), frame.height)) << "a 0.5 level is drawn a quarter down from the top";
+
     const int quits = Exported(Plugin("VISCount"), "vis_quits");
     loader_.EndVIS();
     EXPECT_FALSE(vis_.Running());
@@ -211,6 +250,49 @@ TEST_F(PluginHostsTest, TheVisualisationRendersTheChainsSoundOnItsOwnThread) {
     EXPECT_GT(Exported(Plugin("VISCount"), "vis_renders"), 0);
     EXPECT_EQ(Exported(Plugin("VISCount"), "vis_peak"), 64) << "the waveform of a 0.5 level";
     EXPECT_EQ(run_.slept, 3000);
+}
+
+// The canvas hands the render thread a frame of the window's size and shows it only once
+// presented; a frame drawn before a resize stays until the next one.
+TEST(VisCanvasTest, AFrameOfTheWindowsSizeShowsOncePresented) {
+    VisCanvas canvas;
+    int presented = 0;
+    canvas.Presented = [&] { ++presented; };
+    VelorandVisCanvas* c = canvas.Interface();
+    int width = -1, height = -1, stride = -1;
+    EXPECT_EQ(c->begin_frame(c, &width, &height, &stride), nullptr) << "no size yet";
+    EXPECT_EQ(width, 0);
+    c->present(c);
+    EXPECT_EQ(presented, 0);
+    canvas.SetSize(100000, 10);
+    EXPECT_EQ(c->begin_frame(c, &width, &height, &stride), nullptr) << "a size past any screen";
+
+    canvas.SetSize(3, 2);
+    unsigned int* pixels = c->begin_frame(c, &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ((std::vector<int>{width, height, stride}), (std::vector<int>{3, 2, 3}));
+    for (int i = 0; i < 6; ++i)
+        pixels[i] = 0xff000000u + unsigned(i);
+    EXPECT_TRUE(canvas.LastFrame().pixels.empty()) << "not before present";
+    c->present(c);
+    EXPECT_EQ(presented, 1);
+    VisCanvas::Frame frame = canvas.LastFrame();
+    EXPECT_EQ(frame.width, 3);
+    EXPECT_EQ(frame.height, 2);
+    EXPECT_EQ(frame.pixels, (std::vector<uint32_t>{0xff000000u, 0xff000001u, 0xff000002u, 0xff000003u, 0xff000004u,
+                                                    0xff000005u}));
+
+    canvas.SetSize(2, 2);
+    EXPECT_EQ(canvas.LastFrame().width, 3) << "until the next frame";
+    pixels = c->begin_frame(c, &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(stride, 2);
+    pixels[3] = 0xffffffffu;
+    c->present(c);
+    frame = canvas.LastFrame();
+    EXPECT_EQ(frame.pixels, (std::vector<uint32_t>{0xff000000u, 0xff000000u, 0xff000000u, 0xffffffffu}));
+    canvas.Clear();
+    EXPECT_TRUE(canvas.LastFrame().pixels.empty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include <limits>
 
@@ -124,7 +125,7 @@ bool ScreenSaver::EndShowingScreenSaver() {
 void ScreenSaver::FormActivate() { EndShowingScreenSaver(); }
 
 bool ScreenSaver::VISScreenSaverActive() const {
-    QWidget* vis_window = VisWindow ? VisWindow() : nullptr;
+    QWindow* vis_window = VisWindow ? VisWindow() : nullptr;
     if (!vis_window)
         return false;
     const QRect screen = system_.ScreenArea();
@@ -135,12 +136,13 @@ void ScreenSaver::ActivateVISScreenSaver() {
     vis_pending_ = false;
     if (!window_.isVisible() || window_.isMinimized())
         return;
-    QWidget* vis_window = VisWindow ? VisWindow() : nullptr;
+    QWindow* vis_window = VisWindow ? VisWindow() : nullptr;
     if (!vis_window)
         return;
     const QRect screen = system_.ScreenArea();
-    // Without a frame, so that the window itself covers the screen.
-    vis_window->setWindowFlags(vis_window->windowFlags() | Qt::FramelessWindowHint);
+    // A top-level window without a frame, so that the window itself covers the screen.
+    vis_window->setParent(nullptr);
+    vis_window->setFlags(Qt::Window | Qt::FramelessWindowHint);
     vis_window->showMaximized();
     // Maximised to the whole screen, not to its work area.
     vis_window->setGeometry(0, 0, screen.width(), screen.height());

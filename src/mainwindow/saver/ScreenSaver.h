@@ -16,6 +16,7 @@
 
 class MainSettings;
 class MainWindowKeys;
+class QWindow;
 class SystemParameters;
 class TMainForm;
 class VisPluginHost;
@@ -47,7 +48,7 @@ public:
     TSSForm* Form() const { return form_.data(); }
     bool VisPending() const { return vis_pending_; }
     // The visualisation plug-in's own window; null while it has none.
-    std::function<QWidget*()> VisWindow;
+    std::function<QWindow*()> VisWindow;
     // Where the cover box's shift comes from (tests fix it).
     void SetRandom(RandomSource* random) { random_ = random ? random : &twister_; }
 
