@@ -58,6 +58,14 @@ protected:
             return run.Player()->LoadedTrackKey() == key && run.Player()->Session().State.TrackActive;
         });
     }
+    // A run whose play list holds a short track "k0" and then a 3-minute one, "k3".
+    std::unique_ptr<ProgramRun> StartOnTwoTracks(qint64 short_seconds) {
+        WriteLibrary({Track("Short", "k0", WriteSilence(scratch_.file("short.wav"), short_seconds)),
+                      Track("Three", "k3", WriteSilence(scratch_.file("three.wav"), 180), {{Field::TrackNo, "02"}})});
+        auto run = StartedRun();
+        run->Window()->Pane().AddAAItemToPlaylist(0, false);
+        return run;
+    }
 };
 
 TEST_F(PlayTimeRunTest, TheDigitsShowTheTimeOfTheTrackAtItsPositionCountingUpOrDown) {
@@ -103,11 +111,8 @@ TEST_F(PlayTimeRunTest, TheDigitsShowTheTimeOfTheTrackAtItsPositionCountingUpOrD
 }
 
 TEST_F(PlayTimeRunTest, EachTrackCountsFromItsOwnStartAndNeverFallsBackWhileItPlays) {
-    WriteLibrary({Track("Short", "k0", WriteSilence(scratch_.file("short.wav"), 3)),
-                  Track("Three", "k3", WriteSilence(scratch_.file("three.wav"), 180), {{Field::TrackNo, "02"}})});
-    auto run = StartedRun();
+    auto run = StartOnTwoTracks(3);
     WindowPlayerDisplay& display = run->Player()->DisplayPanel();
-    run->Window()->Pane().AddAAItemToPlaylist(0, false);
 
     // The first track plays to its end, and the next one starts on its own.
     int last_shown = 0;
@@ -137,9 +142,7 @@ TEST_F(PlayTimeRunTest, EachTrackCountsFromItsOwnStartAndNeverFallsBackWhileItPl
 }
 
 TEST_F(PlayTimeRunTest, AfterACrossFadeTheDigitsShowTheNewDecksTrack) {
-    WriteLibrary({Track("Short", "k0", WriteSilence(scratch_.file("short.wav"), 4)),
-                  Track("Three", "k3", WriteSilence(scratch_.file("three.wav"), 180), {{Field::TrackNo, "02"}})});
-    auto run = StartedRun();
+    auto run = StartOnTwoTracks(4);
     WindowPlayerDisplay& display = run->Player()->DisplayPanel();
     PlayerSession& session = run->Player()->Session();
     MainSettings& settings = run->Settings();
@@ -147,7 +150,6 @@ TEST_F(PlayTimeRunTest, AfterACrossFadeTheDigitsShowTheNewDecksTrack) {
     settings.CrossFade.BeforeEnd = 2000;
     settings.CrossFade.FadeOut = 2000;
     settings.Display.TimeCountUp = false;
-    run->Window()->Pane().AddAAItemToPlaylist(0, false);
 
     ASSERT_TRUE(WaitFor(
         [&] {
