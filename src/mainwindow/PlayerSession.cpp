@@ -43,11 +43,8 @@ bool PlayerSession::OutputView::Started() const { return s_.output_.IsInWaveDev(
 bool PlayerSession::OutputView::Paused() const { return s_.output_.IsInWaveDev(DeckOutput::Paused); }
 qint64 PlayerSession::OutputView::Position() const { return s_.output_.PositionMs(); }
 
-void PlayerSession::ShowTrackPosition(qint64 ms) {
-    display_.SetPosition(ms);
-    Loader.ShowPlayTime(settings_.Display.TimeCountUp ? ms - State.TrackStart : State.StopPosition - ms,
-                        settings_.Display.TimeCountUp);
-}
+// The slider shows the time as it moves.
+void PlayerSession::ShowTrackPosition(qint64 ms) { display_.SetPosition(ms); }
 
 void PlayerSession::ShowTrackEnded() {
     display_.SetPosition(0);

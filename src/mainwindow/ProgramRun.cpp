@@ -416,8 +416,11 @@ void ProgramRun::SetMixerLevelsAtStart(const MainSettings&) {
     levels_read_ = true;
     const MixerChoice choice = volume.SelectMixer(settings.SoundCards.MixerName);
     mixer_found_ = choice.mixer >= 0;
-    if (!mixer_found_)
+    if (!mixer_found_) {
+        // No line to drive: the knob shows the remembered level, not its first position.
+        volume.ShowVolumeLevel();
         return;
+    }
     settings.SoundCards.MixerName = choice.mixer_name;
     volume.SetLevelsAtStart(settings.Volume.WinMasterVol, settings.Volume.WinWavVol, settings.Volume.DisableMVSetup);
 }

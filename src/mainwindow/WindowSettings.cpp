@@ -606,4 +606,5 @@ void WindowSettings::SoundMixersChange(int index) {
     VolumeControl& volume = player_.Volume();
     volume.SelectVolumeControl(QStringLiteral("mv"));
     volume.SelectVolumeControl(QStringLiteral("wo"));
+    volume.ShowVolumeLevel();
 }

@@ -142,8 +142,8 @@ template <class Keys, class Settings> void EveryKey(Keys& k, Settings& s) {
     k.Flag(kScreen, "BringToFrontEnabled", screen.BringToFrontEnabled);
 
     auto& volume = s.Volume;
-    k.Int(kVolume, "WinWavVol", volume.WinWavVol, 0, 65535);
-    k.Int(kVolume, "WinMasterVol", volume.WinMasterVol, 0, 65535);
+    k.IntClamped(kVolume, "WinWavVol", volume.WinWavVol, 0, 65535);
+    k.IntClamped(kVolume, "WinMasterVol", volume.WinMasterVol, 0, 65535);
     k.Phase(2);
     k.Int(kVolume, "PreAmpVolume", volume.PreAmpVolume, 0, 32767);
     k.Flag(kVolume, "DisableMVSetup", volume.DisableMVSetup);
@@ -189,6 +189,12 @@ public:
     // A value outside min..max leaves the default.
     void Int(const QString& section, const char* key, int& value, int min = INT_MIN, int max = INT_MAX) {
         IntIf(section, key, value, [min, max](int read) { return read >= min && read <= max; });
+    }
+    // A number outside min..max is taken as the nearer end, not dropped.
+    void IntClamped(const QString& section, const char* key, int& value, int min, int max) {
+        if (!Reads())
+            return;
+        value = std::clamp(ini_.ReadInteger(section, QLatin1String(key), value), min, max);
     }
     template <class Allowed> void IntIf(const QString& section, const char* key, int& value, Allowed allowed) {
         if (!Reads())
@@ -285,6 +291,7 @@ public:
     void Int(const QString& section, const char* key, int value, int = INT_MIN, int = INT_MAX) {
         ini_.WriteInteger(section, QLatin1String(key), value);
     }
+    void IntClamped(const QString& section, const char* key, int value, int, int) { Int(section, key, value); }
     template <class Allowed> void IntIf(const QString& section, const char* key, int value, Allowed) {
         Int(section, key, value);
     }

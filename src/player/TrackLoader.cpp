@@ -197,8 +197,11 @@ bool TrackLoader::TryStart(qint64 p, bool& crossing) {
         output_.WaveDevDo(DeckOutput::Start);
     decks_.WavMixer.ReleasePort(deck.Port);
     state_.SeekOffset = qint32(deck.Source->PositionMs() - output_.PositionMs());
+    // The latency is what the chain has read ahead since the deck was positioned. The
+    // output's own count is no measure of it: a flush keeps it running on from earlier
+    // tracks, and a first start at a start mark would count the mark as latency.
     if (state_.OutputLatency == -1 || (!crossing && p == 0))
-        state_.OutputLatency = state_.SeekOffset;
+        state_.OutputLatency = qint32(std::max<qint64>(0, deck.Source->PositionMs() - p));
     if (!crossing && paused)
         output_.WaveDevDo(DeckOutput::Pause);
     return true;

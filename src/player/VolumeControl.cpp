@@ -227,6 +227,8 @@ void VolumeControl::MixerControlChange() {
         MoveSlider(std::max(level->left, level->right));
 }
 
+void VolumeControl::ShowVolumeLevel() { MoveSlider(mixer_ && Selected() ? MyGetVolume() : WaveVolumeLevel); }
+
 void VolumeControl::SyncRemoteVol() {
     if (RemoteWindow.IsNull())
         return;
@@ -245,6 +247,7 @@ void VolumeControl::SetLevelsAtStart(int master_setting, int wave_level, bool di
     SelectVolumeControl(QStringLiteral("wo"));
     WaveLevelAtStart = MyGetVolume();
     MySetVolume(WaveVolumeLevel);
+    ShowVolumeLevel();
 }
 
 void VolumeControl::RestoreLevelsAtPowerDown(bool disable_master_setup) {

@@ -91,14 +91,19 @@ public:
     void MasterVolumeSldrMouseUp();
     // The mixer's change notice: moves the slider to the driven line's level.
     void MixerControlChange();
+    // Moves the slider, its change handler ignored, to the level the player uses: the
+    // driven line's, or WaveVolumeLevel while no mixer line is driven. The mixer's own
+    // notice may come late or never, so start-up and a change of mixer call this.
+    void ShowVolumeLevel();
     // Reports the slider's percentage to RemoteWindow (nothing when null).
     void SyncRemoteVol();
 
     // Start-up, after SelectMixer found a mixer: remembers the master and wave-out levels,
     // sets the master to MasterVolumeSetting (always when it stands below 16384, else
     // unless disable_master_setup) and the wave-out line to WaveVolumeLevel; the driven
-    // line is then the wave-out line. master_setting and wave_level come from [Volume]
-    // WinMasterVol and WinWavVol; the master setting is raised to at least 16384.
+    // line is then the wave-out line, and the slider shows its level. master_setting and
+    // wave_level come from [Volume] WinMasterVol and WinWavVol; the master setting is
+    // raised to at least 16384.
     void SetLevelsAtStart(int master_setting, int wave_level, bool disable_master_setup);
     // Power-down: puts back the master (unless disable_master_setup) and wave-out levels
     // found at start.

@@ -27,16 +27,6 @@ namespace {
 class PlayerDisplayRunTest : public PlayingRunFixture {
 protected:
     std::unique_ptr<ProgramRun> StartRun() { return StartPlayingRun(); }
-    // The play time the digits show, "-mm:ss" while counting down.
-    static QString Digits(WindowPlayerDisplay& display) {
-        const auto d = [&](TimeDigit which) { return display.TimeDigitControl(which)->Value(); };
-        return QString("%1%2%3:%4%5")
-            .arg(display.TimeDigitControl(MinusLED)->isEnabled() ? "-" : "")
-            .arg(d(mmhLED))
-            .arg(d(mmlLED))
-            .arg(d(sshLED))
-            .arg(d(sslLED));
-    }
     static void Click(QWidget* widget, QPoint at = {}) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
     }

@@ -4,6 +4,8 @@
 #include "library/RecordFields.h"
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/WindowFixtures.h"
+#include "mainwindow/display/SkinLedDigit.h"
+#include "mainwindow/display/WindowPlayerDisplay.h"
 
 #include <QDeadlineTimer>
 
@@ -38,6 +40,16 @@ protected:
         run.PowerBtnClick();
         Ticks(run, 5);
         ASSERT_EQ(run.Life().Stage(), RunStage::Ended);
+    }
+    // The play time the digit controls hold, "-mm:ss" while counting down.
+    static QString Digits(WindowPlayerDisplay& display) {
+        const auto d = [&](TimeDigit which) { return display.TimeDigitControl(which)->Value(); };
+        return QString("%1%2%3:%4%5")
+            .arg(display.TimeDigitControl(MinusLED)->isEnabled() ? "-" : "")
+            .arg(d(mmhLED))
+            .arg(d(mmlLED))
+            .arg(d(sshLED))
+            .arg(d(sslLED));
     }
     // Waits, with a bound, for the condition while the run's events are delivered.
     template <typename F>

@@ -115,8 +115,8 @@ const std::vector<Key>& Keys() {
         {"Backup", "NoOfBackups", 1, FIELD(Backup.NoOfBackups), "15", "1", nullptr, "0"},  // 0 would delete every backup
         {"DsblHide", "Disabled", 1, FIELD(DsblHide.Disabled), kZeros70, kSomeDisabledText.constData(), nullptr, nullptr},
         {"DsblHide", "Hidden", 1, FIELD(DsblHide.Hidden), kHelpMuteHidden, kSomeHiddenText.constData(), nullptr, nullptr},
-        {"Volume", "WinWavVol", 1, FIELD(Volume.WinWavVol), "32767", "65535", nullptr, "65536"},
-        {"Volume", "WinMasterVol", 1, FIELD(Volume.WinMasterVol), "32767", "200", nullptr, "-1"},
+        {"Volume", "WinWavVol", 1, FIELD(Volume.WinWavVol), "32767", "65535", nullptr, "loud"},
+        {"Volume", "WinMasterVol", 1, FIELD(Volume.WinMasterVol), "32767", "200", nullptr, "x"},
         {"SearchPanel", "AlbumArtistField", 1, FIELD(SearchPanel.AlbumArtistField), "2", "1", nullptr, "0"},
         {"SearchPanel", "TrackArtistField", 1, FIELD(SearchPanel.TrackArtistField), "6", "5", nullptr, "7"},
         {"SearchPanel", "AlbumTitleField", 1, FIELD(SearchPanel.AlbumTitleField), "3", "6", nullptr, "x"},
@@ -600,6 +600,21 @@ TEST(MainSettingsTest, GarbageReadsAsTheDefaults) {
     for (const Key& key : Keys()) {
         SCOPED_TRACE(std::string("again: ") + key.section + "/" + key.key);
         EXPECT_EQ(key.field(again), key.field(loaded));
+    }
+}
+
+TEST(MainSettingsTest, StoredVolumesOutsideTheMixerRangeAreClamped) {
+    ScratchDir dir;
+    const struct {
+        const char* stored;
+        int want;
+    } cases[] = {{"41328", 41328}, {"65536", 65535}, {"1000000", 65535}, {"-1", 0}, {"-70000", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QByteArray text = QByteArray("[Volume]\r\nWinWavVol=") + c.stored + "\r\nWinMasterVol=" + c.stored + "\r\n";
+        const MainSettings settings = LoadBoth(IniFile(dir.write("Velorand.ini", text)), TestContext(dir));
+        EXPECT_EQ(settings.Volume.WinWavVol, c.want);
+        EXPECT_EQ(settings.Volume.WinMasterVol, c.want);
     }
 }
 

@@ -303,8 +303,9 @@ TEST(VolumeControlTest, LevelsAtStartComeBackAtPowerDown) {
         EXPECT_EQ(rig.mixer.Level(1, -1)->left, c.master_after_start);
         EXPECT_EQ(rig.Wave().left, 45000);
         EXPECT_EQ(rig.control.VolumeLine, 1);
+        EXPECT_EQ(rig.window.position, 45000) << "the slider shows the level set before the mixer's notice";
         rig.Deliver();
-        EXPECT_EQ(rig.window.position, 45000) << "the level set reaches the slider through the notice";
+        EXPECT_EQ(rig.window.position, 45000);
 
         rig.control.RestoreLevelsAtPowerDown(c.disable_master_setup);
         EXPECT_EQ(rig.mixer.Level(1, -1)->left, c.disable_master_setup ? c.master_after_start : c.master_at_start);

@@ -599,10 +599,13 @@ void WindowPlayerDisplay::SetPositionRange(qint64 min, qint64 max) {
     position_min_ = min;
     track_pos_sldr_->SetMax(int(std::clamp<qint64>(max - min, 0, INT_MAX)));
     track_pos_sldr_->SetPosition(int(std::clamp<qint64>(position - min, 0, INT_MAX)));
+    TrackPosSldrChange();
 }
 
+// The digits follow every move of the slider, so they never show another track's time.
 void WindowPlayerDisplay::SetPosition(qint64 ms) {
     track_pos_sldr_->SetPosition(int(std::clamp<qint64>(ms - position_min_, 0, INT_MAX)));
+    TrackPosSldrChange();
 }
 
 qint64 WindowPlayerDisplay::Position() const { return position_min_ + track_pos_sldr_->Position(); }
