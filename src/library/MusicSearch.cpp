@@ -27,11 +27,18 @@ void MusicSearch::Status(const QString& text) {
     WriteEventLog(text);
 }
 
+void MusicSearch::StopSearch() {
+    if (!search_running_)
+        return;
+    WriteEventLog(QStringLiteral("Search stopped"));
+    stop_requested_ = true;
+    skip_wait_ = true;
+}
+
 bool MusicSearch::SearchBtnClick(const SearchPathList& list, const QString& search_paths_file,
                                  const TitleSources& sources, bool refresh_titles) {
     if (search_running_) {
-        WriteEventLog(QStringLiteral("Search stopped"));
-        stop_requested_ = true;
+        StopSearch();
         return false;
     }
     search_running_ = true;

@@ -49,6 +49,8 @@ public:
     // found music files (the window's result is then OK).
     bool SearchBtnClick(const SearchPathList& list, const QString& search_paths_file, const TitleSources& sources,
                         bool refresh_titles);
+    // Stops a running search at its next file or drive wait; nothing when none runs.
+    void StopSearch();
     // Escape during a search: ends a wait for a drive that is not ready.
     void EscapeDuringSearch() { skip_wait_ = true; }
 

@@ -7,7 +7,6 @@
 #include "library/MusicScan.h"
 #include "library/TempMessages.h"
 #include "library/LibraryDatabase.h"
-#include "library/ui/WidgetHelpers.h"
 #include "library/audioinfo/ReadFileInfo.h"
 #include "library/id3v1/GenreLists.h"
 #include "mainwindow/AppEvents.h"
@@ -48,6 +47,7 @@ bool ProgramLife::PrepareFolders(const ProgramEnvironment& environment) {
                                       QStringLiteral("\rThe program ends."),
                                   MsgAlign::Centre, DialogError, ButtonOk, NoDialogSlot, false);
         stage_ = RunStage::Ended;
+        exit_code_ = FatalStopExitCode;
         return false;
     }
     EventLogPath = QDir(UserFolder).filePath(QStringLiteral("EventLog.txt"));
@@ -60,6 +60,7 @@ void ProgramLife::SettingsFileFailed(const QString& reason) {
     dialog_.ShowMessageDialog(QStringLiteral("Velorand cannot write its settings in the folder\r") + UserFolder +
                                   QStringLiteral("\rThe program ends."),
                               MsgAlign::Centre, DialogError, ButtonOk, NoDialogSlot, false);
+    exit_code_ = FatalStopExitCode;
     ProgramTerminate();
 }
 
@@ -183,6 +184,8 @@ void ProgramLife::ProgramInit() {
         // The dialog breaks lines at carriage returns.
         dialog_.ShowMessageDialog(NoSoundCardMessage().replace(u'\n', u'\r'), MsgAlign::Left, DialogWarning, ButtonOk, NoDialogSlot,
                                   false);
+        // The settings are written as after a power-down, but the run failed.
+        exit_code_ = FatalStopExitCode;
         ProgramTerminate();
         return;
     }
@@ -215,15 +218,12 @@ void ProgramLife::RetryDatabaseSave(PowerDownCause cause) {
             if (host_.CloseDatabase())
                 return;
         }
-    } else {
-        for (int waited = 0; waited < UnattendedSaveRetrySeconds; waited += SaveDelaySeconds) {
-            WaitWithMessages(SaveDelaySeconds * 1000);
-            if (host_.CloseDatabase())
-                return;
-        }
     }
-    WriteEventLog(QStringLiteral("Power-down without saving the music library: its changes since the last save "
-                                 "are lost"));
+    // Unattended, whoever asked (a log-out, a service manager) waits only a few seconds:
+    // the loss is named rather than waited out.
+    WriteEventLog(QStringLiteral("Power-down without saving the music library ") +
+                  QDir(UserFolder).filePath(QStringLiteral("Velorand.db")) +
+                  QStringLiteral(": its changes since the last save are lost"));
 }
 
 void ProgramLife::PowerDown(PowerDownCause cause) {

@@ -108,8 +108,8 @@ enum class RunStage { NotStarted, Starting, Running, PoweringDown, Ended };
 // a "Stop" file or a termination signal leaves no one to ask.
 enum class PowerDownCause { User, Unattended };
 
-// An unattended power-down retries a failed library save at each save countdown, this long.
-inline constexpr int UnattendedSaveRetrySeconds = 60;
+// The exit status of a run that a fault stopped, so a script or a service manager sees it.
+inline constexpr int FatalStopExitCode = 1;
 
 class ProgramLife {
 public:
@@ -141,7 +141,7 @@ public:
     // the settings saved, the system parameters restored; the rest (CloseProgram) now, or at
     // the next player tick when the player timer runs (PowerDownRequested). A library that
     // cannot be saved is never dropped silently: the user chooses to retry or to quit
-    // without saving; unattended, the save is retried for a minute and the loss is logged.
+    // without saving; unattended, the loss is logged with the file's path at once.
     void PowerDown(PowerDownCause cause = PowerDownCause::User);
     // Timers off, mixer levels back, devices and remote closed, then ProgramTerminate.
     void CloseProgram();
@@ -151,7 +151,13 @@ public:
     void ProgramTerminate();
     // The fatal stop of the database file, the output and the list icons: the last step
     // alone; nothing of the database, play list or settings is saved.
-    void FatalStop() { ProgramTerminate(); }
+    void FatalStop() {
+        exit_code_ = FatalStopExitCode;
+        ProgramTerminate();
+    }
+    // The program's exit status: 0 after a power-down, FatalStopExitCode after a fatal stop
+    // (also the missing sound card and the settings file that cannot be written).
+    int ExitCode() const { return exit_code_; }
     // FormClose: a close request from the desktop starts the power-down unless one runs;
     // the window never closes by it (false: refuse the close) until the run has ended.
     bool FormClose();
@@ -188,6 +194,7 @@ private:
     std::unique_ptr<IniFile> main_ini_;
     RunSystemParameters system_parameters_;
     RunStage stage_ = RunStage::NotStarted;
+    int exit_code_ = 0;
     bool own_power_down_requested_ = false;
     bool* power_down_requested_ = &own_power_down_requested_;
 };

@@ -4,6 +4,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryFilter.h"
 #include "library/LibraryViews.h"
+#include "library/MusicScan.h"
 #include "library/RecordFields.h"
 #include "library/TempMessages.h"
 #include "library/ui/AATreeView.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/LibraryUtilityWindows.h"
 #include "mainwindow/LibraryWindows.h"
 #include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/MarkerFiles.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/RemoteInput.h"
 #include "mainwindow/RunFolders.h"
@@ -31,8 +33,10 @@
 #include "mainwindow/keys/MainWindowKeys.h"
 #include "mainwindow/saver/ScreenSaver.h"
 #include "platform/DriveTable.h"
+#include "platform/FileAvailable.h"
 #include "platform/SystemParameters.h"
 #include "platform/TerminationSignals.h"
+#include "platform/audio/AlsaMessages.h"
 #include "platform/audio/AlsaSoundMixer.h"
 #include "platform/audio/WaveOutDevice.h"
 #include "player/ui/PlayListView.h"
@@ -42,14 +46,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -72,17 +79,31 @@ std::unique_ptr<SoundMixer> SystemSoundMixer(const SoundCard& card) {
 ProgramRun::ProgramRun(const ProgramEnvironment& environment, SystemParameters& system, Launcher& launcher,
                        const QString& registry_path, MixerMaker mixer_maker)
     : environment_(environment), system_(system), launcher_(launcher), mixer_maker_(std::move(mixer_maker)),
-      dialog_(no_slots_), registry_(registry_path), life_(*this, dialog_, registry_, system, launcher) {}
+      dialog_(no_slots_), registry_(registry_path), life_(*this, dialog_, registry_, system, launcher) {
+    // The sound library's complaints (no card, no configuration) belong in the log, not on the terminal.
+    SetAlsaMessageSink([](const QString& text) { WriteEventLog(text); });
+    pending_timer_ = std::make_unique<QTimer>();
+    pending_timer_->setSingleShot(true);
+    pending_timer_->setInterval(50);
+    QObject::connect(pending_timer_.get(), &QTimer::timeout, [this] { PowerDownWhenFree(); });
+    marker_watch_ = std::make_unique<QTimer>();
+    marker_watch_->setInterval(OneSecondTimerMs);
+    QObject::connect(marker_watch_.get(), &QTimer::timeout, [this] { WatchStopMarker(); });
+}
 
 ProgramRun::~ProgramRun() {
+    SetAlsaMessageSink({});
     FreeVersionBlock();
     if (auto* app = dynamic_cast<VelorandApplication*>(QCoreApplication::instance()))
         app->SetMainWindow(nullptr);
 }
 
 std::optional<int> ProgramRun::Start() {
+    const QScopedValueRollback<bool> starting(starting_, true);
     if (!life_.PrepareFolders(environment_))
-        return 1;
+        return life_.ExitCode();
+    stop_left_over_ = FileAvailable(QDir(UserFolder).filePath(QLatin1String(StopMarkerName)));
+    marker_watch_->start();
 
     LoadVersionBlock(environment_.file_version);
     splash_ = std::make_unique<TSplashForm>();
@@ -93,8 +114,9 @@ std::optional<int> ProgramRun::Start() {
     WriteEventLog(QStringLiteral("Creating MainForm"));
     MakeWindow();
     life_.FormCreate();
+    markers_handled_ = true;
     if (life_.Stage() == RunStage::Ended)
-        return 1;
+        return life_.ExitCode();
     WriteEventLog(QStringLiteral("MainForm Created"));
     splash_.reset();
     window_->show();
@@ -105,7 +127,7 @@ std::optional<int> ProgramRun::Start() {
 
     life_.ProgramInit();
     if (life_.Stage() == RunStage::Ended)
-        return 0;
+        return life_.ExitCode();
     window_->Frame().StartUpOver = true;
     return std::nullopt;
 }
@@ -211,7 +233,7 @@ void ProgramRun::MakeWindow() {
         signals_ = std::make_unique<TerminationSignals>();
         QObject::connect(signals_.get(), &TerminationSignals::Received, window_.get(), [this](int signal_number) {
             WriteEventLog(QStringLiteral("Signal %1 received: powering down").arg(signal_number));
-            life_.PowerBtnClick(PowerDownCause::Unattended);
+            RequestPowerDown(PowerDownCause::Unattended);
         });
     } catch (const std::system_error& error) {
         WriteEventLog(QString::fromLocal8Bit(error.what()));
@@ -524,7 +546,7 @@ void ProgramRun::Quit() {
     // Without a running loop (the run ended in its start-up, where the entry returns) an
     // exit would only make every later loop return at once.
     if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(life_.ExitCode());
 }
 
 // TimerRun
@@ -538,7 +560,7 @@ void ProgramRun::CloseProgram() {
         life_.CloseProgram();
 }
 
-void ProgramRun::StopMarkerFound() { life_.PowerBtnClick(PowerDownCause::Unattended); }
+void ProgramRun::StopMarkerFound() { RequestPowerDown(PowerDownCause::Unattended); }
 
 void ProgramRun::SaveDatabase() {
     // The timer has counted to 0; the file's own last step saves and, when the save
@@ -578,7 +600,58 @@ void ProgramRun::BringToFront() {
 
 // PlayerRun
 
-void ProgramRun::PowerBtnClick() { life_.PowerBtnClick(PowerDownCause::User); }
+void ProgramRun::PowerBtnClick() { RequestPowerDown(PowerDownCause::User); }
+
+void ProgramRun::RemotePowerBtnClick() { RequestPowerDown(PowerDownCause::Unattended); }
+
+bool ProgramRun::PowerDownBlocked() const {
+    return starting_ || ScanRunning || QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+           (window_ && EditorShowing());
+}
+
+void ProgramRun::RequestPowerDown(PowerDownCause cause) {
+    if (life_.Stage() == RunStage::Ended)
+        return;
+    if (!pending_power_down_ && !PowerDownBlocked()) {
+        life_.PowerBtnClick(cause);
+        return;
+    }
+    if (!pending_power_down_)
+        pending_deadline_.setRemainingTime(PowerDownCloseLimitMs);
+    // Once anyone asks unattended, no one may be there to answer a question.
+    if (!pending_power_down_ || cause == PowerDownCause::Unattended)
+        pending_power_down_ = cause;
+    CloseModalWindows();
+    pending_timer_->start();
+}
+
+void ProgramRun::PowerDownWhenFree() {
+    if (!pending_power_down_ || life_.Stage() == RunStage::Ended) {
+        pending_power_down_.reset();
+        return;
+    }
+    // The start and a music search are never cut through; a dialog that stays open is.
+    if (PowerDownBlocked() && (starting_ || ScanRunning || !pending_deadline_.hasExpired())) {
+        CloseModalWindows();
+        pending_timer_->start();
+        return;
+    }
+    const PowerDownCause cause = *std::exchange(pending_power_down_, std::nullopt);
+    life_.PowerBtnClick(cause);
+}
+
+void ProgramRun::WatchStopMarker() {
+    if (life_.Stage() == RunStage::Ended) {
+        marker_watch_->stop();
+        return;
+    }
+    const bool housekeeping_looks =
+        player_ && player_->Session().Timers.OneSecondTimer().isActive() && !ScanRunning;
+    if (housekeeping_looks || (stop_left_over_ && !markers_handled_))
+        return;
+    if (CheckMarkerFiles(UserFolder))
+        RequestPowerDown(PowerDownCause::Unattended);
+}
 
 void ProgramRun::FatalStop() {
     if (window_)

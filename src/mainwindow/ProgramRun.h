@@ -12,6 +12,7 @@
 #include "platform/audio/SoundMixer.h"
 #include "player/SoundCardChoice.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ class RemoteInput;
 class RemoteKeysToKeyMap;
 class ScreenSaver;
 class QLabel;
+class QTimer;
 class SystemParameters;
 class TMainForm;
 class TerminationSignals;
@@ -36,6 +38,9 @@ class WaveOutDevice;
 class WindowSettings;
 class WindowSkins;
 class WindowTrackEditor;
+
+// How long a pending power-down lets a dialog that was told to close stay open.
+inline constexpr int PowerDownCloseLimitMs = 5000;
 
 // The mixer of the chosen card: none for the null device, else the ALSA mixer.
 std::unique_ptr<SoundMixer> SystemSoundMixer(const SoundCard& card);
@@ -138,6 +143,13 @@ public:
     // PlayerRun overrides
     void FatalStop() override;
     void PowerBtnClick() override;
+    void RemotePowerBtnClick() override;
+
+    // The power button's action for cause. While a dialog, a popup or the music search holds
+    // the thread in a loop of its own, or the start still runs, they are told to close and
+    // the power-down runs once they have returned (a dialog that stays open is overridden
+    // after PowerDownCloseLimitMs); else at once.
+    void RequestPowerDown(PowerDownCause cause);
 
     // TimerListScroll overrides
     void SyncListScrollBars() override;
@@ -148,6 +160,12 @@ public:
     void ScrollListStep(ScrolledList list, bool up, bool page) override;
 
 private:
+    bool PowerDownBlocked() const;
+    // The pending power-down, when nothing blocks it any more.
+    void PowerDownWhenFree();
+    // The "Stop" file while the housekeeping timer cannot look for it: during the start and
+    // while the music search holds the timers.
+    void WatchStopMarker();
     void MakeWindow();
     // Opens the track editor on the loaded track, unless the player plays into WAV files.
     void CurrentTrackInfoBtnClick();
@@ -193,4 +211,12 @@ private:
     std::unique_ptr<RemoteKeysToKeyMap> remote_keys_;
     std::unique_ptr<RemoteInput> remote_input_;
     std::unique_ptr<TerminationSignals> signals_;
+    bool starting_ = false;
+    // A "Stop" left from before the start, which the first phase renames; until then it is no request.
+    bool stop_left_over_ = false;
+    bool markers_handled_ = false;
+    std::optional<PowerDownCause> pending_power_down_;
+    QDeadlineTimer pending_deadline_;
+    std::unique_ptr<QTimer> pending_timer_;
+    std::unique_ptr<QTimer> marker_watch_;
 };

@@ -120,7 +120,7 @@ void RemoteInput::Command(quint32 number) {
     switch (number) {
     case remote::Power:
         MoveMouseToButton("PowerBtn");
-        run_.PowerBtnClick();
+        run_.RemotePowerBtnClick();
         break;
     case remote::Previous:
         MoveMouseToButton("PrevBtn");

@@ -1,5 +1,6 @@
 #include "mainwindow/SingleInstance.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 ScreenSaverSwitch ParseScreenSaverSwitch(const QString& first_argument) {
@@ -32,14 +33,30 @@ QString ScreenSaverMutexName(const QString& program_file) {
 }
 
 std::optional<InstanceLocks> ClaimSingleInstance(const QString& program_file, const QStringList& arguments,
-                                                 int wait_ms) {
+                                                 const QString& user_folder, int wait_ms) {
     if (ScreenSaverSwitchEndsProgram(arguments))
         return std::nullopt;
-    std::optional<NamedMutex> screen_saver = NamedMutex::AcquireWithTimeout(ScreenSaverMutexName(program_file), wait_ms);
-    if (!screen_saver)
-        return std::nullopt;
+    // A running instance ends this start at once, before any wait.
     std::optional<NamedMutex> velorand = NamedMutex::TryAcquire(QLatin1String(VelorandMutexName));
     if (!velorand)
         return std::nullopt;
-    return InstanceLocks{std::move(*screen_saver), std::move(*velorand)};
+    std::optional<NamedMutex> user_files;
+    QString unlocked_reason;
+    if (!user_folder.isEmpty()) {
+        try {
+            // A folder that cannot be made is the start's own message to give.
+            if (!QDir().mkpath(user_folder))
+                throw NamedMutexError(("Cannot make the folder " + user_folder).toStdString());
+            user_files = NamedMutex::TryAcquireFile(QDir(user_folder).filePath(QLatin1String(UserFolderLockName)));
+            if (!user_files)
+                return std::nullopt;
+        } catch (const NamedMutexError& error) {
+            unlocked_reason = QString::fromLocal8Bit(error.what());
+        }
+    }
+    std::optional<NamedMutex> screen_saver = NamedMutex::AcquireWithTimeout(ScreenSaverMutexName(program_file), wait_ms);
+    if (!screen_saver)
+        return std::nullopt;
+    return InstanceLocks{std::move(*velorand), std::move(*screen_saver), std::move(user_files),
+                         std::move(unlocked_reason)};
 }

@@ -44,6 +44,8 @@ public:
     virtual void FatalStop() = 0;
     // The power button.
     virtual void PowerBtnClick() = 0;
+    // The remote's power command: a power-down no one at the program may be there to answer.
+    virtual void RemotePowerBtnClick() = 0;
 };
 
 class WindowPlayer : public PlayListTarget, private NextTrackHost, private SavedPlayListsHost {

@@ -33,20 +33,22 @@ int FlockRetrying(int fd, int operation) {
     return result;
 }
 
+enum class LockTry { Taken, Held, Failed };
+
 // Takes the exclusive lock when no owner holds it. A shared lock is only ever an Exists
 // probe that lets go at once, so while only shared locks stand in the way it retries for a
-// few milliseconds instead of calling the mutex held.
-bool TryLock(int fd) {
+// few milliseconds instead of calling the mutex held. Failed: the file system cannot lock.
+LockTry TryLock(int fd) {
     for (int attempt = 0;; ++attempt) {
         if (FlockRetrying(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
+            return LockTry::Taken;
         if (errno != EWOULDBLOCK)
-            return false;
+            return LockTry::Failed;
         if (FlockRetrying(fd, LOCK_SH | LOCK_NB) != 0)
-            return false;  // an owner holds it exclusively
+            return errno == EWOULDBLOCK ? LockTry::Held : LockTry::Failed;  // an owner holds it exclusively
         FlockRetrying(fd, LOCK_UN);
         if (attempt >= 100)
-            return false;
+            return LockTry::Held;
         ::usleep(200);
     }
 }
@@ -64,7 +66,7 @@ std::optional<NamedMutex> NamedMutex::TryAcquire(const QString& name) {
 std::optional<NamedMutex> NamedMutex::AcquireWithTimeout(const QString& name, int timeout_ms) {
     const int fd = OpenLockFile(LockFilePath(name));
     QDeadlineTimer deadline(std::max(timeout_ms, 0));
-    while (!TryLock(fd)) {
+    while (TryLock(fd) != LockTry::Taken) {
         if (deadline.hasExpired()) {
             ::close(fd);
             return std::nullopt;
@@ -72,6 +74,19 @@ std::optional<NamedMutex> NamedMutex::AcquireWithTimeout(const QString& name, in
         QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(deadline.remainingTime(), 1, 50)));
     }
     return NamedMutex(name, fd);
+}
+
+std::optional<NamedMutex> NamedMutex::TryAcquireFile(const QString& path) {
+    const int fd = OpenLockFile(path);
+    const LockTry result = TryLock(fd);
+    const int error = errno;
+    if (result == LockTry::Taken)
+        return NamedMutex(path, fd);
+    ::close(fd);
+    if (result == LockTry::Held)
+        return std::nullopt;
+    throw NamedMutexError(("Cannot lock the file " + path + " (" + QString::fromLocal8Bit(std::strerror(error)) + ")")
+                              .toStdString());
 }
 
 bool NamedMutex::Exists(const QString& name) {

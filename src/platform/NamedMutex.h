@@ -24,6 +24,11 @@ public:
     // milliseconds; nullopt when the mutex is still held then. Blocks the calling thread.
     static std::optional<NamedMutex> AcquireWithTimeout(const QString& name, int timeout_ms);
 
+    // As TryAcquire, for a lock file at path (its folder must exist) outside the runtime
+    // folder; name() is the path. Throws NamedMutexError when the file cannot be opened or
+    // its file system cannot lock it, so a file system without locks is never taken as held.
+    static std::optional<NamedMutex> TryAcquireFile(const QString& path);
+
     // True when the mutex is held now, by this process or another. Takes nothing (it holds
     // a shared lock for an instant, which TryAcquire tells apart from an owner).
     // A runtime folder that is unusable throws RuntimeFolderError.

@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -43,17 +44,28 @@ protected:
     // file system allows).
     QString PlaceProgram(const QString& name) {
         const QString path = scratch_.file("program/" + name);
+        if (QFile::exists(path))
+            return path;
         if (::link(VELORAND_BINARY, QFile::encodeName(path).constData()) != 0) {
             EXPECT_TRUE(QFile::copy(VELORAND_BINARY, path));
         }
         return path;
     }
-    void Start(QProcess& process, const QString& program) {
-        process.setProcessEnvironment(environment_);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The standard error is kept for the test to read.
+    void Start(QProcess& process, const QString& program) { Start(process, program, environment_); }
+    void Start(QProcess& process, const QString& program, const QProcessEnvironment& environment) {
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
         process.setStandardOutputFile(QProcess::nullDevice());
         process.start(program, {});
         ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+    }
+    // What the process printed on its standard error, without the one note of the test
+    // platform (offscreen) that a desktop does not print.
+    static QByteArray TerminalText(QProcess& process) {
+        QByteArray text = process.readAllStandardError();
+        text.replace("This plugin does not support propagateSizeHints()\n", "");
+        return text;
     }
     QString UserFile(const QString& name) const { return scratch_.file("program/User Files/" + name); }
     QStringList LogLines() const {
@@ -90,13 +102,35 @@ TEST_F(ProgramRunTest, AStopMarkerEndsARunCleanlyAndASecondStartEndsAtOnce) {
     Start(first_, PlaceProgram("velorand"));
     ASSERT_TRUE(WaitForLog(first_, "Velorand started", 60000)) << LogLines().join('\n').toStdString();
 
-    // A copy under another name waits for no screen-saver mutex: "Velorand" ends it at once.
-    Start(second_, PlaceProgram("velorand-copy"));
-    ASSERT_TRUE(second_.waitForFinished(15000)) << "the second start still runs";
-    EXPECT_EQ(second_.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second_.exitCode(), 0);
-    EXPECT_EQ(first_.state(), QProcess::Running) << "the first run is not touched";
-    EXPECT_EQ(LogLines().filter(QString(150, '-')).size(), 1) << "the second start wrote nothing";
+    // A second start ends at once, leaving the first alone: from the same program file, from a
+    // copy under another name, and from another session (its own runtime folder) on the same data.
+    QDir().mkpath(scratch_.file("run2"));
+    QFile::setPermissions(scratch_.file("run2"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const struct {
+        const char* name;
+        const char* program;
+        const char* runtime;
+    } seconds[] = {
+        {"the same program file", "velorand", "run"},
+        {"a copy under another name", "velorand-copy", "run"},
+        {"another session's runtime folder", "velorand", "run2"},
+    };
+    for (const auto& c : seconds) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = environment_;
+        environment.insert("XDG_RUNTIME_DIR", scratch_.file(c.runtime));
+        QElapsedTimer clock;
+        clock.start();
+        Start(second_, PlaceProgram(c.program), environment);
+        ASSERT_TRUE(second_.waitForFinished(15000)) << "the second start still runs";
+        // A wait for the screen-saver mutex alone would take 10 s.
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(second_.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second_.exitCode(), 0);
+        EXPECT_EQ(TerminalText(second_), "");
+        EXPECT_EQ(first_.state(), QProcess::Running) << "the first run is not touched";
+        EXPECT_EQ(LogLines().filter(QString(150, '-')).size(), 1) << "the second start wrote nothing";
+    }
 
     ASSERT_TRUE(WaitForLog(first_, "Current Wave Out device = -1: No sound device", 60000));
     ASSERT_TRUE(WaitForLog(first_, "No mixers found", 60000)) << "the null device has no mixer";
@@ -120,6 +154,27 @@ TEST_F(ProgramRunTest, AStopMarkerEndsARunCleanlyAndASecondStartEndsAtOnce) {
     EXPECT_TRUE(log[log.size() - 3].contains(" " + version + " ")) << "the version in every header line";
     EXPECT_EQ(log[log.size() - 2], "") << "a plain empty line";
     EXPECT_EQ(log[log.size() - 1], "") << "after the last line end";
+    EXPECT_EQ(TerminalText(first_), "") << "a normal run prints nothing on the terminal";
+}
+
+TEST_F(ProgramRunTest, WithoutAPlayableSoundCardTheRunEndsWithAFailureStatus) {
+    // The sound library's own devices, with a configuration that defines none.
+    environment_.remove("VELORAND_AUDIO");
+    QFile config(scratch_.file("alsa.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.close();
+    environment_.insert("ALSA_CONFIG_PATH", config.fileName());
+    Start(first_, PlaceProgram("velorand"));
+    ASSERT_TRUE(WaitForLog(first_, "No valid sound card found", 60000)) << LogLines().join('\n').toStdString();
+    // The message waits for its OK; a termination signal closes it.
+    first_.terminate();
+    ASSERT_TRUE(first_.waitForFinished(30000)) << "the run did not end";
+    EXPECT_EQ(first_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first_.exitCode(), 1) << "a fault ended the run";
+    EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Program", "ShutDownOk", ""), "1");
+    EXPECT_TRUE(Logged(" Velorand ended"));
+    EXPECT_EQ(TerminalText(first_), "") << "the sound library's complaints are not printed";
+    EXPECT_FALSE(LogLines().filter(" ALSA lib ").isEmpty()) << "they are logged";
 }
 
 }  // namespace

@@ -179,8 +179,8 @@ TEST_F(ProgramLifeTest, ALibraryThatCannotBeSavedIsNeverDroppedSilently) {
         {"the user retries and the save succeeds", PowerDownCause::User, {false, false}, {DialogRetry, DialogRetry}, 3, 2,
          false},
         {"the user quits without saving", PowerDownCause::User, {false, false}, {DialogRetry, DialogAbort}, 2, 2, true},
-        {"unattended, a later countdown saves", PowerDownCause::Unattended, {false, false}, {}, 3, 0, false},
-        {"unattended, a minute of retries", PowerDownCause::Unattended, {false, false, false, false}, {}, 4, 0, true},
+        // No one waits a minute for a save that may never work: the loss is named at once.
+        {"unattended", PowerDownCause::Unattended, {false, false, false, false}, {}, 1, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +198,11 @@ TEST_F(ProgramLifeTest, ALibraryThatCannotBeSavedIsNeverDroppedSilently) {
         EXPECT_EQ(life.Stage(), RunStage::Ended) << "the run ends either way";
         EXPECT_EQ(host.calls.count("CloseDatabase"), c.closes);
         EXPECT_EQ(dialog.Calls().size(), c.questions);
-        EXPECT_EQ(LogLines().filter("changes since the last save are lost").size(), c.loss_logged ? 1 : 0);
+        const QStringList loss = LogLines().filter("changes since the last save are lost");
+        ASSERT_EQ(loss.size(), c.loss_logged ? 1 : 0);
+        if (c.loss_logged) {
+            EXPECT_TRUE(loss[0].contains(UserFile("Velorand.db"))) << loss[0].toStdString();
+        }
     }
     SetWaitStepHook({});
 }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -50,23 +51,47 @@ TEST(SingleInstanceTest, ScreenSaverSwitchesAreReadFromTheArguments) {
 
 TEST(SingleInstanceTest, OnlyOneRunHoldsTheInstanceWhateverItsProgramFile) {
     ScopedRuntimeFolder runtime;
-    std::optional<InstanceLocks> first = ClaimSingleInstance("/opt/a/velorand", {}, 0);
+    std::optional<InstanceLocks> first = ClaimSingleInstance("/opt/a/velorand", {}, QString(), 0);
     ASSERT_TRUE(first.has_value());
 
-    // Another program file waits for no screen-saver mutex: the "Velorand" mutex ends it at once.
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(ClaimSingleInstance("/opt/b/copy of velorand", {}, ScreenSaverMutexWaitMs).has_value());
-    EXPECT_LT(clock.elapsed(), 5000);
-    // The same program file finds its screen-saver mutex held.
-    EXPECT_FALSE(ClaimSingleInstance("/opt/a/velorand", {}, 0).has_value());
+    // A running instance ends a second start before any screen-saver wait, whatever its file.
+    for (const char* file : {"/opt/b/copy of velorand", "/opt/a/velorand"}) {
+        SCOPED_TRACE(file);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(ClaimSingleInstance(file, {}, QString(), ScreenSaverMutexWaitMs).has_value());
+        EXPECT_LT(clock.elapsed(), 2000);
+    }
     EXPECT_TRUE(NamedMutex::Exists(ScreenSaverMutexName("/opt/a/velorand")));
     EXPECT_FALSE(NamedMutex::Exists(ScreenSaverMutexName("/opt/b/copy of velorand")))
-        << "a refused start gives its mutex back";
+        << "a refused start takes no mutex";
 
     first.reset();
-    EXPECT_TRUE(ClaimSingleInstance("/opt/b/copy of velorand", {}, 0).has_value());
-    EXPECT_FALSE(ClaimSingleInstance("/opt/c/velorand", {"/a"}, 0).has_value());
+    EXPECT_TRUE(ClaimSingleInstance("/opt/b/copy of velorand", {}, QString(), 0).has_value());
+    EXPECT_FALSE(ClaimSingleInstance("/opt/c/velorand", {"/a"}, QString(), 0).has_value());
+}
+
+TEST(SingleInstanceTest, OneUserFolderHasOneRunWhateverTheRuntimeFolder) {
+    ScratchDir data;
+    const QString user_folder = data.file("Velorand/User Files");
+    std::optional<InstanceLocks> first;
+    {
+        ScopedRuntimeFolder desktop_session;
+        first = ClaimSingleInstance("/opt/a/velorand", {}, user_folder, 0);
+        ASSERT_TRUE(first.has_value());
+        ASSERT_TRUE(first->user_files.has_value()) << first->unlocked_reason.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(user_folder + "/Velorand.lock")) << "the folder is made for its lock";
+    }
+    ScopedRuntimeFolder other_session;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(ClaimSingleInstance("/opt/a/velorand", {}, user_folder, ScreenSaverMutexWaitMs).has_value());
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(NamedMutex::Exists("Velorand")) << "the refused run let its own mutex go";
+    EXPECT_TRUE(ClaimSingleInstance("/opt/a/velorand", {}, data.file("Other/User Files"), 0).has_value())
+        << "another program folder's data is another run's";
+    first.reset();
+    EXPECT_TRUE(ClaimSingleInstance("/opt/a/velorand", {}, user_folder, 0).has_value());
 }
 
 TEST(RunFoldersTest, ANetworkStartKeepsItsUserFilesPerComputer) {

@@ -12,6 +12,7 @@ public:
     bool PowerDownRequested() const override { return false; }
     void CloseProgram() override {}
     void PowerBtnClick() override {}
+    void RemotePowerBtnClick() override {}
     void StopMarkerFound() override {}
     void LoadView() override {}
     void SaveDatabase() override { ++database_saves; }

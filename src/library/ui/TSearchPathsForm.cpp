@@ -440,6 +440,14 @@ void TSearchPathsForm::CloseBtnClick() {
     done(result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
 }
 
+void TSearchPathsForm::reject() {
+    // Told to close from outside (a power-down): a running search stops at its next file.
+    search_.StopSearch();
+    SavePaths();
+    WriteEventLog(QStringLiteral("Music file search panel closed"));
+    QDialog::done(result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
+}
+
 void TSearchPathsForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     CloseBtnClick();

@@ -41,6 +41,9 @@ public:
                      MessageDialog& dialog, const QString& search_paths_file, Hooks hooks, QWidget* parent = nullptr);
     ~TSearchPathsForm() override;
 
+    // Closes the window also while a search runs, which it stops.
+    void reject() override;
+
     MusicSearch& Search() { return search_; }
     const SearchPathList& Paths() const { return paths_; }
     bool RefreshTitlesRequested() const { return refresh_titles_; }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -64,6 +65,26 @@ bool FocusIfPossible(QWidget* control) {
         return false;
     control->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+bool CloseModalWindows() {
+    bool any = false;
+    // A popup closed can open its parent menu's popup; a few rounds suffice.
+    for (int round = 0; round < 8; ++round) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+        any = true;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible() && dialog->isModal()) {
+            dialog->reject();
+            any = true;
+        }
+    }
+    return any;
 }
 
 bool IsFormShowing(const QWidget* form) { return form && form->isVisible(); }

@@ -40,6 +40,11 @@ void SetWaitStepHook(std::function<void(int milliseconds)> hook);
 // enabled; returns whether it could. A null control gives false.
 bool FocusIfPossible(QWidget* control);
 
+// Closes what holds the user-interface thread in a loop of its own: open popups and every
+// visible modal dialog (rejected, message boxes included). Their callers go on once their
+// loops return. True when there was any.
+bool CloseModalWindows();
+
 // The form exists and is showing.
 bool IsFormShowing(const QWidget* form);
 
