@@ -102,9 +102,7 @@ void TLogDisplayForm::LogSaveBtnClick() {
             reason = error.reason();
         }
     }
-    QMessageBox::warning(this, windowTitle(),
-                         QStringLiteral("The event log was not saved as %1\n%2.").arg(QDir::toNativeSeparators(path),
-                                                                                       reason));
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("The event log was not saved as %1\n%2.").arg(path, reason));
 }
 
 bool TLogDisplayForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
