@@ -193,7 +193,7 @@ void TDAEForm::MakeIntroPage() {
     const char* const steps[] = {"1. Tracks to Copy",  "2. Target Location", "3. Database Settings",
                                  "4. CD Reader",       "5. MP3 Encoder",     "6. Copy && Encode"};
     for (int i = 0; i < 6; ++i) {
-        QLabel* label = Label(page, QString::fromLatin1(steps[i]).replace("&&", "&"), QPoint(40, 60 + 30 * i));
+        QLabel* label = Label(page, CaptionShownText(QString::fromLatin1(steps[i])), QPoint(40, 60 + 30 * i));
         label->setObjectName(QStringLiteral("IntroStep%1").arg(i + 1));
         label->setCursor(Qt::PointingHandCursor);
         label->setProperty("page", i + 1);

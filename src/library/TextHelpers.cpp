@@ -157,6 +157,20 @@ QString UnescapeAmpersands(const QString& text) {
     return QString(text).replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
+QString CaptionShownText(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) {
+            shown += caption[i];
+        } else if (i + 1 < caption.size()) {
+            // The marked key (or the second "&" of a pair) shows as it is.
+            shown += caption[++i];
+        }
+    }
+    return shown;
+}
+
 QString TitleFromFileName(const QString& text) {
     QString title = TrimControls(HasLeadingNumber(text) ? text.mid(3) : text);
     qsizetype start = 0;

@@ -45,6 +45,11 @@ QChar SafeFileNameChar(QChar c);
 QString EscapeAmpersands(const QString& text);
 QString UnescapeAmpersands(const QString& text);
 
+// A caption as it reads on screen: an "&" marks the key after it (the marker
+// shows nothing), "&&" is one literal "&", and a trailing "&" is dropped. Where
+// a control draws a caption itself, it draws this.
+QString CaptionShownText(const QString& caption);
+
 // The title part of a file name: without a leading two-character number and
 // its separator (blank or punctuation other than the apostrophe), trimmed, and
 // without leading blanks and punctuation other than the apostrophe, the double

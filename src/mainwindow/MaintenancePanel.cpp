@@ -69,6 +69,13 @@ void MaintenancePanel::SetCaptions() {
     set("Mp3ToWavBtn", "MP3 to WAV\nConverter");
     set("EventLogBtn", "Event Log");
     set("SettingsBtn", "Settings");
+    ShowHints(hints_shown_);
+}
+
+void MaintenancePanel::ShowHints(bool shown) {
+    hints_shown_ = shown;
+    for (QPushButton* button : buttons_)
+        button->setToolTip(shown ? button->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) : QString());
 }
 
 void MaintenancePanel::OpenMaintPanelBtnClick() {

@@ -38,6 +38,8 @@ public:
     // program is looked for on this system).
     void SetCaptions();
     int FontIndex() const { return font_index_; }
+    // Each button's hint is its caption on one line, shown while hints are on.
+    void ShowHints(bool shown);
 
     // The slot covering the panel (VisualPanel1); may be null.
     void SetCover(QWidget* cover) { cover_ = cover; }
@@ -62,4 +64,5 @@ private:
     int font_index_ = 6;
     int countdown_ = 0;
     bool open_ = false;
+    bool hints_shown_ = true;
 };

@@ -22,7 +22,7 @@ SkinsPage::SkinsPage(WindowSkins& skins, MainSettings& settings, QWidget* parent
     };
     connect(button("MakeComponentsBtn", "Make Component Files"), &QPushButton::clicked, this,
             [this] { MakeComponentsBtnClick(); });
-    overwrite_ = new QCheckBox(QStringLiteral("Overwrite existing files in ...\\Velorand\\Bitmaps folder"), this);
+    overwrite_ = new QCheckBox(QStringLiteral("Overwrite existing files in .../Velorand/Bitmaps folder"), this);
     overwrite_->setObjectName(QStringLiteral("OverwriteBitmaps"));
     column->addWidget(overwrite_);
     connect(button("CompileSkinBtn", "Compile Skin"), &QPushButton::clicked, this, [this] { CompileSkinBtnClick(); });

@@ -76,8 +76,11 @@ void TLogDisplayForm::RefreshView() {
     display_->setPlainText(lines.join(QLatin1Char('\n')));
     display_->setUpdatesEnabled(true);
     display_->setFocus();
+    // The caret at the start of the newest line keeps the date column in view.
     display_->moveCursor(QTextCursor::End);
+    display_->moveCursor(QTextCursor::StartOfBlock);
     display_->ensureCursorVisible();
+    display_->horizontalScrollBar()->setValue(0);
 }
 
 void TLogDisplayForm::MarkerBtnClick() {
@@ -87,11 +90,19 @@ void TLogDisplayForm::MarkerBtnClick() {
 
 void TLogDisplayForm::LogSaveBtnClick() {
     const QString path = QDir(DesktopFolder).filePath(QString::fromLatin1(DesktopLogName));
-    try {
-        WriteTextLines(path, display_->toPlainText().split(QLatin1Char('\n')));
-    } catch (const FileError& error) {
-        QMessageBox::warning(this, windowTitle(), QString::fromLocal8Bit(error.what()));
+    QString reason;
+    // A desktop folder the user folders name may not exist yet.
+    if (!QDir().mkpath(DesktopFolder)) {
+        reason = QStringLiteral("The desktop folder cannot be made");
+    } else {
+        try {
+            WriteTextLines(path, display_->toPlainText().split(QLatin1Char('\n')));
+            return;
+        } catch (const FileError& error) {
+            reason = error.reason();
+        }
     }
+    QMessageBox::warning(this, windowTitle(), QStringLiteral("The event log was not saved as %1\n%2.").arg(path, reason));
 }
 
 bool TLogDisplayForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {

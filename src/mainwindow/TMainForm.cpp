@@ -404,6 +404,7 @@ void TMainForm::EnDisKeyBtns(bool enable) {
 
 void TMainForm::LoadHints(bool show_hints, bool show_list_hints) {
     ::LoadHints(*this, program_folder_, show_hints, show_list_hints);
+    maint_btns_pnl_->ShowHints(show_hints);
 }
 
 bool TMainForm::LoadListIcons(int icon_size_setting) {

@@ -166,6 +166,59 @@ TEST_F(LibraryFormsTest, TheSpreadsheetEditsOnlyThroughF2WhileAllowEditIsDown) {
     EXPECT_FALSE(form.Button("Update")->isEnabled());
 }
 
+TEST_F(LibraryFormsTest, TabInACellEditorKeepsTheTextAndOpensTheNextOrPreviousEditableCell) {
+    DBUtilities utilities(db_, file_, dialog_, scratch_.path(), {});
+    TDBUtilitiesForm form(utilities, {}, {});
+    form.show();
+    form.Button("Allow Edit")->click();
+    QTableView* sheet = form.DBView();
+    QAbstractItemModel& model = *sheet->model();
+    int last_editable = -1;
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (model.flags(model.index(0, column)) & Qt::ItemIsEditable)
+            last_editable = column;
+    ASSERT_GT(last_editable, 7);
+    const auto editor = [&]() -> QLineEdit* {
+        QCoreApplication::processEvents();
+        QTableView* open = nullptr;
+        for (QTableView* view : {sheet, form.FixedView()})
+            if (view->findChild<QLineEdit*>())
+                open = view;
+        return open ? open->findChild<QLineEdit*>() : nullptr;
+    };
+    const auto type_and_press = [&](const QString& text, Qt::Key key) {
+        QLineEdit* line = editor();
+        ASSERT_NE(line, nullptr);
+        line->setText(text);
+        QTest::keyClick(line, key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    sheet->setCurrentIndex(model.index(0, 7));
+    QTest::keyClick(sheet, Qt::Key_F2);
+    type_and_press("First Light", Qt::Key_Backtab);
+    EXPECT_EQ(model.data(model.index(0, 7)).toString(), "First Light");
+    EXPECT_EQ(sheet->currentIndex(), model.index(0, 5)) << "the album column comes before the track";
+    ASSERT_NE(editor(), nullptr) << "the previous cell's editor is open";
+    type_and_press("Dawn Album", Qt::Key_Tab);
+    EXPECT_EQ(model.data(model.index(0, 5)).toString(), "Dawn Album");
+    EXPECT_EQ(sheet->currentIndex(), model.index(0, 7));
+    EXPECT_TRUE(form.Button("Update")->isEnabled());
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(editor(), nullptr);
+
+    // Past a row's last editable cell the next row's first one opens.
+    sheet->setCurrentIndex(model.index(0, last_editable));
+    QTest::keyClick(sheet, Qt::Key_F2);
+    type_and_press("note", Qt::Key_Tab);
+    EXPECT_EQ(model.data(model.index(0, last_editable)).toString(), "note");
+    EXPECT_EQ(sheet->currentIndex(), model.index(1, 2));
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+}
+
 TEST_F(LibraryFormsTest, TheExportWindowKeepsItsChoiceAndReportsAFailedWrite) {
     TExportDBForm::Hooks hooks;
     hooks.Records = [this] { return db_.Records().Lines(); };

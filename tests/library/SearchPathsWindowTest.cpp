@@ -17,7 +17,10 @@
 #include "support/ScratchDir.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,6 +32,28 @@
 using namespace fixtures;
 
 namespace {
+
+// The mean colour of a widget's inner part as drawn.
+QColor DrawnColour(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    const QRect inner = image.rect().adjusted(3, 3, -3, -3);
+    qint64 sums[3] = {0, 0, 0};
+    qint64 count = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            sums[0] += qRed(pixel);
+            sums[1] += qGreen(pixel);
+            sums[2] += qBlue(pixel);
+            ++count;
+        }
+    return count == 0 ? QColor() : QColor(int(sums[0] / count), int(sums[1] / count), int(sums[2] / count));
+}
+
+// The largest difference of one colour channel.
+int ColourDistance(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
 
 void SetFileTime(const QString& path, const QDateTime& when) {
     QFile file(path);
@@ -231,6 +256,7 @@ TEST_F(SearchPathsWindowTest, StopSearchEndsTheScanAndSkipsTheOrphanRemoval) {
 
 TEST_F(SearchPathsWindowTest, ADriveIsAddedOnceAfterItsQuestionAndTheListButtonsKeepTheRows) {
     const QString stick = scratch.file("Stick");
+    QDir().mkpath(stick);
     ASSERT_TRUE(form->SelectFolder(stick));
     dialog.Script({DialogNo});
     form->AddBtn->click();
@@ -314,6 +340,46 @@ TEST_F(SearchPathsWindowTest, TheTitleSourceButtonsFollowAndSetTheSettings) {
     EXPECT_TRUE(player_keys.contains(Qt::Key_F8));
     QTest::keyClick(form->MusicPathSelect, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(SearchPathsWindowTest, TheTreeOffersHomeTheMediaAndTheRootAndTheLabelsReadPathsWithSlashes) {
+    drives.Add("/", DriveType::Fixed, "ROOT");
+    drives.Add("/dev/shm", DriveType::RamDisk);
+    drives.Add("/media/u/STICK", DriveType::Removable, "STICK");
+    MakeForm();
+    QStringList tops;
+    for (int i = 0; i < form->MusicPathSelect->topLevelItemCount(); ++i)
+        tops << form->MusicPathSelect->topLevelItem(i)->text(0);
+    EXPECT_EQ(tops, (QStringList{QDir::homePath(), "/media/u/STICK", "/"}));
+
+    // A drive shown below the root is still a whole drive: it is added after the question.
+    const QString stick = scratch.file("Stick");
+    QDir().mkpath(stick);
+    ASSERT_TRUE(form->SelectFolder(stick));
+    dialog.Script({DialogYes});
+    form->AddBtn->click();
+    EXPECT_EQ(dialog.Calls().size(), 1);
+    ASSERT_EQ(form->Paths().Rows().size(), 1);
+    EXPECT_EQ(form->Paths().Rows()[0].path, stick + "/");
+
+    for (const QLabel* label : form->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_FALSE(label->text().contains('\\'));
+    }
+}
+
+TEST_F(SearchPathsWindowTest, TheChosenTitleSourceStandsOutFromTheOthers) {
+    form->SourceButton(0, 1)->click();
+    QCoreApplication::processEvents();
+    const QColor chosen = DrawnColour(form->SourceButton(0, 1));
+    const QColor other = DrawnColour(form->SourceButton(0, 2));
+    ASSERT_TRUE(form->SourceButton(0, 1)->isChecked());
+    EXPECT_GE(ColourDistance(chosen, other), 80) << chosen.name().toStdString() << " against " << other.name().toStdString();
+
+    // Chosen no more, it looks like the others again.
+    form->SourceButton(0, 2)->click();
+    QCoreApplication::processEvents();
+    EXPECT_LE(ColourDistance(DrawnColour(form->SourceButton(0, 1)), other), 8);
 }
 
 } // namespace

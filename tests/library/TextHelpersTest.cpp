@@ -143,6 +143,24 @@ TEST(Ampersands, EscapeAndUnescapeAreInverse) {
     EXPECT_EQ(UnescapeAmpersands("a &&& b"), "a && b");
 }
 
+TEST(CaptionShownText, TheMarkerShowsNothingAndADoubledOneIsOneAmpersand) {
+    const TextCase cases[] = {
+        {"&File", "File"},
+        {"E&xit", "Exit"},
+        {"Save && Close", "Save & Close"},
+        {"File && ID3 Tag", "File & ID3 Tag"},
+        {"Rock &&& Roll", "Rock & Roll"},
+        {"Trailing &", "Trailing "},
+        {"&&", "&"},
+        {"&", ""},
+        {"plain", "plain"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(CaptionShownText(c.in), c.out);
+    }
+}
+
 TEST(FileNameParts, TitleAndTrackNumber) {
     const std::tuple<QString, QString, QString> cases[] = {
         // file name, title, track number

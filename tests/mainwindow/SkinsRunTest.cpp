@@ -334,6 +334,8 @@ TEST_F(SkinsRunTest, ThePagesShowTheStringsApplyTheirBoxesAndKeepTheFileDialogsL
 
     // The skins page: no dialog while file-open dialogs are locked.
     SkinsPage skins_page(skins, run->Settings());
+    for (const QAbstractButton* box : skins_page.findChildren<QAbstractButton*>())
+        EXPECT_FALSE(box->text().contains('\\')) << "paths read with / here: " << box->text().toStdString();
     int asked = 0;
     QString asked_folder;
     const QString path = SkinPath("Mine~800.skn");

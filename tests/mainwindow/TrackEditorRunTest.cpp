@@ -6,6 +6,7 @@
 #include "library/ModalAnswer.h"
 #include "library/RecordFields.h"
 #include "library/RecordKey.h"
+#include "library/TextHelpers.h"
 #include "library/TempMessages.h"
 #include "library/audioinfo/MpegFixtures.h"
 #include "library/audioinfo/ReadFileInfo.h"
@@ -31,6 +32,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +40,26 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The captions of a window's buttons and group boxes in which an "&" would mark a
+// blank: those read "_" or lose their ampersand on screen.
+QStringList CaptionsMarkingABlank(const QWidget& window) {
+    QStringList captions;
+    const auto check = [&captions](const QString& caption) {
+        for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+            if (caption[i] != '&')
+                continue;
+            if (caption[i + 1] == ' ')
+                captions << caption;
+            ++i;
+        }
+    };
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        check(button->text());
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+        check(box->title());
+    return captions;
+}
 
 class TrackEditorRunTest : public RunFixture {
 protected:
@@ -92,9 +114,14 @@ TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordThe
     EXPECT_EQ(form.findChild<QLabel*>("CallerName")->text(), "Tracklist");
     EXPECT_EQ(form.Edit(EditBox::ID3Track)->text(), "Dew");
 
+    EXPECT_EQ(CaptionsMarkingABlank(form), QStringList());
+    EXPECT_EQ(CaptionShownText(form.findChild<QPushButton*>("SaveBtn")->text()), " Save DB  & File Info");
+
     // The title on both sides, saved: the record and the file's tag carry it.
     Type(form.Edit(EditBox::Track), "Dawn");
     Type(form.Edit(EditBox::ID3Track), "Dawn");
+    EXPECT_EQ(CaptionShownText(form.findChild<QPushButton*>("CloseBtn")->text()), "Save & Close");
+    EXPECT_EQ(CaptionsMarkingABlank(form), QStringList());
     form.findChild<QPushButton*>("SaveBtn")->click();
     EXPECT_EQ(db.Records().GetField(0, Field::Track), "Dawn");
     TMyMpegInfo read;

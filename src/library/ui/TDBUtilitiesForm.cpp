@@ -26,10 +26,12 @@ constexpr int kRowHeight = 16;
 constexpr int kLockedWidths[] = {75, 75, 100, 100};
 
 // The in-cell editor: the "Swap Names" column takes only "1", "0" and Backspace.
+// TAB and Shift+TAB keep the typed text and hand on to tab_out, which opens the
+// next or previous editable cell; the view's own TAB would only end the edit.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    explicit CellDelegate(const DBSpreadsheetModel& model, QObject* parent)
-        : QStyledItemDelegate(parent), model_(model) {}
+    CellDelegate(const DBSpreadsheetModel& model, std::function<void(bool forward)> tab_out, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model), tab_out_(std::move(tab_out)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -39,15 +41,32 @@ public:
         return editor;
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(watched);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                emit commitData(editor);
+                emit closeEditor(editor, NoHint);
+                tab_out_(key == Qt::Key_Tab && !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
 private:
     const DBSpreadsheetModel& model_;
+    std::function<void(bool forward)> tab_out_;
 };
 
-QTableView* MakeSheetView(DBSpreadsheetModel& model, const QString& name, QWidget* parent) {
+QTableView* MakeSheetView(DBSpreadsheetModel& model, const QString& name, std::function<void(bool)> tab_out,
+                          QWidget* parent) {
     auto* view = new QTableView(parent);
     view->setObjectName(name);
     view->setModel(&model);
-    view->setItemDelegate(new CellDelegate(model, view));
+    view->setItemDelegate(new CellDelegate(model, std::move(tab_out), view));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->verticalHeader()->hide();
@@ -122,8 +141,10 @@ TDBUtilitiesForm::TDBUtilitiesForm(DBUtilities& utilities, std::function<bool(QK
         database_buttons->addWidget(b);
     database_column->addLayout(database_buttons);
     DBSpreadsheetModel& model = utilities_.Spreadsheet();
-    fixed_view_ = MakeSheetView(model, QStringLiteral("DBViewFixed"), database);
-    view_ = MakeSheetView(model, QStringLiteral("DBView"), database);
+    fixed_view_ = MakeSheetView(
+        model, QStringLiteral("DBViewFixed"), [this](bool forward) { TabToCell(fixed_view_, forward); }, database);
+    view_ = MakeSheetView(model, QStringLiteral("DBView"), [this](bool forward) { TabToCell(view_, forward); },
+                          database);
     fixed_view_->setSelectionModel(view_->selectionModel());
     fixed_view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fixed_view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -304,6 +325,31 @@ void TDBUtilitiesForm::LockTitles(bool down) {
     }
     SetFixedColumns(down ? 6 : 2);
     view_->setFocus();
+}
+
+void TDBUtilitiesForm::TabToCell(QTableView* from, bool forward) {
+    const DBSpreadsheetModel& model = utilities_.Spreadsheet();
+    const QModelIndex at = from->currentIndex();
+    const int columns = model.columnCount();
+    if (!at.isValid() || columns <= 0)
+        return;
+    const qint64 cells = qint64(model.rowCount()) * columns;
+    const qint64 here = qint64(at.row()) * columns + at.column();
+    // Every row has the same editable columns, so one row's worth of steps finds one or none.
+    for (int step = 1; step <= columns; ++step) {
+        const qint64 cell = here + (forward ? step : -step);
+        if (cell < 0 || cell >= cells)
+            return;
+        const QModelIndex next = model.index(int(cell / columns), int(cell % columns));
+        if (!(model.flags(next) & Qt::ItemIsEditable))
+            continue;
+        QTableView* view = view_->isColumnHidden(next.column()) ? fixed_view_ : view_;
+        view->setFocus();
+        view->setCurrentIndex(next);
+        view->scrollTo(next);
+        view->edit(next);
+        return;
+    }
 }
 
 bool TDBUtilitiesForm::SpreadsheetKey(QTableView* view, QKeyEvent* event) {

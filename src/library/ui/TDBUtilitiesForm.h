@@ -41,6 +41,9 @@ private:
     void SetFixedColumns(int fixed);
     void LockTitles(bool down);
     void ShowChanged(bool changed);
+    // TAB or Shift+TAB out of a cell editor of from: the next or previous editable cell
+    // (row by row) becomes current and opens its editor; none past the ends.
+    void TabToCell(QTableView* from, bool forward);
     // F2 and the cell clipboard keys of the spreadsheet; true when taken.
     bool SpreadsheetKey(QTableView* view, QKeyEvent* event);
 

@@ -1,6 +1,7 @@
 #include "library/ui/TSearchPathsForm.h"
 
 #include "library/EventLog.h"
+#include "library/ExplorerPlaces.h"
 #include "library/TitleSourceRows.h"
 #include "library/ui/WidgetHelpers.h"
 #include "platform/DriveTable.h"
@@ -11,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -183,8 +185,8 @@ void TSearchPathsForm::BuildTitleSources(QWidget* box) {
     grid->addWidget(text, 0, 0, 1, 8);
     grid->addWidget(new QLabel(QStringLiteral("From ID3 Tags"), box), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("From Folder and File names"), box), 1, 2, 1, 5);
-    grid->addWidget(new QLabel(QStringLiteral("...\\- - folder - - "), box), 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("\\- - folder - -"), box), 2, 3);
+    grid->addWidget(new QLabel(QStringLiteral(".../- - folder - - "), box), 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("/- - folder - -"), box), 2, 3);
     grid->addWidget(new QLabel(QStringLiteral("- - - - - - - - - -"), box), 2, 4, 1, 3);
     for (int d = 0; d < 2; ++d) {
         delimiter_labels_[d] = new QLabel(box);
@@ -204,6 +206,17 @@ void TSearchPathsForm::BuildTitleSources(QWidget* box) {
             button->setFixedHeight(18);
             if (source < 4)
                 button->setFixedWidth(PartButtonWidth);
+            // The chosen source takes the selection colours: a pressed button alone
+            // differs too little from the others in many colour schemes.
+            connect(button, &QPushButton::toggled, button, [button](bool chosen) {
+                QPalette palette;
+                if (chosen) {
+                    palette = button->palette();
+                    palette.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+                    palette.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+                }
+                button->setPalette(palette);
+            });
             source_groups_[row]->addButton(button, source);
             source_buttons_[row][source - 1] = button;
             grid->addWidget(button, 3 + row, source, Qt::AlignLeft);
@@ -248,9 +261,9 @@ void TSearchPathsForm::BuildTitleSources(QWidget* box) {
 
 void TSearchPathsForm::FillDrives() {
     MusicPathSelect->clear();
-    for (const DriveInfo& drive : CurrentDriveTable().Drives()) {
-        auto* item = new QTreeWidgetItem(MusicPathSelect, {drive.mount_point});
-        item->setData(0, kPathRole, drive.mount_point);
+    for (const QString& place : ExplorerPlaces(CurrentDriveTable().Drives(), QDir::homePath())) {
+        auto* item = new QTreeWidgetItem(MusicPathSelect, {place});
+        item->setData(0, kPathRole, place);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
 }
@@ -399,8 +412,8 @@ void TSearchPathsForm::AddBtnClick() {
     if (!item)
         return;
     const QString folder = SelectedFolder();
-    // A top-level item of the tree is a whole drive.
-    const bool drive = item->parent() == nullptr;
+    // A whole drive is a mount point, wherever the tree shows it.
+    const bool drive = CurrentDriveTable().Drive(folder).has_value();
     if (drive) {
         const int answer = dialog_.ShowMessageDialog(
             QStringLiteral("It is best to search only the folder(s) which contain your music.\r"

@@ -120,7 +120,7 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
     auto* bands = new QHBoxLayout;
     column->addLayout(bands);
     auto* db = new QGroupBox(QStringLiteral("Database"), this);
-    auto* tag = new QGroupBox(QStringLiteral("File & ID3 Tag"), this);
+    auto* tag = new QGroupBox(QStringLiteral("File && ID3 Tag"), this);
     tag_band_ = tag;
     bands->addWidget(db);
     bands->addWidget(tag);
@@ -250,7 +250,7 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
     test->setObjectName(QStringLiteral("TestPlayBtn"));
     undo_ = new QPushButton(QStringLiteral("Undo All Changes"), this);
     undo_->setObjectName(QStringLiteral("UndoBtn"));
-    save_ = new QPushButton(QStringLiteral(" Save DB  & File Info"), this);
+    save_ = new QPushButton(QStringLiteral(" Save DB  && File Info"), this);
     save_->setObjectName(QStringLiteral("SaveBtn"));
     close_ = new QPushButton(QStringLiteral("Close"), this);
     close_->setObjectName(QStringLiteral("CloseBtn"));
@@ -347,7 +347,7 @@ void TTrackInfoForm::Refresh() {
     const bool change = editor_.AnyChange();
     save_->setEnabled(change);
     undo_->setEnabled(change);
-    close_->setText(change ? QStringLiteral("Save & Close") : QStringLiteral("Close"));
+    close_->setText(change ? QStringLiteral("Save && Close") : QStringLiteral("Close"));
     setWindowTitle(editor_.Caption());
     refreshing_ = false;
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/skin/SkinControl.h"
 
+#include "library/TextHelpers.h"
 #include "mainwindow/bitmaplist/TMMBitmapList.h"
 
 #include <QMouseEvent>
@@ -80,6 +81,21 @@ SkinControl* FindSkinControl(QWidget* root, const QString& name) {
     return nullptr;
 }
 
+void DrawSkinGlyph(QPainter& painter, const QRect& target, const QImage& picture, const QRect& source, bool enabled) {
+    if (enabled) {
+        painter.drawImage(target, picture, source);
+        return;
+    }
+    painter.save();
+    painter.setOpacity(0.45);
+    painter.drawImage(target, picture.copy(source).convertToFormat(QImage::Format_Grayscale8));
+    painter.restore();
+}
+
+void DrawSkinCaption(QPainter& painter, const QRect& rect, const QString& caption) {
+    painter.drawText(rect, Qt::AlignCenter, CaptionShownText(caption));
+}
+
 // --- SkinPanelFill ---
 
 SkinPanelFill::SkinPanelFill(const QString& name, QWidget* parent)
@@ -136,7 +152,7 @@ void SkinPanel::paintEvent(QPaintEvent*) {
     if (!text_.isEmpty()) {
         painter.setPen(font_colour_);
         painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text_);
+        DrawSkinCaption(painter, rect(), text_);
     }
 }
 
@@ -173,15 +189,15 @@ void SkinBitmapButton::paintEvent(QPaintEvent*) {
     if (picture.isNull()) {
         painter.fillRect(rect(), Color());
         painter.setPen(palette().buttonText().color());
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        DrawSkinCaption(painter, rect(), text());
         return;
     }
     const int glyph_width = picture.width() / num_glyphs_;
     const int glyph = std::clamp(GlyphIndex(), 0, num_glyphs_ - 1);
-    painter.drawImage(rect(), picture, QRect(glyph * glyph_width, 0, glyph_width, picture.height()));
+    DrawSkinGlyph(painter, rect(), picture, QRect(glyph * glyph_width, 0, glyph_width, picture.height()), isEnabled());
     if (!text().isEmpty()) {
         painter.setPen(palette().buttonText().color());
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        DrawSkinCaption(painter, rect(), text());
     }
 }
 
@@ -251,7 +267,7 @@ void SkinBitmapSlider::paintEvent(QPaintEvent*) {
     if (thumb.isNull())
         painter.fillRect(ThumbRect(), palette().button().color());
     else
-        painter.drawImage(ThumbRect(), thumb);
+        DrawSkinGlyph(painter, ThumbRect(), thumb, thumb.rect(), isEnabled());
 }
 
 void SkinBitmapSlider::mousePressEvent(QMouseEvent* event) {

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
 class TMMBitmapList;
 
 // The classes of a skin's component text.
@@ -68,6 +69,12 @@ void DetachSkinControls(QWidget* root);
 // The skinned control named name below root (root itself included); null when none.
 SkinControl* FindSkinControl(QWidget* root, const QString& name);
 
+// Draws source of picture into target: as it is while enabled, greyed and faded
+// while disabled, so a disabled skinned control never looks usable.
+void DrawSkinGlyph(QPainter& painter, const QRect& target, const QImage& picture, const QRect& source, bool enabled);
+// Draws a control's caption centred in rect by the caption rules of CaptionShownText.
+void DrawSkinCaption(QPainter& painter, const QRect& rect, const QString& caption);
+
 // A panel filled with its bitmap, tiled from the top-left corner (`TMMPanelFill`).
 class SkinPanelFill : public QWidget, public SkinControl {
     Q_OBJECT
@@ -106,7 +113,7 @@ private:
 };
 
 // A button drawn from a bitmap of NumGlyphs glyphs side by side: glyph 0 up,
-// glyph 1 down (pressed or checked). A disabled button shows glyph 0. Its size
+// glyph 1 down (pressed or checked). A disabled button shows glyph 0, greyed. Its size
 // is the size of one glyph.
 class SkinBitmapButton : public QAbstractButton, public SkinControl {
     Q_OBJECT

@@ -14,5 +14,5 @@ void SkinHeldButton::paintEvent(QPaintEvent*) {
     }
     const int glyph_width = picture.width() / 2;
     const int glyph = isDown() && isEnabled() ? 1 : 0;
-    painter.drawImage(rect(), picture, QRect(glyph * glyph_width, 0, glyph_width, picture.height()));
+    DrawSkinGlyph(painter, rect(), picture, QRect(glyph * glyph_width, 0, glyph_width, picture.height()), isEnabled());
 }

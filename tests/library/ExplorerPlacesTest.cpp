@@ -1,0 +1,54 @@
+// The places the music file search's folder tree offers, from the machine's mount table.
+#include "library/ExplorerPlaces.h"
+#include "platform/LinuxDriveTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A mountinfo line; major 0 keeps /sys and /dev out of the test.
+QByteArray MountLine(int id, const QByteArray& root, const QByteArray& mount_point, const QByteArray& fs_type,
+                     const QByteArray& source) {
+    return QByteArray::number(id) + " 1 0:" + QByteArray::number(50 + id) + " " + root + " " + mount_point +
+           " rw,relatime - " + fs_type + " " + source + " rw\n";
+}
+
+TEST(ExplorerPlaces, HomeTheMountedMediaAndTheRootButNoPseudoFileSystem) {
+    struct Case {
+        const char* mount_point;
+        const char* fs_type;
+        const char* root;
+        bool offered;
+    } cases[] = {
+        {"/", "ext4", "/", true},
+        {"/dev/shm", "tmpfs", "/", false},
+        {"/proc", "proc", "/", false},
+        {"/sys/fs/cgroup", "cgroup2", "/", false},
+        {"/etc/hostname", "ext4", "/var/lib/containers/abc/hostname", false},  // a bind mount of a file
+        {"/media/u/STICK", "vfat", "/", true},
+        {"/run/media/u/DISC", "iso9660", "/", true},
+        {"/mnt/nas", "nfs4", "/", true},
+        {"/mnt/scratch", "tmpfs", "/", false},
+        {"/run/user/1000/doc", "fuse.portal", "/", false},
+    };
+    QByteArray table;
+    int id = 1;
+    for (const Case& c : cases)
+        table += MountLine(id++, c.root, c.mount_point, c.fs_type, "/dev/none");
+    const LinuxDriveTable drives(LinuxDriveTable::MountSource{[&] { return table; }, [] { return false; }});
+    const QStringList places = ExplorerPlaces(drives.Drives(), "/home/u");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mount_point);
+        EXPECT_EQ(places.contains(c.mount_point), c.offered);
+    }
+    EXPECT_EQ(places, (QStringList{"/home/u", "/media/u/STICK", "/run/media/u/DISC", "/mnt/nas", "/"}))
+        << "home first, the root last, each once";
+}
+
+TEST(ExplorerPlaces, TheRootIsOfferedOnceWhateverTheHome) {
+    EXPECT_EQ(ExplorerPlaces({}, "/"), QStringList{"/"});
+    EXPECT_EQ(ExplorerPlaces({}, ""), QStringList{"/"});
+    EXPECT_EQ(ExplorerPlaces({}, "/home/u/"), (QStringList{"/home/u", "/"}));
+}
+
+} // namespace
