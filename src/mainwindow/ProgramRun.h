@@ -138,6 +138,7 @@ public:
     // PlayerRun overrides
     void FatalStop() override;
     void PowerBtnClick() override;
+    void SettleTrackEdits() override;
 
     // TimerListScroll overrides
     void SyncListScrollBars() override;
