@@ -130,6 +130,11 @@ void PlayerTimers::TrackTick() {
         return;
     }
     if (!state_.UserTrackChange) return;
+    SettleUnsavedTrackSettings();
+}
+
+void PlayerTimers::SettleUnsavedTrackSettings() {
+    if (!state_.TrackEndsUnsaved && !state_.PresetsUnsaved) return;
     if (TimerTrackEdits* edits = parts_.track_edits) {
         if (edits->AskSaveTrackSettings()) {
             if (state_.PresetsUnsaved) edits->SaveTrackAudioSettingsBtnClick();

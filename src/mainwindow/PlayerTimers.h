@@ -246,6 +246,10 @@ public:
     // One step of codes 11 to 18.
     void ScrollList(int code, bool page);
 
+    // Unsaved edits of the loaded track's presets or track ends, as at a track change by the
+    // user: asked about, saved on Yes, and cleared either way. Nothing when none is unsaved.
+    void SettleUnsavedTrackSettings();
+
     // Key presses, activation and the end of a screen saver restart the inactivity count.
     void ResetIdleSeconds();
     // Deactivation stops the screen-saver count.

@@ -653,6 +653,12 @@ void ProgramRun::WatchStopMarker() {
         RequestPowerDown(PowerDownCause::Unattended);
 }
 
+void ProgramRun::SettleTrackEdits() {
+    player_->Session().Timers.SettleUnsavedTrackSettings();
+    if (track_settings_ && track_settings_->TrackEnds().Open())
+        track_settings_->TrackEnds().SetTrackEndsBtnClick();
+}
+
 void ProgramRun::FatalStop() {
     if (window_)
         window_->move(-10000, -10000);

@@ -144,6 +144,7 @@ public:
     void FatalStop() override;
     void PowerBtnClick() override;
     void RemotePowerBtnClick() override;
+    void SettleTrackEdits() override;
 
     // The power button's action for cause. While a dialog, a popup or the music search holds
     // the thread in a loop of its own, or the start still runs, they are told to close and

@@ -174,6 +174,7 @@ void WindowPlayer::Mp3ToWavBtnClick() {
     window_.MaintBtnsPnl()->KeepOpen();
     if (window_.Launchers().ShowMp3ToWavForm() != QDialog::Accepted || !play_to_wav_)
         return;
+    run_.SettleTrackEdits();
     play_to_wav_->Enter(run_settings_.MP3ToWave.WavePath, run_settings_.MP3ToWave.PrefixWave);
 }
 

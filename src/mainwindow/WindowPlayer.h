@@ -46,6 +46,10 @@ public:
     virtual void PowerBtnClick() = 0;
     // The remote's power command: a power-down no one at the program may be there to answer.
     virtual void RemotePowerBtnClick() = 0;
+    // Before play to WAV: unsaved track settings are settled as at a track change by the
+    // user, and the track-ends editor is closed, so the run neither holds at a track's end
+    // nor waits to replay the track being edited.
+    virtual void SettleTrackEdits() = 0;
 };
 
 class WindowPlayer : public PlayListTarget, private NextTrackHost, private SavedPlayListsHost {

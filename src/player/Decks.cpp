@@ -10,6 +10,12 @@ Decks::Decks()
     WavMixer.HoldPort(1);
 }
 
+void Decks::ResetChain() noexcept {
+    deck0_.Discard();
+    deck1_.Discard();
+    end_.Discard();
+}
+
 void Decks::SwitchAudioIn() noexcept { std::swap(CurrentDeck, OtherDeck); }
 
 void Decks::PositionDeck(Deck& deck, qint64 ms) { deck.Source->SetPositionMs(ms); }

@@ -53,6 +53,11 @@ public:
     // the decoder cannot seek. Virtual: the one seam where a test makes positioning fail.
     virtual void PositionDeck(Deck& deck, qint64 ms);
 
+    // Only while nothing pulls the chain: the decks' gains and every stage after the mixer
+    // forget their history (a gain's ramp, filter state, the pitch stage's slide, output
+    // held back), so what follows sounds as from a new chain with the settings made by then.
+    void ResetChain() noexcept;
+
     // Appends a stage behind the equaliser. Only while nothing pulls the chain.
     void AppendStage(AudioStage* stage) { post_.Append(stage); }
     // What the output end pulls: the mixer through pitch, equaliser and appended stages.

@@ -74,8 +74,10 @@ void PlayToWav::Enter(const QString& wave_path, bool prefix) {
             window_.ProcessEvents();
             window_.Sleep(kPortWaitMs);
         }
-        window_.UnloadPlayer();
     }
+    // A track left loaded (stopped, or held at its end) would otherwise be the first to
+    // render, without a load that names its file.
+    window_.UnloadPlayer();
     output_.EnterWavMode();
     if (!output_.WavMode())
         return; // the output failed: the fatal stop is under way

@@ -49,7 +49,7 @@ public:
     PlayToWav(OutputControl& output, PlayToWavWindow& window);
 
     // After an OK in the option window: stops a playing player (waiting for the current
-    // port at most kPortWaitSteps pauses) and unloads it, routes the chain to WFWTrg,
+    // port at most kPortWaitSteps pauses), unloads any loaded track, routes the chain to WFWTrg,
     // prepares the play list and the buttons, and presses Play. Each run starts with no
     // names taken.
     void Enter(const QString& wave_path, bool prefix);

@@ -102,8 +102,10 @@ void TrackLoader::LoadPlayer(int r) {
             deck.Source->Open(resolved);
             if (IntField(line, Field::DrvType) != 3 && !IsCached(db_.Records(), r))
                 cache_.PreRead(resolved);
-            if (output_.WavMode())
+            if (output_.WavMode()) {
                 output_.SetWaveFileName(r);
+                wav_file_named_ = true;
+            }
             LoadTrackAudioSettings(r);
 
             state_.LoadedLength = Clamp32(deck.Source->LengthMs());
@@ -272,10 +274,18 @@ void TrackLoader::PlayToWaveFile(qint64 p) {
         WriteEventLog(QString("Positioning error occured at %1 msec on track ").arg(p) + deck.Source->FileName());
     }
     output_.WaveDevDo(DeckOutput::Close);
+    // A start without a load of its own (play pressed again) gets a new file: the writer's
+    // name is the file just written.
+    if (!wav_file_named_)
+        output_.SetWaveFileName(LoadedTrackRecord());
+    wav_file_named_ = false;
     if (BeforeSoundStarts)
         BeforeSoundStarts();
     for (int i = 0; i < kWavWaitSteps && output_.IsInWaveDev(DeckOutput::Started); ++i)
         output_.WaitWithMessages(100);
+    // Each file is a render of its own track: nothing of the one before may ramp or ring into it.
+    if (!output_.IsInWaveDev(DeckOutput::Started))
+        decks_.ResetChain();
     output_.WaveDevDo(DeckOutput::Start);
     decks_.WavMixer.ReleasePort(deck.Port);
     if (OnTrackStarted)

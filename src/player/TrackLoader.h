@@ -139,4 +139,5 @@ private:
     TrackCacheHooks& cache_;
     TrackStartDsp* dsp_ = nullptr;
     int last_titles_ = -2;
+    bool wav_file_named_ = false;  // the loaded track's WAV file is named and not yet started
 };

@@ -86,8 +86,8 @@ protected:
 };
 
 TEST_F(TrackSettingsRunTest, ALoadedTrackPlaysWithItsStoredPresetsAndAnEditIsAskedForAtTheNextTrack) {
-    // Twice the unity power (twice the amplitude) and +6 dB on the 1000 Hz band; then +5 % pitch.
-    WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1000, 20, 0.2f),
+    // Twice the unity power (twice the amplitude) and +6 dB on band 6 (1000-1800 Hz); then +5 % pitch.
+    WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 1342, 20, 0.2f),
                         {{Field::Volume, "65536"}, {Field::Eq6, "6"}}),
                   Track("Sun", "k1", WriteTone(scratch_.file("sun.wav"), 1000, 20, 0.2f), {{Field::Pitch, "5"}})});
     WriteUserFile("Velorand.ini", "[Volume]\r\nPreAmpVolume=16384\r\n");
@@ -102,7 +102,7 @@ TEST_F(TrackSettingsRunTest, ALoadedTrackPlaysWithItsStoredPresetsAndAnEditIsAsk
     ASSERT_EQ(run->Player()->LoadedTrackKey(), "k0");
     EXPECT_EQ(panel.PresetVolSldr()->value(), 65536);
     EXPECT_EQ(panel.PresetEqSldr(5)->value(), 6);
-    EXPECT_NEAR(Measure(recorder, 1000), 0.2 * 2 * std::pow(10, 6 / 20.0), 0.03);
+    EXPECT_NEAR(Measure(recorder, 1342), 0.2 * 2 * std::pow(10, 6 / 20.0), 0.03);
     EXPECT_FALSE(run->Player()->Session().State.PresetsUnsaved);
 
     // An edit of the first band, dragged and released, lights "Save" but stays unsaved;

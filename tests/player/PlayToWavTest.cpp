@@ -199,7 +199,9 @@ TEST_F(PlayToWavTest, RendersEachTrackIntoItsOwnFile) {
     PlayToWav wav(*chain.output, window);
     wav.Enter(out, false);
     ASSERT_TRUE(chain.output->WavMode());
-    EXPECT_EQ(window.calls, (std::vector<QString>{"priority 3", "unplayed", "switches off", "disabled", "play"}));
+    // A track the idle player still holds is unloaded: the run loads each track itself.
+    EXPECT_EQ(window.calls,
+              (std::vector<QString>{"unload", "priority 3", "unplayed", "switches off", "disabled", "play"}));
 
     QSignalSpy ends(chain.output.get(), &OutputControl::WFWTrgStop);
     const QString inputs[] = {in_1, in_2};

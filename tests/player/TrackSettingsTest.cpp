@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 class RecordingPresetView : public PresetView {
@@ -32,13 +36,16 @@ protected:
         settings.Volume.PreAmpVolume = 16384;
     }
 
-    // Loads the one track, with these stored fields, and plays ms of it.
-    void LoadTrack(std::initializer_list<std::pair<int, QString>> fields, int play_ms = 0) {
+    // Loads the one track (a 1000 Hz tone unless file is given), with these stored fields,
+    // and plays ms of it.
+    void LoadTrack(std::initializer_list<std::pair<int, QString>> fields, int play_ms = 0, QString file = {}) {
+        if (file.isEmpty())
+            file = WriteTone(dir.file("dew.wav"), 1000, 6, 0.2f);
         db.Records().Append(WithFields(RecordLine({{Field::AlbumArtist, "Ana"},
                                                    {Field::Track, "Dew"},
                                                    {Field::DbKey, "k0"},
                                                    {Field::ViewMark, "1"},
-                                                   {Field::FileName, WriteTone(dir.file("dew.wav"), 1000, 6, 0.2f)},
+                                                   {Field::FileName, file},
                                                    {Field::PlayTime, "6000"},
                                                    {Field::DrvType, "3"}}),
                                        fields));
@@ -56,21 +63,77 @@ protected:
 };
 
 TEST_F(TrackSettingsTest, EachBandSoundsWithTheSumOfItsMasterAndTrackGains) {
-    LoadTrack({});
+    // The middle of band 6, 1000 to 1800 Hz.
+    LoadTrack({}, 0, WriteTone(dir.file("mid.wav"), 1342, 6, 0.2f));
     const struct {
         int master, preset;
         double db;
     } cases[] = {{8, 8, 16}, {-8, 8, 0}, {3, -5, -2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.db);
-        presets.MasterEqSldrChange(5, c.master);  // the 1000 Hz band
+        presets.MasterEqSldrChange(5, c.master);
         presets.PresetEqSldrChange(5, c.preset);
         EXPECT_EQ(rig.decks.EqualizerStage.BandGain(5), c.db);
         rig.recorder.samples.clear();
         rig.Play(400);
-        EXPECT_NEAR(rig.recorder.Amplitude(1000, 300), 0.2 * std::pow(10, c.db / 20), 0.02 * std::pow(10, c.db / 20));
+        EXPECT_NEAR(rig.recorder.Amplitude(1342, 300), 0.2 * std::pow(10, c.db / 20), 0.02 * std::pow(10, c.db / 20));
     }
     EXPECT_EQ(cover_countdown, PresetCoverSeconds) << "an edit keeps the cover open";
+}
+
+// A tone in the middle of each band, all at once; a band's gain holds across its own edges
+// and hardly reaches the bands beside it, whatever frequency its slider shows.
+TEST_F(TrackSettingsTest, EachBandActsBetweenItsEdgesAndSparesItsNeighbours) {
+    constexpr std::array<double, 10> kMiddles{50, 141, 268, 465, 775, 1342, 2437, 4450, 8124, 15592};
+    constexpr float kAmp = 0.04f;
+    const size_t frames = size_t(6 * kSampleRate);
+    std::vector<float> tones(frames * kChannels);
+    for (size_t i = 0; i < frames; ++i) {
+        double v = 0;
+        for (double hz : kMiddles)
+            v += kAmp * std::sin(2 * std::numbers::pi * hz * double(i) / kSampleRate);
+        tones[2 * i] = tones[2 * i + 1] = float(v);
+    }
+    WaveFileWriter writer;
+    writer.SetFileName(dir.file("bands.wav"));
+    writer.Open();
+    writer.Write(std::span<const float>(tones));
+    writer.Close();
+    LoadTrack({}, 0, dir.file("bands.wav"));
+
+    // Hann-windowed, so the other nine tones do not leak into the one measured.
+    const auto levels_db = [&] {
+        rig.recorder.samples.clear();
+        rig.Play(500);
+        const size_t first = size_t(MsToFrames(200)), count = size_t(MsToFrames(300));
+        std::array<double, 10> levels{};
+        for (size_t t = 0; t < kMiddles.size(); ++t) {
+            const double w = 2 * std::numbers::pi * kMiddles[t] / kSampleRate;
+            double re = 0, im = 0;
+            for (size_t i = 0; i < count; ++i) {
+                const double x = rig.recorder.samples[2 * (first + i)] *
+                                 (0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(count)));
+                re += x * std::cos(w * double(i));
+                im -= x * std::sin(w * double(i));
+            }
+            levels[t] = 20 * std::log10(std::hypot(re, im));
+        }
+        return levels;
+    };
+    const std::array<double, 10> flat = levels_db();
+    for (int band = 0; band < 10; ++band) {
+        SCOPED_TRACE(testing::Message() << "band " << band + 1 << " at -8 dB");
+        presets.MasterEqSldrChange(band, -8);
+        const std::array<double, 10> cut = levels_db();
+        presets.MasterEqSldrChange(band, 0);
+        EXPECT_NEAR(cut[size_t(band)] - flat[size_t(band)], -8, 1);
+        for (int next : {band - 1, band + 1}) {
+            if (next < 0 || next > 9)
+                continue;
+            SCOPED_TRACE(testing::Message() << "tone of band " << next + 1);
+            EXPECT_LE(std::abs(cut[size_t(next)] - flat[size_t(next)]), 2);
+        }
+    }
 }
 
 TEST_F(TrackSettingsTest, WithoutALoadedTrackTheSlidersReachNeitherTheChainNorSave) {

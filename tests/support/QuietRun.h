@@ -28,6 +28,7 @@ public:
     bool ApplicationActive() const override { return true; }
     void BringToFront() override {}
     void FatalStop() override { ++fatal_stops; }
+    void SettleTrackEdits() override {}
 
     void Attach(TMainForm& form, WindowPlayer& played) {
         window = &form;

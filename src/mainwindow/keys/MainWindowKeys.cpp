@@ -153,6 +153,9 @@ bool MainWindowKeys::FormMouseWheel(WheelSender sender, KeyShifts, int wheel_del
     }
     const QPoint local = window.mapFromGlobal(screen_position);
     QWidget* under = window.rect().contains(local) ? window.childAt(local) : nullptr;
+    // First: until a skin hosts them, the preset controls sit in the play-list pane.
+    if (const std::optional<bool> handled = PresetWheel(under, screen_position, direction))
+        return *handled;
     SkinnedFrame& frame = window.Frame();
     if (Inside(under, frame.LibraryMasterPanel()))
         return LibraryWheel(screen_position, direction);
@@ -165,8 +168,6 @@ bool MainWindowKeys::FormMouseWheel(WheelSender sender, KeyShifts, int wheel_del
         QRect(position->mapToGlobal(QPoint(0, 0)), position->size()).adjusted(-8, -8, 8, 8).contains(screen_position) &&
         display.WheelSeek(direction))
         return true;
-    if (const std::optional<bool> handled = PresetWheel(under, screen_position, direction))
-        return *handled;
     if (WindowAccessories* accessories = run_.Accessories();
         accessories && Inside(under, accessories->MasterPitchPnl())) {
         accessories->MasterPitchPnl()->StepSlider(direction);
@@ -223,16 +224,18 @@ std::optional<bool> MainWindowKeys::PresetWheel(QWidget* under, QPoint screen_po
     if (!presets || !(Inside(under, presets) || Inside(under, presets->MasterEqPnl())))
         return std::nullopt;
     auto* slider = qobject_cast<QSlider*>(under);
-    if (slider == presets->PresetVolSldr()) {
-        slider->setValue(slider->value() / kPresetVolumeStep * kPresetVolumeStep + direction * kPresetVolumeStep);
-        return true;
-    }
     if (slider) {
-        slider->setValue(slider->value() + direction);
+        if (slider == presets->PresetVolSldr())
+            slider->setValue(slider->value() / kPresetVolumeStep * kPresetVolumeStep + direction * kPresetVolumeStep);
+        else
+            slider->setValue(slider->value() + direction);
+        // A turn ends its edit at once, as the end of a drag does: "Save" shows it.
+        settings->Presets().CheckAudioPresets();
         return true;
     }
+    // Beside the sliders the volume changes, but for the master equaliser below its top band.
     QWidget* equalizer = presets->MasterEqPnl();
-    if (Inside(under, equalizer) && equalizer->mapFromGlobal(screen_position).y() < kEqualizerTopBand)
+    if (!Inside(under, equalizer) || equalizer->mapFromGlobal(screen_position).y() < kEqualizerTopBand)
         WheelVolume(direction);
     return true;
 }

@@ -10,10 +10,25 @@
 
 namespace {
 
-// An octave wide: Q = 1 / (2 sinh(ln 2 / 2)).
-constexpr double kQ = 1.4142135623730951;
+// The edges each filter is fitted to. The end bands reach beyond hearing (and band 10 beyond
+// the Nyquist frequency), so their filters cover the audible part, drawn in a little from
+// the inner edge so that their wide skirts stay out of the neighbouring band.
+constexpr double kFittedEdges[Equalizer::kBands][2] = {
+    {25, 90},     {100, 200},   {200, 360},   {360, 600},    {600, 1000},
+    {1000, 1800}, {1800, 3300}, {3300, 6000}, {6000, 11000}, {11500, 19000},
+};
 
 } // namespace
+
+EqualizerBandFilter BandFilter(int band) noexcept {
+    assert(band >= 0 && band < Equalizer::kBands);
+    // The peaking filter's mid-gain points satisfy w - 1/w = 1/Q about its centre on the
+    // warped axis, so edges at a ratio r there need Q = sqrt(r) / (r - 1).
+    const double lower = std::tan(std::numbers::pi * kFittedEdges[band][0] / kSampleRate);
+    const double upper = std::tan(std::numbers::pi * kFittedEdges[band][1] / kSampleRate);
+    const double ratio = upper / lower;
+    return {std::atan(std::sqrt(lower * upper)) * kSampleRate / std::numbers::pi, std::sqrt(ratio) / (ratio - 1)};
+}
 
 Equalizer::Equalizer() {
     for (auto& g : gains_db_)
@@ -35,7 +50,9 @@ void Equalizer::Reset() noexcept {
     for (FilterSet* set : {&current_, &fading_out_})
         for (Biquad& f : set->filters)
             f.z1 = f.z2 = Pair{0, 0};
+    fading_out_.count = 0;
     fade_pos_ = kFadeFrames;
+    fresh_ = true;
 }
 
 void Equalizer::UpdateFilters() noexcept {
@@ -56,9 +73,10 @@ void Equalizer::UpdateFilters() noexcept {
                 f.z2 = fading_out_.filters[size_t(k)].z2;
             }
         }
+        const EqualizerBandFilter shape = BandFilter(i);
         const double a = std::pow(10.0, db / 40);
-        const double w0 = 2 * std::numbers::pi * kEqualizerBands[size_t(i)].shown_hz / kSampleRate;
-        const double alpha = std::sin(w0) / (2 * kQ);
+        const double w0 = 2 * std::numbers::pi * shape.centre_hz / kSampleRate;
+        const double alpha = std::sin(w0) / (2 * shape.q);
         const double a0 = 1 + alpha / a;
         const double b0 = (1 + alpha * a) / a0;
         const double b1 = -2 * std::cos(w0) / a0;
@@ -69,8 +87,11 @@ void Equalizer::UpdateFilters() noexcept {
         f.b2 = Pair{b2, b2};
         f.a2 = Pair{a2, a2};
     }
-    if (current_.count > 0 || fading_out_.count > 0)
+    if (fresh_)
+        fading_out_.count = 0;
+    else if (current_.count > 0 || fading_out_.count > 0)
         fade_pos_ = 0;
+    fresh_ = false;
 }
 
 namespace {
@@ -228,6 +249,7 @@ std::span<const float> Equalizer::Process(std::span<const float> input) noexcept
         applied_version_ = version;
         UpdateFilters();
     }
+    fresh_ = false;
     if (current_.count == 0 && fade_pos_ >= kFadeFrames)
         return input;
     out_.assign(input.begin(), input.end());

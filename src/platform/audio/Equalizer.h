@@ -18,8 +18,16 @@ inline constexpr std::array<EqualizerBand, 10> kEqualizerBands{{
     {1000, 1800, 1000}, {1800, 3300, 2000}, {3300, 6000, 4000}, {6000, 11000, 8000}, {11000, 22100, 16000},
 }};
 
-// Ten-band graphic equaliser: one peaking filter of an octave's width per band, centred on
-// the band's shown frequency, so a band's gain holds exactly there. A band at 0 dB costs
+// The peaking filter that carries a band's gain: centred between the band's edges on the
+// bilinear transform's warped axis, with the Q that puts half the gain (in dB) on both
+// edges, so the gain holds across the band and a neighbour's middle moves by under 2 dB.
+struct EqualizerBandFilter {
+    double centre_hz;
+    double q;
+};
+EqualizerBandFilter BandFilter(int band) noexcept;
+
+// Ten-band graphic equaliser: one peaking filter per band (BandFilter). A band at 0 dB costs
 // nothing. Setters: any thread; the audio thread picks the new gains up at its next block and
 // fades them in over a few milliseconds, so a change never clicks.
 class Equalizer : public AudioStage {
@@ -38,6 +46,7 @@ public:
 
     // AudioStage overrides
     std::span<const float> Process(std::span<const float> input) noexcept override;
+    // Also drops a fade in progress: the next block runs the gains set by then from the start.
     void Reset() noexcept override;
 
 private:
@@ -67,6 +76,7 @@ private:
     FilterSet current_;
     FilterSet fading_out_;
     size_t fade_pos_ = kFadeFrames;
+    bool fresh_ = true;  // new or reset since the last block: the next setting starts without a fade
     std::vector<float> faded_;
     std::vector<float> out_;
 };

@@ -8,12 +8,14 @@
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/TrackSettingsRun.h"
 #include "mainwindow/WindowFixtures.h"
 #include "mainwindow/WindowTrackEditor.h"
 #include "mainwindow/keys/MainWindowKeys.h"
 #include "mainwindow/skin/SkinControl.h"
 #include "player/DeckRig.h"
 #include "player/ui/PlayListView.h"
+#include "player/ui/PresetPanel.h"
 #include "player/ui/SavedListPanel.h"
 #include "player/ui/TMp3ToWavForm.h"
 
@@ -243,6 +245,55 @@ TEST_F(KeysRunTest, TheWheelFocusesTheListUnderThePointerBeforeItScrollsAndElsew
     Turn(window_->Frame().PlayerDisplayPnl(), 120);
     EXPECT_EQ(Volume(), before);
     run_->SetPanelsEnabled(true);
+}
+
+// Over the opened preset controls a notch moves the slider under the pointer by its own
+// step, and "Save" shows the edit at once, as after a drag.
+TEST_F(KeysRunTest, TheWheelStepsThePresetSlidersAndLightsSave) {
+    WindowPlayer& player = *run_->Player();
+    window_->resize(1024, 741);
+    window_->Frame().ShowPlayList();
+    window_->Pane().AddAAItemToPlaylist(0, false);
+    player.Button("Play")->click();
+    for (int i = 0; i < 5 && player.LoadedTrackKey().isEmpty(); ++i) {
+        player.Session().Timers.HiTimerTimer();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(player.LoadedTrackKey(), "k0");
+    PresetPanel& presets = *run_->TrackSettings()->PresetControls();
+    presets.PresetCoverPnl()->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(presets.PitchSldr()->isVisible());
+    const PlayerState& state = player.Session().State;
+    const auto save_lit = [&] {
+        return presets.SaveTrackAudioSettingsBtn()->palette().color(QPalette::ButtonText) ==
+               QColor::fromRgb(PresetsUnsavedColour);
+    };
+
+    const struct {
+        const char* name;
+        QSlider* slider;
+        int step;
+    } cases[] = {
+        {"first band", presets.PresetEqSldr(0), 1},
+        {"last band", presets.PresetEqSldr(9), 1},
+        {"pitch", presets.PitchSldr(), 1},
+        {"volume", presets.PresetVolSldr(), 4096},
+    };
+    const int volume = Volume();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = c.slider->value();
+        EXPECT_TRUE(Turn(c.slider, 120));
+        EXPECT_EQ(c.slider->value(), before + c.step);
+        EXPECT_TRUE(state.PresetsUnsaved);
+        EXPECT_TRUE(save_lit());
+        EXPECT_TRUE(Turn(c.slider, -120));
+        EXPECT_EQ(c.slider->value(), before);
+        EXPECT_FALSE(state.PresetsUnsaved) << "back at the stored value";
+        EXPECT_FALSE(save_lit());
+    }
+    EXPECT_EQ(Volume(), volume) << "the turns over the sliders leave the volume alone";
 }
 
 }  // namespace

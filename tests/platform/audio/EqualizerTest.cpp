@@ -36,7 +36,7 @@ std::vector<float> InBlocks(Equalizer& eq, const std::vector<float>& in, const s
     return out;
 }
 
-// The bands as cookbook peaking filters of an octave's width, one after the other per frame.
+// The bands as cookbook peaking filters of their shape, one after the other per frame.
 std::vector<float> SerialCascade(const std::vector<float>& in, const std::vector<BandGain>& gains) {
     struct Filter {
         double b0, b1, b2, a1, a2;
@@ -44,9 +44,10 @@ std::vector<float> SerialCascade(const std::vector<float>& in, const std::vector
     };
     std::vector<Filter> filters;
     for (const BandGain& g : gains) {
+        const EqualizerBandFilter shape = BandFilter(g.band);
         const double a = std::pow(10.0, g.db / 40);
-        const double w0 = 2 * std::numbers::pi * kEqualizerBands[size_t(g.band)].shown_hz / kSampleRate;
-        const double alpha = std::sin(w0) / (2 * std::numbers::sqrt2);
+        const double w0 = 2 * std::numbers::pi * shape.centre_hz / kSampleRate;
+        const double alpha = std::sin(w0) / (2 * shape.q);
         const double a0 = 1 + alpha / a;
         filters.push_back({(1 + alpha * a) / a0, -2 * std::cos(w0) / a0, (1 - alpha * a) / a0, -2 * std::cos(w0) / a0,
                            (1 - alpha / a) / a0});
@@ -88,23 +89,46 @@ double MeasuredDb(Equalizer& eq, double hz) {
     return Db(AmplitudeAt(settled, hz) / 0.1);
 }
 
-TEST(Equalizer, BandGainHoldsAtItsFrequencyAndLeavesFarBandsAlone) {
+TEST(Equalizer, BandGainHoldsAcrossItsEdgesAndLeavesFarBandsAlone) {
     struct Case {
         int band;
         double db;
         double at_hz;
         double expected_db;
+        double within_db;
     } cases[] = {
-        {5, 8, 1000, 8},     {5, -8, 1000, -8},  {5, 16, 1000, 16},  {0, 8, 32, 8},
-        {9, 8, 16000, 8},    {2, -8, 125, -8},   {5, 8, 125, 0},     {5, 8, 8000, 0},
-        {5, 30, 1000, 16}, // clipped to the range
+        {5, 8, 1342, 8, 0.5},   {5, -8, 1342, -8, 0.5},  {5, 16, 1342, 16, 0.5}, {0, 8, 50, 8, 0.5},
+        {9, 8, 15600, 8, 0.5},  {2, -8, 268, -8, 0.5},   {5, 8, 268, 0, 0.5},    {5, 8, 8000, 0, 0.5},
+        {5, 30, 1342, 16, 0.5}, // clipped to the range
+        // Half the gain on the edges the band table gives, the shown frequency aside.
+        {3, -8, 360, -4, 0.3},  {3, -8, 600, -4, 0.3},   {3, -8, 250, -1.2, 0.5}, {7, 8, 3300, 4, 0.3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "band " << c.band << " " << c.db << " dB at " << c.at_hz << " Hz");
         Equalizer eq;
         eq.SetBandGain(c.band, c.db);
-        EXPECT_NEAR(MeasuredDb(eq, c.at_hz), c.expected_db, 0.5);
+        EXPECT_NEAR(MeasuredDb(eq, c.at_hz), c.expected_db, c.within_db);
     }
+}
+
+// After a reset the next block starts from silence with the gains set by then, without the
+// fade from the earlier setting: the same input gives the same output as a new equaliser.
+TEST(Equalizer, AResetStartsLikeANewEqualizer) {
+    const std::vector<float> in = Noise(4000);
+    Equalizer fresh;
+    fresh.SetBandGain(2, 6);
+    fresh.SetBandGain(7, -5);
+    const std::vector<float> expected = InBlocks(fresh, in, {509});
+
+    Equalizer used;
+    used.SetBandGain(2, -8);
+    used.SetBandGain(4, 7);
+    InBlocks(used, in, {509});
+    used.SetBandGain(2, 6);
+    used.SetBandGain(4, 0);
+    used.SetBandGain(7, -5);
+    used.Reset();
+    EXPECT_EQ(InBlocks(used, in, {509}), expected);
 }
 
 // A gain changed while playing neither clicks nor disturbs the bands already running: a
@@ -173,8 +197,7 @@ TEST(Equalizer, GivesTheSerialCascadeWhateverTheBlockLengths) {
             Equalizer eq;
             for (const BandGain& g : bands)
                 eq.SetBandGain(g.band, g.db);
-            // Past the fade in from flat.
-            EXPECT_LT(LargestDifference(InBlocks(eq, in, lengths), expected, 256), 1e-6);
+            EXPECT_LT(LargestDifference(InBlocks(eq, in, lengths), expected), 1e-6);
         }
     }
 }
