@@ -20,6 +20,7 @@
 #include "mainwindow/display/SkinMarquee.h"
 #include "mainwindow/display/WindowPlayerDisplay.h"
 #include "mainwindow/settings/TSettingsForm.h"
+#include "mainwindow/skin/SkinColors.h"
 #include "mainwindow/visuals/ClockPanel.h"
 #include "mainwindow/visuals/SpectrumPanel.h"
 #include "platform/IniFile.h"
@@ -28,6 +29,7 @@
 #include "player/ui/PlayListView.h"
 #include "player/ui/SavedListPanel.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -168,13 +170,15 @@ std::vector<SchemeCase> SchemeCases() {
     };
     const auto list = [](std::function<QColor(const LibraryListColours&)> pick) {
         return [pick](ProgramRun& run) {
-            return std::vector<QColor>{pick(run.Window()->AATree()->Colours()), pick(run.Window()->Tracks()->Colours())};
+            return std::vector<QColor>{pick(run.Window()->AATree()->Colours()),
+                                       pick(run.Window()->Tracks()->Colours())};
         };
     };
     const auto selection = [](QPalette::ColorGroup group) {
         return [group](ProgramRun& run) {
+            QWidget* saved = run.Player()->SavedPane()->SavedList();
             return std::vector<QColor>{run.Player()->View()->palette().color(group, QPalette::Highlight),
-                                       run.Player()->SavedPane()->SavedList()->palette().color(group, QPalette::Highlight)};
+                                       saved->palette().color(group, QPalette::Highlight)};
         };
     };
     const auto global = [](const Rgb& colour) {
@@ -270,6 +274,10 @@ std::vector<SchemeCase> SchemeCases() {
     };
 }
 
+const SchemeCase& CaseOf(const std::vector<SchemeCase>& cases, ColourKey key) {
+    return *std::find_if(cases.begin(), cases.end(), [key](const SchemeCase& c) { return c.key == key; });
+}
+
 TEST_F(ColourSchemeRunTest, EveryKeyOfTheStoredSchemeReachesWhatItNames) {
     WriteSettings(DistinctScheme());
     auto run = StartedRun();
@@ -287,10 +295,19 @@ TEST_F(ColourSchemeRunTest, EveryKeyOfTheStoredSchemeReachesWhatItNames) {
             EXPECT_TRUE(Paints(c.painted(*run), wanted)) << "painted";
         }
     }
-}
 
-const SchemeCase& CaseOf(const std::vector<SchemeCase>& cases, ColourKey key) {
-    return *std::find_if(cases.begin(), cases.end(), [key](const SchemeCase& c) { return c.key == key; });
+    // Another program active: the player's colours halve, and come back whole.
+    const std::vector<ColourKey> dimmed{ColourKey::ArtistMarquee, ColourKey::LEDs, ColourKey::GuageBar1,
+                                        ColourKey::SpectrumInactBar3, ColourKey::Clock, ColourKey::PlayListPlaying};
+    for (Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationActive}) {
+        emit qApp->applicationStateChanged(state);
+        for (ColourKey key : dimmed) {
+            SCOPED_TRACE(ColourInfo(key).key);
+            const QColor wanted = DistinctColour(int(key));
+            for (const QColor& held : CaseOf(cases, key).held(*run))
+                EXPECT_EQ(held, state == Qt::ApplicationInactive ? ChangeOneColor(wanted, true) : wanted);
+        }
+    }
 }
 
 TEST_F(ColourSchemeRunTest, AColourPickedInTheSettingsWindowShowsAtOnceAndAfterARestart) {

@@ -57,8 +57,9 @@ TEST(ColourSchemeTest, AValueThatNamesNoColourKeepsTheCurrentOneAndTheRestApplie
         int read;
     };
     const Case cases[] = {
-        {nullptr, 7},  {"blue", 7},          {"", 7},        {"-1", 7}, {"16777216", 7},
-        {"99999999999", 7}, {"-2147483633", 7}, {"0", 0},    {"16777215", 16777215}, {"255", 255},
+        {nullptr, 7},       {"blue", 7},         {"", 7},      {"-1", 7},
+        {"16777216", 7},    {"99999999999", 7},  {"-2147483633", 7},  // a system colour
+        {"0", 0},           {"16777215", 16777215}, {"255", 255},
     };
     ScratchDir scratch;
     for (const Case& c : cases) {
