@@ -12,14 +12,20 @@
 #include "mainwindow/TrackSettingsRun.h"
 #include "mainwindow/WindowPlayer.h"
 #include "mainwindow/bitmaplist/BitmapListStreamError.h"
+#include "mainwindow/display/SkinLedDigit.h"
+#include "mainwindow/display/SkinLevelGauge.h"
+#include "mainwindow/display/SkinMarquee.h"
 #include "mainwindow/skin/SkinColors.h"
 #include "mainwindow/skin/UpdatesLock.h"
+#include "mainwindow/visuals/ClockPanel.h"
+#include "mainwindow/visuals/SpectrumPanel.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileError.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "mainwindow/RunFolders.h"
 #include "player/MainSettings.h"
+#include "player/ui/PlayListModel.h"
 #include "player/ui/PlayListView.h"
 #include "player/ui/SavedListPanel.h"
 
@@ -31,6 +37,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+
+#include <array>
 
 namespace {
 
@@ -54,6 +62,14 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
         return;
     if (auto* panel = dynamic_cast<SkinPanel*>(widget)) {
         panel->SetFontColor(colour);
+        return;
+    }
+    if (auto* marquee = dynamic_cast<SkinMarquee*>(widget)) {
+        marquee->SetFontColor(colour);
+        return;
+    }
+    if (auto* digit = dynamic_cast<SkinLedDigit*>(widget)) {
+        digit->SetDigitColor(colour);
         return;
     }
     if (auto* led = dynamic_cast<SkinLed*>(widget)) {
@@ -329,11 +345,23 @@ void WindowSkins::ShowLeadColours() {
     text("ShortMsgCacheBusy", ColourKey::CacheBusyMsg);
     text("ShortMsgTracklist", ColourKey::TrackListMsg);
     text("ShortMsgTestPlay", ColourKey::TestPlayMsg);
-    text("LLevelLbl", ColourKey::GuageLabel);
+    // The level letters "L" and "R" (LLevelLbl, RLevelLbl) are drawn by their panels.
+    text("Panel5", ColourKey::GuageLabel);
     text("CurrentViewBtn", ColourKey::CurrentView);
     text("LibraryStats", ColourKey::LibStats);
     text("PLTotalTracksPnl", ColourKey::PlayListCounters);
     SetBackColour(Named(QStringLiteral("ArtistHeading")), Shown(colours_.RgbOf(ColourKey::PanelHeaders), dim));
+    // Three keys in a row: zones 1 to 3 of a meter or the spectrum.
+    const auto zones = [&](ColourKey first) {
+        std::array<QColor, 3> shown;
+        for (int zone = 0; zone < 3; ++zone)
+            shown[size_t(zone)] = Shown(ColourToRgb(colours_.At(int(first) + zone)), dim);
+        return shown;
+    };
+    if (auto* gauge = dynamic_cast<SkinLevelGauge*>(Named(QStringLiteral("LAudioLevelGuage"))))
+        gauge->SetColors(zones(ColourKey::GuageBar1), zones(ColourKey::GuageInactBar1));
+    if (auto* spectrum = dynamic_cast<SpectrumPanel*>(Named(QStringLiteral("SpectrumPnl"))))
+        spectrum->SetColors(zones(ColourKey::SpectrumBar1), zones(ColourKey::SpectrumInactBar1));
     // The temporary messages take the scheme's colours as they are shown.
     InfoMsg = colours_.RgbOf(ColourKey::InfoMsgColour);
     ActionMsg = colours_.RgbOf(ColourKey::ActionMsgColour);
@@ -351,6 +379,7 @@ void WindowSkins::ShowLeadColours() {
     if (PlayListView* view = player_.View()) {
         SetTextColour(view, Shown(colours_.RgbOf(ColourKey::Playlist), dim));
         SetSelectionColour(view, active, inactive);
+        view->ListModel().SetPlayingColour(Shown(colours_.RgbOf(ColourKey::PlayListPlaying), dim));
     }
     if (SavedListPanel* pane = player_.SavedPane()) {
         SetTextColour(pane->SavedList(), Shown(colours_.RgbOf(ColourKey::Savedlist), dim));
@@ -365,12 +394,19 @@ void WindowSkins::ShowFollowerColours() {
         for (const char* name : names)
             SetTextColour(Named(QString::fromLatin1(name)), Shown(colours_.RgbOf(key), dim));
     };
-    text({"RLevelLbl", "khz", "kbps"}, ColourKey::GuageLabel);
+    text({"Panel9", "khz", "kbps"}, ColourKey::GuageLabel);
     text({"mmhLED", "mmlLED", "sshLED", "sslLED", "ColonLED"}, ColourKey::LEDs);
     text({"BitRateDisplay", "SampleRate"}, ColourKey::ModeDisplay);
     text({"TrackListHeader", "PlayListHeader", "SavedListHeader"}, ColourKey::LibStats);
     text({"PLTotalTimePnl", "SaveNamePnl"}, ColourKey::PlayListCounters);
     text({"SaveTrackAudioSettingsBtn"}, ColourKey::InactViewBtn);
+    auto* left = dynamic_cast<SkinLevelGauge*>(Named(QStringLiteral("LAudioLevelGuage")));
+    auto* right = dynamic_cast<SkinLevelGauge*>(Named(QStringLiteral("RAudioLevelGuage")));
+    if (left && right)
+        right->SetColors({left->ActiveColor(0), left->ActiveColor(1), left->ActiveColor(2)},
+                         {left->InactiveColor(0), left->InactiveColor(1), left->InactiveColor(2)});
+    if (auto* clock = dynamic_cast<ClockPanel*>(Named(QStringLiteral("ClockPnl"))); clock && clock->Clock())
+        clock->Clock()->SetSystemTimeColour(Shown(colours_.RgbOf(ColourKey::Clock), dim).rgb());
     for (const char* name : {"LOD", "ROD"})
         SetBackColour(Named(QString::fromLatin1(name)), Shown(colours_.RgbOf(ColourKey::GuageInactBar3), dim));
     const QColor headers = Shown(colours_.RgbOf(ColourKey::PanelHeaders), dim);

@@ -75,7 +75,13 @@ void ClockSwitch::DisplayStopTimeBtnClick() {
 }
 
 void ClockSwitch::DisplayRealTimeBtnClick() {
-    ShowMode(ClockMode::SystemTime, DefaultClockColour, QStringLiteral("System Time"), MinuteNow());
+    ShowMode(ClockMode::SystemTime, system_colour_, QStringLiteral("System Time"), MinuteNow());
+}
+
+void ClockSwitch::SetSystemTimeColour(Rgb colour) {
+    system_colour_ = colour;
+    if (mode_ == ClockMode::SystemTime)
+        view_.SetClockColor(colour);
 }
 
 void ClockSwitch::OpenTimeSettings() {
@@ -87,7 +93,7 @@ void ClockSwitch::OpenTimeSettings() {
 
 void ClockSwitch::CloseTimeSettings() {
     mode_ = ClockMode::SystemTime;
-    view_.SetClockColor(DefaultClockColour);
+    view_.SetClockColor(system_colour_);
     ShowTime(MinuteNow());
     editing_ = false;
     view_.ShowTimeSettings(false);

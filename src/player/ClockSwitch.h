@@ -105,6 +105,10 @@ public:
     bool TimeSwitchOn() const { return switch_on_; }
     const ClockDigits& Digits() const { return digits_; }
     void SetLed(TimeSwitchLed led);
+    // The scheme's clock colour, the colour of the system time; shown at once while the
+    // clock shows it (the start and stop times keep their own colours).
+    void SetSystemTimeColour(Rgb colour);
+    Rgb SystemTimeColour() const { return system_colour_; }
 
 private:
     void ShowMode(ClockMode mode, Rgb colour, const QString& caption, int minute);
@@ -115,6 +119,7 @@ private:
     ClockRun& run_;
     ClockDigits digits_;
     ClockMode mode_ = ClockMode::SystemTime;
+    Rgb system_colour_ = DefaultClockColour;
     bool editing_ = false;
     bool system_edited_ = false;
     bool switch_on_ = false;

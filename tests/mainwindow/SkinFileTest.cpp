@@ -51,6 +51,32 @@ TEST(ColourSchemeTest, SavesTheFortyThreeKeysInOrderAndReadsBackOnlyWhatIsValid)
     EXPECT_EQ(untouched, ColourScheme());
 }
 
+TEST(ColourSchemeTest, AValueThatNamesNoColourKeepsTheCurrentOneAndTheRestApplies) {
+    struct Case {
+        const char* value;  // null: the key is missing
+        int read;
+    };
+    const Case cases[] = {
+        {nullptr, 7},       {"blue", 7},         {"", 7},      {"-1", 7},
+        {"16777216", 7},    {"99999999999", 7},  {"-2147483633", 7},  // a system colour
+        {"0", 0},           {"16777215", 16777215}, {"255", 255},
+    };
+    ScratchDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "missing");
+        IniFile ini(scratch.file("Bad.ini"));
+        ini.EraseSection("Colors");
+        if (c.value)
+            ini.WriteString("Colors", "Album", c.value);
+        ini.WriteString("Colors", "Track", "65280");
+        ColourScheme scheme;
+        scheme[ColourKey::Album] = 7;
+        ReadColourSection(ini, scheme);
+        EXPECT_EQ(scheme[ColourKey::Album], c.read);
+        EXPECT_EQ(scheme[ColourKey::Track], 65280) << "the rest applies";
+    }
+}
+
 TEST(ColourSchemeTest, WindowsColourValuesAreBlueGreenRed) {
     // 13296246 = 0xCAE276: red 0x76, green 0xE2, blue 0xCA.
     EXPECT_EQ(ColourToRgb(13296246), MakeRgb(0x76, 0xE2, 0xCA));

@@ -167,6 +167,10 @@ TEST_F(ClockSwitchTest, TheSettingsPanelEditsTheStartAndStopTimes) {
     EXPECT_TRUE(clock_switch_.DigitMouseUp(ClockDigit::MinsTens, false));
     EXPECT_EQ(times_.ClockStopTime, 6 * 60 + 50);
     EXPECT_EQ(times_.ClockStartTime, 31);
+    // A new scheme colour waits while the stop time shows, and comes with the system time.
+    const Rgb scheme = MakeRgb(1, 2, 3);
+    clock_switch_.SetSystemTimeColour(scheme);
+    EXPECT_EQ(view_.colour, StopTimeColour);
 
     SetNow(9, 15);
     clock_switch_.OpenCloseTimeSettingsPanel(-1);
@@ -174,7 +178,7 @@ TEST_F(ClockSwitchTest, TheSettingsPanelEditsTheStartAndStopTimes) {
     EXPECT_FALSE(view_.open);
     EXPECT_EQ(view_.shown, "09:15");
     EXPECT_EQ(view_.caption, "");
-    EXPECT_EQ(view_.colour, DefaultClockColour);
+    EXPECT_EQ(view_.colour, scheme);
     EXPECT_EQ(clock_switch_.Mode(), ClockMode::SystemTime);
     EXPECT_EQ(run_.countdown, 0);
 }

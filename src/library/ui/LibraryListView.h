@@ -32,6 +32,7 @@ public:
     void SetIcons(const QList<QPixmap>& icons);
     int IconSize() const { return icon_size_; }
     void SetColours(const LibraryListColours& colours);
+    const LibraryListColours& Colours() const { return colours_; }
     // The time column's base width of the list text size (62 for size 2).
     void SetTimeBaseWidth(int width);
     int RowHeight() const;

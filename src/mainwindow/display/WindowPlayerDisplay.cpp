@@ -17,7 +17,6 @@
 #include "mainwindow/display/SkinMarquee.h"
 #include "mainwindow/skin/DefaultSkin.h"
 #include "mainwindow/skin/ListSizes.h"
-#include "mainwindow/skin/SkinColors.h"
 #include "player/MainSettings.h"
 #include "player/ui/PlayListView.h"
 
@@ -507,39 +506,24 @@ void WindowPlayerDisplay::SetupPlayerTextSize(int player_text_size) {
 
 void WindowPlayerDisplay::ApplyColours() {
     SkinnedFrame& frame = window_.Frame();
-    const bool dim = frame.Dimmed();
-    const auto shown = [dim](const QColor& colour) { return dim ? ChangeOneColor(colour, true) : colour; };
-    const QColor text = shown(frame.SkinFontColour());
+    // The texts, digits and meter zones take the colour scheme's colours (the window's
+    // skins apply them); only the backgrounds come from the skin here.
     const QColor display_back = frame.PixelBehindControl(frame.PlayerDisplayPnl());
     title_pnl_->SetColor(display_back);
-    for (SkinMarquee* marquee : marquees_) {
+    for (SkinMarquee* marquee : marquees_)
         marquee->SetColor(display_back);
-        marquee->SetFontColor(text);
-    }
     for (SkinPanel* part : {playing_time_pnl_, small_display_pnl_, guage_pnl_})
         part->SetColor(frame.PixelBehindControl(part));
-    for (SkinLedDigit* digit : digits_) {
+    for (SkinLedDigit* digit : digits_)
         digit->SetColor(playing_time_pnl_->Color());
-        digit->SetDigitColor(text);
-    }
-    for (SkinPanel* part : {short_msg_pnl_, mode_pnl_, mode_display_, sample_rate_, khz_, bit_rate_display_, kbps_}) {
+    for (SkinPanel* part : {short_msg_pnl_, mode_pnl_, mode_display_, sample_rate_, khz_, bit_rate_display_, kbps_})
         part->SetColor(small_display_pnl_->Color());
-        part->SetFontColor(text);
-    }
-    for (SkinPanel* message : short_msgs_) {
+    for (SkinPanel* message : short_msgs_)
         message->SetColor(small_display_pnl_->Color());
-        message->SetFontColor(text);
-    }
     for (int channel = 0; channel < 2; ++channel) {
         SkinLevelGauge* gauge = gauges_[size_t(channel)];
-        const std::array<QColor, 3> active{shown(QColor(40, 220, 60)), shown(QColor(240, 220, 40)),
-                                           shown(QColor(250, 40, 30))};
-        const std::array<QColor, 3> inactive{shown(QColor(20, 60, 24)), shown(QColor(64, 60, 18)),
-                                             shown(QColor(70, 18, 14))};
-        gauge->SetColors(active, inactive);
         gauge->SetColor(guage_pnl_->Color());
         letters_[size_t(channel)]->SetColor(guage_pnl_->Color());
-        letters_[size_t(channel)]->SetFontColor(text);
         marks_[size_t(channel)]->SetColor(overload_.Marked(channel) ? gauge->ActiveColor(2)
                                                                    : gauges_[0]->InactiveColor(2));
     }

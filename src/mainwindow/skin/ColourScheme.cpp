@@ -91,8 +91,12 @@ void WriteColourSection(IniFile& ini, const ColourScheme& scheme) {
 }
 
 void ReadColourSection(const IniFile& ini, ColourScheme& scheme) {
-    for (int i = 0; i < ColourCount; ++i)
-        scheme.At(i) = ini.ReadInteger(kSection, QLatin1String(kKeys[size_t(i)].key), scheme.At(i));
+    for (int i = 0; i < ColourCount; ++i) {
+        const int value = ini.ReadInteger(kSection, QLatin1String(kKeys[size_t(i)].key), scheme.At(i));
+        // Only plain 0x00BBGGRR values name a colour here; anything else keeps the current one.
+        if (value >= 0 && value <= 0xFFFFFF)
+            scheme.At(i) = value;
+    }
 }
 
 QStringList ColourSectionText(const QStringList& key_value_lines) {

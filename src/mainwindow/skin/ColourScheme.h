@@ -62,7 +62,8 @@ private:
 // order, in one write. Throws FileError when the file cannot be written.
 void WriteColourSection(IniFile& ini, const ColourScheme& scheme);
 // LoadColors from a file: each key read with the scheme's colour as default; a missing
-// file, section or key, or a value that is not a number, leaves that colour.
+// file, section or key, a value that is not a number, or one outside 0 to 0xFFFFFF,
+// leaves that colour.
 void ReadColourSection(const IniFile& ini, ColourScheme& scheme);
 // The section's lines as "key=value" (file order), with "[Colors]" put in front.
 QStringList ColourSectionText(const QStringList& key_value_lines);

@@ -30,6 +30,7 @@ public:
 
     // The model the controls act on; it must outlive the panel's use.
     void SetClock(ClockSwitch* clock) { clock_ = clock; }
+    ClockSwitch* Clock() const { return clock_; }
     // The switch's button and LED, wherever the player panel puts them.
     void SetSwitchControls(QPushButton* button, QWidget* led);
     // A right click on the panel while not editing: the slot's next visual.

@@ -12,9 +12,7 @@
 namespace {
 
 constexpr int kSegments = 12;
-// The colour scheme's built-in spectrum zones (bottom to top) and their unlit colour.
-const std::array<QColor, 3> kZones{QColor(0, 255, 255), QColor(0, 255, 0), QColor(255, 255, 0)};
-const QColor kUnlit(0, 0, 0);
+const QColor kBackground(0, 0, 0);
 
 class SpectrumView : public QWidget {
 public:
@@ -25,7 +23,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), kUnlit);
+        painter.fillRect(rect(), kBackground);
         const std::vector<float>& bars = panel_.Bars();
         if (bars.empty())
             return;
@@ -33,12 +31,13 @@ protected:
         const double segment_height = double(height()) / kSegments;
         for (size_t i = 0; i < bars.size(); ++i) {
             const int lit = int(bars[i] * kSegments + 0.5f);
-            for (int segment = 0; segment < lit; ++segment) {
-                if (panel_.Kind() == 3 && segment != lit - 1)
-                    continue;
+            for (int segment = 0; segment < kSegments; ++segment) {
+                // Kind 3 lights only the bar's peak segment.
+                const bool on = panel_.Kind() == 3 ? segment == lit - 1 : segment < lit;
+                const int zone = segment * 3 / kSegments;
                 const QRectF cell(double(i) * bar_width + 1, height() - (segment + 1) * segment_height + 1,
                                   bar_width - 2, segment_height - 1);
-                painter.fillRect(cell, kZones[size_t(segment * 3 / kSegments)]);
+                painter.fillRect(cell, on ? panel_.ActiveColor(zone) : panel_.InactiveColor(zone));
             }
         }
     }
@@ -64,6 +63,12 @@ SpectrumPanel::SpectrumPanel(Spectrum& tap, int& kind, QWidget* parent)
     timer_.setInterval(MeterTickMs);
     connect(&timer_, &QTimer::timeout, this, [this] { SpectrumTick(); });
     timer_.start();
+}
+
+void SpectrumPanel::SetColors(const std::array<QColor, 3>& active, const std::array<QColor, 3>& inactive) {
+    active_ = active;
+    inactive_ = inactive;
+    display_->update();
 }
 
 void SpectrumPanel::SpectrumTick() {

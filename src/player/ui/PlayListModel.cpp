@@ -61,12 +61,21 @@ QVariant PlayListModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ForegroundRole:
         if (state == PlayedState) return QBrush(QPalette().color(QPalette::Disabled, QPalette::Text));
+        if (state == PlayingState && playing_colour_.isValid()) return QBrush(playing_colour_);
         return {};
     case IconRole: return entry.image;
     case StateRole: return entry.state;
     case KeyRole: return entry.key;
     default: return {};
     }
+}
+
+void PlayListModel::SetPlayingColour(const QColor& colour) {
+    if (colour == playing_colour_)
+        return;
+    playing_colour_ = colour;
+    if (list_.Count() > 0)
+        emit dataChanged(index(0, 0), index(list_.Count() - 1, ColumnCount - 1), {Qt::ForegroundRole});
 }
 
 QVariant PlayListModel::headerData(int section, Qt::Orientation orientation, int role) const {

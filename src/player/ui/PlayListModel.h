@@ -4,6 +4,7 @@
 // change notices and passes its selection requests on to the views.
 // User-interface thread only.
 #include <QAbstractTableModel>
+#include <QColor>
 
 class PlayList;
 
@@ -21,6 +22,9 @@ public:
     ~PlayListModel() override;
 
     PlayList& List() { return list_; }
+    // The text colour of the playing line; an invalid colour leaves the view's own.
+    void SetPlayingColour(const QColor& colour);
+    QColor PlayingColour() const { return playing_colour_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,4 +38,5 @@ signals:
 
 private:
     PlayList& list_;
+    QColor playing_colour_;
 };

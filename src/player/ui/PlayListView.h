@@ -23,6 +23,7 @@ class PlayListView : public QTreeView {
     Q_OBJECT
 public:
     explicit PlayListView(PlayListModel& model, QWidget* parent = nullptr);
+    PlayListModel& ListModel() const { return model_; }
 
     // What Enter does with the selected line (the player's play selected).
     void SetPlaySelected(std::function<void(int line)> play) { play_selected_ = std::move(play); }
