@@ -212,7 +212,7 @@ void WriteEventLog(const QString& message, bool header) {
             if (!open_log->file.Append(line))
                 open_log.reset();
         } else {
-            const qint64 now = CurrentClock().Now().toMSecsSinceEpoch();
+            const qint64 now = CurrentClock().MSecsSinceEpoch();
             if (batch_lines.isEmpty()) {
                 batch_base = open_log->file.CurrentSize().value_or(0);
                 batch_since = now;
