@@ -1,7 +1,9 @@
 // The audio chain's cost in processor time: one generated 5-minute MP3 decoded three ways, each
 // printed as a multiple of real time: the MPEG decoder alone, the file source alone, and the full
 // two-deck chain (both decks, mixer, equaliser on, pitch at +3 %, meters, spectrum)
-// through the device-less driver; then each stage alone, to show where the time goes.
+// through the device-less driver, the decoder and the chain each the best of three rounds, so
+// that other work on a busy machine weighs on neither side; then each stage alone, to show
+// where the time goes.
 // An MP3 named on the command line is measured in place of the generated one.
 #include "platform/audio/AudioFileSource.h"
 #include "platform/audio/AudioFormat.h"
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -35,6 +38,7 @@
 namespace {
 
 constexpr int kSeconds = 300;
+constexpr int kRounds = 3;
 
 // Processor time of the whole process, so that other work on the machine does not count
 // and every thread of the chain does.
@@ -189,10 +193,14 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        const double bare = DecoderAlone(mp3);
+        double bare = DecoderAlone(mp3);
         const double source = SourceAlone(mp3);
         double decoded = 0;
-        const double chain = FullChain(mp3, &decoded);
+        double chain = FullChain(mp3, &decoded);
+        for (int round = 1; round < kRounds; ++round) {
+            bare = std::min(bare, DecoderAlone(mp3));
+            chain = std::min(chain, FullChain(mp3, &decoded));
+        }
         const double audio = decoded - 10;
         std::printf("MPEG decoder alone:      %8.1f x real time (%.3f s)\n", audio / bare, bare);
         std::printf("file source alone:       %8.1f x real time (%.3f s)\n", audio / source, source);

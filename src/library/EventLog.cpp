@@ -5,11 +5,14 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QList>
 #include <QLocale>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 #include <exception>
 
@@ -31,6 +34,32 @@ struct OpenLog {
 // Never destroyed, so that a line written while the program's statics go
 // away still finds it; the system closes the file at the end.
 std::optional<OpenLog>& open_log = *new std::optional<OpenLog>();
+
+// The lines of the open batches not written yet, all for open_log's file, which
+// held batch_base bytes before them; kept since the oldest of them was made.
+int batch_depth = 0;
+QByteArray& batch_lines = *new QByteArray();
+qint64 batch_base = 0;
+qint64 batch_since = 0; // milliseconds since 1970
+
+// Writes the kept lines to the log, opened afresh when it was deleted or replaced
+// meanwhile; lost when that fails. The memory stays for the next batch.
+void WriteKept() {
+    if (batch_lines.isEmpty())
+        return;
+    if (open_log && !open_log->file.CurrentSize())
+        open_log = OpenLog{open_log->path, AppendFile(open_log->path)};
+    if (open_log && !open_log->file.Append(batch_lines))
+        open_log.reset();
+    batch_lines.resize(0);
+}
+
+// Without an event loop the lines wait for the next line past the interval or the batch's end.
+void StartFlushTimer() {
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread())
+        QTimer::singleShot(EventLogFlushMSecs, app, [] { FlushEventLog(); });
+}
 
 QString HeaderPrefix() {
     const QDateTime now = CurrentClock().Now();
@@ -151,14 +180,23 @@ void WriteEventLog(const QString& message, bool header) {
         return;
     writing = true;
     const QString path = EventLogPath;
-    if (open_log && open_log->path != path)
+    if (open_log && open_log->path != path) {
+        WriteKept();
         open_log.reset();
-    std::optional<qint64> size = open_log ? open_log->file.CurrentSize() : std::nullopt;
+    }
+    // Kept lines count where they will be, so that the log is shortened before the
+    // same line as without a batch.
+    std::optional<qint64> size;
+    if (!batch_lines.isEmpty())
+        size = batch_base + batch_lines.size();
+    else if (open_log)
+        size = open_log->file.CurrentSize();
     if (!size) {
         open_log.reset();
         size = LogSize(path);
     }
     if (*size > EventLogSizeLimit) {
+        WriteKept();
         open_log.reset();  // the shortened log is a new file
         ShortenLog(path);
     }
@@ -169,10 +207,39 @@ void WriteEventLog(const QString& message, bool header) {
     }
     if (open_log) {
         const QString prefix = header ? HeaderPrefix() + (focus_provider ? focus_provider() : QString()) : QString();
-        if (!open_log->file.Append(EncodeLine(prefix, message)))
-            open_log.reset();
+        const QByteArrayView line = EncodeLine(prefix, message);
+        if (batch_depth == 0) {
+            if (!open_log->file.Append(line))
+                open_log.reset();
+        } else {
+            const qint64 now = CurrentClock().MSecsSinceEpoch();
+            if (batch_lines.isEmpty()) {
+                batch_base = open_log->file.CurrentSize().value_or(0);
+                batch_since = now;
+                StartFlushTimer();
+            }
+            batch_lines.append(line);
+            // A clock set back counts as the interval passed.
+            if (now - batch_since >= EventLogFlushMSecs || now < batch_since)
+                WriteKept();
+        }
     }
     writing = false;
+}
+
+EventLogBatch::EventLogBatch() {
+    ++batch_depth;
+}
+
+EventLogBatch::~EventLogBatch() {
+    if (--batch_depth == 0)
+        FlushEventLog();
+}
+
+void FlushEventLog() {
+    if (writing)
+        return;
+    WriteKept();
 }
 
 void SetEventLogFocusProvider(std::function<QString()> provider) {

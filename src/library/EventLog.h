@@ -21,7 +21,30 @@ inline constexpr int EventLogLineMax = 1000;
 // message alone. Carriage returns in the message become blanks; line feeds
 // stay. Never throws and never reports: a line that cannot be written is lost.
 // A call made while another is running (from inside the logger) is dropped.
+// While an EventLogBatch is open, the line is kept in memory instead (see there).
 void WriteEventLog(const QString& message, bool header = true);
+
+// The longest a kept line waits for the file: a kill during a batch loses at
+// most the lines of about this last half second.
+inline constexpr int EventLogFlushMSecs = 500;
+
+// Open while a step writes many lines (a line per file of a music scan): its lines
+// are kept and written together, at the batch's end, by the first line written
+// when the oldest kept line is EventLogFlushMSecs old, by the timer the first kept
+// line starts (with an application running), and by FlushEventLog. The file then
+// holds what unbatched calls would have left in it. Batches nest; the outermost
+// one's end writes. User-interface thread only.
+class EventLogBatch {
+public:
+    EventLogBatch();
+    ~EventLogBatch();
+    EventLogBatch(const EventLogBatch&) = delete;
+    EventLogBatch& operator=(const EventLogBatch&) = delete;
+};
+
+// Writes the kept lines now: before the log is read or copied, at power-down, and
+// as the timer's tick.
+void FlushEventLog();
 
 // Returns the focus part of a header line; called for every header line. The
 // main window installs one that names the active window and its focused

@@ -89,15 +89,23 @@ FolderSources FolderSourcesOf(const QString& path) {
     return sources;
 }
 
+void LogFormatting(const QString& path) {
+    WriteEventLog(QLatin1String("Formatting information for : \t") + path, false);
+}
+
+void LogIgnored(const QString& path) {
+    WriteEventLog(QStringLiteral("File \"%1\" ignored.").arg(path));
+}
+
 QString FormatRec(const QString& found_line, const FormatRecContext& context) {
     const QString path = GetField(found_line, 1);
-    WriteEventLog(QLatin1String("Formatting information for : \t") + path, false);
+    LogFormatting(path);
     if (context.progress)
         context.progress->ShowProcessing(path);
 
     TMyMpegInfo info;
     if (!context.services->ReadFileInfo(path, info)) {
-        WriteEventLog(QStringLiteral("File \"%1\" ignored.").arg(path));
+        LogIgnored(path);
         return {};
     }
 
@@ -204,7 +212,7 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
         line += QLatin1Char('\t');
     }
     if (!WithinRecordLimit(line)) {
-        WriteEventLog(QStringLiteral("File \"%1\" ignored.").arg(path));
+        LogIgnored(path);
         return {};
     }
     return line;

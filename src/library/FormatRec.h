@@ -42,3 +42,7 @@ struct FormatRecContext {
 // the empty text when its information cannot be read (logged as ignored).
 // Writes the "Formatting information for" line to the event log.
 QString FormatRec(const QString& found_line, const FormatRecContext& context);
+
+// FormatRec's event-log lines about a file: before it is read, and when it gives no record.
+void LogFormatting(const QString& path);
+void LogIgnored(const QString& path);

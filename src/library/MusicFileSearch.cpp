@@ -89,7 +89,7 @@ MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::functio
             if (mask < 0)
                 continue;
             result.files[mask].append(JoinPath(current, entry.name));
-            result.looks[mask].append(MusicFileLook{entry.look_error, entry.modified});
+            result.looks[mask].append(MusicFileLook{entry.look_error, entry.modified, entry.modified_nsec, entry.size});
         }
         // Depth first, so a folder's files stay together in the lists.
         std::reverse(pending.begin() + first_subfolder, pending.end());

@@ -15,6 +15,14 @@ inline constexpr int MusicFileMaskCount = 4;
 struct MusicFileLook {
     int error = 0;        // the system's error number; 0 when the file could be looked at
     qint64 modified = 0;  // last write, seconds since 1970
+    qint64 modified_nsec = 0;
+    qint64 size = 0;
+
+    // The same file content as far as a look can tell.
+    bool SameAs(const MusicFileLook& other) const {
+        return error == 0 && other.error == 0 && modified == other.modified && modified_nsec == other.modified_nsec &&
+               size == other.size;
+    }
 };
 
 struct MusicFileSearchResult {

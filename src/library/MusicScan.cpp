@@ -178,6 +178,7 @@ bool MusicScan::SearchPath(const QString& search_path, QStringList& found) {
                 continue;
             }
             found.append(FoundFileLine(file, MakeRecordKey(PackFileTime(look.modified), file), volume, drive_type));
+            found_looks_.insert(file, look);
         }
     }
     if (!scanned_volumes_.contains(volume))
@@ -209,12 +210,20 @@ void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& so
     // they are read, so that they can be opened ahead.
     std::vector<int> rows;
     rows.reserve(size_t(found.size()));
+    // New files discarded before and unchanged since: they are not read again.
+    std::vector<bool> known_discards(size_t(found.size()), false);
     QStringList reads;
-    for (const QString& line : found) {
-        const RecordFieldScan found_fields(line, 2);
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const RecordFieldScan found_fields(found[i], 2);
         rows.push_back(FindByField(records.Lines(), Field::DbKey, found_fields.Field(2).toString()));
         if (rows.back() < 0 || refresh_titles) {
             QString path = found_fields.Field(1).toString();
+            if (rows.back() < 0 && !discarded_.isEmpty()) {
+                const auto known = discarded_.constFind(path);
+                known_discards[size_t(i)] = known != discarded_.cend() && known->SameAs(found_looks_.value(path));
+                if (known_discards[size_t(i)])
+                    continue;
+            }
             if (!IsShortcutFile(path))
                 reads.append(std::move(path));
         }
@@ -229,11 +238,26 @@ void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& so
         const RecordFieldScan found_fields(line, 4);
         const int row = rows[size_t(i)];
         if (row < 0) {
-            const QString record = FormatRec(line, context);
-            if (record.isEmpty())
+            if (known_discards[size_t(i)]) {
+                // The same lines as when it was read.
+                const QString path = found_fields.Field(1).toString();
+                LogFormatting(path);
+                LogIgnored(path);
                 ++result_.discarded;
-            else
+                continue;
+            }
+            const QString record = FormatRec(line, context);
+            const QString path = found_fields.Field(1).toString();
+            if (!record.isEmpty()) {
+                discarded_.remove(path);
                 new_records.append(record);
+                continue;
+            }
+            ++result_.discarded;
+            // A shortcut's look says nothing of the file it points to.
+            const auto look = found_looks_.constFind(path);
+            if (look != found_looks_.cend() && look->error == 0 && !IsShortcutFile(path))
+                discarded_.insert(path, *look);
             continue;
         }
         // A known file found where it was: its fields already hold these values,
@@ -273,8 +297,11 @@ void MusicScan::MatchFoundFiles(const QStringList& found, const TitleSources& so
 }
 
 bool MusicScan::FindFiles(const QString& search_paths_file, const TitleSources& sources, bool refresh_titles) {
+    // A line per file: written together rather than one by one.
+    const EventLogBatch log_batch;
     result_ = {};
     scanned_volumes_.clear();
+    found_looks_.clear();
     QStringList found;
     for (const QString& path : EnabledSearchPaths(search_paths_file)) {
         if (progress_.ScanAborted() || !SearchPath(path, found))
@@ -363,6 +390,7 @@ void MusicScan::RemoveMarkedRows(const QString& mark, int first, int last) {
 }
 
 bool MusicScan::CleanUpVolume(const QString& volume, bool refresh_names) {
+    const EventLogBatch log_batch;
     // A volume that moved to another drive gets its paths moved before any
     // file of it is looked for.
     services_.UpdateDBVolumeStatus();

@@ -6,9 +6,11 @@
 // processes window messages through ScanProgress between its steps.
 #include "library/FormatRec.h"
 #include "library/LibraryDatabase.h"
+#include "library/MusicFileSearch.h"
 #include "library/ScanHost.h"
 #include "library/TitleSources.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -111,4 +113,10 @@ private:
     std::function<void()> reload_view_;
     ScanResult result_;
     QStringList scanned_volumes_;
+    // The looks of this scan's found files, by path.
+    QHash<QString, MusicFileLook> found_looks_;
+    // Files (no shortcuts) that gave no record, by path, with the look they had then:
+    // as long as they look the same, later scans of the run count them as discarded
+    // again without reading them.
+    QHash<QString, MusicFileLook> discarded_;
 };

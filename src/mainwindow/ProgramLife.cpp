@@ -72,6 +72,7 @@ void ProgramLife::LogIniFile(const QString& path) {
         WriteEventLog(ReasonOf(error));
         return;
     }
+    const EventLogBatch log_batch;
     WriteEventLog(QString());
     WriteEventLog(QStringLiteral("Velorand.ini :"), false);
     for (const QString& line : lines) {
@@ -295,6 +296,8 @@ void ProgramLife::ProgramTerminate() {
     SetAudioCDAutoRun(registry_, true);
     WriteEventLog(QStringLiteral("Velorand ended"));
     WriteEventLog(QString(), false);
+    // Also the lines of a batch that this end interrupted.
+    FlushEventLog();
     host_.Quit();
 }
 

@@ -67,6 +67,7 @@ void TLogDisplayForm::showEvent(QShowEvent* event) {
 
 void TLogDisplayForm::RefreshView() {
     QStringList lines;
+    FlushEventLog();
     try {
         lines = ReadTextLines(EventLogPath);
     } catch (const FileError&) {

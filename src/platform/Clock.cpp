@@ -22,6 +22,8 @@ Clock::~Clock() = default;
 
 QDateTime SystemClock::Now() const { return QDateTime::currentDateTime(); }
 
+qint64 SystemClock::MSecsSinceEpoch() const { return QDateTime::currentMSecsSinceEpoch(); }
+
 Clock& CurrentClock() {
     Clock* clock = installed_clock.load(std::memory_order_acquire);
     return clock != nullptr ? *clock : TheSystemClock();

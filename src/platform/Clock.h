@@ -9,12 +9,16 @@ public:
     virtual ~Clock();
     // The current local date and time. Any thread.
     virtual QDateTime Now() const = 0;
+    // The same instant in milliseconds since 1970 (UTC); for measuring intervals.
+    virtual qint64 MSecsSinceEpoch() const { return Now().toMSecsSinceEpoch(); }
 };
 
 // The machine's local time.
 class SystemClock : public Clock {
 public:
     QDateTime Now() const override;
+    // Without the local time zone, which the system looks up afresh at every local time.
+    qint64 MSecsSinceEpoch() const override;
 };
 
 // A clock that stands still until told otherwise. Set and advance it from one thread only.

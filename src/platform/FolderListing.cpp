@@ -83,9 +83,11 @@ void ReadEntries(int dir_fd, FolderListing& listing, const std::function<bool(co
             if (!item.is_folder && look_at && look_at(item.name)) {
                 struct stat st {};
                 item.looked_at = true;
-                if (::fstatat(dir_fd, d_name, &st, 0) == 0)
+                if (::fstatat(dir_fd, d_name, &st, 0) == 0) {
                     item.modified = st.st_mtim.tv_sec;
-                else
+                    item.modified_nsec = st.st_mtim.tv_nsec;
+                    item.size = st.st_size;
+                } else
                     item.look_error = errno;
             }
             listing.entries.append(std::move(item));

@@ -18,6 +18,8 @@ struct FolderEntry {
     bool looked_at = false;
     int look_error = 0;      // the system's error number of the look; 0 when it worked
     qint64 modified = 0;     // last write, seconds since 1970, when the look worked
+    qint64 modified_nsec = 0; // and its nanoseconds within that second
+    qint64 size = 0;         // bytes, when the look worked
 };
 
 struct FolderListing {

@@ -3,11 +3,14 @@
 #include "platform/Clock.h"
 #include "support/ScratchDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <cstdio>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -112,32 +115,87 @@ TEST_F(EventLogTest, ShorteningCountsEveryKindOfLineEnd) {
 }
 
 TEST_F(EventLogTest, ALogKeptOpenIsShortenedByItsRuleEachTimeItPassesTheLimit) {
-    // The lines a scan writes, one after another into the open log, against the
-    // rule worked out line by line: above the limit, the first half plus one go.
-    QList<QByteArray> expected;
-    qint64 size = 0;
-    int shortenings = 0;
-    for (int i = 0; i < 5000; ++i) {
-        const QByteArray line = "Formatting information for : \t/music/" + QByteArray::number(i) +
-                                QByteArray(i % 97, 'x') + ".mp3";
-        if (size > EventLogSizeLimit) {
-            expected.remove(0, expected.size() / 2 + 1);
-            size = 0;
-            for (const QByteArray& kept : expected)
-                size += kept.size() + 2;
-            ++shortenings;
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched);
+        QFile::remove(EventLogPath);
+        // The lines a scan writes, one after another into the open log, against the
+        // rule worked out line by line: above the limit, the first half plus one go.
+        // In a batch, the lines wait in memory, and the log ends up the same.
+        std::optional<EventLogBatch> batch;
+        if (batched)
+            batch.emplace();
+        QList<QByteArray> expected;
+        qint64 size = 0;
+        int shortenings = 0;
+        for (int i = 0; i < 5000; ++i) {
+            const QByteArray line = "Formatting information for : \t/music/" + QByteArray::number(i) +
+                                    QByteArray(i % 97, 'x') + ".mp3";
+            if (size > EventLogSizeLimit) {
+                expected.remove(0, expected.size() / 2 + 1);
+                size = 0;
+                for (const QByteArray& kept : expected)
+                    size += kept.size() + 2;
+                ++shortenings;
+            }
+            expected.append(line);
+            size += line.size() + 2;
+            WriteEventLog(QString::fromLatin1(line), false);
         }
-        expected.append(line);
-        size += line.size() + 2;
-        WriteEventLog(QString::fromLatin1(line), false);
+        ASSERT_GE(shortenings, 3);
+        QByteArray bytes;
+        for (const QByteArray& line : expected)
+            bytes += line + "\r\n";
+        if (batched) {
+            // The last lines are still kept; the batch's end writes them.
+            EXPECT_TRUE(bytes.startsWith(Log()));
+            EXPECT_LT(Log().size(), bytes.size());
+            batch.reset();
+        }
+        EXPECT_EQ(Log(), bytes);
+        // The shortenings replaced the log and left nothing beside it.
+        EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"EventLog.txt"}));
     }
-    ASSERT_GE(shortenings, 3);
-    QByteArray bytes;
-    for (const QByteArray& line : expected)
-        bytes += line + "\r\n";
-    EXPECT_EQ(Log(), bytes);
-    // The shortenings replaced the log and left nothing beside it.
-    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"EventLog.txt"}));
+}
+
+TEST_F(EventLogTest, BatchedLinesReachTheFileAtTheEndByTheTickTheTimerOrALaterLine) {
+    {
+        const EventLogBatch outer;
+        {
+            const EventLogBatch inner;
+            WriteEventLog("one", false);
+        }
+        // Only the outermost batch's end writes.
+        EXPECT_EQ(Log(), QByteArray());
+        FlushEventLog();
+        EXPECT_EQ(Log(), "one\r\n");
+
+        // A line written once the oldest kept one has waited the interval takes
+        // both to the file; the lines of less than the interval wait on.
+        WriteEventLog("two", false);
+        clock.AdvanceMSecs(EventLogFlushMSecs - 1);
+        WriteEventLog("three", false);
+        EXPECT_EQ(Log(), "one\r\n");
+        clock.AdvanceMSecs(1);
+        WriteEventLog("four", false);
+        EXPECT_EQ(Log(), "one\r\ntwo\r\nthree\r\nfour\r\n");
+
+        // With nothing written after it, the timer started by the first kept line writes it.
+        WriteEventLog("five", false);
+        QElapsedTimer waited;
+        waited.start();
+        while (!Log().endsWith("five\r\n") && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(Log(), "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n");
+
+        WriteEventLog("six", false);
+        // A log replaced while lines were kept gets them.
+        scratch.write("Other.txt", "kept\r\n");
+        ASSERT_TRUE(::rename(qPrintable(scratch.file("Other.txt")), qPrintable(EventLogPath)) == 0);
+    }
+    EXPECT_EQ(Log(), "kept\r\nsix\r\n");
+    // Outside a batch, each line is in the file when the call returns.
+    WriteEventLog("seven", false);
+    EXPECT_EQ(Log(), "kept\r\nsix\r\nseven\r\n");
 }
 
 TEST_F(EventLogTest, AShortenedLogKeepsItsPermissionsAndALinkToItStaysALink) {

@@ -380,6 +380,47 @@ TEST(ScanFindFiles, ARescanMatchesKnownFilesWithoutReadingThemAndCleanUpReconcil
     EXPECT_EQ(scene.db.Index().Count(), 3);
 }
 
+TEST(ScanFindFiles, ADiscardedFileIsReadAgainOnlyWhenItsSizeOrTimeChanged) {
+    const QDateTime when(QDate(2005, 6, 7), QTime(8, 9, 10));
+    struct Case {
+        const char* change;
+        QByteArray bytes; // what the file holds afterwards (empty: still no music)
+        QDateTime modified;
+    };
+    const Case cases[] = {{"nothing", {}, when},
+                          {"size", "music now", when},
+                          {"time", {}, when.addSecs(60)},
+                          {"time within a second", {}, when.addMSecs(300)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ScanScene scene;
+        scene.Music("Music/Band/Album/Good.mp3");
+        const QString bad = scene.scratch.write("Music/Band/Album/Short.wav", {});
+        SetFileTime(bad, when);
+        scene.SearchPaths({"1\t" + scene.scratch.file("Music") + "\t"});
+        ASSERT_TRUE(scene.Scan());
+        ASSERT_EQ(scene.services.info_reads, 2);
+        ASSERT_EQ(scene.scan.LastResult().discarded, 1);
+
+        scene.scratch.write("Music/Band/Album/Short.wav", c.bytes);
+        SetFileTime(bad, c.modified);
+        scene.services.info_reads = 0;
+        scene.services.read_ahead.clear();
+        QFile::remove(EventLogPath);
+        const bool unchanged = c.bytes.isEmpty() && c.modified == when;
+        ASSERT_TRUE(scene.Scan());
+        EXPECT_EQ(scene.services.info_reads, unchanged ? 0 : 1);
+        EXPECT_EQ(scene.services.read_ahead.value(0), unchanged ? QStringList() : QStringList{bad});
+        EXPECT_EQ(scene.scan.LastResult().discarded, c.bytes.isEmpty() ? 1 : 0);
+        EXPECT_EQ(scene.db.Records().Count(), c.bytes.isEmpty() ? 1 : 2);
+        // Unread, it is logged as when it was read.
+        if (c.bytes.isEmpty()) {
+            EXPECT_EQ(scene.Log().filter("Short.wav"),
+                      (QStringList{"Formatting information for : \t" + bad, "File \"" + bad + "\" ignored."}));
+        }
+    }
+}
+
 TEST(ScanCleanUpVolume, KeepsVolumesNotSearchedOrNoLongerMounted) {
     ScanScene scene;
     const QString stick = scene.scratch.file("stick");

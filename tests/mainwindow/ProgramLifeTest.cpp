@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -327,6 +329,21 @@ TEST_F(ProgramLifeTest, AFatalStopWhileTheViewLoadsEndsWithoutSaving) {
     EXPECT_TRUE(LogLines().filter("Velorand ended").size() == 1);
     life_.PowerBtnClick();
     EXPECT_EQ(host_.calls.filter("Quit").size(), 1) << "nothing runs after the end";
+}
+
+TEST_F(ProgramLifeTest, TheEndWritesTheKeptLinesOfAStepItCutShort) {
+    std::optional<EventLogBatch> step;
+    host_.on_load_view = [&] {
+        step.emplace();
+        WriteEventLog("in the step");
+        life_.FatalStop();
+    };
+    Start();
+    ASSERT_EQ(life_.Stage(), RunStage::Ended);
+    const QStringList log = LogLines();
+    EXPECT_EQ(log.filter("in the step").size(), 1);
+    EXPECT_EQ(log.size() - 1, log.indexOf(QRegularExpression(".* Velorand ended")) + 2);
+    step.reset();
 }
 
 TEST_F(ProgramLifeTest, AStopMarkerPowersDownAndALeftoverOneDoesNot) {

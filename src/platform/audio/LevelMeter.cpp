@@ -1,5 +1,7 @@
 #include "platform/audio/LevelMeter.h"
 
+#include "platform/audio/AudioFormat.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,10 +29,21 @@ LevelMeter::Peaks LevelMeter::TakePeaks() noexcept {
 std::span<const float> LevelMeter::Process(std::span<const float> input) noexcept {
     if (!enabled_.load(std::memory_order_relaxed))
         return input;
+    // Eight running peaks, even ones left and odd ones right, so that the compiler
+    // can keep them in one vector register; the peak is the same in any order.
+    constexpr size_t kLanes = 8;
+    float peaks[kLanes] = {};
+    const size_t whole = input.size() / kChannels * kChannels;
+    const size_t vector_end = whole / kLanes * kLanes;
+    for (size_t i = 0; i < vector_end; i += kLanes)
+        for (size_t lane = 0; lane < kLanes; ++lane)
+            peaks[lane] = std::max(peaks[lane], std::abs(input[i + lane]));
+    for (size_t i = vector_end; i < whole; ++i)
+        peaks[i % kLanes] = std::max(peaks[i % kLanes], std::abs(input[i]));
     float left = 0, right = 0;
-    for (size_t i = 0; i + 1 < input.size(); i += 2) {
-        left = std::max(left, std::abs(input[i]));
-        right = std::max(right, std::abs(input[i + 1]));
+    for (size_t lane = 0; lane < kLanes; lane += 2) {
+        left = std::max(left, peaks[lane]);
+        right = std::max(right, peaks[lane + 1]);
     }
     RaiseTo(left_, left);
     RaiseTo(right_, right);

@@ -58,14 +58,17 @@ TEST(LevelMeter, KeepsPeaksUntilTakenAndReportsOverflowPerChannel) {
     struct Case {
         float left, right;
         int overflows; // bit 0 left, bit 1 right
-    } cases[] = {{0.5f, 0.25f, 0}, {1.0f, 0.5f, 1}, {0.2f, 1.5f, 2}, {-1.2f, -1.0f, 3}};
+        int left_frame = 300, right_frame = 301;
+    } cases[] = {{0.5f, 0.25f, 0}, {1.0f, 0.5f, 1}, {0.2f, 1.5f, 2}, {-1.2f, -1.0f, 3},
+                 // in the first frame and in the last, beyond the whole vectors of the block
+                 {0.7f, -0.9f, 0, 508, 0}, {-0.6f, 0.3f, 0, 0, 508}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.left << " " << c.right);
+        SCOPED_TRACE(testing::Message() << c.left << " " << c.right << " " << c.left_frame);
         LevelMeter meter;
         QSignalSpy overflow(&meter, &LevelMeter::Overflow);
         std::vector<float> block(2 * 509, 0.1f);
-        block[2 * 300] = c.left;
-        block[2 * 301 + 1] = c.right;
+        block[2 * size_t(c.left_frame)] = c.left;
+        block[2 * size_t(c.right_frame) + 1] = c.right;
         meter.Process(block);
         meter.Process(std::vector<float>(2 * 509, 0.0f));
         const LevelMeter::Peaks peaks = meter.TakePeaks();
