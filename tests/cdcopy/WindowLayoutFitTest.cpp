@@ -1,0 +1,318 @@
+// Every window of the program, opened as the running program opens it, at the size it
+// opens with and at the default and the largest text sizes: no control below its minimum
+// size, no caption wider than its control, no two controls of one parent overlapping.
+// The CD copy layer is the top one, so its tests see every window; VelRemote's panel is
+// made as its program makes it.
+#include "cdcopy/CDCopyWindow.h"
+#include "library/LibraryDatabase.h"
+#include "library/RecordKey.h"
+#include "library/ui/MyMessageDialog.h"
+#include "library/ui/TTrackInfoForm.h"
+#include "mainwindow/MaintenancePanel.h"
+#include "mainwindow/RunFixture.h"
+#include "mainwindow/TMainForm.h"
+#include "mainwindow/TSplashForm.h"
+#include "mainwindow/WindowFixtures.h"
+#include "mainwindow/WindowSettings.h"
+#include "mainwindow/WindowTrackEditor.h"
+#include "mainwindow/skin/SkinControl.h"
+#include "platform/IniFile.h"
+#include "platform/ScopedRuntimeFolder.h"
+#include "platform/TextFile.h"
+#include "platform/WindowMessages.h"
+#include "remote/RemoteControl.h"
+#include "remote/RemoteWindows.h"
+#include "support/CdImageFixture.h"
+#include "support/LayoutFaults.h"
+#include "support/SaneTestBackend.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+// The self-painted panels of the skinned window draw their text across their rectangle.
+std::optional<QString> SkinText(const QWidget& control) {
+    if (const auto* panel = qobject_cast<const SkinPanel*>(&control))
+        return panel->Text();
+    return std::nullopt;
+}
+
+// The window's faults on every page of its tab pages, each fault once.
+QStringList WindowFaults(QWidget& window, Sizing sizing = Sizing::Style) {
+    QStringList faults = LayoutFaults(window, SkinText, sizing);
+    for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            for (const QString& fault : LayoutFaults(window, SkinText, sizing))
+                if (!faults.contains(fault))
+                    faults << QStringLiteral("page \"%1\": %2").arg(tabs->tabText(page), fault);
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return faults;
+}
+
+// Checks each modal window that shows while open runs (a window it opens in turn as well)
+// once, then closes it; a window that will not close is hidden after a bounded number of
+// looks.
+class ModalChecks {
+public:
+    explicit ModalChecks(QStringList& faults) : faults_(faults) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start();
+    }
+    int Seen() const { return int(seen_.size()); }
+
+private:
+    void Look() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (!seen_.contains(modal)) {
+            seen_.insert(modal);
+            for (const QString& fault : WindowFaults(*modal))
+                faults_ << modal->objectName() + ": " + fault;
+            looks_ = 0;
+        }
+        if (++looks_ > 200) {
+            modal->hide();
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    QStringList& faults_;
+    QTimer timer_;
+    QSet<QWidget*> seen_;
+    int looks_ = 0;
+};
+
+// The text sizes the settings window offers: the defaults, and the largest of each list.
+struct TextSizes {
+    const char* name;
+    int list;
+    int player;
+};
+constexpr TextSizes kDefaultSizes{"DefaultText", 2, 3};
+constexpr TextSizes kLargestSizes{"LargestText", 5, 4};
+
+class WindowLayoutFitTest : public RunFixture {
+protected:
+    // The CD copy window's cover panel asks the scanner library for devices.
+    WindowLayoutFitTest() { UseSaneTestBackend(); }
+
+    // A started run with one track in the library, at the text sizes, whose CD copy window
+    // reads a small disc image.
+    std::unique_ptr<ProgramRun> StartRun(const TextSizes& sizes) {
+        const QString path = scratch_.write("01 Dew.mp3", QByteArray(4000, char(0x5A)));
+        QDir().mkpath(UserFile("Lists"));
+        WriteTextLines(UserFile("Velorand.db"),
+                       {"DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
+                        TrackLine("Dew", MakeRecordKey(path, path), path, "1" + QString(31, '0'), "disk")});
+        WriteUserFile("Velorand.ini", QStringLiteral("[MainForm]\r\nListTextSize=%1\r\nPlayerTextSize=%2\r\n")
+                                          .arg(sizes.list)
+                                          .arg(sizes.player)
+                                          .toLatin1());
+        const QString cue = WriteCdImage(scratch_.path(), "disc", {{{75 * 4, "One"}, {75 * 3, "Two"}}, "Morning", "Ana"});
+        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
+        run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }, QString()));
+        EXPECT_FALSE(run->Start().has_value());
+        return run;
+    }
+    static void EndRun(ProgramRun& run) {
+        if (run.CDCopyWindowOpen())
+            run.CloseCDCopyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        run.PowerBtnClick();
+        Ticks(run, 5);
+    }
+};
+
+// How the running program opens one window: the modal windows it shows are checked as
+// they show; a modeless one is returned to be checked.
+struct WindowCase {
+    const char* name;
+    std::function<QWidget*(ProgramRun& run)> open;
+    Sizing sizing = Sizing::Style;
+};
+
+QWidget* MaintenanceButton(ProgramRun& run, const char* name) {
+    run.Window()->MaintBtnsPnl()->Button(name)->click();
+    return nullptr;
+}
+
+// The window that open showed.
+QWidget* NewTopLevel(const std::function<void()>& open) {
+    QWidgetList before;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            before << w;
+    open();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+const WindowCase kWindows[] = {
+    {"Splash",
+     [](ProgramRun&) -> QWidget* {
+         auto* splash = new TSplashForm;
+         splash->setAttribute(Qt::WA_DeleteOnClose);
+         splash->FormShow();
+         return splash;
+     }},
+    {"MainWindow", [](ProgramRun& run) -> QWidget* { return run.Window(); }, Sizing::Skin},
+    {"TrackEditor",
+     [](ProgramRun& run) -> QWidget* {
+         run.Window()->Pane().LoadTrackListAA(0, true);
+         run.TrackEditor()->DisplayTrackInfo(WindowTrackEditor::Caller::TrackList, 0);
+         return run.TrackEditor()->Form();
+     }},
+    {"CaptionEditor",
+     [](ProgramRun& run) -> QWidget* {
+         run.Window()->Pane().LoadTrackListAA(0, true);
+         run.TrackEditor()->DisplayTrackInfo(WindowTrackEditor::Caller::TrackList, 0);
+         run.TrackEditor()->Form()->RenameBox(true, 0);
+         run.TrackEditor()->Form()->close();
+         return nullptr;
+     }},
+    {"Settings", [](ProgramRun& run) { return NewTopLevel([&] { run.SettingsWindow()->SettingsBtnClick(); }); }},
+    {"SearchPaths", [](ProgramRun& run) { return MaintenanceButton(run, "MP3SearchBtn"); }},
+    {"LibraryFilter",
+     [](ProgramRun& run) -> QWidget* {
+         run.Window()->FilterBtn()->click();
+         return nullptr;
+     }},
+    {"DBUtilities", [](ProgramRun& run) { return MaintenanceButton(run, "DBUtilityBtn"); }},
+    {"ExportDB",
+     [](ProgramRun& run) -> QWidget* {
+         run.Window()->Launchers().ShowExportDBForm();
+         return nullptr;
+     }},
+    {"ArtistAlbumEditor",
+     [](ProgramRun& run) -> QWidget* {
+         run.Window()->Launchers().ShowAAEditForm();
+         return nullptr;
+     }},
+    {"Mp3ToWav", [](ProgramRun& run) { return MaintenanceButton(run, "Mp3ToWavBtn"); }},
+    {"EventLog", [](ProgramRun& run) { return NewTopLevel([&] { MaintenanceButton(run, "EventLogBtn"); }); }},
+    {"MessageDialog",
+     [](ProgramRun& run) -> QWidget* {
+         DialogUsers users;
+         MyMessageDialog dialog(users, run.Window());
+         dialog.ShowMessageDialog(QStringLiteral("The file could not be saved.\nTry again?"), MsgAlign::Centre,
+                                  DialogWarning, ButtonYes | ButtonNo | ButtonCancel, 1, true);
+         return nullptr;
+     }},
+    {"CDCopy",
+     [](ProgramRun& run) -> QWidget* {
+         MaintenanceButton(run, "AudioCapBtn");
+         return run.Window()->Launchers().CDCopyWindow();
+     }},
+};
+
+void PrintTo(const WindowCase& window, std::ostream* os) { *os << window.name; }
+void PrintTo(const TextSizes& sizes, std::ostream* os) { *os << sizes.name; }
+
+class WindowLayoutFitCases : public WindowLayoutFitTest,
+                             public ::testing::WithParamInterface<std::tuple<WindowCase, TextSizes>> {};
+
+TEST_P(WindowLayoutFitCases, TheWindowOpensWithRoomForEveryControl) {
+    const auto& [window, sizes] = GetParam();
+    auto run = StartRun(sizes);
+    QStringList faults;
+    {
+        ModalChecks checks(faults);
+        if (QWidget* shown = window.open(*run)) {
+            ASSERT_TRUE(shown->isVisible());
+            // The layout requests of the showing are carried out before the user sees it.
+            QCoreApplication::sendPostedEvents();
+            faults << WindowFaults(*shown, window.sizing);
+            if (shown != run->Window())
+                shown->close();
+        } else {
+            EXPECT_GT(checks.Seen(), 0) << "no window showed";
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EndRun(*run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowLayoutFit, WindowLayoutFitCases,
+    ::testing::Combine(::testing::ValuesIn(kWindows), ::testing::Values(kDefaultSizes, kLargestSizes)),
+    [](const ::testing::TestParamInfo<std::tuple<WindowCase, TextSizes>>& param_info) {
+        return std::string(std::get<0>(param_info.param).name) + "_" + std::get<1>(param_info.param).name;
+    });
+
+// VelRemote's panel and its pop-up, made as its program makes them.
+TEST(WindowLayoutFitRemoteTest, ThePanelAndItsPopUpOpenWithRoomForEveryControl) {
+    ScratchDir scratch;
+    ScopedRuntimeFolder runtime;
+    {
+        MessageWindow own;
+        RemoteControl control(WindowHandle(), scratch.path(), &own);
+        TForm1 panel(control, own);
+        panel.FormCreate();
+        panel.show();
+        EXPECT_TRUE(LayoutFaults(panel, {}, Sizing::Skin).isEmpty())
+            << LayoutFaults(panel, {}, Sizing::Skin).join('\n').toStdString();
+        panel.MouseRelease(Qt::RightButton);
+        ASSERT_TRUE(panel.Popup()->isVisible());
+        EXPECT_TRUE(LayoutFaults(*panel.Popup(), {}, Sizing::Skin).isEmpty())
+            << LayoutFaults(*panel.Popup(), {}, Sizing::Skin).join('\n').toStdString();
+    }
+}
+
+// A stored size of nothing, below nothing or beyond the screen opens the main window at
+// its fitted size on the screen, and the settings file keeps what it held.
+TEST_F(WindowLayoutFitTest, AStoredSizeThatCannotBeShownOpensTheFittedWindowAndLosesNoSetting) {
+    const struct {
+        const char* name;
+        int width;
+        int height;
+    } cases[] = {{"nothing", 0, 0}, {"negative", -400, -300}, {"beyond the screen", 99999, 99999}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteUserFile("Velorand.ini", QStringLiteral("[MainForm]\r\nNormalLeft=0\r\nNormalTop=0\r\nNormalWidth=%1\r\n"
+                                                     "NormalHeight=%2\r\n[Clock]\r\nClockStartTime=1320\r\n"
+                                                     "[Mine]\r\nKeep=yes\r\n")
+                                          .arg(c.width)
+                                          .arg(c.height)
+                                          .toLatin1());
+        auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
+        ASSERT_FALSE(run->Start().has_value());
+        TMainForm& window = *run->Window();
+        const QRect screen = window.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(window.geometry())) << window.geometry().width() << "x" << window.geometry().height();
+        EXPECT_GE(window.width(), window.minimumSizeHint().width());
+        EXPECT_GE(window.height(), window.minimumSizeHint().height());
+        EXPECT_GT(window.height(), 1);
+        PowerDown(*run);
+        IniFile ini(UserFile("Velorand.ini"));
+        EXPECT_EQ(ini.ReadString("Clock", "ClockStartTime", {}), "1320");
+        EXPECT_EQ(ini.ReadString("Mine", "Keep", {}), "yes");
+        EXPECT_GT(ini.ReadString("MainForm", "NormalWidth", {}).toInt(), 0);
+        EXPECT_GT(ini.ReadString("MainForm", "NormalHeight", {}).toInt(), 1);
+    }
+}
+
+}  // namespace
