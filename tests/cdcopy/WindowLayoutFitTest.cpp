@@ -15,6 +15,7 @@
 #include "mainwindow/WindowFixtures.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/WindowTrackEditor.h"
+#include "mainwindow/display/SkinLedDigit.h"
 #include "mainwindow/skin/SkinControl.h"
 #include "platform/IniFile.h"
 #include "platform/ScopedRuntimeFolder.h"
@@ -40,10 +41,13 @@
 
 namespace {
 
-// The self-painted panels of the skinned window draw their text across their rectangle.
+// The self-painted panels of the skinned window draw their text across their rectangle;
+// its LED digits are pictures, whose clear edges may lie over their neighbours'.
 std::optional<QString> SkinText(const QWidget& control) {
     if (const auto* panel = qobject_cast<const SkinPanel*>(&control))
         return panel->Text();
+    if (qobject_cast<const SkinLedDigit*>(&control))
+        return QString();
     return std::nullopt;
 }
 
