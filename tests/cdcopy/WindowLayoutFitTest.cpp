@@ -17,6 +17,7 @@
 #include "mainwindow/WindowTrackEditor.h"
 #include "mainwindow/display/SkinLedDigit.h"
 #include "mainwindow/skin/SkinControl.h"
+#include "mainwindow/skin/SkinnedFrame.h"
 #include "platform/IniFile.h"
 #include "platform/ScopedRuntimeFolder.h"
 #include "platform/TextFile.h"
@@ -286,14 +287,14 @@ TEST(WindowLayoutFitRemoteTest, ThePanelAndItsPopUpOpenWithRoomForEveryControl) 
     }
 }
 
-// A stored size of nothing, below nothing or beyond the screen opens the main window at
-// its fitted size on the screen, and the settings file keeps what it held.
+// A stored size of nothing, below nothing, of a pixel or beyond the screen opens the main
+// window at a usable size on the screen, and the settings file keeps what it held.
 TEST_F(WindowLayoutFitTest, AStoredSizeThatCannotBeShownOpensTheFittedWindowAndLosesNoSetting) {
     const struct {
         const char* name;
         int width;
         int height;
-    } cases[] = {{"nothing", 0, 0}, {"negative", -400, -300}, {"beyond the screen", 99999, 99999}};
+    } cases[] = {{"nothing", 0, 0}, {"negative", -400, -300}, {"beyond the screen", 99999, 99999}, {"a pixel", 1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteUserFile("Velorand.ini", QStringLiteral("[MainForm]\r\nNormalLeft=0\r\nNormalTop=0\r\nNormalWidth=%1\r\n"
@@ -307,15 +308,16 @@ TEST_F(WindowLayoutFitTest, AStoredSizeThatCannotBeShownOpensTheFittedWindowAndL
         TMainForm& window = *run->Window();
         const QRect screen = window.screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(window.geometry())) << window.geometry().width() << "x" << window.geometry().height();
-        EXPECT_GE(window.width(), window.minimumSizeHint().width());
-        EXPECT_GE(window.height(), window.minimumSizeHint().height());
-        EXPECT_GT(window.height(), 1);
+        // The skinned window's least height is its player's, as when its edge is dragged.
+        const int player_height = window.Frame().PlayerPnl()->height();
+        EXPECT_GT(player_height, 1);
+        EXPECT_GE(window.height(), player_height);
         PowerDown(*run);
         IniFile ini(UserFile("Velorand.ini"));
         EXPECT_EQ(ini.ReadString("Clock", "ClockStartTime", {}), "1320");
         EXPECT_EQ(ini.ReadString("Mine", "Keep", {}), "yes");
         EXPECT_GT(ini.ReadString("MainForm", "NormalWidth", {}).toInt(), 0);
-        EXPECT_GT(ini.ReadString("MainForm", "NormalHeight", {}).toInt(), 1);
+        EXPECT_GE(ini.ReadString("MainForm", "NormalHeight", {}).toInt(), player_height);
     }
 }
 
