@@ -16,6 +16,7 @@
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/WindowTrackEditor.h"
 #include "mainwindow/display/SkinLedDigit.h"
+#include "mainwindow/display/StretchedPicture.h"
 #include "mainwindow/skin/SkinControl.h"
 #include "mainwindow/skin/SkinnedFrame.h"
 #include "platform/IniFile.h"
@@ -29,6 +30,7 @@
 #include "support/SaneTestBackend.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -37,17 +39,18 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
 namespace {
 
 // The self-painted panels of the skinned window draw their text across their rectangle;
-// its LED digits are pictures, whose clear edges may lie over their neighbours'.
+// its LED digits and stretched pictures are pictures, which may lie over each other.
 std::optional<QString> SkinText(const QWidget& control) {
     if (const auto* panel = qobject_cast<const SkinPanel*>(&control))
         return panel->Text();
-    if (qobject_cast<const SkinLedDigit*>(&control))
+    if (qobject_cast<const SkinLedDigit*>(&control) || dynamic_cast<const StretchedPicture*>(&control))
         return QString();
     return std::nullopt;
 }
@@ -75,7 +78,7 @@ QStringList WindowFaults(QWidget& window, Sizing sizing = Sizing::Style) {
 // looks.
 class ModalChecks {
 public:
-    explicit ModalChecks(QStringList& faults) : faults_(faults) {
+    ModalChecks(QStringList& faults, Sizing sizing) : faults_(faults), sizing_(sizing) {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
         timer_.start();
@@ -89,7 +92,7 @@ private:
             return;
         if (!seen_.contains(modal)) {
             seen_.insert(modal);
-            for (const QString& fault : WindowFaults(*modal))
+            for (const QString& fault : WindowFaults(*modal, sizing_))
                 faults_ << modal->objectName() + ": " + fault;
             looks_ = 0;
         }
@@ -104,6 +107,7 @@ private:
     }
 
     QStringList& faults_;
+    const Sizing sizing_;
     QTimer timer_;
     QSet<QWidget*> seen_;
     int looks_ = 0;
@@ -218,6 +222,13 @@ const WindowCase kWindows[] = {
          return nullptr;
      }},
     {"Mp3ToWav", [](ProgramRun& run) { return MaintenanceButton(run, "Mp3ToWavBtn"); }},
+    // The saver's parts take the sizes its rules give them on the screen.
+    {"ScreenSaver",
+     [](ProgramRun& run) -> QWidget* {
+         run.Window()->Launchers().ShowSSForm();
+         return nullptr;
+     },
+     Sizing::Skin},
     {"EventLog", [](ProgramRun& run) { return NewTopLevel([&] { MaintenanceButton(run, "EventLogBtn"); }); }},
     {"MessageDialog",
      [](ProgramRun& run) -> QWidget* {
@@ -245,7 +256,7 @@ TEST_P(WindowLayoutFitCases, TheWindowOpensWithRoomForEveryControl) {
     auto run = StartRun(sizes);
     QStringList faults;
     {
-        ModalChecks checks(faults);
+        ModalChecks checks(faults, window.sizing);
         if (QWidget* shown = window.open(*run)) {
             ASSERT_TRUE(shown->isVisible());
             // The layout requests of the showing are carried out before the user sees it.
@@ -319,6 +330,56 @@ TEST_F(WindowLayoutFitTest, AStoredSizeThatCannotBeShownOpensTheFittedWindowAndL
         EXPECT_GT(ini.ReadString("MainForm", "NormalWidth", {}).toInt(), 0);
         EXPECT_GE(ini.ReadString("MainForm", "NormalHeight", {}).toInt(), player_height);
     }
+}
+
+
+// The checker itself: each fault it is there to find, and what it must leave alone.
+TEST(WindowLayoutFitCheckTest, ShownCaptionsDropTheAcceleratorMarkAndKeepADoubledOne) {
+    const struct {
+        const char* caption;
+        const char* shown;
+    } cases[] = {{"&File", "File"}, {"Save && Close", "Save & Close"}, {"E&xit", "Exit"}, {"Next&", "Next"},
+                 {"&&&Copy", "&Copy"}, {"plain", "plain"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(ShownCaption(QString::fromLatin1(c.caption)), QString::fromLatin1(c.shown));
+    }
+}
+
+TEST(WindowLayoutFitCheckTest, FindsCutCaptionsCrushedControlsAndOverlapsButNotStackedPages) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* cut = new QPushButton(QStringLiteral("A caption far wider than its button"), &window);
+    cut->setObjectName(QStringLiteral("Cut"));
+    cut->setGeometry(0, 0, 40, 30);
+    auto* first = new QLabel(QStringLiteral("One"), &window);
+    first->setObjectName(QStringLiteral("First"));
+    first->setGeometry(0, 100, 100, 30);
+    auto* second = new QLabel(QStringLiteral("Two"), &window);
+    second->setObjectName(QStringLiteral("Second"));
+    second->setGeometry(50, 110, 100, 30);
+    // Two pages of one rectangle, and a fitting control: no fault.
+    for (const char* name : {"PageA", "PageB"}) {
+        auto* page = new QWidget(&window);
+        page->setObjectName(QLatin1String(name));
+        page->setGeometry(0, 200, 200, 50);
+    }
+    auto* fits = new QPushButton(QStringLiteral("&OK"), &window);
+    fits->setGeometry(250, 0, 140, 40);
+    window.show();
+
+    const QStringList faults = LayoutFaults(window);
+    const auto names = [&faults](const QString& part) {
+        return std::count_if(faults.begin(), faults.end(), [&part](const QString& f) { return f.contains(part); });
+    };
+    EXPECT_EQ(names(QStringLiteral("QPushButton Cut: caption")), 1) << faults.join('\n').toStdString();
+    EXPECT_EQ(names(QStringLiteral("QPushButton Cut: 40x30 is smaller")), 1);
+    EXPECT_EQ(names(QStringLiteral("QLabel First overlaps QLabel Second")), 1);
+    EXPECT_EQ(names(QStringLiteral("Page")), 0);
+    EXPECT_EQ(names(QStringLiteral("OK")), 0);
+    EXPECT_EQ(faults.size(), 3);
+    // Sized by a skin, the button is judged by its caption alone.
+    EXPECT_EQ(LayoutFaults(window, {}, Sizing::Skin).size(), 2);
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ bool ShowsText(const QWidget& w, const DrawnText& drawn_text) {
         return !button->text().isEmpty();
     if (const auto* label = qobject_cast<const QLabel*>(&w))
         return !label->text().isEmpty();
-    return true;
+    // A plain panel draws no text of its own; its children are judged by themselves.
+    return w.metaObject() != &QWidget::staticMetaObject;
 }
 
 void Visit(const QWidget& parent, const DrawnText& drawn_text, Sizing sizing, QStringList& faults) {
