@@ -72,6 +72,8 @@ VLDatabasePage::VLDatabasePage(QWidget* page, QWidget* form, DatabasePageHooks h
             buttons.push_back(button);
         }
         buttons[1]->setChecked(true);
+        // The group holds its last button whole.
+        group->resize(std::max(group->width(), left), group->height());
         return buttons;
     };
     const auto tempo = radio_group("Tempo", 358, {{"TempoSRB", "Slow"}, {"TempoMRB", "Moderate"}, {"TempoFRB", "Fast"}});

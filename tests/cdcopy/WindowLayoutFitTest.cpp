@@ -4,6 +4,9 @@
 // The CD copy layer is the top one, so its tests see every window; VelRemote's panel is
 // made as its program makes it.
 #include "cdcopy/CDCopyWindow.h"
+#include "cdcopy/TDAEForm.h"
+#include "cdcopy/cddb/ui/FreeDBProgressWindow.h"
+#include "cdcopy/cddb/ui/TFreeDBProgress.h"
 #include "library/LibraryDatabase.h"
 #include "library/RecordKey.h"
 #include "library/ui/MyMessageDialog.h"
@@ -28,6 +31,7 @@
 #include "support/CdImageFixture.h"
 #include "support/LayoutFaults.h"
 #include "support/SaneTestBackend.h"
+#include "CddbScriptedServer.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,6 +40,8 @@
 #include <QScreen>
 #include <QSet>
 #include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -332,6 +338,35 @@ TEST_F(WindowLayoutFitTest, AStoredSizeThatCannotBeShownOpensTheFittedWindowAndL
     }
 }
 
+
+// The CD copy window's lookup progress, grown to list the discs a server offers.
+TEST_F(WindowLayoutFitTest, TheLookupProgressListingSeveralDiscsHasRoomForEveryControl) {
+    CddbScriptedServer server;
+    server.Answer("cddb query", {{"211 Found inexact matches\r\nrock 1402e803 The Band / Live\r\n"
+                                  "jazz 1402e805 Someone - Else\r\n.\r\n"}});
+    const QString cue = WriteCdImage(scratch_.path(), "disc", {{{150, ""}, {75, ""}, {40, ""}}, "", ""});
+    WriteUserFile("Velorand.ini", "[DAE_CDReader]\r\nFreeDBServer=127.0.0.1\r\nFreeDBPort=" +
+                                      QByteArray::number(server.Port()) + "\r\n");
+    auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
+    run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }));
+    ASSERT_FALSE(run->Start().has_value());
+    run->Window()->MaintBtnsPnl()->Button("AudioCapBtn")->click();
+    auto* form = dynamic_cast<TDAEForm*>(run->Window()->Launchers().CDCopyWindow());
+    ASSERT_NE(form, nullptr);
+    form->StartupTimerTimer();
+    form->findChild<QPushButton*>("GetCDDBBtn")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [form] {
+            const TFreeDBProgress* progress = form->FreeDB().Progress();
+            return progress && progress->isVisible() && progress->lvFreeDBAlbums->isVisible();
+        },
+        20000));
+    TFreeDBProgress& progress = *form->FreeDB().Progress();
+    const QStringList faults = WindowFaults(progress);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    progress.btnCancel->click();
+    EndRun(*run);
+}
 
 // The checker itself: each fault it is there to find, and what it must leave alone.
 TEST(WindowLayoutFitCheckTest, ShownCaptionsDropTheAcceleratorMarkAndKeepADoubledOne) {

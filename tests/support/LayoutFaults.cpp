@@ -167,6 +167,8 @@ void Visit(const QWidget& parent, const DrawnText& drawn_text, Sizing sizing, QS
                 faults << QStringLiteral("%1 overlaps %2 in %3")
                               .arg(Name(*children[i]), Name(*children[j]), Name(parent));
     for (const QWidget* child : children) {
+        if (sizing == Sizing::Style && !own_parts && !parent.rect().contains(child->geometry()))
+            faults << QStringLiteral("%1 reaches beyond %2").arg(Name(*child), Name(parent));
         Check(*child, drawn_text, sizing, faults);
         if (const auto* area = qobject_cast<const QScrollArea*>(child)) {
             if (area->widget() && area->widget()->isVisible())

@@ -1,7 +1,8 @@
 #pragma once
 // What is wrong with a shown window's layout, one line per fault naming the control: a
-// visible control smaller than its minimum size hint, a label's, button's or tab's text
-// wider than its room, and visible controls of one parent that overlap. Compound
+// visible control smaller than its minimum size hint or reaching beyond its parent, a
+// label's, button's or tab's text wider than its room, and visible controls of one parent
+// that overlap. Compound
 // controls (combo and spin boxes, lists, tab bars) are judged as a whole, not by their
 // inner parts. User-interface thread only.
 #include <QString>
@@ -15,8 +16,8 @@ class QWidget;
 // the generic rules cannot read; nullopt: the generic rules apply.
 using DrawnText = std::function<std::optional<QString>(const QWidget& control)>;
 
-// Skinned: the controls take the sizes of the skin's pictures, not of the style, so only
-// their texts and overlaps are judged.
+// Skinned: the controls take the sizes and places of the skin's pictures, not of the
+// style, so only their texts and the overlaps of texts are judged.
 enum class Sizing { Style, Skin };
 
 QStringList LayoutFaults(const QWidget& window, const DrawnText& drawn_text = {}, Sizing sizing = Sizing::Style);
