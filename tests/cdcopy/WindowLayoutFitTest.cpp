@@ -12,7 +12,6 @@
 #include "library/ui/MyMessageDialog.h"
 #include "library/ui/TTrackInfoForm.h"
 #include "mainwindow/MaintenancePanel.h"
-#include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TSplashForm.h"
 #include "mainwindow/WindowFixtures.h"
@@ -31,6 +30,7 @@
 #include "support/CdImageFixture.h"
 #include "support/LayoutFaults.h"
 #include "support/SaneTestBackend.h"
+#include "CDCopyRunFixture.h"
 #include "CddbScriptedServer.h"
 
 #include <QApplication>
@@ -128,7 +128,7 @@ struct TextSizes {
 constexpr TextSizes kDefaultSizes{"DefaultText", 2, 3};
 constexpr TextSizes kLargestSizes{"LargestText", 5, 4};
 
-class WindowLayoutFitTest : public RunFixture {
+class WindowLayoutFitTest : public CDCopyRunFixture {
 protected:
     // The CD copy window's cover panel asks the scanner library for devices.
     WindowLayoutFitTest() { UseSaneTestBackend(); }
@@ -170,6 +170,13 @@ struct WindowCase {
 
 QWidget* MaintenanceButton(ProgramRun& run, const char* name) {
     run.Window()->MaintBtnsPnl()->Button(name)->click();
+    return nullptr;
+}
+
+// A modal window of the run's launchers.
+template <int (WindowLaunchers::*show)()>
+QWidget* Launch(ProgramRun& run) {
+    (run.Window()->Launchers().*show)();
     return nullptr;
 }
 
@@ -217,24 +224,11 @@ const WindowCase kWindows[] = {
          return nullptr;
      }},
     {"DBUtilities", [](ProgramRun& run) { return MaintenanceButton(run, "DBUtilityBtn"); }},
-    {"ExportDB",
-     [](ProgramRun& run) -> QWidget* {
-         run.Window()->Launchers().ShowExportDBForm();
-         return nullptr;
-     }},
-    {"ArtistAlbumEditor",
-     [](ProgramRun& run) -> QWidget* {
-         run.Window()->Launchers().ShowAAEditForm();
-         return nullptr;
-     }},
+    {"ExportDB", Launch<&WindowLaunchers::ShowExportDBForm>},
+    {"ArtistAlbumEditor", Launch<&WindowLaunchers::ShowAAEditForm>},
     {"Mp3ToWav", [](ProgramRun& run) { return MaintenanceButton(run, "Mp3ToWavBtn"); }},
     // The saver's parts take the sizes its rules give them on the screen.
-    {"ScreenSaver",
-     [](ProgramRun& run) -> QWidget* {
-         run.Window()->Launchers().ShowSSForm();
-         return nullptr;
-     },
-     Sizing::Skin},
+    {"ScreenSaver", Launch<&WindowLaunchers::ShowSSForm>, Sizing::Skin},
     {"EventLog", [](ProgramRun& run) { return NewTopLevel([&] { MaintenanceButton(run, "EventLogBtn"); }); }},
     {"MessageDialog",
      [](ProgramRun& run) -> QWidget* {
@@ -347,13 +341,9 @@ TEST_F(WindowLayoutFitTest, TheLookupProgressListingSeveralDiscsHasRoomForEveryC
     const QString cue = WriteCdImage(scratch_.path(), "disc", {{{150, ""}, {75, ""}, {40, ""}}, "", ""});
     WriteUserFile("Velorand.ini", "[DAE_CDReader]\r\nFreeDBServer=127.0.0.1\r\nFreeDBPort=" +
                                       QByteArray::number(server.Port()) + "\r\n");
-    auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
-    run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }));
-    ASSERT_FALSE(run->Start().has_value());
-    run->Window()->MaintBtnsPnl()->Button("AudioCapBtn")->click();
-    auto* form = dynamic_cast<TDAEForm*>(run->Window()->Launchers().CDCopyWindow());
+    auto run = StartCopyRun(cue);
+    TDAEForm* form = OpenCopyWindow(*run);
     ASSERT_NE(form, nullptr);
-    form->StartupTimerTimer();
     form->findChild<QPushButton*>("GetCDDBBtn")->click();
     ASSERT_TRUE(QTest::qWaitFor(
         [form] {
