@@ -148,6 +148,19 @@ TDAEForm::TDAEForm(DAEFormSetup setup, QWidget* parent)
                                     setup_.program_folder + u'/' + QString::fromLatin1(EncoderIniName));
     connect(pgcDAE_, &QTabWidget::currentChanged, this, &TDAEForm::PageChanged);
 
+    // The pages are laid out for the designed size; where this system's fonts moved a
+    // control beyond it, the pages, and the window with them, grow to hold it.
+    for (QWidget* page : pages_) {
+        const QRect used = page->childrenRect();
+        page->setMinimumSize(used.right() + 9, used.bottom() + 9);
+    }
+    const QSize tabs = QSize(615, 444).expandedTo(pgcDAE_->minimumSizeHint());
+    pgcDAE_->setGeometry(0, 0, tabs.width(), tabs.height());
+    CloseDAEBtn_->move(tabs.width() - 85, tabs.height() + 2);
+    status_[0]->move(0, tabs.height() + 30);
+    status_[1]->setGeometry(152, tabs.height() + 30, tabs.width() - 152, 20);
+    setFixedSize(tabs.width(), tabs.height() + 50);
+
     PollDriveTimer_ = new QTimer(this);
     PollDriveTimer_->setInterval(1000);
     connect(PollDriveTimer_, &QTimer::timeout, this, &TDAEForm::PollDriveTimerTimer);
@@ -204,7 +217,10 @@ void TDAEForm::MakeIntroPage() {
 void TDAEForm::MakeCopySetupPage() {
     QWidget* page = pages_[static_cast<int>(DAEPage::CopySetup)];
     DevCombo_ = Named(new QComboBox(page), "DevCombo");
-    DevCombo_->setGeometry(72, 37, 300, 22);
+    // A drive's long name is cut in the box, not made room for.
+    DevCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    DevCombo_->setMinimumContentsLength(16);
+    DevCombo_->setGeometry(72, 37, 300, std::max(22, DevCombo_->minimumSizeHint().height()));
     connect(DevCombo_, &QComboBox::currentIndexChanged, this, [this] { DevComboChange(); });
     Label(page, QStringLiteral("CD Drive"), QPoint(10, 40));
 
@@ -238,6 +254,10 @@ void TDAEForm::MakeCopySetupPage() {
     AlbumArtistEdit_ = edit_field("AlbumArtistEdit", QRect(60, 32, 230, 22));
     connect(AlbumArtistEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { disc_->SetArtist(text); });
     TransposeBtn_ = Button(panel, "TransposeBtn", QStringLiteral("Fn Ln"), QRect(294, 32, 50, 22));
+    // A wider button in this system's style takes its room from the artist box.
+    const int transpose_width = std::max(TransposeBtn_->width(), TransposeBtn_->minimumSizeHint().width());
+    TransposeBtn_->setGeometry(344 - transpose_width, 32, transpose_width, 22);
+    AlbumArtistEdit_->resize(TransposeBtn_->x() - 4 - AlbumArtistEdit_->x(), AlbumArtistEdit_->height());
     TransposeBtn_->setToolTip(QStringLiteral("Swap fisrt and last names"));
     connect(TransposeBtn_, &QPushButton::clicked, this, &TDAEForm::TransposeBtnClick);
     Label(panel, QStringLiteral("Album"), QPoint(8, 62));
@@ -437,6 +457,15 @@ void TDAEForm::MakeReaderPage() {
     NormPercentage_->setValue(98);
     btnSetDefaults_ = Button(page, "btnSetDefaults", QStringLiteral("Set Defaults"), QRect(320, 180, 120, 24));
     connect(btnSetDefaults_, &QPushButton::clicked, this, &TDAEForm::SetDefaults);
+    // The controls' column starts right of the widest caption in this system's font.
+    int captions_right = 0;
+    for (const QLabel* label : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->x() == 10)
+            captions_right = std::max(captions_right, label->geometry().right());
+    const int column = std::max(100, captions_right + 8);
+    for (QWidget* control : std::initializer_list<QWidget*>{comboDeviceType_, SpeedCombo_, cbSpeedCheck_,
+                                                            comboCopyMode_, edBlockCount_})
+        control->move(column, control->y());
     edBlockCount_->setValue(settings_.BlockCount);
     cbSpeedCheck_->setChecked(!settings_.IgnoreSpeed);
     comboCopyMode_->setCurrentIndex(std::clamp(settings_.CopyMode, 0, 2));
@@ -680,7 +709,12 @@ void TDAEForm::PageChanged(int index) {
     // The drive box moves to the page that shows it.
     if (page == DAEPage::CopySetup || page == DAEPage::ReaderSetup) {
         DevCombo_->setParent(pages_[index]);
-        DevCombo_->move(page == DAEPage::CopySetup ? QPoint(72, 37) : QPoint(100, 35));
+        // On the reader page it ends before the options' column.
+        const int height = std::max(22, DevCombo_->minimumSizeHint().height());
+        if (page == DAEPage::CopySetup)
+            DevCombo_->setGeometry(72, 37, 300, height);
+        else
+            DevCombo_->setGeometry(comboDeviceType_->x(), 35, cbTrimSilence_->x() - 8 - comboDeviceType_->x(), height);
         DevCombo_->show();
     }
     if (left == DAEPage::CopySetup && page != DAEPage::CopySetup)

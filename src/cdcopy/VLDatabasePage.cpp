@@ -72,6 +72,8 @@ VLDatabasePage::VLDatabasePage(QWidget* page, QWidget* form, DatabasePageHooks h
             buttons.push_back(button);
         }
         buttons[1]->setChecked(true);
+        // The group holds its last button whole.
+        group->resize(std::max(group->width(), left), group->height());
         return buttons;
     };
     const auto tempo = radio_group("Tempo", 358, {{"TempoSRB", "Slow"}, {"TempoMRB", "Moderate"}, {"TempoFRB", "Fast"}});
@@ -81,6 +83,21 @@ VLDatabasePage::VLDatabasePage(QWidget* page, QWidget* form, DatabasePageHooks h
     LoudSRB_ = loud[0];
     LoudLRB_ = loud[2];
     cover_ = std::make_unique<CoverPanel>(page, form, std::move(cover_hooks));
+
+    // The boxes' columns are as wide as the widest caption needs in this system's font;
+    // the cover panel moves right of them.
+    int cell = 48;
+    for (const auto* boxes : {&view_boxes_, &category_boxes_})
+        for (const QCheckBox* box : *boxes)
+            cell = std::max(cell, box->minimumSizeHint().width() + 1);
+    for (const auto* boxes : {&view_boxes_, &category_boxes_})
+        for (int i = 0; i < int(boxes->size()); ++i)
+            (*boxes)[size_t(i)]->setGeometry(4 + i / 4 * cell, 18 + i % 4 * 36, cell - 1, 32);
+    const int panel_width = std::max(395, 8 + 8 * cell);
+    views->resize(panel_width, views->height());
+    categories->resize(panel_width, categories->height());
+    if (QWidget* cover = page->findChild<QWidget*>(QStringLiteral("CDCoverPnl"), Qt::FindDirectChildrenOnly))
+        cover->move(std::max(cover->x(), views->geometry().right() + 6), cover->y());
 }
 
 VLDatabasePage::~VLDatabasePage() = default;

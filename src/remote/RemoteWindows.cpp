@@ -36,7 +36,8 @@ void Paint(QWidget& widget) {
 QPushButton* AddButton(QLayout* row, QWidget* parent, const QString& caption, int width) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(caption);
-    button->setFixedSize(width, 18);
+    // Wider than designed where this system's font needs it for the caption.
+    button->setFixedSize(std::max(width, button->fontMetrics().horizontalAdvance(caption) + 10), 18);
     button->setFocusPolicy(Qt::NoFocus);
     row->addWidget(button);
     return button;

@@ -63,7 +63,11 @@ TEST(MessageDialog, ButtonsReadInTheirOrderAndAnswerTheirResult) {
                 EXPECT_EQ(Captions(buttons), c.captions);
                 auto* form = static_cast<TMyMessageDlgForm*>(modal);
                 const QRect panel = form->BtnPnl->geometry();
-                EXPECT_EQ(panel.width(), 76 * int(buttons.size()) + 5 * int(buttons.size() - 1));
+                // One width for all, the designed 76 or what the style needs for a caption.
+                const int width = buttons.front()->width();
+                EXPECT_GE(width, 76);
+                EXPECT_GE(width, buttons.front()->minimumSizeHint().width());
+                EXPECT_EQ(panel.width(), width * int(buttons.size()) + 5 * int(buttons.size() - 1));
                 EXPECT_LE(std::abs(panel.center().x() - (8 + 273 / 2)), 1) << "the buttons stand centred";
                 if (i < buttons.size())
                     buttons[i]->click();

@@ -61,11 +61,11 @@ TEST(PlayerDisplayRulesTest, SmallDisplaySplitsItsHeightAndSizesItsTextByWidth) 
     }
 }
 
-TEST(PlayerDisplayRulesTest, MarqueesTakeAThirdEachAndOverlapByTwoPixels) {
+TEST(PlayerDisplayRulesTest, MarqueesTakeAThirdEachWithoutOverlapping) {
     const TitlePanelLayout layout = LayOutTitlePanel(72);
     EXPECT_EQ(layout.height, 24);
-    EXPECT_EQ(layout.top, (std::array<int, 3>{0, 22, 46}));
-    EXPECT_EQ(layout.control_message_top, 46);
+    EXPECT_EQ(layout.top, (std::array<int, 3>{0, 24, 48}));
+    EXPECT_EQ(layout.control_message_top, 48);
 }
 
 TEST(PlayerDisplayRulesTest, AMarqueeScrollsOnlyOnceStartedAndComesRoundAtItsTextWidth) {

@@ -1,9 +1,9 @@
 #include "library/ui/TAAEditForm.h"
-#include "library/ui/WidgetHelpers.h"
 
 #include "library/CategoryList.h"
 #include "library/RecordFields.h"
 #include "library/TextHelpers.h"
+#include "library/ui/WidgetHelpers.h"
 
 #include <QButtonGroup>
 #include <algorithm>
@@ -58,7 +58,6 @@ TAAEditForm::TAAEditForm(ArtistAlbumEdit& edit, MessageDialog& dialog, Hooks hoo
     : QDialog(parent), edit_(edit), dialog_(dialog), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("AAEditForm"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    resize(632, 402);
     auto* column = new QVBoxLayout(this);
 
     header_ = new QStackedWidget(this);
@@ -224,6 +223,7 @@ TAAEditForm::TAAEditForm(ArtistAlbumEdit& edit, MessageDialog& dialog, Hooks hoo
         ClearMessage();
     });
     LoadFormData();
+    FitWindow(*this, QSize(632, 402));
 }
 
 QPushButton* TAAEditForm::Button(const QString& caption) const {

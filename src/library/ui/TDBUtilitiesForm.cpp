@@ -2,6 +2,7 @@
 
 #include "library/EventLog.h"
 #include "library/RecordFields.h"
+#include "library/ui/WidgetHelpers.h"
 
 #include <QGroupBox>
 #include <array>
@@ -84,8 +85,6 @@ TDBUtilitiesForm::TDBUtilitiesForm(DBUtilities& utilities, std::function<bool(QK
     : QDialog(parent), utilities_(utilities), pass_key_(std::move(pass_key)), export_db_(std::move(export_db)) {
     setObjectName(QStringLiteral("DBUtilitiesForm"));
     setWindowTitle(QStringLiteral("Velorand Database Utilities"));
-    resize(674, 435);
-    setMinimumSize(640, 400);
     const auto button = [this](const QString& caption, QWidget* owner) {
         auto* b = new QPushButton(caption, owner);
         b->setAutoDefault(false);
@@ -251,6 +250,7 @@ TDBUtilitiesForm::TDBUtilitiesForm(DBUtilities& utilities, std::function<bool(QK
         if (export_db_)
             export_db_();
     });
+    FitWindow(*this, QSize(674, 435));
 }
 
 QPushButton* TDBUtilitiesForm::Button(const QString& caption) const {

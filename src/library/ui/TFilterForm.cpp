@@ -1,5 +1,7 @@
 #include "library/ui/TFilterForm.h"
 
+#include "library/ui/WidgetHelpers.h"
+
 #include "library/EventLog.h"
 
 #include <QCheckBox>
@@ -51,7 +53,6 @@ TFilterForm::TFilterForm(LibraryFilterSettings& filter, FilterWindowMemory& memo
     setObjectName(QStringLiteral("FilterForm"));
     setWindowTitle(QStringLiteral("Library Filter"));
     setModal(true);
-    setFixedSize(430, 292);
     setProperty("HelpContext", kFilterHelpContext);
 
     auto* row = new QHBoxLayout(this);
@@ -185,6 +186,7 @@ TFilterForm::TFilterForm(LibraryFilterSettings& filter, FilterWindowMemory& memo
     // Keys are seen before the controls get them.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    FitWindow(*this, QSize(430, 292));
 }
 
 FilterBoxes TFilterForm::Boxes() const {

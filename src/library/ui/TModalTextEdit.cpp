@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <algorithm>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -30,8 +32,11 @@ TModalTextEdit::TModalTextEdit(QWidget* parent)
 void TModalTextEdit::FormShow() {
     move(EditLeft, EditTop);
     setFixedWidth(EditWidth);
-    TextEdit->setGeometry(0, 0, EditWidth, EditorHeight);
     TextEdit->setFont(EditFont);
+    // The caption's font may need more than the box's usual height.
+    const int height = std::max(EditorHeight, TextEdit->minimumSizeHint().height());
+    setFixedHeight(height);
+    TextEdit->setGeometry(0, 0, EditWidth, height);
     TextEdit->setText(EditText);
     TextEdit->selectAll();
     TextEdit->setFocus();

@@ -162,23 +162,36 @@ void TMyMessageDlgForm::FormShow() {
     const QRect area = main_window_ ? main_window_->frameGeometry() : screen_area;
 
     // The message shows whole: the label grows to the lines of its text.
-    const int client_width = MessageWidth(screen_area);
+    // The buttons are one size, large enough for the widest caption in this font.
+    QSize button_size(ButtonWidth, ButtonRowHeight);
+    int shown_buttons = 0;
+    for (QPushButton* button : {Btn1, Btn2, Btn3})
+        if (!button->isHidden()) {
+            button_size = button_size.expandedTo(button->minimumSizeHint());
+            ++shown_buttons;
+        }
+    const int buttons_width = shown_buttons > 0 ? shown_buttons * (button_size.width() + ButtonGap) - ButtonGap : 0;
+    const int check_width = DontShowPnl->isHidden() ? 0 : DontShowCB->minimumSizeHint().width();
+    const int client_width = std::max({MessageWidth(screen_area), buttons_width, check_width});
     const int message_height = std::max(MessageHeight, DlgMsg->heightForWidth(client_width));
     DlgMsg->setGeometry(Border, Border, client_width, message_height);
 
+    const int button_row_height = button_size.height();
+    const int check_row_height = std::max(DontShowRowHeight, DontShowCB->minimumSizeHint().height());
     int x = 0;
     for (QPushButton* button : {Btn1, Btn2, Btn3})
         if (!button->isHidden()) {
+            button->setFixedSize(button_size);
             button->move(x, 0);
-            x += ButtonWidth + ButtonGap;
+            x += button_size.width() + ButtonGap;
         }
     const int panel_width = x > 0 ? x - ButtonGap : 0;
     BtnPnl->setGeometry(Border + (client_width - panel_width) / 2, Border + message_height, panel_width,
-                        ButtonRowHeight);
-    DontShowPnl->setGeometry(Border, Border + message_height + ButtonRowHeight, client_width, DontShowRowHeight);
-    DontShowCB->setGeometry(0, 0, client_width, DontShowRowHeight);
+                        button_row_height);
+    DontShowPnl->setGeometry(Border, Border + message_height + button_row_height, client_width, check_row_height);
+    DontShowCB->setGeometry(0, 0, client_width, check_row_height);
 
-    const int rows = message_height + ButtonRowHeight + (DontShowPnl->isHidden() ? 0 : DontShowRowHeight);
+    const int rows = message_height + button_row_height + (DontShowPnl->isHidden() ? 0 : check_row_height);
     setFixedSize(client_width + 2 * Border, rows + 2 * Border);
 
     if (area.isValid())

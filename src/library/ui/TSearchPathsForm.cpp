@@ -57,7 +57,6 @@ TSearchPathsForm::TSearchPathsForm(LibraryDatabase& db, ScanServices& services, 
     setWindowTitle(QStringLiteral("Music File Search"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setModal(true);
-    setFixedSize(506, 449);
     setProperty("HelpContext", kSearchHelpTopic);
 
     auto* column = new QVBoxLayout(this);
@@ -171,6 +170,7 @@ TSearchPathsForm::TSearchPathsForm(LibraryDatabase& db, ScanServices& services, 
     // Keys are seen before the controls get them.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    FitWindow(*this, QSize(506, 449));
 }
 
 TSearchPathsForm::~TSearchPathsForm() = default;
@@ -203,7 +203,6 @@ void TSearchPathsForm::BuildTitleSources(QWidget* box) {
             auto* button = new QPushButton(box);
             button->setObjectName(QStringLiteral("Src%1_%2").arg(row).arg(source));
             button->setCheckable(true);
-            button->setFixedHeight(18);
             if (source < 4)
                 button->setFixedWidth(PartButtonWidth);
             // The chosen source takes the selection colours: a pressed button alone

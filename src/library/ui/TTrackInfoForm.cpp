@@ -66,11 +66,11 @@ TTrackInfoForm::TTrackInfoForm(TrackEditor& editor, const QStringList& view_name
                                const QStringList& category_names, QWidget* parent)
     : QDialog(parent), editor_(editor), view_names_(view_names), category_names_(category_names) {
     setObjectName(QStringLiteral("TrackInfoForm"));
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(632, 490);
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
     setModal(true);
     BuildControls(view_names, category_names);
     CaptionBoxes();
+    FitWindow(*this, QSize(632, 490));
 }
 
 void TTrackInfoForm::CaptionBoxes() {
@@ -118,12 +118,13 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
     dots_[1]->setObjectName(QStringLiteral("CategStatus"));
 
     auto* bands = new QHBoxLayout;
-    column->addLayout(bands);
+    column->addLayout(bands, 1);
     auto* db = new QGroupBox(QStringLiteral("Database"), this);
     auto* tag = new QGroupBox(QStringLiteral("File && ID3 Tag"), this);
     tag_band_ = tag;
-    bands->addWidget(db);
-    bands->addWidget(tag);
+    // The two editing panes take the room the check boxes leave, half each.
+    bands->addWidget(db, 1);
+    bands->addWidget(tag, 1);
     auto* db_grid = new QGridLayout(db);
     auto* tag_grid = new QGridLayout(tag);
     int db_row = 0;
@@ -148,6 +149,8 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
             control = edit;
         }
         edit->setMaxLength(box_row.max_length);
+        if (box_row.max_length > 4)
+            control->setMinimumWidth(control->fontMetrics().averageCharWidth() * 24);
         edits_[size_t(box_row.box)] = edit;
         auto* label = new QLabel(QLatin1String(box_row.label), owner);
         label->setToolTip(QLatin1String(box_row.name));
@@ -220,6 +223,8 @@ void TTrackInfoForm::BuildControls(const QStringList& view_names, const QStringL
     facts_ = new QLabel(tag);
     facts_->setObjectName(QStringLiteral("FileFacts"));
     facts_->setWordWrap(true);
+    // Room for the file's facts, which arrive after the window is laid out.
+    facts_->setMinimumHeight(facts_->fontMetrics().lineSpacing() * 4);
     tag_grid->addWidget(facts_, tag_row++, 0, 1, 2);
     message_ = new QLabel(tag);
     message_->setObjectName(QStringLiteral("TagMsg"));

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QThread>
@@ -115,4 +116,12 @@ void OvertypeFullBox(QLineEdit& box, const QKeyEvent& key, bool with_backspace) 
     const bool typed = printable || (with_backspace && key.key() == Qt::Key_Backspace);
     if (typed && box.text().size() >= box.maxLength() && !box.hasSelectedText())
         box.del();
+}
+
+void FitWindow(QWidget& window, const QSize& designed) {
+    if (QLayout* layout = window.layout()) {
+        layout->setSizeConstraint(QLayout::SetMinimumSize);
+        layout->activate();
+    }
+    window.resize(designed.expandedTo(window.sizeHint()).expandedTo(window.minimumSizeHint()));
 }

@@ -9,6 +9,7 @@
 class QAbstractScrollArea;
 class QKeyEvent;
 class QLineEdit;
+class QSize;
 class QWidget;
 
 // Font of a size index: pixel height of the characters and the family.
@@ -62,3 +63,8 @@ void BindBusyCursorToApplication();
 // Backspace) typed into a box at its maximum length with nothing selected first deletes
 // the character after the caret. Call before the box handles the key press.
 void OvertypeFullBox(QLineEdit& box, const QKeyEvent& key, bool with_backspace);
+
+// Opens a window with a layout at its designed size, or larger where its layout needs
+// more (the fonts here are wider than those the sizes were made for); from then on the
+// window never shrinks below what its layout needs. Call once its controls are made.
+void FitWindow(QWidget& window, const QSize& designed);

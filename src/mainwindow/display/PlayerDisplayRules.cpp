@@ -61,7 +61,8 @@ TitlePanelLayout LayOutTitlePanel(int height) {
     TitlePanelLayout layout;
     const int h = height / 3;
     layout.height = h;
-    layout.top = {0, h - 2, 2 * h - 2};
+    // Rows side by side: an overlap would paint over the descenders of the row above.
+    layout.top = {0, h, 2 * h};
     layout.control_message_top = layout.top[2];
     return layout;
 }

@@ -412,17 +412,44 @@ void WindowPlayerDisplay::SmallDisplayPnlResize() {
         SetTextSize(panel, layout.text_size);
     for (SkinPanel* panel : short_msgs_)
         SetTextSize(panel, layout.text_size);
-    const QFontMetrics metrics(khz_->font());
-    const int khz_width = metrics.horizontalAdvance(khz_->Text()) + 2;
-    const int kbps_width = metrics.horizontalAdvance(kbps_->Text()) + 2;
-    layout = LayOutSmallDisplay(width, small_display_pnl_->height(), khz_width, kbps_width);
+    int khz_width = 0;
+    int kbps_width = 0;
+    int number_width = 0;
+    // The fonts here can be wider than the skin's: the mode line's font gets smaller until
+    // "khz" and the bit rate sit side by side.
+    for (;;) {
+        const QFontMetrics metrics(khz_->font());
+        khz_width = metrics.horizontalAdvance(khz_->Text()) + 2;
+        kbps_width = metrics.horizontalAdvance(kbps_->Text()) + 2;
+        number_width = metrics.horizontalAdvance(QStringLiteral("888")) + 2;
+        layout = LayOutSmallDisplay(width, small_display_pnl_->height(), khz_width, kbps_width);
+        const int pixels = khz_->font().pixelSize();
+        if (layout.khz_left + khz_width <= layout.bit_rate_right - number_width || pixels <= 6)
+            break;
+        for (SkinPanel* panel : {mode_display_, sample_rate_, khz_, bit_rate_display_, kbps_}) {
+            QFont smaller = panel->font();
+            smaller.setPixelSize(pixels - 1);
+            panel->setFont(smaller);
+        }
+    }
     short_msg_pnl_->setGeometry(0, 0, width, layout.short_msg_height);
     for (SkinPanel* panel : short_msgs_)
         panel->setGeometry(short_msg_pnl_->rect());
     mode_pnl_->setGeometry(0, layout.mode_top, width, layout.mode_height);
     const int h = layout.mode_height;
-    const int number_width = metrics.horizontalAdvance(QStringLiteral("888")) + 2;
     mode_display_->setGeometry(1, 0, std::max(1, layout.sample_rate_right - number_width - 2), h);
+    // The fonts here can be wider than the skin's: the longest channel mode still shows whole.
+    QFont mode_font = mode_display_->font();
+    const auto widest_mode = [&mode_font] {
+        const QFontMetrics mode_metrics(mode_font);
+        int widest = 0;
+        for (const char* mode : {"Stereo", "J-Ster", "Dual", "Mono", "Mode"})
+            widest = std::max(widest, mode_metrics.horizontalAdvance(QLatin1String(mode)));
+        return widest;
+    };
+    while (mode_font.pixelSize() > 6 && widest_mode() > mode_display_->width())
+        mode_font.setPixelSize(mode_font.pixelSize() - 1);
+    mode_display_->setFont(mode_font);
     khz_->setGeometry(layout.khz_left, 0, khz_width, h);
     sample_rate_->setGeometry(layout.sample_rate_right - number_width, 0, number_width, h);
     kbps_->setGeometry(layout.kbps_left, 0, kbps_width, h);

@@ -1,5 +1,6 @@
 #include "mainwindow/settings/TSettingsForm.h"
 
+#include "library/ui/WidgetHelpers.h"
 #include "mainwindow/keys/PlayerKeys.h"
 #include "mainwindow/settings/SettingsRules.h"
 #include "mainwindow/skin/ColourEditor.h"
@@ -113,7 +114,9 @@ TSettingsForm::TSettingsForm(PlayerKeys& keys, QWidget* parent) : QDialog(parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     SettingsTS = Named(new QTabWidget(this), "SettingsTS");
-    SettingsTS->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; }"));
+    // Each tab as wide as its caption; the ones beyond the window's width scroll in.
+    SettingsTS->setElideMode(Qt::ElideNone);
+    SettingsTS->setUsesScrollButtons(true);
     column->addWidget(SettingsTS);
     std::vector<QFormLayout*> forms;
     for (const PageInfo& info : Pages) {
@@ -267,7 +270,7 @@ TSettingsForm::TSettingsForm(PlayerKeys& keys, QWidget* parent) : QDialog(parent
     buttons->addStretch();
     buttons->addWidget(CloseSettingsBtn);
     column->addLayout(buttons);
-    setFixedSize(513 + 8, 320 + 8);
+    FitWindow(*this, QSize(513 + 8, 320 + 8));
 
     connect(CloseSettingsBtn, &QPushButton::clicked, this, [this] { CloseSettingsBtnClick(); });
     connect(DefaultBtn, &QPushButton::clicked, this, [this] {

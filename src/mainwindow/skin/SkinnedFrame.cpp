@@ -402,7 +402,9 @@ void SkinnedFrame::SetHeight(int height) {
     const int top = std::max(0, window_.y());
     if (top != window_.y())
         window_.move(window_.x(), top);
-    height = std::max(1, std::min(height, work.y() + work.height() - top));
+    // Never below the player, as when the edge is dragged: a stored height of a pixel or
+    // two would leave nothing to use.
+    height = std::max(player_pnl_->height(), std::min(height, work.y() + work.height() - top));
     NormalHeight = height;
     window_.resize(window_.width(), height);
     FormResize();

@@ -1,5 +1,7 @@
 #include "player/ui/TMp3ToWavForm.h"
 
+#include "library/ui/WidgetHelpers.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +23,6 @@ TMp3ToWavForm::TMp3ToWavForm(MainSettings::MP3ToWaveKeys& settings, std::functio
     : QDialog(main_window), settings_(settings), play_list_lines_(std::move(play_list_lines)),
       main_window_(main_window) {
     setWindowTitle(QStringLiteral("MP3 To WAV File Converter"));
-    setFixedSize(345, 345);
 
     auto* intro = new QLabel(QStringLiteral(
         "This utility converts MP3 files in the current Playlist to WAV files for recording to Audio CD's. Files "
@@ -78,6 +79,7 @@ TMp3ToWavForm::TMp3ToWavForm(MainSettings::MP3ToWaveKeys& settings, std::functio
         if (tree_event_)
             WaveDirectoryChange();
     });
+    FitWindow(*this, QSize(345, 345));
 }
 
 QString TMp3ToWavForm::FreeSpaceText(qint64 bytes) {

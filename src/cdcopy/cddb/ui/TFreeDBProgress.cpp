@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kClientWidth = 361;
@@ -39,7 +41,9 @@ TFreeDBProgress::TFreeDBProgress(QWidget* owner, FreeDBLookup& lookup)
 
     btnCancel = new QPushButton(QStringLiteral("Abort"), this);
     btnCancel->setObjectName("btnCancel");
-    btnCancel->setGeometry(281, 1, 75, 25);
+    // Wider where this system's style needs it, toward the state text.
+    const int cancel_width = std::max(75, btnCancel->minimumSizeHint().width());
+    btnCancel->setGeometry(281 + 75 - cancel_width, 1, cancel_width, 25);
     btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, &TFreeDBProgress::btnCancelClick);
 
@@ -118,5 +122,12 @@ void TFreeDBProgress::closeEvent(QCloseEvent* event) {
 }
 
 void TFreeDBProgress::SetClientHeight(int height) {
-    setFixedSize(kClientWidth, height);
+    // As wide as the list's note needs in this system's font.
+    const int width = std::max(kClientWidth, MoreThanOneLbl->geometry().right() + 3);
+    lvFreeDBAlbums->resize(width, lvFreeDBAlbums->height());
+    // The list and its note show only in the window grown to hold them.
+    const bool listing = height > kFreeDBProgressRowHeight;
+    lvFreeDBAlbums->setVisible(listing);
+    MoreThanOneLbl->setVisible(listing);
+    setFixedSize(width, height);
 }
