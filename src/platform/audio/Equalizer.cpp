@@ -240,9 +240,9 @@ void Equalizer::RunSet(FilterSet& set, float* p, size_t frames) noexcept {
     }
 }
 
-std::span<const float> Equalizer::Process(std::span<const float> input) noexcept {
+bool Equalizer::Prepare() noexcept {
     if (!enabled_.load(std::memory_order_relaxed))
-        return input;
+        return false;
     // A new setting waits for the fade in progress, so every change fades in whole.
     const unsigned version = version_.load(std::memory_order_acquire);
     if (version != applied_version_ && fade_pos_ >= kFadeFrames) {
@@ -250,8 +250,25 @@ std::span<const float> Equalizer::Process(std::span<const float> input) noexcept
         UpdateFilters();
     }
     fresh_ = false;
-    if (current_.count == 0 && fade_pos_ >= kFadeFrames)
-        return input;
+    return current_.count > 0 || fade_pos_ < kFadeFrames;
+}
+
+void Equalizer::ProcessInPlace(std::span<float> block) noexcept {
+    if (!Prepare())
+        return;
+    if (fade_pos_ >= kFadeFrames) {
+        RunSet(current_, block.data(), block.size() / kChannels);
+        return;
+    }
+    const std::span<const float> out = Filter(block);
+    std::copy(out.begin(), out.end(), block.begin());
+}
+
+std::span<const float> Equalizer::Process(std::span<const float> input) noexcept {
+    return Prepare() ? Filter(input) : input;
+}
+
+std::span<const float> Equalizer::Filter(std::span<const float> input) noexcept {
     out_.assign(input.begin(), input.end());
     const size_t frames = out_.size() / kChannels;
     RunSet(current_, out_.data(), frames);

@@ -46,6 +46,8 @@ public:
 
     // AudioStage overrides
     std::span<const float> Process(std::span<const float> input) noexcept override;
+    bool InPlace() const noexcept override { return true; }
+    void ProcessInPlace(std::span<float> block) noexcept override;
     // Also drops a fade in progress: the next block runs the gains set by then from the start.
     void Reset() noexcept override;
 
@@ -65,6 +67,10 @@ private:
     // A new setting fades in over this many frames, from the old filters' output to the new.
     static constexpr size_t kFadeFrames = 256;
 
+    // Picks a new setting up; false when the block passes unchanged.
+    bool Prepare() noexcept;
+    // The block through the filters (and a fade in progress) into out_.
+    std::span<const float> Filter(std::span<const float> input) noexcept;
     void UpdateFilters() noexcept;
     static void RunSet(FilterSet& set, float* samples, size_t frames) noexcept;
     template <int N> static void Run(Biquad* filters, float* samples, size_t frames) noexcept;

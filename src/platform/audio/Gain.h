@@ -19,9 +19,15 @@ public:
 
     // AudioStage overrides
     std::span<const float> Process(std::span<const float> input) noexcept override;
+    bool InPlace() const noexcept override { return true; }
+    void ProcessInPlace(std::span<float> block) noexcept override;
     void Reset() noexcept override { ramp_from_valid_ = false; }
 
 private:
+    // Writes the gained input to out, or over the input itself; false when the gain is unity
+    // throughout and nothing was written.
+    template <bool kInPlace> bool Apply(const float* input, float* out, size_t frames) noexcept;
+
     std::atomic<int> gain_{kUnity};
     std::atomic<int> pan_{0};
     float last_left_ = 1.0f;

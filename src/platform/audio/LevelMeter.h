@@ -25,6 +25,7 @@ public:
 
     // AudioStage overrides
     std::span<const float> Process(std::span<const float> input) noexcept override;
+    bool InPlace() const noexcept override { return true; }
 
 signals:
     // channel: 0 left, 1 right.

@@ -28,6 +28,9 @@ public:
     std::span<const float> Process(std::span<const float> input) noexcept override;
     void Reset() noexcept override;
     std::span<const float> Drain() noexcept override;
+    bool OwnsOutput(std::span<const float> out) const noexcept override {
+        return !out.empty() && out.data() == out_.data();
+    }
 
 private:
     // Input frames kept from one block to the next: the interpolator reads one frame

@@ -23,6 +23,7 @@ public:
 
     // AudioStage overrides
     std::span<const float> Process(std::span<const float> input) noexcept override;
+    bool InPlace() const noexcept override { return true; }
     void Reset() noexcept override;
 
 private:

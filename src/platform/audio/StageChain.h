@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/audio/AudioStage.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -16,10 +17,28 @@ public:
     size_t Size() const noexcept { return stages_.size(); }
 
     // AudioStage overrides
+    // A stage that works in place runs on the output of the one before when that is the
+    // earlier stage's own buffer, so the block is not copied once more.
     std::span<const float> Process(std::span<const float> input) noexcept override {
-        for (AudioStage* stage : stages_)
+        std::span<float> own;
+        for (AudioStage* stage : stages_) {
+            if (!own.empty() && stage->InPlace()) {
+                stage->ProcessInPlace(own);
+                continue;
+            }
             input = stage->Process(input);
+            // The stage's own buffer, not const memory.
+            own = stage->OwnsOutput(input) ? std::span<float>(const_cast<float*>(input.data()), input.size())
+                                           : std::span<float>();
+        }
         return input;
+    }
+    bool InPlace() const noexcept override {
+        return std::all_of(stages_.begin(), stages_.end(), [](const AudioStage* s) { return s->InPlace(); });
+    }
+    void ProcessInPlace(std::span<float> block) noexcept override {
+        for (AudioStage* stage : stages_)
+            stage->ProcessInPlace(block);
     }
     void Reset() noexcept override {
         for (AudioStage* stage : stages_)

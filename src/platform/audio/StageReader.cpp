@@ -18,6 +18,7 @@ void StageReader::Discard() noexcept {
 size_t StageReader::Read(std::span<float> out) noexcept {
     const size_t wanted = out.size() / kChannels * kChannels;
     size_t done = 0;
+    const bool in_place = stage_.InPlace();
     while (done < wanted) {
         if (pending_pos_ < pending_.size()) {
             const size_t n = std::min(wanted - done, pending_.size() - pending_pos_);
@@ -27,7 +28,18 @@ size_t StageReader::Read(std::span<float> out) noexcept {
             continue;
         }
         const size_t ask = std::min(block_.size(), std::max<size_t>(wanted - done, kChannels));
-        const size_t got = upstream_.Read(std::span<float>(block_.data(), ask));
+        if (in_place) {
+            // The same blocks as below, read and processed where the caller wants them.
+            const std::span<float> target = out.subspan(done, ask);
+            const size_t frames = upstream_.Read(target);
+            if (frames > 0) {
+                fed_.store(true, std::memory_order_relaxed);
+                stage_.ProcessInPlace(target.first(frames * kChannels));
+                done += frames * kChannels;
+                continue;
+            }
+        }
+        const size_t got = in_place ? 0 : upstream_.Read(std::span<float>(block_.data(), ask));
         std::span<const float> processed;
         if (got > 0) {
             fed_.store(true, std::memory_order_relaxed);

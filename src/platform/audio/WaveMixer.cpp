@@ -48,23 +48,46 @@ bool WaveMixer::IsPortActive(int port) const {
 size_t WaveMixer::Read(std::span<float> out) noexcept {
     std::lock_guard lock(mutex_);
     const size_t samples = out.size() / kChannels * kChannels;
-    std::fill_n(out.begin(), samples, 0.0f);
     scratch_.resize(samples);
+    // The first port read goes straight into out; the sum is then as if every port were
+    // added to silence. Its samples in [raw_begin, raw_end) still lack that addition of 0,
+    // which turns -0 into +0, so that the output keeps every bit.
+    bool first = true;
+    size_t raw_begin = 0, raw_end = 0;
     size_t frames = 0;
     unsigned closed = 0;
     for (int i = 0; i < kPorts; ++i) {
         Port& p = ports_[size_t(i)];
         if (p.held || !p.input)
             continue;
-        const size_t got = p.input->Read(std::span<float>(scratch_.data(), samples));
-        for (size_t s = 0; s < got * kChannels; ++s)
-            out[s] += scratch_[s];
+        size_t got;
+        if (first) {
+            first = false;
+            got = p.input->Read(out.first(samples));
+            raw_end = got * kChannels;
+            std::fill(out.data() + raw_end, out.data() + samples, 0.0f);
+        } else {
+            got = p.input->Read(std::span<float>(scratch_.data(), samples));
+            const size_t n = got * kChannels;
+            const size_t raw_to = std::clamp(n, raw_begin, raw_end);
+            for (size_t s = 0; s < std::min(raw_begin, n); ++s)
+                out[s] += scratch_[s];
+            for (size_t s = raw_begin; s < raw_to; ++s)
+                out[s] = (out[s] + 0.0f) + scratch_[s];
+            for (size_t s = raw_to; s < n; ++s)
+                out[s] += scratch_[s];
+            raw_begin = raw_to;
+        }
         frames = std::max(frames, got);
         if (!p.closed_reported && p.input->AtEnd()) {
             p.closed_reported = true;
             closed |= 1u << i;
         }
     }
+    if (first)
+        std::fill_n(out.begin(), samples, 0.0f);
+    for (size_t s = raw_begin; s < raw_end; ++s)
+        out[s] += 0.0f;
     if (closed)
         closed_events_.Set(closed);
     return frames;

@@ -9,6 +9,9 @@
 #include <QThread>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <thread>
 
@@ -122,6 +125,79 @@ TEST(WaveMixer, PortClosedFromTheAudioThreadArrivesOnTheOwnerThread) {
     audio.join();
     ASSERT_TRUE(closed.wait(5000));
     EXPECT_EQ(delivered_on, QThread::currentThread());
+}
+
+// Gain run through Process only, as a stage that cannot work in place: the copying path of
+// StageReader, against which the in-place path must give the same bits.
+class CopyingGain : public AudioStage {
+public:
+    explicit CopyingGain(Gain& gain) : gain_(gain) {}
+    std::span<const float> Process(std::span<const float> input) noexcept override { return gain_.Process(input); }
+
+private:
+    Gain& gain_;
+};
+
+std::vector<uint32_t> Bits(const std::vector<float>& samples) {
+    std::vector<uint32_t> bits(samples.size());
+    std::transform(samples.begin(), samples.end(), bits.begin(), [](float x) { return std::bit_cast<uint32_t>(x); });
+    return bits;
+}
+
+TEST(WaveMixer, DecksReadInPlaceSumToTheBitsOfTheCopyingPath) {
+    // Zeros of both signs, decks of different lengths, a held port and gain changes between
+    // reads of uneven sizes.
+    std::vector<float> a = Noise(3 * kOdd + 7, 1), b = Noise(2 * kOdd + 3, 2), c = Noise(kOdd, 3);
+    for (size_t i = 0; i < b.size(); i += 5) {
+        a[i] = -0.0f;
+        b[i] = i % 2 ? -0.0f : 0.0f;
+    }
+    struct Case {
+        const char* name;
+        bool second_deck;
+    } cases[] = {{"one deck", false}, {"two decks", true}};
+    const size_t reads[] = {kOdd, 1, 2048, 37, 2, kOdd};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The in-place decks through the mixer, and the copying decks summed by hand onto
+        // silence as the mixer always has.
+        BufferProducer sa(a), sb(b), sc(c), ra(a), rb(b);
+        Gain ga, gb, gc, rga, rgb;
+        CopyingGain copy_a(rga), copy_b(rgb);
+        StageReader deck_a(sa, ga, kOdd), deck_b(sb, gb, 100), deck_c(sc, gc, 64);
+        StageReader ref_a(ra, copy_a, kOdd), ref_b(rb, copy_b, 100);
+        WaveMixer mixer;
+        mixer.SetInput(0, &deck_c);
+        mixer.HoldPort(0);
+        mixer.SetInput(1, &deck_a);
+        if (k.second_deck)
+            mixer.SetInput(3, &deck_b);
+        std::vector<float> got, want;
+        for (size_t r = 0; got.size() < a.size() && r < 100; ++r) {
+            const size_t frames = reads[r % std::size(reads)];
+            for (Gain* g : {&ga, &rga})
+                g->SetGain(int(Gain::kUnity * (0.5 + 0.1 * double(r % 4))));
+            for (Gain* g : {&gb, &rgb})
+                g->SetPan(int(r % 3) * 4000 - 4000);
+            std::vector<float> block(frames * kChannels, 9.0f), one(block.size()), two(block.size());
+            const size_t n = mixer.Read(block);
+            const size_t na = ref_a.Read(one);
+            const size_t nb = k.second_deck ? ref_b.Read(two) : 0;
+            ASSERT_EQ(n, std::max(na, nb));
+            for (size_t s = 0; s < n * kChannels; ++s) {
+                float sum = 0.0f;
+                if (s < na * kChannels)
+                    sum += one[s];
+                if (s < nb * kChannels)
+                    sum += two[s];
+                want.push_back(sum);
+            }
+            got.insert(got.end(), block.begin(), block.begin() + std::ptrdiff_t(n * kChannels));
+        }
+        EXPECT_EQ(sc.FramesRead(), 0u);
+        EXPECT_EQ(got.size(), a.size());
+        EXPECT_EQ(Bits(got), Bits(want));
+    }
 }
 
 } // namespace

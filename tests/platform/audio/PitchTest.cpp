@@ -1,10 +1,18 @@
 // Speed change by resampling, measured on the output tone.
 #include "AudioTestSignals.h"
+#include "platform/audio/Equalizer.h"
+#include "platform/audio/Gain.h"
+#include "platform/audio/LevelMeter.h"
 #include "platform/audio/Pitch.h"
 #include "platform/audio/StageChain.h"
 #include "platform/audio/StageReader.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
 
 namespace {
 
@@ -226,6 +234,69 @@ TEST(Pitch, DisabledPassesTheBlockUnchanged) {
     const std::span<const float> out = pitch.Process(tone);
     EXPECT_EQ(out.data(), tone.data());
     EXPECT_EQ(out.size(), tone.size());
+}
+
+// A stage seen only through Process, Drain and Reset: the chain then copies between the
+// stages, as it did before they worked on each other's buffers.
+class ThroughProcess : public AudioStage {
+public:
+    explicit ThroughProcess(AudioStage& stage) : stage_(stage) {}
+    std::span<const float> Process(std::span<const float> input) noexcept override { return stage_.Process(input); }
+    void Reset() noexcept override { stage_.Reset(); }
+    std::span<const float> Drain() noexcept override { return stage_.Drain(); }
+
+private:
+    AudioStage& stage_;
+};
+
+TEST(Pitch, StagesAfterItWorkOnItsOutputInPlaceAndGiveTheSameBits) {
+    struct Case {
+        const char* name;
+        double percent, later; // the setting, and the one from the third read on
+        bool enabled;
+    } cases[] = {
+        {"faster", 3, 3, true}, {"change mid-stream", 3, -7, true}, {"setting 0", 0, 0, true},
+        {"from 0 to slower", 0, -20, true}, {"off", 5, 5, false},
+    };
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0, 0.1f);
+    std::vector<float> in = StereoSine(440, 6000, 0.4f);
+    for (float& x : in)
+        x += noise(random);
+    const size_t reads[] = {2048, kOdd, 1, 37, 2048};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> bits[2];
+        for (int run = 0; run < 2; ++run) {
+            Pitch pitch;
+            pitch.SetPitch(c.percent);
+            pitch.SetEnabled(c.enabled);
+            Equalizer eq;
+            eq.SetBandGain(1, 6);
+            eq.SetBandGain(6, -4);
+            Gain gain;
+            gain.SetGain(Gain::kUnity / 2);
+            LevelMeter meter;
+            ThroughProcess p(pitch), e(eq), g(gain), m(meter);
+            StageChain chain = run == 0 ? StageChain{&pitch, &eq, &gain, &meter} : StageChain{&p, &e, &g, &m};
+            BufferProducer source(in);
+            StageReader reader(source, chain, 2048);
+            for (size_t r = 0; !reader.AtEnd() && r < 100; ++r) {
+                if (r == 2) {
+                    pitch.SetPitch(c.later);
+                    eq.SetBandGain(3, 9);
+                    gain.SetGain(Gain::kUnity / 3);
+                }
+                std::vector<float> block(reads[r % std::size(reads)] * kChannels);
+                const size_t n = reader.Read(block);
+                for (size_t i = 0; i < n * kChannels; ++i)
+                    bits[run].push_back(std::bit_cast<uint32_t>(block[i]));
+            }
+            EXPECT_TRUE(reader.AtEnd());
+        }
+        EXPECT_GT(bits[0].size(), 4000u * kChannels);
+        EXPECT_EQ(bits[0], bits[1]);
+    }
 }
 
 } // namespace
