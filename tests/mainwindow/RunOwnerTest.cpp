@@ -305,7 +305,11 @@ TEST_F(CacheRunTest, TheHousekeepingTimerPreCachesAPlayListTrackAndRecordsTheFin
     PlayerTimers& timers = run->Player()->Session().Timers;
     pacer_.Hold();
     timers.OneSecondTimerTimer();
-    ASSERT_TRUE(pacer_.WaitUntilHeld()) << "the background copy started";
+    ASSERT_TRUE(pacer_.WaitUntilHeld()) << "the background copy started; copy state " << Cache(*run).CopyState()
+                                        << ", pre-cache asked " << Cache(*run).PreCacheRequested() << ", countdown "
+                                        << run->Player()->Session().State.CacheIdleCountdown << ", online "
+                                        << RecordField(*run, "k0", Field::Online).toStdString() << ", pauses "
+                                        << pacer_.Pauses().size();
     EXPECT_TRUE(run->Player()->LoadedTrackKey().isEmpty()) << "nothing plays";
     pacer_.Release();
     ASSERT_TRUE(QTest::qWaitFor([&run] { return Cache(*run).CopyState() != CopyRunning; }, 30000));
