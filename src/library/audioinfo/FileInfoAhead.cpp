@@ -81,7 +81,6 @@ std::optional<FileInfoRead> FileInfoAhead::Take(const QString& path) {
         return std::nullopt;
     const size_t slot = size_t(index % kDepth);
     if (fetched_index_[slot] != index) {
-        std::deque<Entry> batch;
         std::unique_lock lock(mutex_);
         const auto done = [&] {
             return std::any_of(ready_.begin(), ready_.end(), [index](const Entry& e) { return e.index == index; });
@@ -92,9 +91,9 @@ std::optional<FileInfoRead> FileInfoAhead::Take(const QString& path) {
             caller_waits_ = false;
         }
         // Sorted out without the lock, which the threads wait for.
-        batch.swap(ready_);
+        batch_.swap(ready_);
         lock.unlock();
-        for (Entry& entry : batch) {
+        for (Entry& entry : batch_) {
             // Files before this one were skipped: they are dropped below or never kept.
             if (entry.index < first)
                 continue;
@@ -102,6 +101,7 @@ std::optional<FileInfoRead> FileInfoAhead::Take(const QString& path) {
             fetched_[at] = std::move(entry.read);
             fetched_index_[at] = entry.index;
         }
+        batch_.clear();
     }
     std::optional<FileInfoRead> taken;
     if (fetched_index_[slot] == index)

@@ -71,5 +71,7 @@ private:
     // slot's index tells whose it is (-1: none).
     std::vector<std::optional<FileInfoRead>> fetched_ = std::vector<std::optional<FileInfoRead>>(kDepth);
     std::vector<qsizetype> fetched_index_ = std::vector<qsizetype>(kDepth, -1);
+    // What was taken from ready_ at once; kept, as a queue allocates when it is made.
+    std::deque<Entry> batch_;
     std::vector<std::thread> workers_; // last: started when the rest is ready
 };
