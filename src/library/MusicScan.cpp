@@ -156,6 +156,11 @@ bool MusicScan::SearchPath(const QString& search_path, QStringList& found) {
     if (search.stopped || progress_.ScanAborted())
         return false;
 
+    // Room for every file at once: growing the table step by step hashes each path again.
+    qsizetype file_count = found_looks_.size();
+    for (const QStringList& files : search.files)
+        file_count += files.size();
+    found_looks_.reserve(file_count);
     for (int mask = 0; mask < MusicFileMaskCount; ++mask) {
         const QStringList& files = search.files[size_t(mask)];
         result_.found += int(files.size());

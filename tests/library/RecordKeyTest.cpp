@@ -24,6 +24,7 @@ TEST(RecordKey, NameKeepsUpperCaseLettersAndDigitsUpToTheFirstAt) {
         {"/m/dir.mp3/x-y_z.mp3", "XYZ"},
         {"/m/@lead.mp3", ""},
         {"/m/ab.lnk", ""},
+        {"/m/mp3", ""}, // shorter than the suffix it loses
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

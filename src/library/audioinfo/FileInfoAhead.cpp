@@ -79,29 +79,41 @@ std::optional<FileInfoRead> FileInfoAhead::Take(const QString& path) {
         ++index;
     if (index == end)
         return std::nullopt;
-    const auto find = [index](std::deque<Entry>& entries) {
-        return std::find_if(entries.begin(), entries.end(), [index](const Entry& e) { return e.index == index; });
-    };
-    auto found = find(fetched_);
-    if (found == fetched_.end()) {
+    const size_t slot = size_t(index % kDepth);
+    if (fetched_index_[slot] != index) {
         std::unique_lock lock(mutex_);
-        const auto done = [&] { return find(ready_) != ready_.end(); };
+        const auto done = [&] {
+            return std::any_of(ready_.begin(), ready_.end(), [index](const Entry& e) { return e.index == index; });
+        };
         if (!done()) {
             caller_waits_ = true;
             changed_.wait_for(lock, std::chrono::milliseconds(kWaitMs), done);
             caller_waits_ = false;
         }
-        std::move(ready_.begin(), ready_.end(), std::back_inserter(fetched_));
-        ready_.clear();
+        // Sorted out without the lock, which the threads wait for.
+        batch_.swap(ready_);
         lock.unlock();
-        found = find(fetched_);
+        for (Entry& entry : batch_) {
+            // Files before this one were skipped: they are dropped below or never kept.
+            if (entry.index < first)
+                continue;
+            const size_t at = size_t(entry.index % kDepth);
+            fetched_[at] = std::move(entry.read);
+            fetched_index_[at] = entry.index;
+        }
+        batch_.clear();
     }
     std::optional<FileInfoRead> taken;
-    if (found != fetched_.end())
-        taken = std::move(found->read);
+    if (fetched_index_[slot] == index)
+        taken = std::move(fetched_[slot]);
     // This file and the ones before it are done with.
-    fetched_.erase(std::remove_if(fetched_.begin(), fetched_.end(), [index](const Entry& e) { return e.index <= index; }),
-                   fetched_.end());
+    for (qsizetype done_index = first; done_index <= index; ++done_index) {
+        const size_t at = size_t(done_index % kDepth);
+        if (fetched_index_[at] == done_index) {
+            fetched_[at].reset();
+            fetched_index_[at] = -1;
+        }
+    }
     Publish(index + 1);
     return taken;
 }

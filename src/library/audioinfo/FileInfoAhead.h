@@ -66,7 +66,12 @@ private:
     std::atomic<qsizetype> next_take_{0};
     std::atomic<int> workers_waiting_{0};
     // The caller's own: files fetched from ready_ and not yet asked for, so that
-    // the lock is taken once for several files.
-    std::deque<Entry> fetched_;
+    // the lock is taken once for several files. A file's slot is its index modulo
+    // kDepth, as the files ahead lie within kDepth of the next one asked for; a
+    // slot's index tells whose it is (-1: none).
+    std::vector<std::optional<FileInfoRead>> fetched_ = std::vector<std::optional<FileInfoRead>>(kDepth);
+    std::vector<qsizetype> fetched_index_ = std::vector<qsizetype>(kDepth, -1);
+    // What was taken from ready_ at once; kept, as a queue allocates when it is made.
+    std::deque<Entry> batch_;
     std::vector<std::thread> workers_; // last: started when the rest is ready
 };

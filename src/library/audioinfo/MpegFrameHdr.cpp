@@ -83,8 +83,13 @@ int TMpegFrameHdr::PaddingSize() const {
 int TMpegFrameHdr::ChannelMode() const { return HeaderBytes[3] >> 6; }
 
 QString TMpegFrameHdr::ChannelModeName() const {
-    static const char* const kNames[4] = {"Stereo", "J-Ster", "Dual", "Mono"};
-    return QString::fromLatin1(kNames[ChannelMode()]);
+    // Literals: a scan names a mode per file, and a copy of one allocates nothing.
+    switch (ChannelMode()) {
+    case 0: return QStringLiteral("Stereo");
+    case 1: return QStringLiteral("J-Ster");
+    case 2: return QStringLiteral("Dual");
+    default: return QStringLiteral("Mono");
+    }
 }
 
 int TMpegFrameHdr::SamplesPerFrame() const {
