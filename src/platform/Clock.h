@@ -10,7 +10,7 @@ public:
     // The current local date and time. Any thread.
     virtual QDateTime Now() const = 0;
     // The same instant in milliseconds since 1970 (UTC); for measuring intervals.
-    virtual qint64 MSecsSinceEpoch() const { return Now().toMSecsSinceEpoch(); }
+    virtual qint64 MSecsSinceEpoch() const = 0;
 };
 
 // The machine's local time.
@@ -26,6 +26,7 @@ class FakeClock : public Clock {
 public:
     explicit FakeClock(const QDateTime& now) : now_(now) {}
     QDateTime Now() const override { return now_; }
+    qint64 MSecsSinceEpoch() const override { return now_.toMSecsSinceEpoch(); }
     void Set(const QDateTime& now) { now_ = now; }
     void AdvanceMSecs(qint64 msecs) { now_ = now_.addMSecs(msecs); }
     void AdvanceSecs(qint64 secs) { now_ = now_.addSecs(secs); }
