@@ -17,6 +17,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -176,7 +177,9 @@ class ReadFd {
 public:
     explicit ReadFd(const QString& path) {
         // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        do
+            fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        while (fd_ < 0 && errno == EINTR);
         if (fd_ < 0)
             throw FileError(path, SystemReason("Cannot open the file for reading", errno));
         struct stat st {};
@@ -194,6 +197,8 @@ public:
     ReadFd& operator=(const ReadFd&) = delete;
     int fd() const { return fd_; }
     qint64 size() const { return size_; }
+    // Hands the descriptor over; the caller closes it.
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;
@@ -356,27 +361,21 @@ QStringList ReadTextLines(const QString& path) {
 
 bool OpenRegularFile(QFile& file, const QString& path, QString* reason) {
     int fd = -1;
-    do
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    const auto refuse = [&](const QString& why) {
+    try {
+        fd = ReadFd(path).Release();
+    } catch (const FileError& error) {
         if (reason)
-            *reason = why;
-        if (fd >= 0)
-            ::close(fd);
+            *reason = error.reason();
         return false;
-    };
-    if (fd < 0)
-        return refuse(SystemReason("Cannot open the file for reading", errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return refuse(SystemReason("Cannot examine the file", errno));
-    if (!S_ISREG(st.st_mode))
-        return refuse(QStringLiteral("Not a regular file"));
+    }
     // Regular files ignore O_NONBLOCK; cleared so that nothing later depends on that.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return refuse(file.errorString());
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
     return true;
 }
 
