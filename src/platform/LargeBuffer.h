@@ -8,20 +8,19 @@
 #include <type_traits>
 #include <utility>
 
-// An uninitialised buffer of size bytes. The first touch of every page of a
-// fresh buffer that large costs more than decoding its text; on Linux it asks
-// for huge pages to cut that cost (advice only).
+// An uninitialised buffer of size bytes: nothing is written to it before the
+// caller's own pass. No huge pages are asked for: on a busy machine a huge-page
+// fault can cost far more than the small pages it saves.
 QByteArray MakeLargeBuffer(qsizetype size);
 
-// An uninitialised block for LargeArray, aligned to huge pages when that large
-// and advised to use them; freed with std::free. Throws std::bad_alloc.
+// An uninitialised block for LargeArray; freed with std::free. Throws
+// std::bad_alloc.
 void* AllocateLargeBlock(size_t bytes);
 
 // Uninitialised memory for count items of a plain type (numbers, views), for
 // the working arrays of a pass over the whole table: no item is written before
 // the pass writes it, so that the first touch of each page falls in the pass
-// (in its parts, where it runs in parts), and in huge pages where the system
-// gives them.
+// (in its parts, where it runs in parts).
 template <typename T>
 class LargeArray {
     static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
@@ -51,9 +50,9 @@ private:
 
 // While it lives, the heap holds room for about bytes of blocks made one
 // after another (a large file's lines and what is built from them): it is
-// grown once, in huge pages where the system gives them, instead of faulting
-// in fresh pages one by one, and large blocks are cut from it too. Advice
-// only: nothing changes where the allocator has no such means.
+// grown once, and large blocks are cut from it too instead of being fresh
+// mappings, which keeps the peak lower. Advice only: nothing changes where
+// the allocator has no such means.
 class HeapRoom {
 public:
     explicit HeapRoom(qsizetype bytes);

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
 #include "platform/FileAvailable.h"
+#include "platform/ParallelParts.h"
 #include "player/BlockPacer.h"
 #include "player/MainSettings.h"
 
@@ -20,11 +21,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
 const QLatin1String kFixedDisk("3");
 const QLatin1String kNetworkDrive("4");
+
+// Records per part of the start-up sum of the copies' sizes.
+constexpr qsizetype kCacheSumPart = 4096;
 
 // A key names a file in the cache folder only when it is a plain name.
 bool UsableCopyName(const QString& key) {
@@ -192,12 +197,20 @@ bool TrackCache::DeleteOldestCacheFile() {
 
 void TrackCache::GetCacheUsed() {
     const LibraryRecords& records = db_.Records();
+    std::vector<qint64> parts(static_cast<size_t>(PartCount(records.Count(), kCacheSumPart)), 0);
+    RunInParts(records.Count(), kCacheSumPart, [&](int part, qsizetype begin, qsizetype end) {
+        qint64 used = 0;
+        for (qsizetype row = begin; row < end; ++row) {
+            FetchLineAhead(records.Lines(), row, end);
+            const QStringView size = FieldView(records.At(int(row)), Field::CacheFs);
+            if (!size.isEmpty())
+                used += std::max<qint64>(0, ParseIntField(size).value_or(0)) + CacheCopyOverhead;
+        }
+        parts[size_t(part)] = used;
+    });
     qint64 used = 0;
-    for (int row = 0; row < records.Count(); ++row) {
-        const QStringView size = FieldView(records.At(row), Field::CacheFs);
-        if (!size.isEmpty())
-            used += std::max<qint64>(0, ParseIntField(size).value_or(0)) + CacheCopyOverhead;
-    }
+    for (const qint64 part : parts)
+        used += part;
     CacheUsed = used;
 }
 

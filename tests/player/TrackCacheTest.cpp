@@ -11,6 +11,7 @@
 #include "player/MainSettings.h"
 #include "player/TCopyToCache.h"
 #include "player/TrackCache.h"
+#include "platform/ParallelParts.h"
 #include "support/HeldPacer.h"
 #include "support/RecordLine.h"
 #include "support/ScratchDir.h"
@@ -373,6 +374,26 @@ TEST_F(TrackCacheTest, SpaceIsMadeByDeletingTheLeastRecentlyPlayedCopies) {
                                              .toStdString()));
         }
     }
+}
+
+// A library of many records is summed in parts: every copy counts once, whatever the parts.
+TEST_F(TrackCacheTest, TheCopiesOfALargeLibraryCountOnceInAnyNumberOfParts) {
+    db.Records().Clear();
+    qint64 expected = 0;
+    for (int i = 0; i < 20000; ++i) {
+        // Every third record has a copy; a size that is no number counts as 0.
+        const QString size = i % 3 != 0 ? QString() : i % 7 == 0 ? QString("x") : QString::number(i);
+        db.Records().Append(RecordLine({{Field::DbKey, QString("K%1").arg(i)}, {Field::CacheFs, size}}));
+        if (!size.isEmpty())
+            expected += (i % 7 == 0 ? 0 : i) + CacheCopyOverhead;
+    }
+    for (const int parts : {1, 3, 0}) {
+        SCOPED_TRACE(parts);
+        SetMostParts(parts);
+        cache.GetCacheUsed();
+        EXPECT_EQ(cache.CacheUsed, expected);
+    }
+    SetMostParts(0);
 }
 
 TEST_F(TrackCacheTest, SynchronisingRebuildsTheCopiesAndOffersToDeleteTheRest) {
