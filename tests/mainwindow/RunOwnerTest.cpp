@@ -228,6 +228,9 @@ protected:
             return nullptr;
         run->Player()->Session().Timers.HiTimer().stop();
         run->Player()->Session().Timers.OneSecondTimer().stop();
+        // Only an online track is pre-cached: the start must have found the CD by its label.
+        for (const char* key : {"k0", "k1"})
+            EXPECT_EQ(RecordField(*run, key, Field::Online).toStdString(), "1") << key << " is online after the start";
         return run;
     }
     static TrackCache& Cache(ProgramRun& run) { return run.Player()->Cache().Cache(); }

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <stdexcept>
 
-ScratchDir::ScratchDir() : dir_(QDir::tempPath() + "/velorand-test-XXXXXX"), path_(dir_.path()) {
+// The capital and small letters of the fixed part make every path inside mixed case, so
+// the random letters never decide how a volume name is cased.
+ScratchDir::ScratchDir() : dir_(QDir::tempPath() + "/Velorand-test-XXXXXX"), path_(dir_.path()) {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a scratch folder");
 }

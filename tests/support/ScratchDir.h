@@ -1,5 +1,7 @@
 #pragma once
-// A fresh, uniquely named folder for one test, removed when it goes out of scope.
+// A fresh, uniquely named folder for one test, removed when it goes out of scope. Its
+// path holds capital and small letters whatever its random part, so a drive a test
+// mounts inside it gives its label as it stands for a volume name, never re-cased.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
