@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/EqualizerKernels.h"
+#include "platform/audio/VectorBits.h"
 
 #include <algorithm>
 #include <cassert>
@@ -30,7 +31,7 @@ EqualizerBandFilter BandFilter(int band) noexcept {
     return {std::atan(std::sqrt(lower * upper)) * kSampleRate / std::numbers::pi, std::sqrt(ratio) / (ratio - 1)};
 }
 
-Equalizer::Equalizer() : lane_width_(eqkernels::LaneWidth()) {
+Equalizer::Equalizer() : lane_width_(CpuVectorBits() / 64) {
     for (auto& g : gains_db_)
         g.store(0, std::memory_order_relaxed);
 }
@@ -41,8 +42,8 @@ void Equalizer::SetBandGain(int band, double db) noexcept {
     version_.fetch_add(1, std::memory_order_release);
 }
 
-void Equalizer::LimitLaneWidth(int width) noexcept {
-    lane_width_ = std::min(lane_width_, width >= 8 ? 8 : width >= 4 ? 4 : 0);
+void Equalizer::LimitVectorBits(int bits) noexcept {
+    lane_width_ = std::min(lane_width_, bits >= 512 ? 8 : bits >= 256 ? 4 : 0);
 }
 
 double Equalizer::BandGain(int band) const noexcept {

@@ -43,9 +43,9 @@ public:
     // Off: blocks pass unchanged.
     void SetEnabled(bool on) noexcept { enabled_.store(on, std::memory_order_relaxed); }
     bool Enabled() const noexcept { return enabled_.load(std::memory_order_relaxed); }
-    // Runs the filters in vectors of at most this many doubles (8, 4, or 0 for frame by
+    // Runs the filters in vectors of at most this many bits (512, 256, or 0 for frame by
     // frame), so that every CPU's form can be checked on one machine.
-    void LimitLaneWidth(int width) noexcept;
+    void LimitVectorBits(int bits) noexcept;
 
     // AudioStage overrides
     std::span<const float> Process(std::span<const float> input) noexcept override;
@@ -82,7 +82,7 @@ private:
     std::atomic<unsigned> version_{1};
     unsigned applied_version_ = 0;
     std::atomic<bool> enabled_{true};
-    int lane_width_;
+    int lane_width_;  // doubles a vector
     FilterSet current_;
     FilterSet fading_out_;
     size_t fade_pos_ = kFadeFrames;

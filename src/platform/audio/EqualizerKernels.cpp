@@ -380,13 +380,4 @@ __attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vec
     RunPoles(bands, vectors, in, out, frames);
 }
 
-int LaneWidth() noexcept {
-    static const int width = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma")
-                                 ? 8
-                             : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 4
-                                                                                               : 0;
-    return width;
-}
-
 } // namespace eqkernels

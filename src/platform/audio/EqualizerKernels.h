@@ -1,6 +1,6 @@
 #pragma once
 // The equaliser's vector kernels: its cascade of peaking filters run over a block as a
-// wavefront, in an AVX-512 and an AVX2 form, and the width the CPU runs. The equaliser
+// wavefront, in an AVX-512 and an AVX2 form. The equaliser
 // deals its bands into these lane tables and takes their state back. Audio thread;
 // nothing throws.
 #include <cstddef>
@@ -20,18 +20,14 @@ struct PoleBands {
     double k[kMaxLanes], a1[kMaxLanes], a2[kMaxLanes], c0[kMaxLanes], c1[kMaxLanes];
 };
 
-// Doubles a vector in the widest form the CPU runs: 8 (AVX-512), 4 (AVX2) or 0, where the
-// bands run frame by frame.
-int LaneWidth() noexcept;
-
 // The stereo block p in place through all bands, in 1 to 3 vectors of eight lanes (four
-// bands each); the bands' state is read and given back. Only where LaneWidth() is 8, and
+// bands each); the bands' state is read and given back. Only where CpuVectorBits() is 512, and
 // frames is at least four times vectors.
 __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(PoleBands& bands, int vectors,
                                                                               float* p, size_t frames) noexcept;
 
 // One pass of 1 or 2 vectors of four lanes from in to out, which may be the same buffer;
-// between passes the frames stay in doubles. Only where LaneWidth() is at least 4, and
+// between passes the frames stay in doubles. Only where CpuVectorBits() is at least 256, and
 // frames is at least twice vectors.
 __attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, const float* in, float* out,
                                                         size_t frames) noexcept;

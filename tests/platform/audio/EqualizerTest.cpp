@@ -194,11 +194,11 @@ TEST(Equalizer, GivesTheSerialCascadeWhateverTheBlockLengths) {
     for (const auto& bands : band_sets) {
         const std::vector<float> expected = SerialCascade(in, bands);
         for (const auto& lengths : block_lengths) {
-            for (int width : {8, 4, 0}) {
+            for (int bits : {512, 256, 0}) {
                 SCOPED_TRACE(testing::Message() << bands.size() << " bands, first block " << lengths[0] << ", "
-                                                << width << " lanes");
+                                                << bits << "-bit vectors");
                 Equalizer eq;
-                eq.LimitLaneWidth(width);
+                eq.LimitVectorBits(bits);
                 for (const BandGain& g : bands)
                     eq.SetBandGain(g.band, g.db);
                 EXPECT_LT(LargestDifference(InBlocks(eq, in, lengths), expected), 1e-6);
