@@ -354,7 +354,7 @@ template <int V, int S> [[gnu::always_inline]] inline void RunPoleVectors8(PoleB
 __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(PoleBands& bands, int vectors, float* p,
                                                                               size_t frames) noexcept {
     switch (vectors) {
-    case 1: RunPoleVectors8<1, 5>(bands, p, frames); break;
+    case 1: RunPoleVectors8<1, 8>(bands, p, frames); break;
     case 2: RunPoleVectors8<2, 5>(bands, p, frames); break;
     default: RunPoleVectors8<3, 4>(bands, p, frames); break;
     }
