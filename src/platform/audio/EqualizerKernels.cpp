@@ -182,10 +182,10 @@ template <class In, class Out>
 
 // The AVX-512 form, with all bands in one pass. A band's input waits in a queue of S frames,
 // and beside each frame x(m) its difference d(m) = x(m) - x(m-2), taken as it comes in. At
-// the step for frame n slot R holds the newest frame, x(n + S - 1), slot R + 1 x(n), slot
-// R + 2 x(n + 1), and so on around; the steps of a group of S address the slots by fixed
-// numbers, so every value stays in its register and each operation may overwrite one it
-// uses last. Band b works on frame t - (S - 1) b at step t and takes band b-1's output of
+// the step for frame n in slot R, slot R + 1 holds x(n), slot R + 2 x(n + 1) and so on
+// around, and the step puts the newest frame, x(n + S - 1), in slot R. The steps of a group
+// of S address the slots by fixed numbers, so every value stays in its register and each
+// operation may overwrite one it uses last. Band b works on frame t - (S - 1) b at step t and takes band b-1's output of
 // the same step, which leaves the recursions to bound the pace. Outputs gather in doubles
 // and go out as floats a group at a time.
 template <int V, int S> struct PoleWavefront8 {
@@ -289,9 +289,8 @@ template <int V, int S> struct PoleWavefront8 {
     }
 
     // Two groups' outputs in doubles, each after six lanes' room for the gathering stores and
-    // before a vector's room for the last read.
-    // The outputs of a group are read back a group later: at once, the gathering stores
-    // would still be on their way and hold the reads up.
+    // before a vector's room for the last read. A group's outputs are read back a group
+    // later: at once, the read would wait on the gathering stores.
     struct Rings {
         alignas(64) double lanes[2][2 * S + 6 + 8];
         ptrdiff_t pending_frame = -1;  // the first frame of the outputs waiting in a ring
@@ -353,6 +352,8 @@ template <int V, int S> [[gnu::always_inline]] inline void RunPoleVectors8(PoleB
 
 __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(PoleBands& bands, int vectors, float* p,
                                                                               size_t frames) noexcept {
+    // The queue's length as measured best: long enough that the hand-over between bands
+    // waits on no multiply-add, short enough that it stays in the registers.
     switch (vectors) {
     case 1: RunPoleVectors8<1, 8>(bands, p, frames); break;
     case 2: RunPoleVectors8<2, 5>(bands, p, frames); break;
