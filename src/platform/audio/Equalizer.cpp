@@ -123,7 +123,10 @@ template <class Biquad>
         pass_vectors[j] = vectors / passes + (j < vectors % passes ? 1 : 0);
         first[j + 1] = std::min(count, first[j] + width / 2 * pass_vectors[j]);
     }
-    PoleBands bands[Equalizer::kBands];
+    // At most three AVX2 passes (five vectors of two bands), or the one of AVX-512.
+    constexpr int kMaxPasses = ((Equalizer::kBands + 1) / 2 + kMaxPoleVectors - 1) / kMaxPoleVectors;
+    assert(passes <= kMaxPasses);
+    PoleBands bands[kMaxPasses];
     for (int j = 0; j < passes; ++j) {
         // Pair i of vector v holds band first[j] + i * nv + v.
         const int nv = pass_vectors[j];
