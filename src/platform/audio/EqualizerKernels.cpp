@@ -271,7 +271,7 @@ template <int V, int S> struct PoleWavefront8 {
     }
 
     // Step t of the block: reads frame t + kSkew and writes frame t - kDelay, through the
-    // ring when not at an edge (lanes 6 and 7 land on ring[6 + 2R]).
+    // ring when not at an edge (lanes 6 and 7 go to ring[2R] and the next).
     template <int R, bool kEdge>
     [[gnu::always_inline]] void StepAt(float* io, ptrdiff_t t, ptrdiff_t frames, double* ring) noexcept {
         __m128d in = _mm_setzero_pd();
@@ -284,15 +284,15 @@ template <int V, int S> struct PoleWavefront8 {
                 io[2 * (t - kDelay) + 1] = float(last[7]);
             }
         } else {
-            _mm512_mask_storeu_pd(ring + 2 * R, 0xC0, last);
+            _mm_store_pd(ring + 2 * R, _mm512_extractf64x2_pd(last, 3));
         }
     }
 
-    // Two groups' outputs in doubles, each after six lanes' room for the gathering stores and
-    // before a vector's room for the last read. A group's outputs are read back a group
-    // later: at once, the read would wait on the gathering stores.
+    // Two groups' outputs in doubles, each before a vector's room for the last read. A
+    // group's outputs are read back a group later: at once, the read would wait on the
+    // stores that gathered them.
     struct Rings {
-        alignas(64) double lanes[2][2 * S + 6 + 8];
+        alignas(64) double lanes[2][2 * S + 8];
         ptrdiff_t pending_frame = -1;  // the first frame of the outputs waiting in a ring
         int pending = 0;               // the ring they wait in
     };
@@ -300,7 +300,7 @@ template <int V, int S> struct PoleWavefront8 {
     [[gnu::always_inline]] static void Flush(float* io, Rings& rings) noexcept {
         if (rings.pending_frame < 0)
             return;
-        const double* from = rings.lanes[rings.pending] + 6;
+        const double* from = rings.lanes[rings.pending];
         float* to = io + 2 * rings.pending_frame;
         for (int j = 0; j < 2 * S; j += 8) {
             const __mmask8 lanes = 2 * S - j >= 8 ? 0xFF : __mmask8((1u << (2 * S - j)) - 1);
