@@ -185,9 +185,9 @@ template <class In, class Out>
 // the step for frame n in slot R, slot R + 1 holds x(n), slot R + 2 x(n + 1) and so on
 // around, and the step puts the newest frame, x(n + S - 1), in slot R. The steps of a group
 // of S address the slots by fixed numbers, so every value stays in its register and each
-// operation may overwrite one it uses last. Band b works on frame t - (S - 1) b at step t and takes band b-1's output of
-// the same step, which leaves the recursions to bound the pace. Outputs gather in doubles
-// and go out as floats a group at a time.
+// operation may overwrite one it uses last. Band b works on frame t - (S - 1) b at step t
+// and takes band b-1's output of the same step, which leaves the recursions to bound the
+// pace. Outputs gather in doubles and go out as floats a group at a time.
 template <int V, int S> struct PoleWavefront8 {
     static_assert(S >= 4, "a band's start reads the queue three frames ahead");
     static constexpr int W = 8;
@@ -276,7 +276,8 @@ template <int V, int S> struct PoleWavefront8 {
     [[gnu::always_inline]] void StepAt(float* io, ptrdiff_t t, ptrdiff_t frames, double* ring) noexcept {
         __m128d in = _mm_setzero_pd();
         if (!kEdge || t + kSkew < frames)
-            in = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(io + 2 * (t + kSkew)))));
+            in = _mm_cvtps_pd(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(io + 2 * (t + kSkew)))));
         Step<R, kEdge>(in, double(t), double(frames));
         if constexpr (kEdge) {
             if (t >= kDelay && t - kDelay < frames) {
@@ -340,7 +341,8 @@ template <int V, int S> struct PoleWavefront8 {
     }
 };
 
-template <int V, int S> [[gnu::always_inline]] inline void RunPoleVectors8(PoleBands& bands, float* p, size_t frames) noexcept {
+template <int V, int S>
+[[gnu::always_inline]] inline void RunPoleVectors8(PoleBands& bands, float* p, size_t frames) noexcept {
     PoleWavefront8<V, S> w(bands);
     w.Run(p, frames);
     w.Save(bands);
@@ -350,8 +352,8 @@ template <int V, int S> [[gnu::always_inline]] inline void RunPoleVectors8(PoleB
 
 } // namespace
 
-__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(PoleBands& bands, int vectors, float* p,
-                                                                              size_t frames) noexcept {
+__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(PoleBands& bands, int vectors,
+                                                                              float* p, size_t frames) noexcept {
     // The queue's length as measured best: long enough that the hand-over between bands
     // waits on no multiply-add, short enough that it stays in the registers.
     switch (vectors) {

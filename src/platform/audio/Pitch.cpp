@@ -19,7 +19,9 @@ double StepOf(double percent) { return 1.0 + percent / 100.0; }
 
 Pitch::Pitch() noexcept : vector_bits_(CpuVectorBits()) { Reset(); }
 
-void Pitch::LimitVectorBits(int bits) noexcept { vector_bits_ = std::min(vector_bits_, bits >= 512 ? 512 : bits >= 256 ? 256 : 0); }
+void Pitch::LimitVectorBits(int bits) noexcept {
+    vector_bits_ = std::min(vector_bits_, bits >= 512 ? 512 : bits >= 256 ? 256 : 0);
+}
 
 void Pitch::SetPitch(double percent) noexcept {
     percent_.store(std::clamp(percent, kMinPercent, kMaxPercent), std::memory_order_relaxed);

@@ -23,8 +23,8 @@ public:
     // Off: blocks pass unchanged.
     void SetEnabled(bool on) noexcept { enabled_.store(on, std::memory_order_relaxed); }
     bool Enabled() const noexcept { return enabled_.load(std::memory_order_relaxed); }
-    // Runs the interpolator in vectors of at most this many bits (512, 256, or 0 for frame
-    // by frame), so that every CPU's form can be checked on one machine.
+    // Runs the interpolator in vectors of at most this many bits (512, 256, or 0 for what
+    // every x86-64 CPU has), so that every CPU's form can be checked on one machine.
     void LimitVectorBits(int bits) noexcept;
 
     // AudioStage overrides

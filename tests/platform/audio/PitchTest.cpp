@@ -115,7 +115,8 @@ TEST(Pitch, OutputIsTheInputReadAtTheStep) {
         std::vector<float> whole;
         for (int bits : {512, 256, 0}) {
             for (size_t block : {kFrames, size_t{1}, size_t{2}, size_t{3}, size_t{4}, kOdd}) {
-                SCOPED_TRACE(testing::Message() << percent << " %, blocks of " << block << ", " << bits << "-bit vectors");
+                SCOPED_TRACE(testing::Message() << percent << " %, blocks of " << block << ", " << bits
+                                                << "-bit vectors");
                 Pitch pitch;
                 pitch.LimitVectorBits(bits);
                 pitch.SetPitch(percent);
