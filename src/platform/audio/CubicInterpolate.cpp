@@ -87,10 +87,11 @@ void InterpolatePlain(const float* src, size_t last_index, float* out, size_t co
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512vl,avx2,fma")
 
-// Eight output frames at a time. At a step of at most 1.5 their taps lie within 16 input
-// frames from the first one's, which two loads bring in; one two-table permute per tap then
-// picks every output's frame out of them, left and right already side by side as they go
-// out. Returns the frames done: it stops where the next eight would read past the input or
+// Eight output frames at a time. At a step of at most 1.5 the four frames of each output
+// lie within 16 input frames of the first output's: one two-table permute per tap picks
+// every output's frame out of two loads, left and right already side by side as they go
+// out, and the taps after the first come from the same picks one frame further on.
+// Returns the frames done: it stops where the next eight would read past the input or
 // spread wider.
 size_t InterpolateBy8(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
                       double slide) noexcept {
@@ -103,39 +104,33 @@ size_t InterpolateBy8(const float* src, size_t last_index, float* out, size_t co
     const __m512d eight = _mm512_set1_pd(8), carry = _mm512_set1_pd(28 * slide), s_carry = _mm512_set1_pd(8 * slide);
     // Lanes 2k and 2k + 1 take output k's frames; the channel adds 0 or 1.
     const __m512i channel = _mm512_set_epi32(1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0);
-    const __m512i one_frame = _mm512_set1_epi32(2);
-    const __m256i last = _mm256_set1_epi32(int32_t(last_index));
-    const __m512 half = _mm512_set1_ps(0.5f), one_half = _mm512_set1_ps(1.5f), two = _mm512_set1_ps(2.0f),
-                 two_half = _mm512_set1_ps(2.5f);
+    const __m512 half = _mm512_set1_ps(0.5f), three = _mm512_set1_ps(3.0f), five = _mm512_set1_ps(5.0f);
     size_t k = 0;
     for (; k + 8 <= count; k += 8) {
-        const __m256i i = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(0xFF, p), last);
+        const __m256i i = _mm512_maskz_cvttpd_epi32(0xFF, p);
         const int32_t first = _mm256_cvtsi256_si32(i);
-        // The window: frames first - 1 to first + 14, of which the last tap reads up to
-        // frame i[7] + 2.
-        if (first + 14 > int32_t(last_index) + 2 || _mm256_extract_epi32(i, 7) - first > 12)
+        // The loads reach frame first + 17, and every output's taps lie within them; the
+        // positions then stay below last_index, so none needs the clamp of the others.
+        if (first + 17 > int32_t(last_index) + 2 || _mm256_extract_epi32(i, 7) - first > 12)
             break;
         const V8f t8 = _mm512_maskz_cvtpd_ps(0xFF, _mm512_sub_pd(p, _mm512_maskz_cvtepi32_pd(0xFF, i)));
         const V8i from_first8 = V8i(_mm256_sub_epi32(i, _mm256_set1_epi32(first)));
         const __m512 t = __builtin_shufflevector(t8, t8, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
         const __m512i from_first = __m512i(
             __builtin_shufflevector(from_first8, from_first8, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7));
-        const __m512i at_xm1 = _mm512_add_epi32(_mm512_add_epi32(from_first, from_first), channel);
-        const __m512i at_x0 = _mm512_add_epi32(at_xm1, one_frame);
-        const __m512i at_x1 = _mm512_add_epi32(at_x0, one_frame);
-        const __m512i at_x2 = _mm512_add_epi32(at_x1, one_frame);
-        const float* window = src + 2 * (first - 1);
-        const __m512 lo = _mm512_loadu_ps(window), hi = _mm512_loadu_ps(window + 16);
-        const __m512 xm1 = _mm512_permutex2var_ps(lo, at_xm1, hi);
-        const __m512 x0 = _mm512_permutex2var_ps(lo, at_x0, hi);
-        const __m512 x1 = _mm512_permutex2var_ps(lo, at_x1, hi);
-        const __m512 x2 = _mm512_permutex2var_ps(lo, at_x2, hi);
-        // As CatmullRom above.
-        const __m512 a = _mm512_mul_ps(half, _mm512_sub_ps(x1, xm1));
-        const __m512 b = _mm512_fnmadd_ps(half, x2, _mm512_fmadd_ps(two, x1, _mm512_fnmadd_ps(two_half, x0, xm1)));
-        const __m512 c = _mm512_fmadd_ps(one_half, _mm512_sub_ps(x0, x1), _mm512_mul_ps(half, _mm512_sub_ps(x2, xm1)));
-        const __m512 v = _mm512_fmadd_ps(t, _mm512_fmadd_ps(t, _mm512_fmadd_ps(t, c, b), a), x0);
-        _mm512_storeu_ps(out + 2 * k, v);
+        const __m512i at = _mm512_add_epi32(_mm512_add_epi32(from_first, from_first), channel);
+        const float* w = src + 2 * (first - 1);
+        const __m512 xm1 = _mm512_permutex2var_ps(_mm512_loadu_ps(w), at, _mm512_loadu_ps(w + 16));
+        const __m512 x0 = _mm512_permutex2var_ps(_mm512_loadu_ps(w + 2), at, _mm512_loadu_ps(w + 18));
+        const __m512 x1 = _mm512_permutex2var_ps(_mm512_loadu_ps(w + 4), at, _mm512_loadu_ps(w + 20));
+        const __m512 x2 = _mm512_permutex2var_ps(_mm512_loadu_ps(w + 6), at, _mm512_loadu_ps(w + 22));
+        // CatmullRom above with its terms doubled, from shared differences:
+        // 2a = x1 - xm1, -2b = (x2 - xm1) + 2a + 5 (x0 - x1), 2c = (x2 - xm1) + 3 (x0 - x1).
+        const __m512 a2 = _mm512_sub_ps(x1, xm1), d0 = _mm512_sub_ps(x0, x1), d2 = _mm512_sub_ps(x2, xm1);
+        const __m512 c2 = _mm512_fmadd_ps(three, d0, d2);
+        const __m512 minus_b2 = _mm512_fmadd_ps(five, d0, _mm512_add_ps(d2, a2));
+        const __m512 cubic = _mm512_fmadd_ps(t, _mm512_fmsub_ps(t, c2, minus_b2), a2);
+        _mm512_storeu_ps(out + 2 * k, _mm512_fmadd_ps(_mm512_mul_ps(half, t), cubic, x0));
         p = _mm512_add_pd(p, _mm512_fmadd_pd(eight, s, carry));
         s = _mm512_add_pd(s, s_carry);
     }
