@@ -1,11 +1,35 @@
 #include "platform/audio/AudioFormat.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/audio/VectorBits.h"
 
-void FloatToPcm16(std::span<const float> in, int16_t* out) noexcept {
+#include <immintrin.h>
+
+namespace {
+
+// Sixteen samples a step, as below.
+__attribute__((target("avx512f"))) size_t FloatToPcm16By16(std::span<const float> in, int16_t* out) noexcept {
+    const __m512 scale = _mm512_set1_ps(32768.0f);
+    const __m512 lowest = _mm512_set1_ps(-32768.0f);
+    const __m512 highest = _mm512_set1_ps(32767.0f);
+    // The zero-masking forms, as the plain ones draw warnings from the compiler's own header.
+    constexpr __mmask16 kAll = 0xFFFF;
     size_t i = 0;
+    for (; i + 16 <= in.size(); i += 16) {
+        __m512 x = _mm512_maskz_mul_ps(kAll, _mm512_loadu_ps(in.data() + i), scale);
+        x = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(x, x, _CMP_ORD_Q), x); // NaN becomes 0
+        x = _mm512_maskz_min_ps(kAll, _mm512_maskz_max_ps(kAll, x, lowest), highest);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm512_maskz_cvtsepi32_epi16(kAll, _mm512_maskz_cvtps_epi32(kAll, x)));
+    }
+    return i;
+}
+
+} // namespace
+
+void FloatToPcm16(std::span<const float> in, int16_t* out) noexcept { FloatToPcm16(in, out, CpuVectorBits()); }
+
+void FloatToPcm16(std::span<const float> in, int16_t* out, int vector_bits) noexcept {
+    size_t i = vector_bits >= 512 ? FloatToPcm16By16(in, out) : 0;
 #if defined(__SSE2__)
     // The conversion rounds by the current mode, half to even as nearbyint does.
     const __m128 scale = _mm_set1_ps(32768.0f);

@@ -1,5 +1,7 @@
 #include "platform/audio/CubicInterpolate.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +12,7 @@ using V8f = float __attribute__((vector_size(32)));
 using V4f = float __attribute__((vector_size(16)));
 using V4d = double __attribute__((vector_size(32)));
 using V4i = int32_t __attribute__((vector_size(16)));
+using V8i = int32_t __attribute__((vector_size(32)));
 // One lane per stereo frame, moved as a 64-bit unit by the transposes.
 using V4q = int64_t __attribute__((vector_size(32)));
 
@@ -24,11 +27,9 @@ inline float CatmullRom(float xm1, float x0, float x1, float x2, float t) noexce
 // Four output frames at a time: each needs the four input frames around its position,
 // which lie side by side (8 floats); a 4x4 transpose of those frames gives the four
 // taps of all four outputs as vectors, and the result comes out interleaved. Built for
-// AVX2 and FMA as well, picked at load time; the wrapper below keeps the callers inside
-// this file, as some compilers name the clones only for callers beside them.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
-void Interpolate(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
-                 double slide) noexcept {
+// AVX2 and FMA below, and for any CPU.
+[[gnu::always_inline]] inline void InterpolateBy4(const float* src, size_t last_index, float* out, size_t count,
+                                                  double pos, double step, double slide) noexcept {
     const V4i last = V4i{} + int32_t(last_index);
     // Positions and steps of four outputs, each carried on by the four steps after it.
     V4d p, s;
@@ -72,9 +73,82 @@ void Interpolate(const float* src, size_t last_index, float* out, size_t count, 
     }
 }
 
+__attribute__((target("avx2,fma"))) void InterpolateAvx2(const float* src, size_t last_index, float* out,
+                                                         size_t count, double pos, double step,
+                                                         double slide) noexcept {
+    InterpolateBy4(src, last_index, out, count, pos, step, slide);
+}
+
+void InterpolatePlain(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
+                      double slide) noexcept {
+    InterpolateBy4(src, last_index, out, count, pos, step, slide);
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq,avx512vl,avx2,fma")
+
+// Eight output frames at a time. At a step of at most 1.5 the four frames of each output
+// lie within 16 input frames of the first output's: one two-table permute per tap picks
+// every output's frame out of two loads, left and right already side by side as they go
+// out, and the taps after the first come from the same picks one frame further on.
+// Returns the frames done: it stops where the next eight would read past the input or
+// spread wider.
+size_t InterpolateBy8(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
+                      double slide) noexcept {
+    alignas(64) double positions[8], steps[8];
+    for (int j = 0; j < 8; ++j) {
+        positions[j] = CubicPosition(size_t(j), pos, step, slide);
+        steps[j] = step + slide * j;
+    }
+    __m512d p = _mm512_load_pd(positions), s = _mm512_load_pd(steps);
+    const __m512d eight = _mm512_set1_pd(8), carry = _mm512_set1_pd(28 * slide), s_carry = _mm512_set1_pd(8 * slide);
+    // Lanes 2k and 2k + 1 take output k's frames; the channel adds 0 or 1.
+    const __m512i channel = _mm512_set_epi32(1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0);
+    const __m512 half = _mm512_set1_ps(0.5f), three = _mm512_set1_ps(3.0f), five = _mm512_set1_ps(5.0f);
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i i = _mm512_maskz_cvttpd_epi32(0xFF, p);
+        const int32_t first = _mm256_cvtsi256_si32(i);
+        // The loads reach frame first + 17, and every output's taps lie within them; the
+        // positions then stay below last_index, so none needs the clamp of the others.
+        if (first + 17 > int32_t(last_index) + 2 || _mm256_extract_epi32(i, 7) - first > 12)
+            break;
+        const V8f t8 = _mm512_maskz_cvtpd_ps(0xFF, _mm512_sub_pd(p, _mm512_maskz_cvtepi32_pd(0xFF, i)));
+        const V8i from_first8 = V8i(_mm256_sub_epi32(i, _mm256_set1_epi32(first)));
+        const __m512 t = __builtin_shufflevector(t8, t8, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+        const __m512i from_first = __m512i(
+            __builtin_shufflevector(from_first8, from_first8, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7));
+        const __m512i at = _mm512_add_epi32(_mm512_add_epi32(from_first, from_first), channel);
+        const float* w = src + 2 * (first - 1);
+        const __m512 xm1 = _mm512_permutex2var_ps(_mm512_loadu_ps(w), at, _mm512_loadu_ps(w + 16));
+        const __m512 x0 = _mm512_permutex2var_ps(_mm512_loadu_ps(w + 2), at, _mm512_loadu_ps(w + 18));
+        const __m512 x1 = _mm512_permutex2var_ps(_mm512_loadu_ps(w + 4), at, _mm512_loadu_ps(w + 20));
+        const __m512 x2 = _mm512_permutex2var_ps(_mm512_loadu_ps(w + 6), at, _mm512_loadu_ps(w + 22));
+        // CatmullRom above with its terms doubled, from shared differences:
+        // 2a = x1 - xm1, -2b = (x2 - xm1) + 2a + 5 (x0 - x1), 2c = (x2 - xm1) + 3 (x0 - x1).
+        const __m512 a2 = _mm512_sub_ps(x1, xm1), d0 = _mm512_sub_ps(x0, x1), d2 = _mm512_sub_ps(x2, xm1);
+        const __m512 c2 = _mm512_fmadd_ps(three, d0, d2);
+        const __m512 minus_b2 = _mm512_fmadd_ps(five, d0, _mm512_add_ps(d2, a2));
+        const __m512 cubic = _mm512_fmadd_ps(t, _mm512_fmsub_ps(t, c2, minus_b2), a2);
+        _mm512_storeu_ps(out + 2 * k, _mm512_fmadd_ps(_mm512_mul_ps(half, t), cubic, x0));
+        p = _mm512_add_pd(p, _mm512_fmadd_pd(eight, s, carry));
+        s = _mm512_add_pd(s, s_carry);
+    }
+    return k;
+}
+
+#pragma GCC pop_options
+
 } // namespace
 
 void CubicInterpolate(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
-                      double slide) noexcept {
-    Interpolate(src, last_index, out, count, pos, step, slide);
+                      double slide, int vector_bits) noexcept {
+    const size_t done = vector_bits >= 512 ? InterpolateBy8(src, last_index, out, count, pos, step, slide) : 0;
+    if (done == count)
+        return;
+    const double at = CubicPosition(done, pos, step, slide), step_at = step + slide * double(done);
+    if (vector_bits >= 256)
+        InterpolateAvx2(src, last_index, out + 2 * done, count - done, at, step_at, slide);
+    else
+        InterpolatePlain(src, last_index, out + 2 * done, count - done, at, step_at, slide);
 }

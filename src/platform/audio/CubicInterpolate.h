@@ -8,9 +8,10 @@
 // Reading at p uses frames floor(p) - 1 .. floor(p) + 2; the caller keeps
 // 1 <= p < last_index + 1, and src holds frames up to last_index + 2 (a position a
 // rounding past the bound is read from last_index, so it stays inside). At a whole
-// position the output is that frame exactly.
+// position the output is that frame exactly. Runs in vectors of at most vector_bits (512,
+// 256 or 0, see CpuVectorBits); the outputs of the widths differ in their last bits.
 void CubicInterpolate(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
-                      double slide) noexcept;
+                      double slide, int vector_bits) noexcept;
 
 // The position CubicInterpolate uses for output k.
 inline double CubicPosition(size_t k, double pos, double step, double slide) noexcept {

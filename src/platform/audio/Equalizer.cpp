@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/EqualizerKernels.h"
+#include "platform/audio/VectorBits.h"
 
 #include <algorithm>
 #include <cassert>
@@ -30,7 +31,7 @@ EqualizerBandFilter BandFilter(int band) noexcept {
     return {std::atan(std::sqrt(lower * upper)) * kSampleRate / std::numbers::pi, std::sqrt(ratio) / (ratio - 1)};
 }
 
-Equalizer::Equalizer() {
+Equalizer::Equalizer() : lane_width_(CpuVectorBits() / 64) {
     for (auto& g : gains_db_)
         g.store(0, std::memory_order_relaxed);
 }
@@ -39,6 +40,10 @@ void Equalizer::SetBandGain(int band, double db) noexcept {
     assert(band >= 0 && band < kBands);
     gains_db_[size_t(band)].store(std::clamp(db, -kMaxGainDb, kMaxGainDb), std::memory_order_relaxed);
     version_.fetch_add(1, std::memory_order_release);
+}
+
+void Equalizer::LimitVectorBits(int bits) noexcept {
+    lane_width_ = std::min(lane_width_, bits >= 512 ? 8 : bits >= 256 ? 4 : 0);
 }
 
 double Equalizer::BandGain(int band) const noexcept {
@@ -97,8 +102,6 @@ void Equalizer::UpdateFilters() noexcept {
 namespace {
 
 using eqkernels::kMaxPoleVectors;
-using eqkernels::LaneBands;
-using eqkernels::LaneWidth;
 using eqkernels::PoleBands;
 using eqkernels::RunWavefront4;
 using eqkernels::RunWavefront8;
@@ -106,24 +109,29 @@ using eqkernels::RunWavefront8;
 // Flushes what has decayed below hearing, so silence never runs on denormals.
 double Flushed(double z) noexcept { return std::abs(z) < 1e-20 ? 0.0 : z; }
 
-// The bands of a set in AVX2 passes; Biquad is the equaliser's.
-template <class Biquad> [[gnu::noinline]] void RunPasses(Biquad* filters, int count, float* p, size_t frames) noexcept {
+// The bands of a set through the vector kernels of the given width: with AVX-512 in one
+// pass, with AVX2 in passes of at most two vectors. Biquad is the equaliser's.
+template <class Biquad>
+[[gnu::noinline]] void RunPasses(Biquad* filters, int count, float* p, size_t frames, int width) noexcept {
     using Pair = decltype(Biquad::z1);
-    const int vectors = (count + 1) / 2;
+    const int vectors = (count + width / 2 - 1) / (width / 2);
     // Passes as even as they come; pass j runs bands [first[j], first[j + 1]).
-    const int passes = (vectors + kMaxPoleVectors - 1) / kMaxPoleVectors;
+    const int passes = width == 8 ? 1 : (vectors + kMaxPoleVectors - 1) / kMaxPoleVectors;
     int first[Equalizer::kBands + 1], pass_vectors[Equalizer::kBands];
     first[0] = 0;
     for (int j = 0; j < passes; ++j) {
         pass_vectors[j] = vectors / passes + (j < vectors % passes ? 1 : 0);
-        first[j + 1] = std::min(count, first[j] + 2 * pass_vectors[j]);
+        first[j + 1] = std::min(count, first[j] + width / 2 * pass_vectors[j]);
     }
-    PoleBands bands[Equalizer::kBands];
+    // At most three AVX2 passes (five vectors of two bands), or the one of AVX-512.
+    constexpr int kMaxPasses = ((Equalizer::kBands + 1) / 2 + kMaxPoleVectors - 1) / kMaxPoleVectors;
+    assert(passes <= kMaxPasses);
+    PoleBands bands[kMaxPasses];
     for (int j = 0; j < passes; ++j) {
         // Pair i of vector v holds band first[j] + i * nv + v.
         const int nv = pass_vectors[j];
-        for (int lane = 0; lane < 4 * nv; ++lane) {
-            const int b = first[j] + lane % 4 / 2 * nv + lane / 4, c = lane % 2;
+        for (int lane = 0; lane < width * nv; ++lane) {
+            const int b = first[j] + lane % width / 2 * nv + lane / width, c = lane % 2;
             const bool pass = b >= first[j + 1];
             const Biquad& f = filters[size_t(pass ? 0 : b)];
             const double k = pass ? 0 : f.b0[c] - 1;
@@ -135,7 +143,9 @@ template <class Biquad> [[gnu::noinline]] void RunPasses(Biquad* filters, int co
             bands[j].c1[lane] = k == 0 ? 0 : -f.z2[c] / k;
         }
     }
-    if (passes == 1) {
+    if (width == 8) {
+        RunWavefront8(bands[0], vectors, p, frames);
+    } else if (passes == 1) {
         RunWavefront4(bands[0], vectors, p, p, frames);
     } else {
         // Between passes the frames stay in doubles, as they do between the bands of a pass.
@@ -155,7 +165,7 @@ template <class Biquad> [[gnu::noinline]] void RunPasses(Biquad* filters, int co
     for (int j = 0; j < passes; ++j) {
         const int nv = pass_vectors[j];
         for (int b = first[j]; b < first[j + 1]; ++b) {
-            const int lane = 4 * ((b - first[j]) % nv) + 2 * ((b - first[j]) / nv);
+            const int lane = width * ((b - first[j]) % nv) + 2 * ((b - first[j]) / nv);
             Biquad& f = filters[size_t(b)];
             const double k0 = bands[j].k[lane], k1 = bands[j].k[lane + 1];
             f.z1 = Pair{Flushed(-k0 * bands[j].c0[lane]), Flushed(-k1 * bands[j].c0[lane + 1])};
@@ -189,38 +199,12 @@ template <int N> void Equalizer::Run(Biquad* filters, float* p, size_t frames) n
     }
 }
 
-void Equalizer::RunSet(FilterSet& set, float* p, size_t frames) noexcept {
+void Equalizer::RunSet(FilterSet& set, float* p, size_t frames) const noexcept {
     if (set.count == 0)
         return;
-    const int width = LaneWidth();
-    const int per_vector = width / 2;
-    const int vectors = width > 0 ? (set.count + per_vector - 1) / per_vector : 0;
-    if (width == 8 && frames >= size_t(per_vector * vectors)) {
-        LaneBands bands;
-        // Pair j of vector v holds band j * vectors + v.
-        for (int lane = 0; lane < width * vectors; ++lane) {
-            const int k = lane % width / 2 * vectors + lane / width, c = lane % 2;
-            const bool pass = k >= set.count;
-            const Biquad& f = set.filters[size_t(pass ? 0 : k)];
-            bands.b0[lane] = pass ? 1 : f.b0[c];
-            bands.b1[lane] = pass ? 0 : f.b1[c];
-            bands.b2[lane] = pass ? 0 : f.b2[c];
-            bands.a1[lane] = pass ? 0 : f.a1[c];
-            bands.a2[lane] = pass ? 0 : f.a2[c];
-            bands.z1[lane] = pass ? 0 : f.z1[c];
-            bands.z2[lane] = pass ? 0 : f.z2[c];
-        }
-        RunWavefront8(bands, vectors, p, frames);
-        for (int k = 0; k < set.count; ++k) {
-            const int lane = width * (k % vectors) + 2 * (k / vectors);
-            Biquad& f = set.filters[size_t(k)];
-            f.z1 = Pair{Flushed(bands.z1[lane]), Flushed(bands.z1[lane + 1])};
-            f.z2 = Pair{Flushed(bands.z2[lane]), Flushed(bands.z2[lane + 1])};
-        }
-        return;
-    }
-    if (width == 4 && frames >= size_t(per_vector * vectors)) {
-        RunPasses(set.filters.data(), set.count, p, frames);
+    const int width = lane_width_;
+    if (width > 0 && frames >= size_t(width / 2 * ((set.count + width / 2 - 1) / (width / 2)))) {
+        RunPasses(set.filters.data(), set.count, p, frames, width);
         return;
     }
     // Without AVX2, or for a block shorter than the wavefront's bands, the bands run frame by

@@ -43,6 +43,9 @@ public:
     // Off: blocks pass unchanged.
     void SetEnabled(bool on) noexcept { enabled_.store(on, std::memory_order_relaxed); }
     bool Enabled() const noexcept { return enabled_.load(std::memory_order_relaxed); }
+    // Runs the filters in vectors of at most this many bits (512, 256, or 0 for frame by
+    // frame), so that every CPU's form can be checked on one machine.
+    void LimitVectorBits(int bits) noexcept;
 
     // AudioStage overrides
     std::span<const float> Process(std::span<const float> input) noexcept override;
@@ -72,13 +75,14 @@ private:
     // The block through the filters (and a fade in progress) into out_.
     std::span<const float> Filter(std::span<const float> input) noexcept;
     void UpdateFilters() noexcept;
-    static void RunSet(FilterSet& set, float* samples, size_t frames) noexcept;
+    void RunSet(FilterSet& set, float* samples, size_t frames) const noexcept;
     template <int N> static void Run(Biquad* filters, float* samples, size_t frames) noexcept;
 
     std::array<std::atomic<double>, kBands> gains_db_;
     std::atomic<unsigned> version_{1};
     unsigned applied_version_ = 0;
     std::atomic<bool> enabled_{true};
+    int lane_width_;  // doubles a vector
     FilterSet current_;
     FilterSet fading_out_;
     size_t fade_pos_ = kFadeFrames;

@@ -1,5 +1,7 @@
 #include "platform/audio/EqualizerKernels.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -7,27 +9,11 @@
 namespace eqkernels {
 namespace {
 
-// The wavefront. The bands of a cascade each wait on the one before, so run frame by frame
-// they queue behind each other's multiply-adds. Here band b works on frame t - 3b at step t:
-// the bands of one step are independent and sit side by side in the lanes of vectors, left
-// and right of a band in neighbouring lanes. Band b takes band b-1's output of the step
-// before, two frames ahead of its use, so the recursions of neighbouring bands overlap. The
-// bands are dealt to the vectors in turn (band b in vector b % V), so a band's input comes
-// from the same lanes of the vector before, and only the first vector's needs a shuffle. In
-// the first and last steps of a block, where some bands have no frame, those bands' lanes
-// run on without effect; a block gives the serial cascade, frame for frame, without added
-// latency.
-constexpr int kSkew = 3;
-
 // Vectors of W doubles, W/2 bands each.
 template <int W> struct LaneTypes;
 template <> struct LaneTypes<4> {
     using Lanes = double __attribute__((vector_size(32)));
     using Mask = long long __attribute__((vector_size(32)));
-};
-template <> struct LaneTypes<8> {
-    using Lanes = double __attribute__((vector_size(64)));
-    using Mask = long long __attribute__((vector_size(64)));
 };
 
 // Vectors go by reference only: by value, their passing would differ between the builds.
@@ -49,124 +35,22 @@ template <class L, size_t... I>
     to = __builtin_shufflevector(a, b, 0, 1, int(sizeof(L) / sizeof(double) + I)...);
 }
 
-template <int W, int V> struct Wavefront {
-    using Lanes = typename LaneTypes<W>::Lanes;
-    using Mask = typename LaneTypes<W>::Mask;
-    // Steps from a frame's entry into the first band to its exit from the last.
-    static constexpr ptrdiff_t kDelay = kSkew * (W / 2 * V - 1);
-
-    // Each band's biquad in the direct form, with its terms gathered ahead:
-    //   y(n) = q(n-1) - a1 y(n-1),  q(n) = r(n) - a2 y(n-1),
-    //   r(n) = b0 x(n+1) + s(n),    s(n) = b1 x(n) + b2 x(n-1),
-    // so each feedback is one multiply-add away from the output, and the input enters two
-    // steps before the output it makes.
-    Lanes b0[V], b1[V], b2[V], a1[V], a2[V];
-    // At the step for frame n: y(n-1), q(n-1), r(n), s(n), x(n+1) and b2 x(n).
-    Lanes y[V], q[V], r[V], s[V], x[V], b2x[V];
-    // The transposed direct form's state: on entry, and as each band leaves the block.
-    Lanes z1[V], z2[V];
-    // The step at which the band of each lane takes its first frame.
-    Lanes first_step[V];
-
-    [[gnu::always_inline]] explicit Wavefront(const LaneBands& bands) noexcept {
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v) {
-            Load(b0[v], bands.b0 + W * v);
-            Load(b1[v], bands.b1 + W * v);
-            Load(b2[v], bands.b2 + W * v);
-            Load(a1[v], bands.a1 + W * v);
-            Load(a2[v], bands.a2 + W * v);
-            Load(z1[v], bands.z1 + W * v);
-            Load(z2[v], bands.z2 + W * v);
-            y[v] = q[v] = r[v] = s[v] = x[v] = b2x[v] = Lanes{};
-            for (int i = 0; i < W; ++i)
-                first_step[v][i] = double(kSkew * (i / 2 * V + v));
-        }
-    }
-
-    [[gnu::always_inline]] void Save(LaneBands& bands) const noexcept {
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v) {
-            Store(bands.z1 + W * v, z1[v]);
-            Store(bands.z2 + W * v, z2[v]);
-        }
-    }
-
-    // One step, given the first band's frame two ahead. Edge: a band about to take its
-    // first frame starts from the transposed state, and one taking its last gives it back.
-    template <bool kEdge>
-    [[gnu::always_inline]] void Step(double left, double right, double t, double frames) noexcept {
-        const Lanes in{left, right};
-        Lanes next[V];
-        ShiftIn(next[0], in, y[V - 1], std::make_index_sequence<W - 2>{});
-#pragma GCC unroll 8
-        for (int v = 1; v < V; ++v)
-            next[v] = y[v - 1];
-#pragma GCC unroll 8
-        for (int v = 0; v < V; ++v) {
-            Lanes y_new = q[v] - a1[v] * y[v];
-            Lanes q_new = r[v] - a2[v] * y[v];
-            Lanes s_new = b1[v] * x[v] + b2x[v];
-            if constexpr (kEdge) {
-                // The frame of the block each lane is at.
-                const Lanes frame = (Lanes{} + t) - first_step[v];
-                const Mask starts = Mask(frame == -1);
-                const Mask leaves = Mask(frame == Lanes{} + (frames - 1));
-                Pick(z1[v], leaves, Lanes(s[v] - a2[v] * y[v] - a1[v] * y_new));
-                Pick(z2[v], leaves, Lanes(b2x[v] - a2[v] * y_new));
-                Pick(y_new, starts, Lanes{});
-                Pick(q_new, starts, Lanes(b0[v] * x[v] + z1[v]));
-                Pick(s_new, starts, Lanes(b1[v] * x[v] + z2[v]));
-            }
-            y[v] = y_new;
-            q[v] = q_new;
-            r[v] = b0[v] * next[v] + s_new;
-            s[v] = s_new;
-            b2x[v] = b2[v] * x[v];
-            x[v] = next[v];
-        }
-    }
-
-    [[gnu::always_inline]] void Put(float* frame) const noexcept {
-        frame[0] = float(y[V - 1][W - 2]);
-        frame[1] = float(y[V - 1][W - 1]);
-    }
-
-    // The block in place: step t reads frame t + 2 and writes frame t - kDelay.
-    [[gnu::always_inline]] void Run(float* p, size_t frame_count) noexcept {
-        const ptrdiff_t frames = ptrdiff_t(frame_count);
-        const double n = double(frames);
-        ptrdiff_t t = -2;
-        for (; t < std::min(kDelay, frames - 2); ++t)
-            Step<true>(p[2 * t + 4], p[2 * t + 5], double(t), n);
-        for (; t < frames - 2; ++t) {
-            Step<false>(p[2 * t + 4], p[2 * t + 5], 0, 0);
-            Put(p + 2 * (t - kDelay));
-        }
-        for (; t < frames + kDelay; ++t) {
-            if (t + 2 < frames)
-                Step<true>(p[2 * t + 4], p[2 * t + 5], double(t), n);
-            else
-                Step<true>(0, 0, double(t), n);
-            if (t >= kDelay)
-                Put(p + 2 * (t - kDelay));
-        }
-    }
-};
-
-template <int W, int V> [[gnu::always_inline]] inline void RunVectors(LaneBands& bands, float* p, size_t frames) noexcept {
-    Wavefront<W, V> w(bands);
-    w.Run(p, frames);
-    w.Save(bands);
-}
-
-// The same cascade for AVX2, whose sixteen registers cannot hold the state of the above for
-// more than a few bands. A peaking filter has b1 = a1 and b0 - 1 = a2 - b2 = k, so it is the
-// input plus k times the input's two-frame difference through the poles alone:
+// The wavefront. The bands of a cascade each wait on the one before, so run frame by frame
+// they queue behind each other's multiply-adds. Here band b works on frame t - 4b at step t:
+// the bands of one step are independent and sit side by side in the lanes of vectors, left
+// and right of a band in neighbouring lanes, and the skew leaves the recursions to bound the
+// pace. The bands are dealt to the vectors in turn (band b in vector b % V), so a band's
+// input comes from the same lanes of the vector before, and only the first vector's needs a
+// shuffle. In the first and last steps of a block, where some bands have no frame, those
+// bands' lanes run on without effect; a block gives the serial cascade, frame for frame,
+// without added latency.
+//
+// A peaking filter has b1 = a1 and b0 - 1 = a2 - b2 = k, so it is the input plus k times the
+// input's two-frame difference through the poles alone:
 //   y(n) = x(n) + k v(n),  v(n) = x(n) - x(n-2) - a1 v(n-1) - a2 v(n-2),
-// three multiply-adds a frame in place of five. The bands run in passes of at most two
-// vectors over the block, each pass a wavefront of its own; band b of a pass works on frame
-// t - 4b at step t, the wider skew leaving the recursions to bound the pace.
+// three multiply-adds a frame in place of five. AVX-512 runs every band in one pass; AVX2,
+// whose sixteen registers hold the state of four bands at most, in passes of two vectors
+// over the block, each pass a wavefront of its own.
 constexpr int kPoleSkew = 4;
 
 template <int V> struct PoleWavefront {
@@ -293,14 +177,189 @@ template <class In, class Out>
         RunPoleVectors<2>(bands, in, out, frames);
 }
 
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq,avx512vl,avx2,fma")
+
+// The AVX-512 form, with all bands in one pass. A band's input waits in a queue of S frames,
+// and beside each frame x(m) its difference d(m) = x(m) - x(m-2), taken as it comes in. At
+// the step for frame n in slot R, slot R + 1 holds x(n), slot R + 2 x(n + 1) and so on
+// around, and the step puts the newest frame, x(n + S - 1), in slot R. The steps of a group
+// of S address the slots by fixed numbers, so every value stays in its register and each
+// operation may overwrite one it uses last. Band b works on frame t - (S - 1) b at step t
+// and takes band b-1's output of the same step, which leaves the recursions to bound the
+// pace. Outputs gather in doubles and go out as floats a group at a time.
+template <int V, int S> struct PoleWavefront8 {
+    static_assert(S >= 4, "a band's start reads the queue three frames ahead");
+    static constexpr int W = 8;
+    static constexpr ptrdiff_t kSkew = S - 1;
+    // Steps from a frame's entry into the first band to its exit from the last.
+    static constexpr ptrdiff_t kDelay = kSkew * (W / 2 * V - 1);
+
+    __m512d k[V], a1[V], a2[V];
+    // At the step for frame n: v(n-1), p(n-1) = x(n) - x(n-2) - a2 v(n-2), and the queue.
+    __m512d v[V], p[V], x[V][S], d[V][S];
+    // At an edge, x(n-1) for the band that leaves.
+    __m512d x_before[V];
+    // The state on entry, and as each band leaves the block.
+    __m512d c0[V], c1[V];
+    // The step at which the band of each lane takes its first frame.
+    __m512d first_step[V];
+    __m512d last{};  // the last vector's output of the latest step
+
+    [[gnu::always_inline]] explicit PoleWavefront8(const PoleBands& bands) noexcept {
+        for (int i = 0; i < V; ++i) {
+            k[i] = _mm512_loadu_pd(bands.k + W * i);
+            a1[i] = _mm512_loadu_pd(bands.a1 + W * i);
+            a2[i] = _mm512_loadu_pd(bands.a2 + W * i);
+            c0[i] = _mm512_loadu_pd(bands.c0 + W * i);
+            c1[i] = _mm512_loadu_pd(bands.c1 + W * i);
+            v[i] = p[i] = x_before[i] = _mm512_setzero_pd();
+            for (int j = 0; j < S; ++j)
+                x[i][j] = d[i][j] = _mm512_setzero_pd();
+            alignas(64) double first[W];
+            for (int j = 0; j < W; ++j)
+                first[j] = double(kSkew * (j / 2 * V + i));
+            first_step[i] = _mm512_load_pd(first);
+        }
+    }
+
+    [[gnu::always_inline]] void Save(PoleBands& bands) const noexcept {
+        for (int i = 0; i < V; ++i) {
+            _mm512_storeu_pd(bands.c0 + W * i, c0[i]);
+            _mm512_storeu_pd(bands.c1 + W * i, c1[i]);
+        }
+    }
+
+    // The step in slot R, given the first band's frame kSkew ahead. Edge: a band about to
+    // take its first frame starts from the given state, and one taking its last gives it back.
+    template <int R, bool kEdge> [[gnu::always_inline]] void Step(__m128d in, double t, double frames) noexcept {
+        constexpr int kNow = (R + 1) % S, kNext = (R + 2) % S, kThird = (R + 3) % S, kTwoBack = (R + S - 2) % S;
+        __m512d y[V];
+#pragma GCC unroll 3
+        for (int i = 0; i < V; ++i) {
+            __m512d p_new = _mm512_fnmadd_pd(a2[i], v[i], d[i][kNext]);
+            __m512d v_new = _mm512_fnmadd_pd(a1[i], v[i], p[i]);
+            if constexpr (kEdge) {
+                const __m512d frame = _mm512_sub_pd(_mm512_set1_pd(t), first_step[i]);
+                const __mmask8 starts = _mm512_cmp_pd_mask(frame, _mm512_set1_pd(-1), _CMP_EQ_OQ);
+                const __mmask8 leaves = _mm512_cmp_pd_mask(frame, _mm512_set1_pd(frames - 1), _CMP_EQ_OQ);
+                c0[i] = _mm512_mask_mov_pd(
+                    c0[i], leaves, _mm512_fmadd_pd(a1[i], v_new, _mm512_fmadd_pd(a2[i], v[i], x_before[i])));
+                c1[i] = _mm512_mask_mov_pd(c1[i], leaves, _mm512_fmadd_pd(a2[i], v_new, x[i][kNow]));
+                x_before[i] = x[i][kNow];
+                y[i] = _mm512_fmadd_pd(k[i], v_new, x[i][kNow]);
+                // From the state: v(-1) = 0, p(-1) = x(0) - c0 and x(-1) = c1.
+                v_new = _mm512_mask_mov_pd(v_new, starts, _mm512_setzero_pd());
+                p_new = _mm512_mask_mov_pd(p_new, starts, _mm512_sub_pd(x[i][kNext], c0[i]));
+                d[i][kThird] = _mm512_mask_mov_pd(d[i][kThird], starts, _mm512_sub_pd(x[i][kThird], c1[i]));
+            } else {
+                y[i] = _mm512_fmadd_pd(k[i], v_new, x[i][kNow]);
+            }
+            v[i] = v_new;
+            p[i] = p_new;
+        }
+        // Lanes 0 and 1 from the input, the rest from the last vector's lanes 0 to 5.
+        const __m512i shift_in = _mm512_set_epi64(13, 12, 11, 10, 9, 8, 1, 0);
+        x[0][R] = _mm512_permutex2var_pd(_mm512_castpd128_pd512(in), shift_in, y[V - 1]);
+#pragma GCC unroll 3
+        for (int i = 1; i < V; ++i)
+            x[i][R] = y[i - 1];
+#pragma GCC unroll 3
+        for (int i = 0; i < V; ++i)
+            d[i][R] = _mm512_sub_pd(x[i][R], x[i][kTwoBack]);
+        last = y[V - 1];
+    }
+
+    // Step t of the block: reads frame t + kSkew and writes frame t - kDelay, through the
+    // ring when not at an edge (lanes 6 and 7 go to ring[2R] and the next).
+    template <int R, bool kEdge>
+    [[gnu::always_inline]] void StepAt(float* io, ptrdiff_t t, ptrdiff_t frames, double* ring) noexcept {
+        __m128d in = _mm_setzero_pd();
+        if (!kEdge || t + kSkew < frames)
+            in = _mm_cvtps_pd(
+                _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(io + 2 * (t + kSkew)))));
+        Step<R, kEdge>(in, double(t), double(frames));
+        if constexpr (kEdge) {
+            if (t >= kDelay && t - kDelay < frames) {
+                io[2 * (t - kDelay)] = float(last[6]);
+                io[2 * (t - kDelay) + 1] = float(last[7]);
+            }
+        } else {
+            _mm_store_pd(ring + 2 * R, _mm512_extractf64x2_pd(last, 3));
+        }
+    }
+
+    // Two groups' outputs in doubles, each before a vector's room for the last read. A
+    // group's outputs are read back a group later: at once, the read would wait on the
+    // stores that gathered them.
+    struct Rings {
+        alignas(64) double lanes[2][2 * S + 8];
+        ptrdiff_t pending_frame = -1;  // the first frame of the outputs waiting in a ring
+        int pending = 0;               // the ring they wait in
+    };
+
+    [[gnu::always_inline]] static void Flush(float* io, Rings& rings) noexcept {
+        if (rings.pending_frame < 0)
+            return;
+        const double* from = rings.lanes[rings.pending];
+        float* to = io + 2 * rings.pending_frame;
+        for (int j = 0; j < 2 * S; j += 8) {
+            const __mmask8 lanes = 2 * S - j >= 8 ? 0xFF : __mmask8((1u << (2 * S - j)) - 1);
+            _mm256_mask_storeu_ps(to + j, lanes, _mm512_maskz_cvtpd_ps(lanes, _mm512_maskz_loadu_pd(lanes, from + j)));
+        }
+        rings.pending_frame = -1;
+    }
+
+    // Steps t to t + S - 1.
+    template <bool kEdge, int... R>
+    [[gnu::always_inline]] void Group(float* io, ptrdiff_t t, ptrdiff_t frames, Rings& rings,
+                                      std::integer_sequence<int, R...>) noexcept {
+        if constexpr (kEdge) {
+            Flush(io, rings);
+            (StepAt<R, kEdge>(io, t + R, frames, nullptr), ...);
+        } else {
+            const int ring = rings.pending ^ 1;
+            (StepAt<R, kEdge>(io, t + R, frames, rings.lanes[ring]), ...);
+            Flush(io, rings);
+            rings.pending_frame = t - kDelay;
+            rings.pending = ring;
+        }
+    }
+
+    // The block in place, S steps at a time from step -kSkew, the first to read a frame; the
+    // steps past the end read silence and write nothing.
+    [[gnu::always_inline]] void Run(float* io, size_t frame_count) noexcept {
+        const ptrdiff_t frames = ptrdiff_t(frame_count);
+        Rings rings;
+        for (ptrdiff_t t = -kSkew; t < frames + kDelay; t += S) {
+            if (t >= kDelay && t + S - 1 + kSkew < frames)
+                Group<false>(io, t, frames, rings, std::make_integer_sequence<int, S>{});
+            else
+                Group<true>(io, t, frames, rings, std::make_integer_sequence<int, S>{});
+        }
+        Flush(io, rings);
+    }
+};
+
+template <int V, int S>
+[[gnu::always_inline]] inline void RunPoleVectors8(PoleBands& bands, float* p, size_t frames) noexcept {
+    PoleWavefront8<V, S> w(bands);
+    w.Run(p, frames);
+    w.Save(bands);
+}
+
+#pragma GCC pop_options
+
 } // namespace
 
-__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(LaneBands& bands, int vectors, float* p,
-                                                                              size_t frames) noexcept {
+__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(PoleBands& bands, int vectors,
+                                                                              float* p, size_t frames) noexcept {
+    // The queue's length as measured best: long enough that the hand-over between bands
+    // waits on no multiply-add, short enough that it stays in the registers.
     switch (vectors) {
-    case 1: RunVectors<8, 1>(bands, p, frames); break;
-    case 2: RunVectors<8, 2>(bands, p, frames); break;
-    default: RunVectors<8, 3>(bands, p, frames); break;
+    case 1: RunPoleVectors8<1, 8>(bands, p, frames); break;
+    case 2: RunPoleVectors8<2, 5>(bands, p, frames); break;
+    default: RunPoleVectors8<3, 4>(bands, p, frames); break;
     }
 }
 
@@ -322,15 +381,6 @@ __attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vec
 __attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, const double* in, float* out,
                                                         size_t frames) noexcept {
     RunPoles(bands, vectors, in, out, frames);
-}
-
-int LaneWidth() noexcept {
-    static const int width = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma")
-                                 ? 8
-                             : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? 4
-                                                                                               : 0;
-    return width;
 }
 
 } // namespace eqkernels

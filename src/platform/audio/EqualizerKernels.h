@@ -1,6 +1,6 @@
 #pragma once
 // The equaliser's vector kernels: its cascade of peaking filters run over a block as a
-// wavefront, in an AVX-512 and an AVX2 form, and the width the CPU runs. The equaliser
+// wavefront, in an AVX-512 and an AVX2 form. The equaliser
 // deals its bands into these lane tables and takes their state back. Audio thread;
 // nothing throws.
 #include <cstddef>
@@ -10,12 +10,6 @@ namespace eqkernels {
 // Ten bands padded to whole 512-bit vectors.
 constexpr int kMaxLanes = 24;
 
-// The bands of a set in lane order, padded with pass-through bands.
-struct LaneBands {
-    double b0[kMaxLanes], b1[kMaxLanes], b2[kMaxLanes], a1[kMaxLanes], a2[kMaxLanes], z1[kMaxLanes],
-        z2[kMaxLanes];
-};
-
 // The AVX2 form runs the bands in passes of at most this many vectors of four doubles.
 constexpr int kMaxPoleVectors = 2;
 
@@ -23,22 +17,17 @@ constexpr int kMaxPoleVectors = 2;
 // between blocks, from the transposed direct form's: c0 = -z1 / k, c1 = -z2 / k, so that
 // the next two frames give v(0) = x(0) - c0 and v(1) = x(1) - a1 v(0) - c1.
 struct PoleBands {
-    double k[4 * kMaxPoleVectors], a1[4 * kMaxPoleVectors], a2[4 * kMaxPoleVectors], c0[4 * kMaxPoleVectors],
-        c1[4 * kMaxPoleVectors];
+    double k[kMaxLanes], a1[kMaxLanes], a2[kMaxLanes], c0[kMaxLanes], c1[kMaxLanes];
 };
 
-// Doubles a vector in the widest form the CPU runs: 8 (AVX-512), 4 (AVX2) or 0, where the
-// bands run frame by frame.
-int LaneWidth() noexcept;
-
-// The stereo block p in place through 1 to 3 vectors of eight lanes (two bands each);
-// bands' state is read and given back. Only where LaneWidth() is 8, and frames is at least
-// four times vectors.
-__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(LaneBands& bands, int vectors,
+// The stereo block p in place through all bands, in 1 to 3 vectors of eight lanes (four
+// bands each); the bands' state is read and given back. Only where CpuVectorBits() is 512, and
+// frames is at least four times vectors.
+__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(PoleBands& bands, int vectors,
                                                                               float* p, size_t frames) noexcept;
 
 // One pass of 1 or 2 vectors of four lanes from in to out, which may be the same buffer;
-// between passes the frames stay in doubles. Only where LaneWidth() is at least 4, and
+// between passes the frames stay in doubles. Only where CpuVectorBits() is at least 256, and
 // frames is at least twice vectors.
 __attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, const float* in, float* out,
                                                         size_t frames) noexcept;

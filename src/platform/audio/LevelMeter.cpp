@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 void RaiseTo(std::atomic<float>& peak, float value) noexcept {
@@ -29,21 +33,26 @@ LevelMeter::Peaks LevelMeter::TakePeaks() noexcept {
 std::span<const float> LevelMeter::Process(std::span<const float> input) noexcept {
     if (!enabled_.load(std::memory_order_relaxed))
         return input;
-    // Eight running peaks, even ones left and odd ones right, so that the compiler
-    // can keep them in one vector register; the peak is the same in any order.
-    constexpr size_t kLanes = 8;
-    float peaks[kLanes] = {};
     const size_t whole = input.size() / kChannels * kChannels;
-    const size_t vector_end = whole / kLanes * kLanes;
-    for (size_t i = 0; i < vector_end; i += kLanes)
-        for (size_t lane = 0; lane < kLanes; ++lane)
-            peaks[lane] = std::max(peaks[lane], std::abs(input[i + lane]));
-    for (size_t i = vector_end; i < whole; ++i)
-        peaks[i % kLanes] = std::max(peaks[i % kLanes], std::abs(input[i]));
     float left = 0, right = 0;
-    for (size_t lane = 0; lane < kLanes; lane += 2) {
-        left = std::max(left, peaks[lane]);
-        right = std::max(right, peaks[lane + 1]);
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen running peaks in four vectors, even lanes left and odd ones right; the peak is
+    // the same in any order. A NaN sample leaves the peak as it was, as std::max does.
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 peaks[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    for (; i + 16 <= whole; i += 16)
+        for (int v = 0; v < 4; ++v)
+            peaks[v] = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(input.data() + i + 4 * size_t(v)), magnitude), peaks[v]);
+    const __m128 all = _mm_max_ps(_mm_max_ps(peaks[0], peaks[1]), _mm_max_ps(peaks[2], peaks[3]));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, all);
+    left = std::max(lanes[0], lanes[2]);
+    right = std::max(lanes[1], lanes[3]);
+#endif
+    for (; i < whole; i += kChannels) {
+        left = std::max(left, std::abs(input[i]));
+        right = std::max(right, std::abs(input[i + 1]));
     }
     RaiseTo(left_, left);
     RaiseTo(right_, right);

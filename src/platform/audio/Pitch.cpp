@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioFormat.h"
 #include "platform/audio/CubicInterpolate.h"
+#include "platform/audio/VectorBits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,11 @@ double StepOf(double percent) { return 1.0 + percent / 100.0; }
 
 } // namespace
 
-Pitch::Pitch() noexcept { Reset(); }
+Pitch::Pitch() noexcept : vector_bits_(CpuVectorBits()) { Reset(); }
+
+void Pitch::LimitVectorBits(int bits) noexcept {
+    vector_bits_ = std::min(vector_bits_, bits >= 512 ? 512 : bits >= 256 ? 256 : 0);
+}
 
 void Pitch::SetPitch(double percent) noexcept {
     percent_.store(std::clamp(percent, kMinPercent, kMaxPercent), std::memory_order_relaxed);
@@ -45,7 +50,7 @@ void Pitch::Render(const float* src, size_t limit) {
         while (n < slide_left_ && CubicPosition(n, pos_, step_, slide_) < end)
             ++n;
         if (n > 0) {
-            CubicInterpolate(src, limit - 1, Room(n), n, pos_, step_, slide_);
+            CubicInterpolate(src, limit - 1, Room(n), n, pos_, step_, slide_, vector_bits_);
             produced_ += n;
             pos_ = CubicPosition(n, pos_, step_, slide_);
             step_ += slide_ * double(n);
@@ -63,7 +68,7 @@ void Pitch::Render(const float* src, size_t limit) {
         --n;
     while (CubicPosition(n, pos_, step_, 0) < end)
         ++n;
-    CubicInterpolate(src, limit - 1, Room(n), n, pos_, step_, 0);
+    CubicInterpolate(src, limit - 1, Room(n), n, pos_, step_, 0, vector_bits_);
     produced_ += n;
     pos_ = CubicPosition(n, pos_, step_, 0);
 }

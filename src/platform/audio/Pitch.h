@@ -23,6 +23,9 @@ public:
     // Off: blocks pass unchanged.
     void SetEnabled(bool on) noexcept { enabled_.store(on, std::memory_order_relaxed); }
     bool Enabled() const noexcept { return enabled_.load(std::memory_order_relaxed); }
+    // Runs the interpolator in vectors of at most this many bits (512, 256, or 0 for what
+    // every x86-64 CPU has), so that every CPU's form can be checked on one machine.
+    void LimitVectorBits(int bits) noexcept;
 
     // AudioStage overrides
     std::span<const float> Process(std::span<const float> input) noexcept override;
@@ -45,6 +48,7 @@ private:
 
     std::atomic<double> percent_{0};
     std::atomic<bool> enabled_{true};
+    int vector_bits_;
     // The last kHeld input frames (silence after a reset); the next block follows them.
     float held_[kHeld * 2] = {};
     // Read position in frames, counted from the first held frame; kHeld when the next

@@ -44,8 +44,11 @@ TEST(AudioFormatTest, FloatToPcm16RoundsHalfToEvenAndClips) {
     // Long enough that the vectorised body, not only its scalar tail, sees every case.
     for (int copy = 0; copy < 4; ++copy)
         block.insert(block.end(), block.begin(), block.begin() + std::ptrdiff_t(std::size(cases)));
-    std::vector<int16_t> pcm(block.size());
-    FloatToPcm16(block, pcm.data());
-    for (size_t i = 0; i < block.size(); ++i)
-        EXPECT_EQ(pcm[i], cases[i % std::size(cases)].out) << "sample " << i;
+    for (int bits : {512, 0}) {
+        SCOPED_TRACE(testing::Message() << bits << "-bit vectors");
+        std::vector<int16_t> pcm(block.size());
+        FloatToPcm16(block, pcm.data(), bits);
+        for (size_t i = 0; i < block.size(); ++i)
+            EXPECT_EQ(pcm[i], cases[i % std::size(cases)].out) << "sample " << i;
+    }
 }

@@ -176,7 +176,8 @@ TEST(Equalizer, ChangingABandMidStreamDoesNotClick) {
 }
 
 // Whatever the block lengths (below, at and above the band count, which take different
-// paths) and however many bands run, the output is the plain cascade's, block edges and all.
+// paths), however many bands run and in whichever vector width the CPU allows, the output is
+// the plain cascade's, block edges and all.
 TEST(Equalizer, GivesTheSerialCascadeWhateverTheBlockLengths) {
     const std::vector<std::vector<BandGain>> band_sets = {
         {{5, 8}},
@@ -193,11 +194,15 @@ TEST(Equalizer, GivesTheSerialCascadeWhateverTheBlockLengths) {
     for (const auto& bands : band_sets) {
         const std::vector<float> expected = SerialCascade(in, bands);
         for (const auto& lengths : block_lengths) {
-            SCOPED_TRACE(testing::Message() << bands.size() << " bands, first block " << lengths[0]);
-            Equalizer eq;
-            for (const BandGain& g : bands)
-                eq.SetBandGain(g.band, g.db);
-            EXPECT_LT(LargestDifference(InBlocks(eq, in, lengths), expected), 1e-6);
+            for (int bits : {512, 256, 0}) {
+                SCOPED_TRACE(testing::Message() << bands.size() << " bands, first block " << lengths[0] << ", "
+                                                << bits << "-bit vectors");
+                Equalizer eq;
+                eq.LimitVectorBits(bits);
+                for (const BandGain& g : bands)
+                    eq.SetBandGain(g.band, g.db);
+                EXPECT_LT(LargestDifference(InBlocks(eq, in, lengths), expected), 1e-6);
+            }
         }
     }
 }

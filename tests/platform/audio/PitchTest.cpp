@@ -106,33 +106,37 @@ TEST(Pitch, InputEndDrainsTheHeldFrames) {
 }
 
 // Output k is the input read at k * (1 + percent / 100) frames (within what a cubic
-// curve can do, worst at -50 % on the right tone), the same whatever the block size, and
-// the output ends where the input does.
+// curve can do, worst at -50 % on the right tone), the same whatever the block size and
+// the vector width, and the output ends where the input does.
 TEST(Pitch, OutputIsTheInputReadAtTheStep) {
     constexpr size_t kFrames = 20000;
     const std::vector<float> tones = TwoTones(kFrames);
     for (double percent : {0.0, 3.0, 5.0, -10.0, 50.0, -50.0}) {
         std::vector<float> whole;
-        for (size_t block : {kFrames, size_t{1}, size_t{2}, size_t{3}, size_t{4}, kOdd}) {
-            SCOPED_TRACE(testing::Message() << percent << " %, blocks of " << block);
-            Pitch pitch;
-            pitch.SetPitch(percent);
-            const std::vector<float> out = Stream(pitch, tones, {block});
-            if (percent == 0) {
-                EXPECT_EQ(out, tones);
-                continue;
+        for (int bits : {512, 256, 0}) {
+            for (size_t block : {kFrames, size_t{1}, size_t{2}, size_t{3}, size_t{4}, kOdd}) {
+                SCOPED_TRACE(testing::Message() << percent << " %, blocks of " << block << ", " << bits
+                                                << "-bit vectors");
+                Pitch pitch;
+                pitch.LimitVectorBits(bits);
+                pitch.SetPitch(percent);
+                const std::vector<float> out = Stream(pitch, tones, {block});
+                if (percent == 0) {
+                    EXPECT_EQ(out, tones);
+                    continue;
+                }
+                const double step = 1 + percent / 100;
+                ASSERT_EQ(out.size() / kChannels, size_t(std::ceil(kFrames / step)));
+                double worst = 0;
+                for (size_t k = 0; double(k) * step < kFrames - 3; ++k)
+                    for (int c = 0; c < kChannels; ++c)
+                        worst = std::max(worst, std::abs(out[2 * k + size_t(c)] - TwoTonesAt(c, double(k) * step)));
+                EXPECT_LT(worst, 5e-3);
+                if (whole.empty())
+                    whole = out;
+                for (size_t i = 0; i < out.size(); ++i)
+                    ASSERT_NEAR(out[i], whole[i], 1e-5) << "sample " << i;
             }
-            const double step = 1 + percent / 100;
-            ASSERT_EQ(out.size() / kChannels, size_t(std::ceil(kFrames / step)));
-            double worst = 0;
-            for (size_t k = 0; double(k) * step < kFrames - 3; ++k)
-                for (int c = 0; c < kChannels; ++c)
-                    worst = std::max(worst, std::abs(out[2 * k + size_t(c)] - TwoTonesAt(c, double(k) * step)));
-            EXPECT_LT(worst, 5e-3);
-            if (whole.empty())
-                whole = out;
-            for (size_t i = 0; i < out.size(); ++i)
-                ASSERT_NEAR(out[i], whole[i], 1e-5) << "sample " << i;
         }
     }
 }
