@@ -227,13 +227,12 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
     line.resize(length);
     char16_t* out = reinterpret_cast<char16_t*>(line.data());
     for (int n = 1; n <= RecordFieldCount; ++n) {
-        const QStringView value = v[n];
-        std::copy_n(value.utf16(), value.size(), out);
         // A TAB inside a value would shift every field behind it, a CR or LF split the line.
-        if (HoldsFieldBreak(value))
-            std::replace_if(out, out + value.size(), [](char16_t c) { return c == u'\t' || c == u'\r' || c == u'\n'; },
-                            u' ');
-        out += value.size();
+        const char16_t* const value = v[n].utf16();
+        for (qsizetype i = 0; i < v[n].size(); ++i) {
+            const char16_t c = value[i];
+            *out++ = c == u'\t' || c == u'\r' || c == u'\n' ? u' ' : c;
+        }
         *out++ = u'\t';
     }
     if (!WithinRecordLimit(line)) {
