@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtGlobal>
+#include <cstring>
 #include <exception>
 
 QString EventLogPath;
@@ -99,25 +100,42 @@ QByteArray KeptLines(QByteArrayView bytes) {
         qsizetype text_end; // where its line end begins
         qsizetype next;     // where the next line begins
     };
-    auto line_at = [&](qsizetype from) -> Line {
-        for (qsizetype i = from; i < size; ++i) {
-            if (data[i] == '\n')
-                return {i, i + 1};
-            if (data[i] == '\r')
-                return {i, i + 1 < size && data[i + 1] == '\n' ? i + 2 : i + 1};
+    // The next CR and LF at or behind a place, each looked for by memchr only once
+    // it is passed: a pass over the lines goes from place to place forward.
+    struct Next {
+        char c;
+        qsizetype at = -1;
+        qsizetype From(const char* text, qsizetype from, qsizetype end) {
+            if (at < from) {
+                const void* found = std::memchr(text + from, c, size_t(end - from));
+                at = found ? static_cast<const char*>(found) - text : end;
+            }
+            return at;
         }
-        return {size, size};
     };
+    Next cr{'\r'}, lf{'\n'};
+    auto line_at = [&](qsizetype from) -> Line {
+        const qsizetype i = qMin(cr.From(data, from, size), lf.From(data, from, size));
+        if (i >= size)
+            return {size, size};
+        if (data[i] == '\n')
+            return {i, i + 1};
+        return {i, i + 1 < size && data[i + 1] == '\n' ? i + 2 : i + 1};
+    };
+    // Each pass starts again from the log's beginning or from a place already passed.
+    auto new_pass = [&] { cr.at = lf.at = -1; };
     qsizetype count = 0;
     for (qsizetype at = 0; at < size; at = line_at(at).next)
         ++count;
     const qsizetype drop = qMin(count / 2 + 1, count);
+    new_pass();
     qsizetype start = 0;
     for (qsizetype line = 0; line < drop; ++line)
         start = line_at(start).next;
     QByteArray kept;
     // Each kept line grows by one byte at most (a lone CR or LF becomes CR LF).
     kept.reserve(size - start + (count - drop));
+    new_pass();
     for (qsizetype at = start; at < size;) {
         const Line line = line_at(at);
         kept.append(data + at, line.text_end - at);
