@@ -90,9 +90,14 @@ std::optional<FileInfoRead> FileInfoAhead::Take(const QString& path) {
             return std::any_of(ready_.begin(), ready_.end(), [index](const Entry& e) { return e.index == index; });
         };
         if (!done()) {
-            caller_waits_ = true;
-            changed_.wait_for(lock, std::chrono::milliseconds(kWaitMs), done);
-            caller_waits_ = false;
+            // A file not begun yet, or one whose thread lost its core on a busy
+            // machine, would hold the caller up: it reads that file itself instead.
+            const bool begun = index < next_index_;
+            if (begun) {
+                caller_waits_ = true;
+                changed_.wait_for(lock, std::chrono::microseconds(kWaitUs), done);
+                caller_waits_ = false;
+            }
         }
         // Sorted out without the lock, which the threads wait for.
         batch_.swap(ready_);

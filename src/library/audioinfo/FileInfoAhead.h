@@ -26,8 +26,9 @@ struct FileInfoRead {
 class FileInfoAhead {
 public:
     static constexpr qsizetype kDepth = 64;
-    // How long Take waits for one file before the caller reads it itself.
-    static constexpr int kWaitMs = 5000;
+    // How long Take waits for a file a thread is reading before the caller reads
+    // it itself: about what reading one takes.
+    static constexpr int kWaitUs = 200;
 
     // Starts reading paths, in their order, on as many threads as the machine has
     // cores to spare, up to three; scan_limit: the MPEG reader's search limit.
