@@ -104,7 +104,12 @@ FolderSources FolderSourcesOf(const QString& path) {
 }
 
 void LogFormatting(const QString& path) {
-    WriteEventLog(QLatin1String("Formatting information for : \t") + path, false);
+    // A line per file of a scan: made in one buffer, kept from line to line.
+    static QString& line = *new QString();
+    static const QLatin1StringView kLead("Formatting information for : \t");
+    line.truncate(0);
+    line.reserve(kLead.size() + path.size());
+    WriteEventLog(line.append(kLead).append(path), false);
 }
 
 void LogIgnored(const QString& path) {
