@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtGlobal>
+#include <cstring>
 #include <exception>
 
 QString EventLogPath;
@@ -41,10 +42,30 @@ int batch_depth = 0;
 QByteArray& batch_lines = *new QByteArray();
 qint64 batch_base = 0;
 qint64 batch_since = 0; // milliseconds since 1970
+// The log was shortened within the batch: batch_lines is the whole log, to replace
+// the file at batch_path, and batch_base is 0.
+bool batch_whole = false;
+QString& batch_path = *new QString();
+
+// Lines are kept (possibly none, after a shortening within the batch).
+bool BatchPending() {
+    return batch_whole || !batch_lines.isEmpty();
+}
 
 // Writes the kept lines to the log, opened afresh when it was deleted or replaced
 // meanwhile; lost when that fails. The memory stays for the next batch.
 void WriteKept() {
+    if (batch_whole) {
+        batch_whole = false;
+        open_log.reset(); // the shortened log is a new file
+        try {
+            WriteFileAtomically(batch_path, batch_lines, DiskWait::NoDiskWait);
+        } catch (const std::exception& error) {
+            qWarning("Event log not shortened: %s", error.what());
+        }
+        batch_lines.resize(0);
+        return;
+    }
     if (batch_lines.isEmpty())
         return;
     if (open_log && !open_log->file.CurrentSize())
@@ -79,25 +100,42 @@ QByteArray KeptLines(QByteArrayView bytes) {
         qsizetype text_end; // where its line end begins
         qsizetype next;     // where the next line begins
     };
-    auto line_at = [&](qsizetype from) -> Line {
-        for (qsizetype i = from; i < size; ++i) {
-            if (data[i] == '\n')
-                return {i, i + 1};
-            if (data[i] == '\r')
-                return {i, i + 1 < size && data[i + 1] == '\n' ? i + 2 : i + 1};
+    // The next CR and LF at or behind a place, each looked for by memchr only once
+    // it is passed: a pass over the lines goes from place to place forward.
+    struct Next {
+        char c;
+        qsizetype at = -1;
+        qsizetype From(const char* text, qsizetype from, qsizetype end) {
+            if (at < from) {
+                const void* found = std::memchr(text + from, c, size_t(end - from));
+                at = found ? static_cast<const char*>(found) - text : end;
+            }
+            return at;
         }
-        return {size, size};
     };
+    Next cr{'\r'}, lf{'\n'};
+    auto line_at = [&](qsizetype from) -> Line {
+        const qsizetype i = qMin(cr.From(data, from, size), lf.From(data, from, size));
+        if (i >= size)
+            return {size, size};
+        if (data[i] == '\n')
+            return {i, i + 1};
+        return {i, i + 1 < size && data[i + 1] == '\n' ? i + 2 : i + 1};
+    };
+    // Each pass starts again from the log's beginning or from a place already passed.
+    auto new_pass = [&] { cr.at = lf.at = -1; };
     qsizetype count = 0;
     for (qsizetype at = 0; at < size; at = line_at(at).next)
         ++count;
     const qsizetype drop = qMin(count / 2 + 1, count);
+    new_pass();
     qsizetype start = 0;
     for (qsizetype line = 0; line < drop; ++line)
         start = line_at(start).next;
     QByteArray kept;
     // Each kept line grows by one byte at most (a lone CR or LF becomes CR LF).
     kept.reserve(size - start + (count - drop));
+    new_pass();
     for (qsizetype at = start; at < size;) {
         const Line line = line_at(at);
         kept.append(data + at, line.text_end - at);
@@ -107,15 +145,11 @@ QByteArray KeptLines(QByteArrayView bytes) {
     return kept;
 }
 
-// Drops the first half of the lines plus one. A failure leaves the log as it
-// was; it is reported on the console only, never through the log itself.
-void ShortenLog(const QString& path) {
-    // Read into memory kept from one shortening to the next: a log shortened every
-    // thousand lines would otherwise take fresh memory for each reading.
-    static QByteArray& bytes = *new QByteArray();
+// Reads the whole file at path into bytes; false when it cannot be opened.
+bool ReadLog(const QString& path, QByteArray& bytes) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return;
+        return false;
     bytes.resize(0);
     for (;;) {
         const qsizetype at = bytes.size();
@@ -125,13 +159,41 @@ void ShortenLog(const QString& path) {
         if (got <= 0)
             break;
     }
-    in.close();
+    return true;
+}
+
+// Drops the first half of the lines plus one. A failure leaves the log as it
+// was; it is reported on the console only, never through the log itself.
+void ShortenLog(const QString& path) {
+    // Read into memory kept from one shortening to the next: a log shortened every
+    // thousand lines would otherwise take fresh memory for each reading.
+    static QByteArray& bytes = *new QByteArray();
+    if (!ReadLog(path, bytes))
+        return;
     try {
         // Shortened about every thousand lines: not waited for, as the lines are not.
         WriteFileAtomically(path, KeptLines(bytes), DiskWait::NoDiskWait);
     } catch (const std::exception& error) {
         qWarning("Event log not shortened: %s", error.what());
     }
+}
+
+// Within a batch the log is shortened in memory, the file being replaced once, when
+// the kept lines are written: a scan passes the limit every thousand lines or so.
+// False when the log cannot be read; it is then shortened on disk.
+bool ShortenKept(const QString& path) {
+    if (!batch_whole) {
+        static QByteArray& bytes = *new QByteArray();
+        if (!ReadLog(path, bytes))
+            return false;
+        bytes.append(batch_lines);
+        batch_lines.swap(bytes);
+        batch_whole = true;
+        batch_path = path;
+        batch_base = 0;
+    }
+    batch_lines = KeptLines(batch_lines);
+    return true;
 }
 
 // The line's bytes in UTF-8 with its line end: carriage returns become blanks, and
@@ -141,22 +203,25 @@ void ShortenLog(const QString& path) {
 QByteArrayView EncodeLine(QStringView prefix, QStringView message) {
     static QByteArray& bytes = *new QByteArray();
     const qsizetype whole = prefix.size() + message.size();
-    auto at = [&](qsizetype i) { return i < prefix.size() ? prefix[i] : message[i - prefix.size()]; };
+    const auto at = [&](qsizetype i) { return i < prefix.size() ? prefix[i] : message[i - prefix.size()]; };
     const qsizetype length =
         whole <= EventLogLineMax ? whole : at(EventLogLineMax - 1).isHighSurrogate() ? EventLogLineMax - 1 : EventLogLineMax;
+    // The common line: each character is its own byte, tested as it is copied.
+    bytes.resize(length + 2);
+    char* out = bytes.data();
     bool ascii = true;
-    for (qsizetype i = 0; i < length && ascii; ++i)
-        ascii = at(i).unicode() < 0x80;
-    if (ascii) {
-        // The common line: each character is its own byte.
-        bytes.resize(length + 2);
-        char* out = bytes.data();
-        for (qsizetype i = 0; i < length; ++i) {
-            const char c = char(at(i).unicode());
-            out[i] = c == '\r' ? ' ' : c;
+    const QStringView parts[] = {prefix.first(qMin(prefix.size(), length)),
+                                 message.first(qMax<qsizetype>(length - prefix.size(), 0))};
+    for (const QStringView part : parts) {
+        for (const QChar c : part) {
+            const char16_t u = c.unicode();
+            ascii &= u < 0x80;
+            *out++ = u == u'\r' ? ' ' : char(u);
         }
-        out[length] = '\r';
-        out[length + 1] = '\n';
+    }
+    if (ascii) {
+        out[0] = '\r';
+        out[1] = '\n';
         return bytes;
     }
     QString line = prefix.toString();
@@ -187,7 +252,7 @@ void WriteEventLog(const QString& message, bool header) {
     // Kept lines count where they will be, so that the log is shortened before the
     // same line as without a batch.
     std::optional<qint64> size;
-    if (!batch_lines.isEmpty())
+    if (BatchPending())
         size = batch_base + batch_lines.size();
     else if (open_log)
         size = open_log->file.CurrentSize();
@@ -196,9 +261,11 @@ void WriteEventLog(const QString& message, bool header) {
         size = LogSize(path);
     }
     if (*size > EventLogSizeLimit) {
-        WriteKept();
-        open_log.reset();  // the shortened log is a new file
-        ShortenLog(path);
+        if (batch_depth == 0 || !BatchPending() || !ShortenKept(path)) {
+            WriteKept();
+            open_log.reset();  // the shortened log is a new file
+            ShortenLog(path);
+        }
     }
     if (!open_log) {
         AppendFile file(path);
@@ -213,7 +280,7 @@ void WriteEventLog(const QString& message, bool header) {
                 open_log.reset();
         } else {
             const qint64 now = CurrentClock().MSecsSinceEpoch();
-            if (batch_lines.isEmpty()) {
+            if (!BatchPending()) {
                 batch_base = open_log->file.CurrentSize().value_or(0);
                 batch_since = now;
                 StartFlushTimer();

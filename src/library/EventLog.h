@@ -31,7 +31,8 @@ inline constexpr int EventLogFlushMSecs = 500;
 // Open while a step writes many lines (a line per file of a music scan): its lines
 // are kept and written together, at the batch's end, by the first line written
 // when the oldest kept line is EventLogFlushMSecs old, by the timer the first kept
-// line starts (with an application running), and by FlushEventLog. The file then
+// line starts (with an application running), and by FlushEventLog; the log is
+// shortened meanwhile in memory, and the file then replaced once. The file then
 // holds what unbatched calls would have left in it. Batches nest; the outermost
 // one's end writes. User-interface thread only.
 class EventLogBatch {

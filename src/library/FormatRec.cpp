@@ -9,25 +9,26 @@
 
 #include <QStringList>
 
+#include <array>
 #include <utility>
 
 namespace {
 
-QString LastComponent(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+QStringView LastComponent(QStringView path) {
+    return path.sliced(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QString ParentOf(const QString& path) {
+QStringView ParentOf(QStringView path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : path.left(slash);
+    return slash < 0 ? QStringView() : path.first(slash);
 }
 
-bool EndsInCD(const QString& name) {
+bool EndsInCD(QStringView name) {
     return name.endsWith(QLatin1String(".CD"), Qt::CaseInsensitive);
 }
 
-QString WithoutCD(const QString& name) {
-    QString cut = name.left(name.size() - 3);
+QStringView WithoutCD(QStringView name) {
+    QStringView cut = name.first(name.size() - 3);
     while (cut.endsWith(QLatin1Char(' ')))
         cut.chop(1);
     return cut;
@@ -35,9 +36,17 @@ QString WithoutCD(const QString& name) {
 
 // The file name without folder and extension, trimmed.
 QString BareFileName(const QString& path, bool shortcut) {
-    QString name = LastComponent(path);
-    name.chop(shortcut ? 8 : 4);
-    return name.trimmed();
+    const QStringView name = LastComponent(path);
+    return name.first(qMax<qsizetype>(name.size() - (shortcut ? 8 : 4), 0)).trimmed().toString();
+}
+
+// The text of a small number without a new string.
+QStringView NumberText(int number, QString& storage) {
+    static constexpr char16_t kDigits[] = u"0123456789";
+    if (number >= 0 && number <= 9)
+        return QStringView(kDigits + number, 1);
+    storage = QString::number(number);
+    return storage;
 }
 
 } // namespace
@@ -75,22 +84,31 @@ FileNameParts SplitFileName(const QString& name, const QString& delimiter1, cons
 }
 
 FolderSources FolderSourcesOf(const QString& path) {
-    const QString folder = ParentOf(path);
-    const QString above = ParentOf(folder);
+    const QStringView folder = ParentOf(path);
+    const QStringView above = ParentOf(folder);
     FolderSources sources;
-    sources.source3 = LastComponent(folder);
-    sources.source2 = LastComponent(above);
-    if (EndsInCD(sources.source3))
-        sources.source3 = WithoutCD(sources.source3);
-    if (EndsInCD(sources.source2)) {
-        sources.source3 = WithoutCD(sources.source2).trimmed() + QLatin1String(" -- ") + sources.source3;
-        sources.source2 = LastComponent(ParentOf(above));
+    QStringView source3 = LastComponent(folder);
+    const QStringView source2 = LastComponent(above);
+    if (EndsInCD(source3))
+        source3 = WithoutCD(source3);
+    if (EndsInCD(source2)) {
+        sources.source3 = WithoutCD(source2).trimmed().toString();
+        sources.source3.append(QLatin1String(" -- ")).append(source3);
+        sources.source2 = LastComponent(ParentOf(above)).toString();
+    } else {
+        sources.source3 = source3.toString();
+        sources.source2 = source2.toString();
     }
     return sources;
 }
 
 void LogFormatting(const QString& path) {
-    WriteEventLog(QLatin1String("Formatting information for : \t") + path, false);
+    // A line per file of a scan: made in one buffer, kept from line to line.
+    static QString& line = *new QString();
+    static const QLatin1StringView kLead("Formatting information for : \t");
+    line.truncate(0);
+    line.reserve(kLead.size() + path.size());
+    WriteEventLog(line.append(kLead).append(path), false);
 }
 
 void LogIgnored(const QString& path) {
@@ -98,7 +116,8 @@ void LogIgnored(const QString& path) {
 }
 
 QString FormatRec(const QString& found_line, const FormatRecContext& context) {
-    const QString path = GetField(found_line, 1);
+    const RecordFieldScan found(found_line, 4);
+    const QString path = found.Field(1).toString();
     LogFormatting(path);
     if (context.progress)
         context.progress->ShowProcessing(path);
@@ -126,20 +145,11 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
     };
     const bool has_tag = info.TagKind != 0;
 
-    QStringList f(RecordFieldCount + 1); // f[n] is field n; f[0] unused
-    f[Field::FileName] = path;
-    f[Field::DbKey] = GetField(found_line, 2);
-    f[Field::VolLabel] = GetField(found_line, 3);
-    f[Field::DrvType] = GetField(found_line, 4);
-    f[Field::Year] = info.Year;
-    f[Field::Genre] = info.Genre;
-    f[Field::TrackNo] = info.TrackNo;
+    // The fields that are made here; the rest are views of the found line, the
+    // file's info and constants, put into v below.
+    std::array<QString, RecordFieldCount + 1> f; // f[n] is field n; f[0] unused
     f[Field::Comment] = info.Comment;
-    f[Field::BitRate] = info.BitRate;
-    f[Field::SampleRate] = info.SampleRate;
-    f[Field::Mode] = info.ChannelMode.left(1);
-    f[Field::Id3Ver] = QString::number(info.TagKind);
-    f[Field::Vbr] = info.VbrMode == QLatin1String("VBR") ? QStringLiteral("1") : QString();
+    f[Field::TrackNo] = info.TrackNo;
 
     if (settings.AlbumArtistField > 1) {
         f[Field::AlbumArtist] = source(settings.AlbumArtistField);
@@ -159,7 +169,7 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
         f[Field::Track] = info.Title;
     } else {
         const QString s = source(settings.TrackTitleField);
-        if (s.left(8) == info.Title.left(8)) {
+        if (QStringView(s).left(8) == QStringView(info.Title).left(8)) {
             f[Field::Track] = s;
             f[Field::TrackNo].clear();
         } else {
@@ -182,34 +192,52 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
     if (f[Field::TrackArtist] == f[Field::AlbumArtist])
         f[Field::TrackArtist].clear();
     const QString& comma_artist = f[Field::TrackArtist].isEmpty() ? f[Field::AlbumArtist] : f[Field::TrackArtist];
-    f[Field::SwapNames] = comma_artist.contains(QLatin1Char(',')) ? QStringLiteral("1") : QString();
-
-    f[Field::PlayTime] = info.PlayTime;
-    f[Field::Exists] = f[Field::Online] = QStringLiteral("1");
-    f[Field::LibraryViews] = QStringLiteral("1") + QString(31, QLatin1Char('0'));
-    f[Field::EndTime] = QStringLiteral("-1");
-    f[Field::Tempo] = f[Field::Loud] = QStringLiteral("m");
-    f[Field::ArtFi] = f[Field::ArtLi] = f[Field::AlbFi] = f[Field::AlbLi] = QStringLiteral("-1");
+    const bool swap_names = comma_artist.contains(QLatin1Char(','));
     f[Field::Categories] = context.services->MapID3ToVLGenre(info.Genre);
     if (context.track_artist_mode && !f[Field::TrackArtist].isEmpty())
         std::swap(f[Field::AlbumArtist], f[Field::TrackArtist]);
-    f[Field::ViewMark] = QStringLiteral("1");
+
+    static const QString kOneView = QStringLiteral("1") + QString(31, QLatin1Char('0'));
+    std::array<QStringView, RecordFieldCount + 1> v;
+    for (int n = 1; n <= RecordFieldCount; ++n)
+        v[n] = f[n];
+    QString id3_storage;
+    v[Field::FileName] = path;
+    v[Field::DbKey] = found.Field(2);
+    v[Field::VolLabel] = found.Field(3);
+    v[Field::DrvType] = found.Field(4);
+    v[Field::Year] = info.Year;
+    v[Field::Genre] = info.Genre;
+    v[Field::BitRate] = info.BitRate;
+    v[Field::SampleRate] = info.SampleRate;
+    v[Field::Mode] = QStringView(info.ChannelMode).left(1);
+    v[Field::Id3Ver] = NumberText(info.TagKind, id3_storage);
+    v[Field::Vbr] = info.VbrMode == QLatin1String("VBR") ? QStringView(u"1") : QStringView();
+    v[Field::SwapNames] = swap_names ? QStringView(u"1") : QStringView();
+    v[Field::PlayTime] = info.PlayTime;
+    v[Field::Exists] = v[Field::Online] = v[Field::ViewMark] = u"1";
+    v[Field::LibraryViews] = kOneView;
+    v[Field::EndTime] = u"-1";
+    v[Field::Tempo] = v[Field::Loud] = u"m";
+    v[Field::ArtFi] = v[Field::ArtLi] = v[Field::AlbFi] = v[Field::AlbLi] = u"-1";
 
     qsizetype length = RecordFieldCount;
     for (int n = 1; n <= RecordFieldCount; ++n)
-        length += std::as_const(f)[n].size();
+        length += v[n].size();
     // Room for the group ranges the sort writes into fields 6 to 9 in place
     // (four "-1" growing to row numbers), as a line read from the table has.
     QString line;
     line.reserve(length + kTextLineRoom);
+    line.resize(length);
+    char16_t* out = reinterpret_cast<char16_t*>(line.data());
     for (int n = 1; n <= RecordFieldCount; ++n) {
         // A TAB inside a value would shift every field behind it, a CR or LF split the line.
-        const QString& value = std::as_const(f)[n];
-        if (HoldsFieldBreak(value))
-            line += FieldBreaksToBlanks(value);
-        else
-            line += value;
-        line += QLatin1Char('\t');
+        const char16_t* const value = v[n].utf16();
+        for (qsizetype i = 0; i < v[n].size(); ++i) {
+            const char16_t c = value[i];
+            *out++ = c == u'\t' || c == u'\r' || c == u'\n' ? u' ' : c;
+        }
+        *out++ = u'\t';
     }
     if (!WithinRecordLimit(line)) {
         LogIgnored(path);

@@ -40,13 +40,16 @@ QString LibraryScanServices::MapID3ToVLGenre(const QString& genre) {
         keyed_names_ = category_names_;
         category_keys_ = GenreCategoryKeys(category_names_);
         genre_masks_.clear();
+        last_genre_.reset();
     }
+    // The files of an album, which a scan takes one after another, share their genre.
+    if (last_genre_ && last_genre_->first == genre)
+        return last_genre_->second;
     // A library holds few genres, each on many files.
     const auto known = genre_masks_.constFind(genre);
-    if (known != genre_masks_.constEnd())
-        return *known;
-    const QString mask = MapID3ToVLGenreByKeys(genre, category_keys_);
-    if (genre_masks_.size() < kMostGenreMasks)
+    QString mask = known != genre_masks_.constEnd() ? *known : MapID3ToVLGenreByKeys(genre, category_keys_);
+    if (known == genre_masks_.constEnd() && genre_masks_.size() < kMostGenreMasks)
         genre_masks_.insert(genre, mask);
+    last_genre_.emplace(genre, mask);
     return mask;
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class FileInfoAhead;
 
@@ -37,5 +39,7 @@ private:
     // The masks of the genres met, for the category keys above.
     static constexpr qsizetype kMostGenreMasks = 4096;
     QHash<QString, QString> genre_masks_;
+    // The genre last asked for, and its mask.
+    std::optional<std::pair<QString, QString>> last_genre_;
     std::unique_ptr<FileInfoAhead> ahead_;
 };

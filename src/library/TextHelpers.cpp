@@ -27,19 +27,25 @@ bool IsSeparator(QChar c) {
 }
 
 // Trims blanks and control characters, as the older Trim did (codes up to 32).
-QString TrimControls(const QString& text) {
+QStringView TrimControls(QStringView text) {
     qsizetype start = 0;
     qsizetype end = text.size();
     while (start < end && text[start].unicode() <= 0x20)
         ++start;
     while (end > start && text[end - 1].unicode() <= 0x20)
         --end;
-    return text.mid(start, end - start);
+    return text.sliced(start, end - start);
+}
+
+// Whether the two characters are a number as IsNumber reads it: two digits, or
+// "-" and a digit.
+bool IsTwoCharacterNumber(QChar first, QChar second) {
+    return (IsAsciiDigit(first) || first == QLatin1Char('-')) && IsAsciiDigit(second);
 }
 
 // Starts with a two-character number followed by a separator.
-bool HasLeadingNumber(const QString& text) {
-    return text.size() >= 3 && IsNumber(text.left(2)) && IsSeparator(text[2]);
+bool HasLeadingNumber(QStringView text) {
+    return text.size() >= 3 && IsTwoCharacterNumber(text[0], text[1]) && IsSeparator(text[2]);
 }
 
 std::optional<qint64> ParseBounded(const QString& text, qint64 min, qint64 max) {
@@ -114,7 +120,8 @@ QString TidySpaces(const QString& text) {
             result.chop(1);
         result.append(c);
     }
-    return TrimControls(result);
+    const QStringView trimmed = TrimControls(result);
+    return trimmed.size() == result.size() ? result : trimmed.toString();
 }
 
 QString CapitaliseWords(const QString& text) {
@@ -172,7 +179,8 @@ QString CaptionShownText(const QString& caption) {
 }
 
 QString TitleFromFileName(const QString& text) {
-    QString title = TrimControls(HasLeadingNumber(text) ? text.mid(3) : text);
+    // Cut from views: a scan takes a title from the file name of nearly every file.
+    QStringView title = TrimControls(HasLeadingNumber(text) ? QStringView(text).sliced(3) : QStringView(text));
     qsizetype start = 0;
     while (start < title.size()) {
         const QChar c = title[start];
@@ -181,7 +189,8 @@ QString TitleFromFileName(const QString& text) {
             break;
         ++start;
     }
-    return title.mid(start);
+    title = title.sliced(start);
+    return title.size() == text.size() ? text : title.toString();
 }
 
 QString TrackNoFromFileName(const QString& text) {

@@ -17,8 +17,9 @@
 
 class FolderListingAhead {
 public:
-    // How long Take waits for a folder the thread is listing before listing it itself.
-    static constexpr int kWaitMs = 5000;
+    // How long Take waits for a folder the thread is listing before listing it itself:
+    // a thread that lost its core on a busy machine would hold the walk up.
+    static constexpr int kWaitMs = 2;
 
     // step.look_at is asked on the thread as well, so it must be safe to call from
     // there; step.enter is asked only in Take, on the walk's thread.

@@ -157,6 +157,35 @@ TEST_F(EventLogTest, ALogKeptOpenIsShortenedByItsRuleEachTimeItPassesTheLimit) {
     }
 }
 
+TEST_F(EventLogTest, ABatchShortenedInMemoryLeavesTheLogOfLinesWrittenOneByOne) {
+    // A log of odd line ends (which the shortening turns into CR LF) near the limit,
+    // then header and plain lines, some not ASCII, with the interval passing now
+    // and then, so that kept lines are written between shortenings.
+    QByteArray start;
+    for (int i = 0; start.size() < EventLogSizeLimit - 300; ++i)
+        start += "old " + QByteArray::number(i) + QByteArray(i % 61, '-') + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r" : "\r\n");
+    const QDateTime begin = clock.Now();
+    const auto write_lines = [&] {
+        clock.Set(begin);
+        for (int i = 0; i < 6000; ++i) {
+            if (i % 700 == 0)
+                clock.AdvanceMSecs(EventLogFlushMSecs);
+            const QString line = QStringLiteral("File %1 \u00e9t\u00e9").arg(i) + QString(i % 89, 'y');
+            WriteEventLog(i % 5 == 0 ? line : QString(line).toLatin1() + QString(i % 53, 'z'), i % 4 == 0);
+        }
+    };
+    scratch.write("EventLog.txt", start);
+    write_lines();
+    const QByteArray one_by_one = Log();
+    scratch.write("EventLog.txt", start);
+    {
+        const EventLogBatch batch;
+        write_lines();
+    }
+    EXPECT_EQ(Log(), one_by_one);
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"EventLog.txt"}));
+}
+
 TEST_F(EventLogTest, BatchedLinesReachTheFileAtTheEndByTheTickTheTimerOrALaterLine) {
     {
         const EventLogBatch outer;

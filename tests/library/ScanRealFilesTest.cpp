@@ -197,6 +197,31 @@ TEST(ScanOfRealFiles, RecordsTakeTheirTitlesFromTagsOrFoldersAndTheirCategoryFro
     EXPECT_EQ(scene.Field(scene.wav, Field::ViewMark), "1");
 }
 
+TEST(ScanOfRealFiles, AGenreKeepsItsMaskOnlyWhileTheCategoryNamesStay) {
+    RealScene scene;
+    const QStringList genres = {"Rock", "Rock", "Jazz", "Rock", "", "Rock"};
+    const auto masks = [&] {
+        QStringList got;
+        for (const QString& genre : genres)
+            got.append(scene.services.MapID3ToVLGenre(genre));
+        return got;
+    };
+    const auto expected = [&] {
+        QStringList want;
+        for (const QString& genre : genres)
+            want.append(MapID3ToVLGenre(genre, scene.categories));
+        return want;
+    };
+    EXPECT_EQ(masks(), expected());
+    // A category renamed during the run: the genre asked for last, too, follows it.
+    const QStringList before = expected();
+    const qsizetype rock = scene.categories.indexOf("Rock 22");
+    ASSERT_GE(rock, 0);
+    scene.categories[rock] = "Stone 22";
+    ASSERT_NE(expected(), before);
+    EXPECT_EQ(masks(), expected());
+}
+
 TEST(ScanOfRealFiles, BadInputIsSkippedWithALogLineAndTheScanGoesOn) {
     RealScene scene;
     scene.db.Records().Append(RecordLine({{Field::AlbumArtist, "Kept"},

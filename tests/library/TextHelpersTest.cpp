@@ -175,6 +175,8 @@ TEST(FileNameParts, TitleAndTrackNumber) {
         {"-- Intro --", "Intro --", ""},
         {"01 ", "", ""},
         {"ab - Title", "ab - Title", ""},
+        {"-5 Minus", "Minus", "-5"},
+        {"\t Title\r", "Title", ""},
         {"", "", ""},
     };
     for (const auto& [name, title, track] : cases) {

@@ -8,9 +8,13 @@
 #include <utility>
 
 FileInfoAhead::FileInfoAhead(QStringList paths, int32_t scan_limit) : paths_(std::move(paths)) {
-    // The caller keeps a core busy with what it does with each file.
+    ready_.reserve(size_t(kDepth));
+    batch_.reserve(size_t(kDepth));
+    // The caller keeps a core busy with what it does with each file. Reading and
+    // parsing a file takes more than twice what the caller does with it; a fourth
+    // thread only adds to the contention for the memory allocator.
     const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned threads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 2u);
+    const unsigned threads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
     for (unsigned i = 0; i < threads && i < unsigned(paths_.size()); ++i)
         workers_.emplace_back([this, scan_limit] { Run(scan_limit); });
 }
@@ -86,9 +90,14 @@ std::optional<FileInfoRead> FileInfoAhead::Take(const QString& path) {
             return std::any_of(ready_.begin(), ready_.end(), [index](const Entry& e) { return e.index == index; });
         };
         if (!done()) {
-            caller_waits_ = true;
-            changed_.wait_for(lock, std::chrono::milliseconds(kWaitMs), done);
-            caller_waits_ = false;
+            // A file not begun yet, or one whose thread lost its core on a busy
+            // machine, would hold the caller up: it reads that file itself instead.
+            const bool begun = index < next_index_;
+            if (begun) {
+                caller_waits_ = true;
+                changed_.wait_for(lock, std::chrono::microseconds(kWaitUs), done);
+                caller_waits_ = false;
+            }
         }
         // Sorted out without the lock, which the threads wait for.
         batch_.swap(ready_);

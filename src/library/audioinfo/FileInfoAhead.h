@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -27,11 +26,12 @@ struct FileInfoRead {
 class FileInfoAhead {
 public:
     static constexpr qsizetype kDepth = 64;
-    // How long Take waits for one file before the caller reads it itself.
-    static constexpr int kWaitMs = 5000;
+    // How long Take waits for a file a thread is reading before the caller reads
+    // it itself: about what reading one takes.
+    static constexpr int kWaitUs = 200;
 
     // Starts reading paths, in their order, on as many threads as the machine has
-    // cores to spare, up to two; scan_limit: the MPEG reader's search limit.
+    // cores to spare, up to three; scan_limit: the MPEG reader's search limit.
     FileInfoAhead(QStringList paths, int32_t scan_limit);
     // Stops the threads once their current files are done.
     ~FileInfoAhead();
@@ -57,7 +57,7 @@ private:
     const QStringList paths_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Entry> ready_;   // files done and not yet fetched, in the order they were done
+    std::vector<Entry> ready_;  // files done and not yet fetched, in the order they were done
     qsizetype next_index_ = 0;  // the next file a thread takes up
     bool caller_waits_ = false;
     bool stop_ = false;
@@ -71,7 +71,7 @@ private:
     // slot's index tells whose it is (-1: none).
     std::vector<std::optional<FileInfoRead>> fetched_ = std::vector<std::optional<FileInfoRead>>(kDepth);
     std::vector<qsizetype> fetched_index_ = std::vector<qsizetype>(kDepth, -1);
-    // What was taken from ready_ at once; kept, as a queue allocates when it is made.
-    std::deque<Entry> batch_;
+    // What was taken from ready_ at once; kept with its room, as is ready_.
+    std::vector<Entry> batch_;
     std::vector<std::thread> workers_; // last: started when the rest is ready
 };

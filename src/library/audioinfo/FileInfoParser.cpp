@@ -81,9 +81,9 @@ bool FileInfoParser::ReadMpegValues(const QString& path, FileWindows* file, TMyM
         else
             audio_.ReadFromFile(path);
         if (audio_.FrameHeader.Valid) {
-            info.PlayTime = QString::number(audio_.Duration);
-            info.BitRate = QString::number(audio_.FrameHeader.BitRate);
-            info.SampleRate = QString::number(audio_.FrameHeader.SampleRate);
+            info.PlayTime = play_time_.Of(audio_.Duration);
+            info.BitRate = bit_rate_.Of(audio_.FrameHeader.BitRate);
+            info.SampleRate = sample_rate_.Of(audio_.FrameHeader.SampleRate);
             info.ChannelMode = audio_.FrameHeader.ChannelModeName();
             info.FileType = QStringLiteral("MPEG");
             info.VbrMode = audio_.IsVBR ? QStringLiteral("VBR") : QStringLiteral("CBR");

@@ -38,6 +38,23 @@ private:
     QString date_text_, time_text_;
 };
 
+// The decimal text of a number, the last one kept: most files of a library share
+// their bit rate and sample rate, and a kept text is shared rather than made again.
+class NumberText {
+public:
+    const QString& Of(qint64 number) {
+        if (text_.isNull() || number != number_) {
+            number_ = number;
+            text_ = QString::number(number);
+        }
+        return text_;
+    }
+
+private:
+    qint64 number_ = 0;
+    QString text_;
+};
+
 class FileInfoParser {
 public:
     // The readers must outlive the parser; one thread at a time uses them.
@@ -60,4 +77,5 @@ private:
     TWAVFile& wav_;
     Tid3v2tag& tag_;
     StampTexts stamps_;
+    NumberText play_time_, bit_rate_, sample_rate_;
 };
