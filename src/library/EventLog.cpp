@@ -46,6 +46,8 @@ qint64 batch_since = 0; // milliseconds since 1970
 // the file at batch_path, and batch_base is 0.
 bool batch_whole = false;
 QString& batch_path = *new QString();
+// Of a whole log in batch_lines, the bytes at its end that are this batch's own lines.
+qsizetype batch_new_bytes = 0;
 
 // Lines are kept (possibly none, after a shortening within the batch).
 bool BatchPending() {
@@ -61,7 +63,11 @@ void WriteKept() {
         try {
             WriteFileAtomically(batch_path, batch_lines, DiskWait::NoDiskWait);
         } catch (const std::exception& error) {
+            // The file is as it was before the batch: its own lines still go on its end.
             qWarning("Event log not shortened: %s", error.what());
+            AppendFile file(batch_path);
+            if (file.IsOpen())
+                file.Append(QByteArrayView(batch_lines).last(batch_new_bytes));
         }
         batch_lines.resize(0);
         return;
@@ -186,6 +192,7 @@ bool ShortenKept(const QString& path) {
         static QByteArray& bytes = *new QByteArray();
         if (!ReadLog(path, bytes))
             return false;
+        batch_new_bytes = batch_lines.size();
         bytes.append(batch_lines);
         batch_lines.swap(bytes);
         batch_whole = true;
@@ -193,6 +200,8 @@ bool ShortenKept(const QString& path) {
         batch_base = 0;
     }
     batch_lines = KeptLines(batch_lines);
+    // Lines are dropped from the front, and the batch's own already end in CR LF.
+    batch_new_bytes = qMin(batch_new_bytes, batch_lines.size());
     return true;
 }
 
@@ -286,6 +295,8 @@ void WriteEventLog(const QString& message, bool header) {
                 StartFlushTimer();
             }
             batch_lines.append(line);
+            if (batch_whole)
+                batch_new_bytes += line.size();
             // A clock set back counts as the interval passed.
             if (now - batch_since >= EventLogFlushMSecs || now < batch_since)
                 WriteKept();

@@ -186,6 +186,36 @@ TEST_F(EventLogTest, ABatchShortenedInMemoryLeavesTheLogOfLinesWrittenOneByOne) 
     EXPECT_EQ(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"EventLog.txt"}));
 }
 
+// A log whose shortening cannot be written (a name leaving no room for the file written
+// beside it) keeps every line of a batch, as it keeps every line written one by one.
+TEST_F(EventLogTest, ABatchWhoseShorteningFailsStillAddsItsLines) {
+    const QString name = QString(246, 'L') + ".txt";
+    EventLogPath = scratch.file(name);
+    QByteArray start;
+    for (int i = 0; start.size() < EventLogSizeLimit - 300; ++i)
+        start += "old " + QByteArray::number(i) + "\r\n";
+    const auto write_lines = [&] {
+        for (int i = 0; i < 3000; ++i) {
+            if (i % 700 == 0)
+                clock.AdvanceMSecs(EventLogFlushMSecs);
+            WriteEventLog(QStringLiteral("File %1 \u00e9t\u00e9").arg(i), false);
+        }
+    };
+    scratch.write(name, start);
+    write_lines();
+    const QByteArray one_by_one = scratch.read(name);
+    ASSERT_TRUE(one_by_one.startsWith(start)) << "not shortened";
+    ASSERT_TRUE(one_by_one.endsWith("File 2999 \xc3\xa9t\xc3\xa9\r\n"));
+    scratch.write(name, start);
+    {
+        const EventLogBatch batch;
+        write_lines();
+    }
+    const QByteArray batched = scratch.read(name);
+    EXPECT_EQ(batched.size(), one_by_one.size());
+    EXPECT_TRUE(batched == one_by_one) << "the log differs from the one written line by line";
+}
+
 TEST_F(EventLogTest, BatchedLinesReachTheFileAtTheEndByTheTickTheTimerOrALaterLine) {
     {
         const EventLogBatch outer;
