@@ -84,8 +84,12 @@ void InterpolatePlain(const float* src, size_t last_index, float* out, size_t co
     InterpolateBy4(src, last_index, out, count, pos, step, slide);
 }
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq,avx512vl,avx2,fma")
+#endif
 
 // Eight output frames at a time. At a step of at most 1.5 the four frames of each output
 // lie within 16 input frames of the first output's: one two-table permute per tap picks
@@ -137,7 +141,11 @@ size_t InterpolateBy8(const float* src, size_t last_index, float* out, size_t co
     return k;
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 } // namespace
 
