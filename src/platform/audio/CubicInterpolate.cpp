@@ -1,5 +1,7 @@
 #include "platform/audio/CubicInterpolate.h"
 
+#include "platform/audio/VectorBits.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -84,12 +86,7 @@ void InterpolatePlain(const float* src, size_t last_index, float* out, size_t co
     InterpolateBy4(src, last_index, out, count, pos, step, slide);
 }
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq,avx512vl,avx2,fma")
-#endif
+VELORAND_AVX512_BEGIN
 
 // Eight output frames at a time. At a step of at most 1.5 the four frames of each output
 // lie within 16 input frames of the first output's: one two-table permute per tap picks
@@ -141,11 +138,7 @@ size_t InterpolateBy8(const float* src, size_t last_index, float* out, size_t co
     return k;
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VELORAND_AVX512_END
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/audio/EqualizerKernels.h"
 
+#include "platform/audio/VectorBits.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -177,12 +179,7 @@ template <class In, class Out>
         RunPoleVectors<2>(bands, in, out, frames);
 }
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq,avx512vl,avx2,fma")
-#endif
+VELORAND_AVX512_BEGIN
 
 // The AVX-512 form, with all bands in one pass. A band's input waits in a queue of S frames,
 // and beside each frame x(m) its difference d(m) = x(m) - x(m-2), taken as it comes in. At
@@ -352,11 +349,7 @@ template <int V, int S>
     w.Save(bands);
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VELORAND_AVX512_END
 
 } // namespace
 
