@@ -37,15 +37,9 @@ QStringView TrimControls(QStringView text) {
     return text.sliced(start, end - start);
 }
 
-// Whether the two characters are a number as IsNumber reads it: two digits, or
-// "-" and a digit.
-bool IsTwoCharacterNumber(QChar first, QChar second) {
-    return (IsAsciiDigit(first) || first == QLatin1Char('-')) && IsAsciiDigit(second);
-}
-
 // Starts with a two-character number followed by a separator.
 bool HasLeadingNumber(QStringView text) {
-    return text.size() >= 3 && IsTwoCharacterNumber(text[0], text[1]) && IsSeparator(text[2]);
+    return text.size() >= 3 && IsNumber(text.first(2)) && IsSeparator(text[2]);
 }
 
 std::optional<qint64> ParseBounded(const QString& text, qint64 min, qint64 max) {
@@ -71,7 +65,7 @@ std::optional<qint64> ParseBounded(const QString& text, qint64 min, qint64 max) 
 
 }  // namespace
 
-bool IsNumber(const QString& text) {
+bool IsNumber(QStringView text) {
     if (text.isEmpty())
         return false;
     const qsizetype first = text[0] == QLatin1Char('-') ? 1 : 0;

@@ -10,7 +10,7 @@
 // Not empty, and every character a digit "0" to "9", except that the first
 // may be "-" when digits follow. Says nothing about the size: convert with
 // ParseInt or ParseInt64, which refuse what does not fit.
-bool IsNumber(const QString& text);
+bool IsNumber(QStringView text);
 
 // The integer an IsNumber text stands for; nullopt for any other text and for
 // a number that does not fit. Never throws.
