@@ -96,7 +96,11 @@ protected:
 
     QString StartXvfbAlone(const QString& xvfb) {
         xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
-        xvfb_.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp"});
+        // Without -noreset the server resets when its last client leaves, and
+        // drops a connection being set up then: a grab ending as the program
+        // connects would make the program fail to open its display.
+        xvfb_.start(xvfb,
+                    {"-displayfd", "1", "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp", "-noreset"});
         if (!xvfb_.waitForStarted(10000))
             return {};
         const QDeadlineTimer deadline(20000);
