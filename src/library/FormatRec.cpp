@@ -232,11 +232,7 @@ QString FormatRec(const QString& found_line, const FormatRecContext& context) {
     char16_t* out = reinterpret_cast<char16_t*>(line.data());
     for (int n = 1; n <= RecordFieldCount; ++n) {
         // A TAB inside a value would shift every field behind it, a CR or LF split the line.
-        const char16_t* const value = v[n].utf16();
-        for (qsizetype i = 0; i < v[n].size(); ++i) {
-            const char16_t c = value[i];
-            *out++ = c == u'\t' || c == u'\r' || c == u'\n' ? u' ' : c;
-        }
+        out = CopyBlankingFieldBreaks(v[n], out);
         *out++ = u'\t';
     }
     if (!WithinRecordLimit(line)) {

@@ -207,11 +207,18 @@ bool HoldsFieldBreak(QStringView text) {
 QString FieldBreaksToBlanks(QString text) {
     if (!HoldsFieldBreak(text))
         return text; // shared, not copied
-    for (QChar& c : text) {
-        if (c == u'\t' || c == u'\r' || c == u'\n')
-            c = u' ';
-    }
+    char16_t* const own = reinterpret_cast<char16_t*>(text.data()); // detached before it is read
+    CopyBlankingFieldBreaks(QStringView(own, text.size()), own);
     return text;
+}
+
+char16_t* CopyBlankingFieldBreaks(QStringView text, char16_t* out) {
+    const char16_t* const in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = in[i];
+        *out++ = c == u'\t' || c == u'\r' || c == u'\n' ? u' ' : c;
+    }
+    return out;
 }
 
 RecordFieldScan::RecordFieldScan(const QString& line) : RecordFieldScan(line, std::numeric_limits<int>::max()) {}

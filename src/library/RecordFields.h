@@ -138,6 +138,10 @@ bool HoldsFieldBreak(QStringView text);
 // The text with every TAB, CR and LF replaced by a blank.
 QString FieldBreaksToBlanks(QString text);
 
+// Writes text to out, which has room for it (and may be text itself), with every TAB,
+// CR and LF a blank; returns the end of what it wrote.
+char16_t* CopyBlankingFieldBreaks(QStringView text, char16_t* out);
+
 // Asks for the text of a line a few rows ahead while row is looked at: once
 // sorted, a table's lines lie all over memory. end: where the pass stops.
 inline void FetchLineAhead(const QStringList& lines, qsizetype row, qsizetype end) {

@@ -134,6 +134,22 @@ TEST(RecordFieldsTest, AFieldBreakIsFoundWhereverItFalls) {
     }
 }
 
+TEST(RecordFieldsTest, FieldBreaksBecomeBlanksInACopyOnly) {
+    const struct {
+        QString text, expected;
+    } cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"\tA\rB\nC\r\n", " A B C  "},
+        {QString(20, u'x') + "\t\u00e9", QString(20, u'x') + " \u00e9"},
+    };
+    for (const auto& c : cases) {
+        const QString shared = c.text;
+        EXPECT_EQ(FieldBreaksToBlanks(shared), c.expected) << c.text.toStdString();
+        EXPECT_EQ(shared, c.text) << "the caller's string is left as it was";
+    }
+}
+
 TEST(RecordFieldsTest, GetIntFieldReadsDecimalIntegersOrThrows) {
     const struct {
         QString text;
