@@ -5,11 +5,8 @@
 #include "library/RecordFields.h"
 #include "library/RecordText.h"
 #include "library/TextHelpers.h"
-#include "platform/ParallelParts.h"
 
 #include <cstdlib>
-#include <numeric>
-#include <vector>
 
 namespace {
 
@@ -166,20 +163,13 @@ void LibraryPane::WriteTrackListHeader(const QString& text, const QString& secon
 }
 
 qint64 LibraryPane::GetTotalViewTime() const {
-    const LibraryRecords& records = db_.Records();
-    std::vector<qint64> totals(static_cast<size_t>(PartCount(records.Count(), kViewTimePart)), 0);
-    RunInParts(records.Count(), kViewTimePart, [&](int part, qsizetype begin, qsizetype end) {
-        qint64 total = 0;
-        for (qsizetype row = begin; row < end; ++row) {
-            FetchLineAhead(records.Lines(), row, end);
-            // One scan for the mark and the times.
-            const RecordFieldScan fields(records.At(int(row)), 25);
-            if (ViewEditMode || fields.Field(Field::ViewMark) == QLatin1String("1"))
-                total += std::llabs(GetTrimmedTime(fields));
-        }
-        totals[size_t(part)] = total;
+    const bool every_record = ViewEditMode;
+    return db_.Records().SumOverLines(kViewTimePart, [every_record](const QString& line) -> qint64 {
+        // One scan for the mark and the times.
+        const RecordFieldScan fields(line, 25);
+        return every_record || fields.Field(Field::ViewMark) == QLatin1String("1") ? std::llabs(GetTrimmedTime(fields))
+                                                                                     : 0;
     });
-    return std::accumulate(totals.begin(), totals.end(), qint64(0));
 }
 
 void LibraryPane::ArtistOrAlbumSelected(int node, bool on_icon) {

@@ -5,8 +5,14 @@
 // a row goes through LibraryDatabase::SetRecordField, which keeps the change
 // state; the whole-line calls here leave that state to the caller.
 // User-interface thread only.
+#include "library/RecordFields.h"
+#include "platform/ParallelParts.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <numeric>
+#include <vector>
 
 class LibraryRecords {
 public:
@@ -31,7 +37,25 @@ public:
     int RemoveEmptyLines();
     // Orders the rows by whole lines: CompareText, ties broken by case.
     void SortLines();
+    // The sum of of_line(line) over every row, taken in parts of at least min_part
+    // rows at once: a start-up adds a field up over the whole table.
+    template <class OfLine>
+    qint64 SumOverLines(qsizetype min_part, const OfLine& of_line) const;
 
 private:
     QStringList lines_;
 };
+
+template <class OfLine>
+qint64 LibraryRecords::SumOverLines(qsizetype min_part, const OfLine& of_line) const {
+    std::vector<qint64> sums(static_cast<size_t>(PartCount(lines_.size(), min_part)), 0);
+    RunInParts(lines_.size(), min_part, [&](int part, qsizetype begin, qsizetype end) {
+        qint64 sum = 0;
+        for (qsizetype row = begin; row < end; ++row) {
+            FetchLineAhead(lines_, row, end);
+            sum += of_line(lines_[row]);
+        }
+        sums[size_t(part)] = sum;
+    });
+    return std::accumulate(sums.begin(), sums.end(), qint64(0));
+}

@@ -11,7 +11,6 @@
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
 #include "platform/FileAvailable.h"
-#include "platform/ParallelParts.h"
 #include "player/BlockPacer.h"
 #include "player/MainSettings.h"
 
@@ -21,7 +20,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -196,22 +194,10 @@ bool TrackCache::DeleteOldestCacheFile() {
 }
 
 void TrackCache::GetCacheUsed() {
-    const LibraryRecords& records = db_.Records();
-    std::vector<qint64> parts(static_cast<size_t>(PartCount(records.Count(), kCacheSumPart)), 0);
-    RunInParts(records.Count(), kCacheSumPart, [&](int part, qsizetype begin, qsizetype end) {
-        qint64 used = 0;
-        for (qsizetype row = begin; row < end; ++row) {
-            FetchLineAhead(records.Lines(), row, end);
-            const QStringView size = FieldView(records.At(int(row)), Field::CacheFs);
-            if (!size.isEmpty())
-                used += std::max<qint64>(0, ParseIntField(size).value_or(0)) + CacheCopyOverhead;
-        }
-        parts[size_t(part)] = used;
+    CacheUsed = db_.Records().SumOverLines(kCacheSumPart, [](const QString& line) -> qint64 {
+        const QStringView size = FieldView(line, Field::CacheFs);
+        return size.isEmpty() ? 0 : std::max<qint64>(0, ParseIntField(size).value_or(0)) + CacheCopyOverhead;
     });
-    qint64 used = 0;
-    for (const qint64 part : parts)
-        used += part;
-    CacheUsed = used;
 }
 
 bool TrackCache::DiscCacheFromDb() {
