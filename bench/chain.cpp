@@ -1,7 +1,7 @@
 // The audio chain's cost in processor time: one generated 5-minute MP3 decoded three ways, each
 // printed as a multiple of real time: the MPEG decoder alone, the file source alone, and the full
 // two-deck chain (both decks, mixer, equaliser on, pitch at +3 %, meters, spectrum)
-// through the device-less driver, the decoder and the chain each the best of three rounds, so
+// through the device-less driver, the decoder and the chain each the best of five rounds, so
 // that other work on a busy machine weighs on neither side; then each stage alone, to show
 // where the time goes.
 // An MP3 named on the command line is measured in place of the generated one.
@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int kSeconds = 300;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // Processor time of the whole process, so that other work on the machine does not count
 // and every thread of the chain does.
