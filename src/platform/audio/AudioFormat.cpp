@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace {
 
 // Sixteen samples a step, as below.
@@ -24,12 +26,34 @@ __attribute__((target("avx512f"))) size_t FloatToPcm16By16(std::span<const float
     return i;
 }
 
+// Sixteen samples a step in two vectors of eight; the pack works within 128-bit halves, so
+// one permute puts its four quarters back in order.
+__attribute__((target("avx2"))) size_t FloatToPcm16By8(std::span<const float> in, int16_t* out) noexcept {
+    const __m256 scale = _mm256_set1_ps(32768.0f);
+    const __m256 lowest = _mm256_set1_ps(-32768.0f);
+    const __m256 highest = _mm256_set1_ps(32767.0f);
+    auto convert = [&](const float* p) __attribute__((target("avx2"))) {
+        __m256 x = _mm256_mul_ps(_mm256_loadu_ps(p), scale);
+        x = _mm256_and_ps(x, _mm256_cmp_ps(x, x, _CMP_ORD_Q)); // NaN becomes 0
+        x = _mm256_min_ps(_mm256_max_ps(x, lowest), highest);
+        return _mm256_cvtps_epi32(x);
+    };
+    size_t i = 0;
+    for (; i + 16 <= in.size(); i += 16) {
+        const __m256i packed = _mm256_packs_epi32(convert(in.data() + i), convert(in.data() + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return i;
+}
+
 } // namespace
 
 void FloatToPcm16(std::span<const float> in, int16_t* out) noexcept { FloatToPcm16(in, out, CpuVectorBits()); }
 
 void FloatToPcm16(std::span<const float> in, int16_t* out, int vector_bits) noexcept {
-    size_t i = vector_bits >= 512 ? FloatToPcm16By16(in, out) : 0;
+    // Never wider than the CPU has, whatever the caller asks.
+    vector_bits = std::min(vector_bits, CpuVectorBits());
+    size_t i = vector_bits >= 512 ? FloatToPcm16By16(in, out) : vector_bits >= 256 ? FloatToPcm16By8(in, out) : 0;
 #if defined(__SSE2__)
     // The conversion rounds by the current mode, half to even as nearbyint does.
     const __m128 scale = _mm_set1_ps(32768.0f);

@@ -30,6 +30,6 @@ constexpr float Pcm16ToFloat(int16_t s) noexcept { return static_cast<float>(s) 
 
 // The same for a block, several samples at a time: every output end converts each sample.
 void FloatToPcm16(std::span<const float> in, int16_t* out) noexcept;
-// The same in vectors of at most vector_bits (512, or below it SSE2), so that every CPU's
-// form can be checked on one machine; all give the same samples.
+// The same in vectors of at most vector_bits (512, 256, or below it SSE2) and at most what
+// the CPU has, so that every CPU's form can be checked; all give the same samples.
 void FloatToPcm16(std::span<const float> in, int16_t* out, int vector_bits) noexcept;

@@ -144,6 +144,7 @@ VELORAND_AVX512_END
 
 void CubicInterpolate(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
                       double slide, int vector_bits) noexcept {
+    vector_bits = std::min(vector_bits, CpuVectorBits());
     const size_t done = vector_bits >= 512 ? InterpolateBy8(src, last_index, out, count, pos, step, slide) : 0;
     if (done == count)
         return;

@@ -9,7 +9,8 @@
 // 1 <= p < last_index + 1, and src holds frames up to last_index + 2 (a position a
 // rounding past the bound is read from last_index, so it stays inside). At a whole
 // position the output is that frame exactly. Runs in vectors of at most vector_bits (512,
-// 256 or 0, see CpuVectorBits); the outputs of the widths differ in their last bits.
+// 256 or 0) and at most what CpuVectorBits gives; the outputs of the widths differ in their
+// last bits.
 void CubicInterpolate(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
                       double slide, int vector_bits) noexcept;
 

@@ -1,5 +1,6 @@
 // The ten-band equaliser, measured on tones through it.
 #include "AudioTestSignals.h"
+#include "VectorWidths.h"
 #include "platform/audio/Equalizer.h"
 
 #include <gmock/gmock.h>
@@ -176,9 +177,11 @@ TEST(Equalizer, ChangingABandMidStreamDoesNotClick) {
 }
 
 // Whatever the block lengths (below, at and above the band count, which take different
-// paths), however many bands run and in whichever vector width the CPU allows, the output is
-// the plain cascade's, block edges and all.
-TEST(Equalizer, GivesTheSerialCascadeWhateverTheBlockLengths) {
+// paths) and however many bands run, the output at each vector width is the plain cascade's,
+// block edges and all.
+class EqualizerWidths : public VectorWidthTest {};
+
+TEST_P(EqualizerWidths, GivesTheSerialCascadeWhateverTheBlockLengths) {
     const std::vector<std::vector<BandGain>> band_sets = {
         {{5, 8}},
         {{0, 6}, {4, -5}, {9, 3}},
@@ -194,18 +197,17 @@ TEST(Equalizer, GivesTheSerialCascadeWhateverTheBlockLengths) {
     for (const auto& bands : band_sets) {
         const std::vector<float> expected = SerialCascade(in, bands);
         for (const auto& lengths : block_lengths) {
-            for (int bits : {512, 256, 0}) {
-                SCOPED_TRACE(testing::Message() << bands.size() << " bands, first block " << lengths[0] << ", "
-                                                << bits << "-bit vectors");
-                Equalizer eq;
-                eq.LimitVectorBits(bits);
-                for (const BandGain& g : bands)
-                    eq.SetBandGain(g.band, g.db);
-                EXPECT_LT(LargestDifference(InBlocks(eq, in, lengths), expected), 1e-6);
-            }
+            SCOPED_TRACE(testing::Message() << bands.size() << " bands, first block " << lengths[0]);
+            Equalizer eq;
+            eq.LimitVectorBits(Bits());
+            for (const BandGain& g : bands)
+                eq.SetBandGain(g.band, g.db);
+            EXPECT_LT(LargestDifference(InBlocks(eq, in, lengths), expected), 1e-6);
         }
     }
 }
+
+VELORAND_VECTOR_WIDTHS(EqualizerWidths);
 
 // A change mid-stream, faded in while both settings run, gives the same output whether the
 // blocks are long or a frame each.

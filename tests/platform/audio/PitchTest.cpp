@@ -1,5 +1,6 @@
 // Speed change by resampling, measured on the output tone.
 #include "AudioTestSignals.h"
+#include "VectorWidths.h"
 #include "platform/audio/Equalizer.h"
 #include "platform/audio/Gain.h"
 #include "platform/audio/LevelMeter.h"
@@ -106,37 +107,38 @@ TEST(Pitch, InputEndDrainsTheHeldFrames) {
 }
 
 // Output k is the input read at k * (1 + percent / 100) frames (within what a cubic
-// curve can do, worst at -50 % on the right tone), the same whatever the block size and
-// the vector width, and the output ends where the input does.
-TEST(Pitch, OutputIsTheInputReadAtTheStep) {
+// curve can do, worst at -50 % on the right tone), at each vector width the same as the plain
+// path's whatever the block size, and the output ends where the input does.
+class PitchWidths : public VectorWidthTest {};
+
+TEST_P(PitchWidths, OutputIsTheInputReadAtTheStep) {
     constexpr size_t kFrames = 20000;
     const std::vector<float> tones = TwoTones(kFrames);
     for (double percent : {0.0, 3.0, 5.0, -10.0, 50.0, -50.0}) {
-        std::vector<float> whole;
-        for (int bits : {512, 256, 0}) {
-            for (size_t block : {kFrames, size_t{1}, size_t{2}, size_t{3}, size_t{4}, kOdd}) {
-                SCOPED_TRACE(testing::Message() << percent << " %, blocks of " << block << ", " << bits
-                                                << "-bit vectors");
-                Pitch pitch;
-                pitch.LimitVectorBits(bits);
-                pitch.SetPitch(percent);
-                const std::vector<float> out = Stream(pitch, tones, {block});
-                if (percent == 0) {
-                    EXPECT_EQ(out, tones);
-                    continue;
-                }
-                const double step = 1 + percent / 100;
-                ASSERT_EQ(out.size() / kChannels, size_t(std::ceil(kFrames / step)));
-                double worst = 0;
-                for (size_t k = 0; double(k) * step < kFrames - 3; ++k)
-                    for (int c = 0; c < kChannels; ++c)
-                        worst = std::max(worst, std::abs(out[2 * k + size_t(c)] - TwoTonesAt(c, double(k) * step)));
-                EXPECT_LT(worst, 5e-3);
-                if (whole.empty())
-                    whole = out;
-                for (size_t i = 0; i < out.size(); ++i)
-                    ASSERT_NEAR(out[i], whole[i], 1e-5) << "sample " << i;
+        Pitch plain;
+        plain.LimitVectorBits(0);
+        plain.SetPitch(percent);
+        const std::vector<float> whole = Stream(plain, tones, {kFrames});
+        for (size_t block : {kFrames, size_t{1}, size_t{2}, size_t{3}, size_t{4}, kOdd}) {
+            SCOPED_TRACE(testing::Message() << percent << " %, blocks of " << block);
+            Pitch pitch;
+            pitch.LimitVectorBits(Bits());
+            pitch.SetPitch(percent);
+            const std::vector<float> out = Stream(pitch, tones, {block});
+            if (percent == 0) {
+                EXPECT_EQ(out, tones);
+                continue;
             }
+            const double step = 1 + percent / 100;
+            ASSERT_EQ(out.size() / kChannels, size_t(std::ceil(kFrames / step)));
+            double worst = 0;
+            for (size_t k = 0; double(k) * step < kFrames - 3; ++k)
+                for (int c = 0; c < kChannels; ++c)
+                    worst = std::max(worst, std::abs(out[2 * k + size_t(c)] - TwoTonesAt(c, double(k) * step)));
+            EXPECT_LT(worst, 5e-3);
+            ASSERT_EQ(out.size(), whole.size());
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_NEAR(out[i], whole[i], 1e-5) << "sample " << i;
         }
     }
 }
@@ -144,8 +146,9 @@ TEST(Pitch, OutputIsTheInputReadAtTheStep) {
 // Through a ramp the output gives back each read position, so it shows every step taken:
 // a frame lost or doubled at a block join, during a slide, or on the switch from passing
 // the input through (at 0 %) to reading it at a step would show as a step outside the
-// setting's range; a setting taken at once, not slid to, as a jump between steps.
-TEST(Pitch, ReadPositionAdvancesSteadilyThroughChanges) {
+// setting's range; a setting taken at once, not slid to, as a jump between steps. So at
+// each vector width.
+TEST_P(PitchWidths, ReadPositionAdvancesSteadilyThroughChanges) {
     struct Case {
         std::vector<size_t> sizes;
         std::vector<Change> changes;
@@ -166,6 +169,7 @@ TEST(Pitch, ReadPositionAdvancesSteadilyThroughChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "first block " << c.sizes[0] << ", " << c.changes.size() << " changes");
         Pitch pitch;
+        pitch.LimitVectorBits(Bits());
         const std::vector<double> left = Channel(Stream(pitch, ramp, c.sizes, c.changes), 0);
         std::vector<double> position;
         for (double y : left) {
@@ -190,6 +194,8 @@ TEST(Pitch, ReadPositionAdvancesSteadilyThroughChanges) {
         EXPECT_LT(last, kFrames + 0.02);
     }
 }
+
+VELORAND_VECTOR_WIDTHS(PitchWidths);
 
 TEST(Pitch, ResetForgetsTheHistoryAndTheSlide) {
     const std::vector<float> tones = TwoTones(3000);
