@@ -3,7 +3,8 @@
 // two-deck chain (both decks, mixer, equaliser on, pitch at +3 %, meters, spectrum)
 // through the device-less driver, the decoder and the chain each the best of five rounds, so
 // that other work on a busy machine weighs on neither side; then each stage alone, to show
-// where the time goes.
+// where the time goes. The chain and the stages run at every vector width the CPU has, each
+// limited through the stages' own width limits, so one machine gives every CPU's figures.
 // An MP3 named on the command line is measured in place of the generated one.
 #include "platform/audio/AudioFileSource.h"
 #include "platform/audio/AudioFormat.h"
@@ -16,6 +17,7 @@
 #include "platform/audio/Spectrum.h"
 #include "platform/audio/StageChain.h"
 #include "platform/audio/StageReader.h"
+#include "platform/audio/VectorBits.h"
 #include "platform/audio/WaveFileWriter.h"
 #include "platform/audio/WaveMixer.h"
 
@@ -39,6 +41,8 @@ namespace {
 
 constexpr int kSeconds = 300;
 constexpr int kRounds = 5;
+// 512 (AVX-512), 256 (AVX2) and the plain path.
+constexpr int kWidths[] = {512, 256, 0};
 
 // Processor time of the whole process, so that other work on the machine does not count
 // and every thread of the chain does.
@@ -91,7 +95,7 @@ double SourceAlone(const QString& mp3) {
     return CpuSeconds() - start;
 }
 
-double FullChain(const QString& mp3, double* decoded_seconds) {
+double FullChain(const QString& mp3, int bits, double* decoded_seconds) {
     const double start = CpuSeconds();
     AudioFileSource af0, af1;
     Gain vol0, vol1;
@@ -107,8 +111,10 @@ double FullChain(const QString& mp3, double* decoded_seconds) {
     mixer.SetInput(0, &deck0);
     mixer.SetInput(1, &deck1);
     Pitch pitch;
+    pitch.LimitVectorBits(bits);
     pitch.SetPitch(3);
     Equalizer eq;
+    eq.LimitVectorBits(bits);
     const double gains[] = {4, 2, 0, -2, 1, 3, -1, 0, 2, 5};
     for (int b = 0; b < Equalizer::kBands; ++b)
         eq.SetBandGain(b, gains[b]);
@@ -117,6 +123,7 @@ double FullChain(const QString& mp3, double* decoded_seconds) {
     StageChain post{&pitch, &eq, &meter, &spectrum};
     StageReader out(mixer, post, 2048);
     ChainDriver driver;
+    driver.LimitVectorBits(bits);
     driver.SetInput(&out);
     driver.SetBufferSize(8192);
     // The display reads the meters and the spectrum meanwhile.
@@ -146,22 +153,25 @@ double StageAlone(AudioStage& stage) {
     return CpuSeconds() - start;
 }
 
-double PcmConversionAlone() {
+double PcmConversionAlone(int bits) {
     std::vector<float> block(2048 * kChannels);
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = 0.3f * float(std::sin(double(i / 2) * 0.031));
     std::vector<int16_t> pcm(block.size());
     const double start = CpuSeconds();
     for (int64_t done = 0; done < int64_t(kSeconds) * kSampleRate; done += 2048)
-        FloatToPcm16(block, pcm.data());
+        FloatToPcm16(block, pcm.data(), bits);
     return CpuSeconds() - start;
 }
 
-void PrintStages() {
+void PrintStages(int bits) {
     Pitch pitch;
+    pitch.LimitVectorBits(bits);
     pitch.SetPitch(3);
     Pitch level_pitch;
+    level_pitch.LimitVectorBits(bits);
     Equalizer eq;
+    eq.LimitVectorBits(bits);
     const double gains[] = {4, 2, 0, -2, 1, 3, -1, 0, 2, 5};
     for (int b = 0; b < Equalizer::kBands; ++b)
         eq.SetBandGain(b, gains[b]);
@@ -169,10 +179,10 @@ void PrintStages() {
     gain.SetGain(14000);
     LevelMeter meter;
     Spectrum spectrum;
-    std::printf("stages alone on %d s: pitch +3 %% %.3f s, pitch 0 %% %.3f s, equaliser %.3f s, gain %.3f s, "
+    std::printf("  stages alone on %d s: pitch +3 %% %.3f s, pitch 0 %% %.3f s, equaliser %.3f s, gain %.3f s, "
                 "meters %.3f s, spectrum %.3f s, 16-bit conversion %.3f s\n",
                 kSeconds, StageAlone(pitch), StageAlone(level_pitch), StageAlone(eq), StageAlone(gain),
-                StageAlone(meter), StageAlone(spectrum), PcmConversionAlone());
+                StageAlone(meter), StageAlone(spectrum), PcmConversionAlone(bits));
 }
 
 } // namespace
@@ -193,21 +203,38 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        double bare = DecoderAlone(mp3);
-        const double source = SourceAlone(mp3);
-        double decoded = 0;
-        double chain = FullChain(mp3, &decoded);
-        for (int round = 1; round < kRounds; ++round) {
-            bare = std::min(bare, DecoderAlone(mp3));
-            chain = std::min(chain, FullChain(mp3, &decoded));
+        // The widths this CPU has; the decoder's rounds go between the chain's.
+        std::vector<int> widths;
+        for (int bits : kWidths) {
+            if (bits <= CpuVectorBits())
+                widths.push_back(bits);
+            else
+                std::printf("%d-bit vectors: not on this CPU, not measured\n", bits);
         }
+        double bare = 0, source = 0, decoded = 0;
+        std::vector<double> chain(widths.size());
+        for (int round = 0; round < kRounds; ++round) {
+            bare = round == 0 ? DecoderAlone(mp3) : std::min(bare, DecoderAlone(mp3));
+            for (size_t w = 0; w < widths.size(); ++w) {
+                const double t = FullChain(mp3, widths[w], &decoded);
+                chain[w] = round == 0 ? t : std::min(chain[w], t);
+            }
+        }
+        source = SourceAlone(mp3);
         const double audio = decoded - 10;
         std::printf("MPEG decoder alone:      %8.1f x real time (%.3f s)\n", audio / bare, bare);
         std::printf("file source alone:       %8.1f x real time (%.3f s)\n", audio / source, source);
-        std::printf("full two-deck chain:     %8.1f x real time (%.3f s; %.0f s of audio decoded)\n", audio / chain,
-                    chain, decoded);
-        std::printf("chain cost / decoding: %.2f (target at most 1.5; above 100x real time)\n", chain / bare);
-        PrintStages();
+        for (size_t w = 0; w < widths.size(); ++w) {
+            if (widths[w] > 0)
+                std::printf("%d-bit vectors:\n", widths[w]);
+            else
+                std::printf("plain path (no AVX2):\n");
+            std::printf("  full two-deck chain:   %8.1f x real time (%.3f s; %.0f s of audio decoded)\n",
+                        audio / chain[w], chain[w], decoded);
+            std::printf("  chain cost / decoding: %.2f%s\n", chain[w] / bare,
+                        widths[w] > 0 ? " (target at most 1.5; above 100x real time)" : "");
+            PrintStages(widths[w]);
+        }
     } catch (const std::exception& e) {
         std::printf("chain: %s\n", e.what());
     }

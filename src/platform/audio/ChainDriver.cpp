@@ -2,12 +2,13 @@
 
 #include "platform/audio/AudioError.h"
 #include "platform/audio/AudioFormat.h"
+#include "platform/audio/VectorBits.h"
 #include "platform/audio/WaveFileWriter.h"
 
 #include <algorithm>
 
 ChainDriver::ChainDriver(QObject* parent)
-    : QObject(parent), events_([this](unsigned bits) {
+    : QObject(parent), vector_bits_(CpuVectorBits()), events_([this](unsigned bits) {
           if (bits & kStarted)
               emit Started();
           if (bits & kError) {
@@ -34,6 +35,11 @@ void ChainDriver::SetInput(AudioProducer* input) {
 void ChainDriver::SetBufferSize(int bytes) {
     std::lock_guard lock(mutex_);
     buffer_bytes_ = std::max(kPcmFrameBytes, bytes / kPcmFrameBytes * kPcmFrameBytes);
+}
+
+void ChainDriver::LimitVectorBits(int bits) noexcept {
+    std::lock_guard lock(mutex_);
+    vector_bits_ = std::min(vector_bits_, bits);
 }
 
 int ChainDriver::BufferSize() const {
@@ -124,7 +130,7 @@ void ChainDriver::Run() {
         const size_t got = input_ ? input_->Read(block) : 0;
         if (got > 0) {
             const std::span<const float> filled(block.data(), got * kChannels);
-            FloatToPcm16(filled, pcm.data());
+            FloatToPcm16(filled, pcm.data(), vector_bits_);
             const std::span<const int16_t> samples(pcm.data(), filled.size());
             try {
                 if (callback_)

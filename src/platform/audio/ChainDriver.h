@@ -41,6 +41,8 @@ public:
     // Called on the driver's thread with each buffer as 16-bit stereo samples. It may call
     // SetInterval and Stop, nothing else of the driver.
     void SetBufferCallback(std::function<void(std::span<const int16_t>)> callback);
+    // Converts to 16 bits in vectors of at most this many bits (see FloatToPcm16).
+    void LimitVectorBits(int bits) noexcept;
 
     // Starts the thread (stopping a previous run first). Throws AudioError when the
     // writer cannot open its file.
@@ -78,6 +80,7 @@ private:
     WaveFileWriter* writer_ = nullptr;
     std::function<void(std::span<const int16_t>)> callback_;
     int buffer_bytes_ = kDefaultBufferBytes;
+    int vector_bits_;
     std::atomic<bool> stop_{false};
     bool paused_ = false;
     QString error_text_;
