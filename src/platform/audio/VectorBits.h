@@ -14,3 +14,12 @@ int CpuVectorBits() noexcept;
 #define VELORAND_AVX512_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512dq,avx512vl,avx2,fma\")")
 #define VELORAND_AVX512_END _Pragma("GCC pop_options")
 #endif
+
+// The same for the 256-bit vectors: called only where CpuVectorBits gives at least 256.
+#if defined(__clang__)
+#define VELORAND_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,fma\"))), apply_to = function)")
+#define VELORAND_AVX2_END _Pragma("clang attribute pop")
+#else
+#define VELORAND_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,fma\")")
+#define VELORAND_AVX2_END _Pragma("GCC pop_options")
+#endif
