@@ -29,7 +29,7 @@ inline float CatmullRom(float xm1, float x0, float x1, float x2, float t) noexce
 // Four output frames at a time: each needs the four input frames around its position,
 // which lie side by side (8 floats); a 4x4 transpose of those frames gives the four
 // taps of all four outputs as vectors, and the result comes out interleaved. Built for
-// AVX2 and FMA below, and for any CPU.
+// any CPU, and for AVX2 below to finish what its own form leaves at the input's end.
 [[gnu::always_inline]] inline void InterpolateBy4(const float* src, size_t last_index, float* out, size_t count,
                                                   double pos, double step, double slide) noexcept {
     const V4i last = V4i{} + int32_t(last_index);
