@@ -28,7 +28,10 @@ namespace {
 class RunCopiedRecords final : public CopiedRecordsLibrary, private ScanProgress {
 public:
     RunCopiedRecords(TMainForm& window, LibraryVolumes& volumes)
-        : window_(window), services_(volumes, CategoryNames), scan_(window.Database(), services_, *this) {}
+        : window_(window), services_(volumes, CategoryNames), scan_(window.Database(), services_, *this) {
+        // Every track the user copies becomes a record, however short.
+        services_.SetWavLength(WavLength::Any);
+    }
 
     QString FormatCopiedRecord(const QString& path, const TitleSources& sources) override {
         const QString mount = DriveOfPath(path);

@@ -136,7 +136,7 @@ QString TMMCDDB::BuildQuery() {
         return {};
     if (DiscId.isEmpty() && !ComputeDiscId())
         return {};
-    return BuildCddbQuery(reader_->Toc(), DiscId, TrackCount, AudioOnly);
+    return BuildCddbQuery(reader_->Toc(), DiscId, TrackCount);
 }
 
 // --- waits ---
