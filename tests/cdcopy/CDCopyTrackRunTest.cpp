@@ -65,7 +65,7 @@ TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
     EXPECT_TRUE(form->findChild<QPushButton*>("btnAbort")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([form] { return !form->Copying(); }, 10000));
 
-    const QString folder = UserFolder + "/Ana/Morning/";
+    const QString folder = MusicFolder() + "/Ana/Morning/";
     EXPECT_EQ(form->CopiedFiles(), (QStringList{folder + "01 Dew@Morning.wav", folder + "03 Sun@Morning.wav"}));
     EXPECT_FALSE(QFile::exists(folder + "02 Track 02@Morning.wav")) << "an unticked track is not copied";
     EXPECT_FALSE(QFile::exists(folder + "Temp.wav"));
@@ -139,8 +139,8 @@ TEST_F(CDCopyTrackRunTest, AbortStopsTheRunAndLeavesNoWorkFile) {
     EXPECT_TRUE(messages.contains("Aborting copy, please wait ......"));
     EXPECT_EQ(messages.back(), "Copy aborted by user");
     EXPECT_TRUE(form->CopiedFiles().isEmpty());
-    EXPECT_FALSE(QFile::exists(UserFolder + "/Ana/Morning/Temp.wav"));
-    EXPECT_FALSE(QFile::exists(UserFolder + "/Ana/Morning/01 Dew.wav"));
+    EXPECT_FALSE(QFile::exists(MusicFolder() + "/Ana/Morning/Temp.wav"));
+    EXPECT_FALSE(QFile::exists(MusicFolder() + "/Ana/Morning/01 Dew.wav"));
     EndRun(*run);
 }
 

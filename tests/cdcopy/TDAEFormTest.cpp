@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -37,6 +38,7 @@ protected:
         DAEFormSetup setup;
         setup.main_ini = &ini_;
         setup.user_folder = user_;
+        setup.music_folder = music_;
         setup.program_folder = QString(VELORAND_DATA);
         setup.drives = {cue_};
         setup.genre_names = {"Rock", "~Hidden", "Jazz", "Other"};
@@ -68,6 +70,7 @@ protected:
 
     ScratchDir dir_;
     QString user_ = dir_.file("User Files");
+    QString music_ = dir_.file("Music");  // not made until a copy needs it
     IniFile ini_{dir_.file("Velorand.ini")};
     QString cue_;
     qint64 free_bytes_ = 5'000'000'000;
@@ -208,7 +211,7 @@ TEST_F(TDAEFormTest, TheChecklistEnablesCopyOnceEveryConditionOfTheRunHolds) {
     auto* copy = Find<QPushButton>(*form, "CopyBtn");
     form->ShowPage(DAEPage::CopySetup);
     form->ShowPage(DAEPage::CopyEncode);
-    const QString folder = user_ + "/Ana/Morning";
+    const QString folder = music_ + "/Ana/Morning";
     EXPECT_EQ(form->TargetFolder(), folder);
     EXPECT_EQ(Find<QLineEdit>(*form, "editFullDest")->text(), folder);
     EXPECT_TRUE(form->Checklist()[CheckItem::ArtistNameOk]);
@@ -298,10 +301,59 @@ TEST_F(TDAEFormTest, TitlesFromTheLookupAreShownKeptAndMarkedEdited) {
     EXPECT_EQ(form->Disc().Titles().genre, "");
 }
 
+TEST_F(TDAEFormTest, EachDiscsFoldersAreMadeUnderTheBaseTheUserChose) {
+    WriteTitles("[CA0]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n"
+                "[35F]\r\nNumTracks=1\r\nArtist=Bo\r\nTitle=Night\r\n");
+    auto form = MakeForm();
+    EXPECT_EQ(form->TargetLocation(), music_) << "no destination stored: the user's music folder";
+    auto* field = Find<QLineEdit>(*form, "TargetFolderName");
+    auto* create = Find<QPushButton>(*form, "CreateTargetBtn");
+    // Leaving the tracks page builds the disc's destination.
+    const auto destination = [&form] {
+        form->ShowPage(DAEPage::CopySetup);
+        form->ShowPage(DAEPage::TargetLocation);
+        return form->TargetFolder();
+    };
+    ASSERT_EQ(destination(), music_ + "/Ana/Morning");
+    create->click();
+    EXPECT_TRUE(QDir(music_ + "/Ana/Morning").exists());
+
+    // The next disc in the same window: its folders go under the base, not the last album.
+    QFile::rename(cue_, cue_ + ".out");
+    form->PollDriveTimerTimer();
+    cue_ = WriteCdImage(dir_.path(), "disc", {{{200, ""}}, "", ""});
+    form->PollDriveTimerTimer();
+    ASSERT_EQ(Find<QLineEdit>(*form, "AlbumArtistEdit")->text(), "Bo");
+    EXPECT_EQ(destination(), music_ + "/Bo/Night");
+
+    // The field takes a typed path, and the folders made there become the base.
+    field->clear();
+    const QString typed = dir_.file("typed/base: one");
+    QTest::keyClicks(field, typed);
+    EXPECT_EQ(field->text(), typed);
+    create->click();
+    EXPECT_TRUE(QDir(typed).exists());
+    EXPECT_EQ(destination(), typed + "/Bo/Night");
+
+    // A relative path lies under the base the user sees, never under the current folder.
+    field->setText("more");
+    create->click();
+    EXPECT_TRUE(QDir(typed + "/more").exists());
+
+    // A folder that cannot be made (below a regular file, so not for root either) says so.
+    const QString plain = dir_.write("plain", "x");
+    field->setText(plain + "/sub");
+    create->click();
+    auto* messages = Find<QListWidget>(*form, "Messages");
+    ASSERT_GT(messages->count(), 0);
+    EXPECT_EQ(messages->item(messages->count() - 1)->text(), "Cannot create folder " + plain + "/sub");
+    EXPECT_TRUE(create->isEnabled());
+}
+
 TEST_F(TDAEFormTest, TheSettingsAreKeptWhenTheWindowClosesAndTheLockHoldsItOpen) {
     ini_.WriteString("DAE_CDReader", "TargetLocation", dir_.file("gone"));
     auto form = MakeForm();
-    EXPECT_EQ(form->TargetLocation(), user_) << "a folder that is gone gives the user folder";
+    EXPECT_EQ(form->TargetLocation(), music_) << "a folder that is gone gives the music folder";
     EXPECT_TRUE(form->Polling());
     form->LockForCopy(true);
     EXPECT_FALSE(form->Polling());
@@ -320,7 +372,7 @@ TEST_F(TDAEFormTest, TheSettingsAreKeptWhenTheWindowClosesAndTheLockHoldsItOpen)
     EXPECT_FALSE(ini_.ReadBool("DAE_CDReader", "IgnoreSpeed", true));
     EXPECT_EQ(ini_.ReadInteger("DAE_CDReader", "CopyMode", 0), 1);
     EXPECT_EQ(ini_.ReadInteger("DAE_CDReader", "DeviceType0", 0), 19);
-    EXPECT_EQ(ini_.ReadString("DAE_CDReader", "TargetLocation", ""), user_);
+    EXPECT_EQ(ini_.ReadString("DAE_CDReader", "TargetLocation", ""), music_);
     EXPECT_EQ(ini_.ReadInteger("DAE_CDReader", "BlockCount", 0), 10);
     EXPECT_TRUE(ini_.ReadBool("DAE_CDReader", "EnableMP3", false));
 }
