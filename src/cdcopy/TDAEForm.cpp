@@ -410,7 +410,7 @@ void TDAEForm::MakeDatabasePage() {
     if (!hooks.category_names)
         hooks.category_names = [names = setup_.category_names] { return names; };
     CoverPanelHooks cover;
-    cover.target_folder = [this] { return TargetFolderName_->text(); };
+    cover.target_folder = [this] { return FieldPath(); };
     cover.message = [this](const QString& text) { DisplayDAEMessage(text); };
     cover.show_target_page = [this] { ShowPage(DAEPage::TargetLocation); };
     cover.saved_changed = [this] { tsCopyEncodeShow(); };
@@ -670,7 +670,8 @@ void TDAEForm::ShowTitles() {
             item->setText(0, QString::asprintf("%.2d", row.number));
             item->setText(1, row.title);
             item->setText(2, row.artist);
-            item->setText(3, TrackFileSizeText(row.length));
+            // A data track is no music: marked so, in place of an audio size.
+            item->setText(3, row.audio ? TrackFileSizeText(row.length) : QStringLiteral("Data track"));
             item->setText(4, FramesToTimeStr(row.start, false));
             item->setText(5, FramesToTimeStr(row.length, false));
             item->setSelected(row.selected);
@@ -793,7 +794,8 @@ void TDAEForm::UpdateCreateTargetBtn() {
 void TDAEForm::tsCopyEncodeShow() {
     CopyConditions conditions;
     conditions.target_free_mb = target_free_mb_;
-    conditions.destination_exists = !TargetFolderName_->text().isEmpty() && QDir(TargetFolderName_->text()).exists();
+    const QString destination = FieldPath();
+    conditions.destination_exists = !destination.isEmpty() && QDir(destination).exists();
     conditions.any_view_ticked = database_page_->AnyViewTicked();
     conditions.cover_saved = database_page_->Cover().CoverSaved() == 1;
     conditions.trim_silence = cbTrimSilence_->isChecked();
@@ -1119,7 +1121,7 @@ void TDAEForm::TriggerStop(const TrackExtractionResult& result) {
         EncodeNewFile(work_wave_path_);  // the run goes on when the encoder has ended
         return;
     }
-    const QString final_path = TargetFolderName_->text() + u'/' + track_file_name_ + QStringLiteral(".wav");
+    const QString final_path = target_folder_ + u'/' + track_file_name_ + QStringLiteral(".wav");
     QFile::remove(final_path);
     if (!QFile::rename(work_wave_path_, final_path)) {
         DisplayDAEMessage(QStringLiteral("Cannot rename ") + work_wave_path_ + QStringLiteral(" to ") + final_path);

@@ -301,6 +301,22 @@ TEST_F(TDAEFormTest, TitlesFromTheLookupAreShownKeptAndMarkedEdited) {
     EXPECT_EQ(form->Disc().Titles().genre, "");
 }
 
+TEST_F(TDAEFormTest, ADataTrackIsMarkedInTheListAndNeverCopied) {
+    cue_ = WriteCdImage(dir_.path(), "disc", {{{300, "", true}, {1500, ""}}, "", ""});
+    auto form = MakeForm();
+    auto* list = Find<QTreeWidget>(*form, "CopyList");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(Column(list, 3), (QStringList{"Data track", "3.36 MB"}));
+    EXPECT_FALSE(form->Disc().Titles().rows[0].audio);
+    form->Disc().SetAllTicked(false);
+    form->Disc().SetRowTicked(0, true);
+    form->CopyBtnClick();
+    EXPECT_FALSE(form->Copying());
+    auto* messages = Find<QListWidget>(*form, "Messages");
+    ASSERT_GT(messages->count(), 0);
+    EXPECT_EQ(messages->item(messages->count() - 1)->text(), "The tracks selected are data tracks: nothing to copy");
+}
+
 TEST_F(TDAEFormTest, EachDiscsFoldersAreMadeUnderTheBaseTheUserChose) {
     WriteTitles("[CA0]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n"
                 "[35F]\r\nNumTracks=1\r\nArtist=Bo\r\nTitle=Night\r\n");
