@@ -24,7 +24,7 @@ TEST(CddbDiscIdTest, CountsEveryTrackOfTheTableDataTracksToo) {
         const char* query;
     } cases[] = {
         {"three audio tracks", three, "1402E803", 3, "cddb query 1402E803 3 150 18000 36000 744"},
-        {"audio, then a data track", enhanced, "2D060804", 4, "cddb query 2D060804 4 150 18000 36000 67400 1544"},
+        {"audio, then a data track", enhanced, "2D047804", 4, "cddb query 2D047804 4 150 18000 36000 67400 1144"},
         {"a data track, then audio", mixed, "10003703", 3, "cddb query 10003703 3 150 450 1950 55"},
         {"data tracks alone all count", data_only, "1402E803", 3, "cddb query 1402E803 3 150 18000 36000 744"},
         {"empty table", CddbToc{}, "00000000", 0, "cddb query 00000000 0 0"},

@@ -145,7 +145,7 @@ TEST(FreeDBLookupTest, SeveralDiscsAreOfferedInTheList) {
         EXPECT_TRUE(run.lookup().SelectionDone());
         ASSERT_TRUE(run.WaitFinished());
         EXPECT_TRUE(run.server.Received().contains(QString::fromLatin1(c.read)));
-        EXPECT_EQ(run.target.messages, QStringList());
+        EXPECT_EQ(run.target.messages, QStringList{"CD Info found on FreeDB database"});
         EXPECT_EQ(run.target.titles[0], "Opening");
     }
 

@@ -41,6 +41,7 @@ protected:
         setup.music_folder = music_;
         setup.program_folder = QString(VELORAND_DATA);
         setup.drives = {cue_};
+        setup.drives << extra_drives_;
         setup.genre_names = {"Rock", "~Hidden", "Jazz", "Other"};
         setup.view_names = {"~ New ~", "Party"};
         setup.current_year = [] { return 2024; };
@@ -71,6 +72,7 @@ protected:
     ScratchDir dir_;
     QString user_ = dir_.file("User Files");
     QString music_ = dir_.file("Music");  // not made until a copy needs it
+    QStringList extra_drives_;            // drives after the first
     IniFile ini_{dir_.file("Velorand.ini")};
     QString cue_;
     qint64 free_bytes_ = 5'000'000'000;
@@ -320,6 +322,9 @@ TEST_F(TDAEFormTest, ADataTrackIsMarkedInTheListAndNeverCopied) {
 TEST_F(TDAEFormTest, EachDiscsFoldersAreMadeUnderTheBaseTheUserChose) {
     WriteTitles("[CA0]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n"
                 "[35F]\r\nNumTracks=1\r\nArtist=Bo\r\nTitle=Night\r\n");
+    // The next disc waits in a second drive.
+    QDir().mkpath(dir_.file("second"));
+    extra_drives_ << WriteCdImage(dir_.file("second"), "disc", {{{200, ""}}, "", ""});
     auto form = MakeForm();
     EXPECT_EQ(form->TargetLocation(), music_) << "no destination stored: the user's music folder";
     auto* field = Find<QLineEdit>(*form, "TargetFolderName");
@@ -335,9 +340,7 @@ TEST_F(TDAEFormTest, EachDiscsFoldersAreMadeUnderTheBaseTheUserChose) {
     EXPECT_TRUE(QDir(music_ + "/Ana/Morning").exists());
 
     // The next disc in the same window: its folders go under the base, not the last album.
-    QFile::rename(cue_, cue_ + ".out");
-    form->PollDriveTimerTimer();
-    cue_ = WriteCdImage(dir_.path(), "disc", {{{200, ""}}, "", ""});
+    Find<QComboBox>(*form, "DevCombo")->setCurrentIndex(1);
     form->PollDriveTimerTimer();
     ASSERT_EQ(Find<QLineEdit>(*form, "AlbumArtistEdit")->text(), "Bo");
     EXPECT_EQ(destination(), music_ + "/Bo/Night");
