@@ -61,15 +61,16 @@ protected:
             most = std::max(most, double(std::abs(s[i] - s[i - 2])));
         return most;
     }
-    // The largest sample of the last ms of output: the level the sound ended at.
-    double EndLevel(int ms = 2) const {
+    // The largest sample of 2 ms of output from frame first on (by default the last 2 ms):
+    // the level the sound started or ended at.
+    double Level(size_t first) const {
         const std::vector<float>& s = rig.recorder.samples;
-        const size_t n = std::min(s.size(), size_t(2 * MsToFrames(ms)));
         double most = 0;
-        for (size_t i = s.size() - n; i < s.size(); ++i)
+        for (size_t i = 2 * first; i < std::min(s.size(), 2 * (first + size_t(MsToFrames(2)))); ++i)
             most = std::max(most, double(std::abs(s[i])));
         return most;
     }
+    double EndLevel() const { return Level(Frames() - std::min(Frames(), size_t(MsToFrames(2)))); }
     size_t Frames() const { return rig.recorder.samples.size() / 2; }
     qint64 Ms() const { return rig.recorder.FramesMs(); }
 
@@ -105,6 +106,8 @@ TEST_F(PlayerFadeRunTest, PauseResumeAndStopFadeTheSoundWithoutAMixer) {
     session.Player.PlayBtnClick();
     ASSERT_FALSE(rig.output.IsInWaveDev(DeckOutput::Paused));
     Play(500);
+    // Within its first 2 ms the resumed tone is still far below its level of 0.4.
+    EXPECT_LT(Level(paused_at), 0.05) << "the resumed sound rises from silence";
     EXPECT_NEAR(rig.recorder.Amplitude(kTone, Ms() - 60), 0.4, 0.02) << "back at its level";
 
     session.Player.StopBtnClick();
