@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
 #include "platform/Launcher.h"
+#include "platform/MusicFolder.h"
 #include "platform/SaneScanner.h"
 
 #include <QDate>
@@ -28,7 +29,10 @@ namespace {
 class RunCopiedRecords final : public CopiedRecordsLibrary, private ScanProgress {
 public:
     RunCopiedRecords(TMainForm& window, LibraryVolumes& volumes)
-        : window_(window), services_(volumes, CategoryNames), scan_(window.Database(), services_, *this) {}
+        : window_(window), services_(volumes, CategoryNames), scan_(window.Database(), services_, *this) {
+        // Every track the user copies becomes a record, however short.
+        services_.SetWavLength(WavLength::Any);
+    }
 
     QString FormatCopiedRecord(const QString& path, const TitleSources& sources) override {
         const QString mount = DriveOfPath(path);
@@ -70,14 +74,19 @@ private:
 
 }  // namespace
 
-ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives, QString encoder_program) {
-    return [drives = std::move(drives), encoder_program = std::move(encoder_program)](ProgramRun& run) -> QWidget* {
+ProgramRun::CDCopyMaker CDCopyWindowMaker(std::function<QStringList()> drives, QString encoder_program,
+                                          std::function<QString()> music_folder) {
+    if (!music_folder)
+        music_folder = [] { return UserMusicFolder(); };
+    return [drives = std::move(drives), encoder_program = std::move(encoder_program),
+            music_folder = std::move(music_folder)](ProgramRun& run) -> QWidget* {
         TMainForm* window = run.Window();
         if (!window)
             return nullptr;
         DAEFormSetup setup;
         setup.main_ini = run.Life().MainIni();
         setup.user_folder = window->UserFolder();
+        setup.music_folder = music_folder();
         setup.program_folder = window->ProgramFolder();
         setup.drives = drives();
         setup.encoder_program = encoder_program;

@@ -174,13 +174,15 @@ TDAEForm::TDAEForm(DAEFormSetup setup, QWidget* parent)
             StartupTimerTimer();
     });
 
-    // The target folder: the setting, or the user folder when the tree cannot select it.
+    // The target folder: the setting, or the user's music folder while none is stored or the
+    // stored one is gone. The music folder may not exist yet: the copy makes it.
     QString target = settings_.TargetLocation;
-    if (target.isEmpty() || !QDir(target).exists())
-        target = setup_.user_folder;
-    SelectTreeFolder(target);
-    settings_.TargetLocation = tree_selection_;
-    TargetFolderName_->setText(tree_selection_);
+    if (target.isEmpty() || !QDir::isAbsolutePath(target) || !QDir(target).exists())
+        target = setup_.music_folder;
+    base_folder_ = target.isEmpty() ? QString() : QDir::cleanPath(target);
+    SelectTreeFolder(base_folder_);
+    settings_.TargetLocation = base_folder_;
+    TargetFolderName_->setText(base_folder_);
 
     {
         // The drive is opened by the start-up tick, not while the list fills.
@@ -341,8 +343,10 @@ void TDAEForm::MakeTargetPage() {
     dtTargetPath_->setGeometry(8, 8, 360, 330);
     connect(dtTargetPath_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid() && folders_->filePath(current) != tree_selection_)
+                if (current.isValid() && folders_->filePath(current) != tree_selection_) {
                     SelectTreeFolder(folders_->filePath(current));
+                    base_folder_ = tree_selection_;
+                }
             });
     Label(page, QStringLiteral("Free Space"), QPoint(380, 12));
     WaveSpace_ = Named(new QLabel(page), "WaveSpace");
@@ -350,10 +354,11 @@ void TDAEForm::MakeTargetPage() {
     connect(Button(page, "SelectTargetBtn", QStringLiteral("Select Target Location"), QRect(380, 60, 200, 24)),
             &QPushButton::clicked, this, [this] {
                 if (!copying_ && !tree_selection_.isEmpty()) {
+                    base_folder_ = tree_selection_;
                     settings_.TargetLocation = tree_selection_;
                     TargetFolderName_->setText(tree_selection_);
                 } else {
-                    SelectTreeFolder(TargetFolderName_->text());
+                    SelectTreeFolder(FieldPath());
                 }
                 SetTargetDir();
             });
@@ -363,12 +368,40 @@ void TDAEForm::MakeTargetPage() {
     TargetFolderName_->installEventFilter(this);
     connect(TargetFolderName_, &QLineEdit::textChanged, this, [this] { UpdateCreateTargetBtn(); });
     CreateTargetBtn_ = Button(page, "CreateTargetBtn", QStringLiteral("Create Folders for Path"), QRect(380, 90, 200, 24));
-    connect(CreateTargetBtn_, &QPushButton::clicked, this, [this] {
-        const QString path = TargetFolderName_->text();
-        if (!path.isEmpty() && QDir().mkpath(path))
-            SelectTreeFolder(path);
+    connect(CreateTargetBtn_, &QPushButton::clicked, this, &TDAEForm::CreateTargetBtnClick);
+}
+
+QString TDAEForm::FieldPath() const {
+    const QString text = TargetFolderName_->text().trimmed();
+    if (text.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(text))
+        return QDir::cleanPath(text);
+    return base_folder_.isEmpty() ? QString() : QDir::cleanPath(base_folder_ + u'/' + text);
+}
+
+void TDAEForm::CreateTargetBtnClick() {
+    const QString path = FieldPath();
+    if (path.isEmpty())
+        return;
+    if (!QDir().mkpath(path)) {
+        DisplayDAEMessage(QStringLiteral("Cannot create folder ") + path);
         UpdateCreateTargetBtn();
-    });
+        return;
+    }
+    TargetFolderName_->setText(path);
+    SelectTreeFolder(path);
+    // An album folder made for this disc leaves the base where it was; any other folder
+    // made becomes the base.
+    const QString sub_path = SafeFileName(AlbumArtistEdit_->text().trimmed()) + u'/' +
+                             SafeFileName(AlbumEdit_->text().trimmed());
+    if (path.endsWith(u'/' + sub_path))
+        base_folder_ = path.chopped(sub_path.size() + 1);
+    else
+        base_folder_ = path;
+    if (base_folder_.isEmpty())
+        base_folder_ = QStringLiteral("/");
+    UpdateCreateTargetBtn();
 }
 
 void TDAEForm::MakeDatabasePage() {
@@ -377,7 +410,7 @@ void TDAEForm::MakeDatabasePage() {
     if (!hooks.category_names)
         hooks.category_names = [names = setup_.category_names] { return names; };
     CoverPanelHooks cover;
-    cover.target_folder = [this] { return TargetFolderName_->text(); };
+    cover.target_folder = [this] { return FieldPath(); };
     cover.message = [this](const QString& text) { DisplayDAEMessage(text); };
     cover.show_target_page = [this] { ShowPage(DAEPage::TargetLocation); };
     cover.saved_changed = [this] { tsCopyEncodeShow(); };
@@ -637,7 +670,8 @@ void TDAEForm::ShowTitles() {
             item->setText(0, QString::asprintf("%.2d", row.number));
             item->setText(1, row.title);
             item->setText(2, row.artist);
-            item->setText(3, TrackFileSizeText(row.length));
+            // A data track is no music: marked so, in place of an audio size.
+            item->setText(3, row.audio ? TrackFileSizeText(row.length) : QStringLiteral("Data track"));
             item->setText(4, FramesToTimeStr(row.start, false));
             item->setText(5, FramesToTimeStr(row.length, false));
             item->setSelected(row.selected);
@@ -747,20 +781,21 @@ void TDAEForm::SelectTreeFolder(const QString& folder) {
 }
 
 void TDAEForm::SetTargetDir() {
-    TargetFolderName_->setText(TargetDirPath(tree_selection_, TargetFolderName_->text(), AlbumArtistEdit_->text(),
+    TargetFolderName_->setText(TargetDirPath(base_folder_, FieldPath(), AlbumArtistEdit_->text(),
                                              AlbumEdit_->text()));
-    target_folder_ = TargetFolderName_->text();
+    target_folder_ = FieldPath();
 }
 
 void TDAEForm::UpdateCreateTargetBtn() {
-    const QString path = TargetFolderName_->text();
+    const QString path = FieldPath();
     CreateTargetBtn_->setEnabled(!path.isEmpty() && !QDir(path).exists());
 }
 
 void TDAEForm::tsCopyEncodeShow() {
     CopyConditions conditions;
     conditions.target_free_mb = target_free_mb_;
-    conditions.destination_exists = !TargetFolderName_->text().isEmpty() && QDir(TargetFolderName_->text()).exists();
+    const QString destination = FieldPath();
+    conditions.destination_exists = !destination.isEmpty() && QDir(destination).exists();
     conditions.any_view_ticked = database_page_->AnyViewTicked();
     conditions.cover_saved = database_page_->Cover().CoverSaved() == 1;
     conditions.trim_silence = cbTrimSilence_->isChecked();
@@ -924,8 +959,8 @@ bool TDAEForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == YearEdit_ && !key->text().isEmpty() && key->text()[0].isPrint() && YearEdit_->text().size() >= 4 &&
         !YearEdit_->hasSelectedText())
         YearEdit_->del();  // overtype
-    // Typed characters are made valid for file names.
-    if ((text_field || watched == TargetFolderName_) && key->text().size() == 1 && key->text()[0].isPrint() && !control) {
+    // Typed titles are made valid for file names; the path field takes a path as typed.
+    if (text_field && key->text().size() == 1 && key->text()[0].isPrint() && !control) {
         const QChar typed = key->text()[0];
         const QChar safe = SafeFileNameChar(typed);
         if (safe != typed) {
@@ -1086,7 +1121,7 @@ void TDAEForm::TriggerStop(const TrackExtractionResult& result) {
         EncodeNewFile(work_wave_path_);  // the run goes on when the encoder has ended
         return;
     }
-    const QString final_path = TargetFolderName_->text() + u'/' + track_file_name_ + QStringLiteral(".wav");
+    const QString final_path = target_folder_ + u'/' + track_file_name_ + QStringLiteral(".wav");
     QFile::remove(final_path);
     if (!QFile::rename(work_wave_path_, final_path)) {
         DisplayDAEMessage(QStringLiteral("Cannot rename ") + work_wave_path_ + QStringLiteral(" to ") + final_path);

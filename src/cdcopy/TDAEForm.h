@@ -52,7 +52,8 @@ struct CopyPlayerControl {
 
 struct DAEFormSetup {
     IniFile* main_ini = nullptr;  // the [DAE_CDReader] settings; null: defaults, not kept
-    QString user_folder;          // "CDPlayer.ini" and the default target folder
+    QString user_folder;          // "CDPlayer.ini"
+    QString music_folder;         // the target folder while none is stored (absolute)
     QString program_folder;       // the list icons
     QStringList drives;           // CD drives (devices or ".cue" images)
     QStringList genre_names;      // UserGenreNames
@@ -184,6 +185,11 @@ private:
     void InPlaceEditExit();
     void ShowRowText(int row);
     void UpdateCreateTargetBtn();
+    // The path field's text as an absolute path: a relative one lies under the base folder.
+    QString FieldPath() const;
+    // "Create Folders for Path": the path field's folder with its parents, said when it
+    // cannot be made.
+    void CreateTargetBtnClick();
     void CopyTrack(int row);
     void TriggerStop(const TrackExtractionResult& result);
     void EndRun(const QString& message);
@@ -226,6 +232,9 @@ private:
     double target_free_mb_ = 0;
     QString target_folder_;
     QString tree_selection_;
+    // The folder each disc's artist and album folders go under: the one the user chose,
+    // never an album folder made for a disc.
+    QString base_folder_;
     CopyChecklist checklist_;
     QWidget* popup_target_ = nullptr;
     int in_place_row_ = -1;

@@ -67,7 +67,7 @@ void TDAEForm::CheckEncoderDone() {
                                : QStringLiteral("MP3 encoder did not run to its end"));
     } else {
         WriteTrackTag(mp3_work, tag_values_);
-        const QString final_path = TargetFolderName_->text() + u'/' + track_file_name_ + QStringLiteral(".mp3");
+        const QString final_path = target_folder_ + u'/' + track_file_name_ + QStringLiteral(".mp3");
         QFile::remove(final_path);
         DisplayDAEMessage(QStringLiteral("Naming file"));
         if (!QFile::rename(mp3_work, final_path)) {
@@ -91,7 +91,7 @@ void TDAEForm::CheckEncoderDone() {
 void TDAEForm::KeepUnencodedTrack(const QString& why) {
     DisplayDAEMessage(why);
     // The next track's extraction would replace the work file.
-    const QString wave_path = TargetFolderName_->text() + u'/' + track_file_name_ + QStringLiteral(".wav");
+    const QString wave_path = target_folder_ + u'/' + track_file_name_ + QStringLiteral(".wav");
     QFile::remove(wave_path);
     if (QFile::rename(work_wave_path_, wave_path))
         DisplayDAEMessage(QStringLiteral("WAV file kept as ") + wave_path);

@@ -26,7 +26,7 @@ bool LibraryScanServices::UpdateDBVolumeStatus() {
 }
 
 bool LibraryScanServices::ReadFileInfo(const QString& path, TMyMpegInfo& info) {
-    return ::ReadFileInfo(path, info, ahead_.get());
+    return ::ReadFileInfo(path, info, ahead_.get(), wav_length_);
 }
 
 void LibraryScanServices::ReadFilesAhead(const QStringList& paths) {

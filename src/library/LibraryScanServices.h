@@ -3,6 +3,7 @@
 // genre functions. User-interface thread only (the readers are shared).
 #include "library/LibraryVolumes.h"
 #include "library/ScanHost.h"
+#include "library/audioinfo/FileInfoParser.h"
 
 #include <QHash>
 #include <QStringList>
@@ -27,6 +28,8 @@ public:
     // under another mount point.
     bool UpdateDBVolumeStatus() override;
     bool ReadFileInfo(const QString& path, TMyMpegInfo& info) override;
+    // The WAV files that count by length; the scan's rule unless set.
+    void SetWavLength(WavLength wav_length) { wav_length_ = wav_length; }
     void ReadFilesAhead(const QStringList& paths) override;
     QString MapID3ToVLGenre(const QString& genre) override;
 
@@ -42,4 +45,5 @@ private:
     // The genre last asked for, and its mask.
     std::optional<std::pair<QString, QString>> last_genre_;
     std::unique_ptr<FileInfoAhead> ahead_;
+    WavLength wav_length_ = WavLength::ScanMinimum;
 };

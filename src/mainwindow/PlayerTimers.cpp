@@ -105,7 +105,8 @@ void PlayerTimers::TrackTick() {
     if (!session_.PositionSliderDragged() && output_.Started())
         session_.ShowTrackPosition(p - state_.OutputLatency + state_.EndOvershoot);
     if (p > deck_.FadeOutStart() && parts_.display) parts_.display->BringPanelToFront(TimerPanel::FadeOut);
-    const bool cross_fade = player_.CrossFadeOn();
+    // The last track plays to its own end and fade-out: a cross-fade needs a track to follow.
+    const bool cross_fade = player_.CrossFadeOn() && choice_.NextTrackFollows();
     if (cross_fade && p > qint64(state_.StopPosition) - settings_.CrossFade.BeforeEnd &&
         !deck_.OtherPortActive())
         session_.StartXFade();

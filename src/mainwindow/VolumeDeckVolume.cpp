@@ -60,8 +60,8 @@ void VolumeDeckVolume::MasterVolumeSldrMouseDown() {
 }
 
 void VolumeDeckVolume::Sleep(int ms) {
-    // Without a selected mixer line the fade changes no level, so it need not hold the window.
-    if (ms <= 0 || control_.VolumeDestination == VolumeControl::kNoDestination)
+    // A fade that changes no level need not hold the window.
+    if (ms <= 0 || !control_.FadesALevel())
         return;
     if (sleep_)
         sleep_(ms);

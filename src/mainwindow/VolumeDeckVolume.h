@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSlider>
 
+#include <algorithm>
 #include <functional>
 
 class SoundMixer;
@@ -32,8 +33,10 @@ public:
     // null first). Without one every level operation does nothing.
     void SetMixer(SoundMixer* mixer) { control_.SetMixer(mixer); }
     // The pause between fade steps. By default a plain sleep of the user-interface thread,
-    // at most 40 ms a step and ten steps a fade; none while no mixer line is chosen.
+    // at most 40 ms a step and ten steps a fade; none while the fades change no level.
     void SetFadeSleep(std::function<void(int ms)> sleep) { sleep_ = std::move(sleep); }
+    // The output's latency in ms; 0 until set.
+    void SetOutputLatency(std::function<int()> latency) { latency_ = std::move(latency); }
 
     // DeckVolume overrides
     void FadeOut(int step_pause_ms, bool slider_follows) override { control_.FadeOut(step_pause_ms, slider_follows); }
@@ -48,6 +51,8 @@ public:
         if (pause_key_) pause_key_();
     }
     void Sleep(int ms) override;
+    // Bounded: the hold blocks the window.
+    int OutputLatencyMs() const override { return latency_ ? std::clamp(latency_(), 0, 1000) : 0; }
 
 private:
     // MasterVolumeSldrMouseDown: no control of the main window keeps the focus.
@@ -56,6 +61,7 @@ private:
     std::function<bool()> paused_;
     std::function<void()> pause_key_;
     std::function<void(int)> sleep_;
+    std::function<int()> latency_;
     int level_ = kInitialPosition;
     QPointer<QSlider> slider_;
     VolumeControl control_;

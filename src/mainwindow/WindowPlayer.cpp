@@ -36,6 +36,9 @@ WindowPlayer::WindowPlayer(TMainForm& window, MainSettings& settings, PlayerRun&
       model_(std::make_unique<PlayListModel>(session_.List)) {
     // The meters listen at the end of the decks' chain.
     deck_pair_.AppendStage(&window_display_.Meter());
+    // Without a mixer line the fades of pause, resume and stop act on the chain's own gain.
+    volume_fade_.Control().SetOutputGain(&deck_pair_.OutputGain);
+    volume_fade_.SetOutputLatency([this] { return int(session_.State.OutputLatency); });
     BuildControls();
     window.SetPlayList(this);
     window.Launchers().SetMaker(ModalWindow::Mp3ToWav, [this]() -> QDialog* {

@@ -2,7 +2,7 @@
 
 Decks::Decks()
     : CurrentDeck{&AF0, &AFVol0, 0}, OtherDeck{&AF1, &AFVol1, 1}, deck0_(AF0, AFVol0), deck1_(AF1, AFVol1),
-      post_{&PitchControl, &EqualizerStage}, end_(WavMixer, post_) {
+      post_{&PitchControl, &EqualizerStage, &OutputGain}, end_(WavMixer, post_) {
     WavMixer.SetInput(0, &deck0_);
     WavMixer.SetInput(1, &deck1_);
     // Nothing sounds before a track is started on a deck.

@@ -1,8 +1,8 @@
 #pragma once
 // The player's two decks on the main window's audio chain: deck 0 is the source AF0
 // read through its gain AFVol0 into mixer port 0, deck 1 is AF1 through AFVol1 into
-// port 1; the mixer feeds the pitch stage, the equaliser and any stages appended after
-// them (meters, spectrum, plug-ins). The output end (the wave-out device or the WAV
+// port 1; the mixer feeds the pitch stage, the equaliser, the program's own output gain
+// and any stages appended after them (meters, spectrum, plug-ins). The output end (the wave-out device or the WAV
 // writer's driver) pulls ChainEnd(). CurrentDeck is the deck now playing, OtherDeck the
 // one that fades out or waits; the cross-fade swaps them (SwitchAudioIn).
 // User-interface thread, but for ChainEnd().Read, which the output's thread calls.
@@ -35,6 +35,8 @@ public:
     WaveMixer WavMixer;
     Pitch PitchControl;
     Equalizer EqualizerStage;
+    // What the level fades act on where no sound-card mixer line is driven; unity else.
+    Gain OutputGain;
 
     // Deck 0 at start.
     Deck CurrentDeck;

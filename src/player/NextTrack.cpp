@@ -70,6 +70,24 @@ int NextTrackChoice::GetNextTrackToPlay() {
     return db_.FindRecordByKey(key);
 }
 
+bool NextTrackChoice::NextTrackFollows() const {
+    if (DirectRecord >= 0) return true;
+    if (!state_.TimeSwitchAllows) return false;
+    const PlayList& list = play_list_;
+    if (History.Position <= 10 && list.PendingEntry < 0)
+        return !History.Slots[std::max(History.Position, 0)].isEmpty();
+    const int n = list.Count();
+    if (n == 0) return false;
+    if (list.PendingEntry >= 0 && list.PendingEntry < n) return true;
+    if (player_.RepeatOn()) return true;
+    if (player_.ShuffleOn()) {
+        const QList<PlayListEntry>& lines = list.Entries();
+        return std::any_of(lines.begin(), lines.end(), [](const PlayListEntry& e) { return e.state == NotPlayedState; });
+    }
+    const int current = list.ResetCurrentEntry ? -1 : list.CurrentEntry;
+    return !list.EndOfPlayList && current + 1 < n;
+}
+
 int NextTrackChoice::NextTrackFromPlaylist() {
     if (!state_.TimeSwitchAllows) return -1;
     PlayList& list = play_list_;

@@ -62,6 +62,10 @@ public:
     int GetNextTrackToPlay();
     // A play-list line index, or -1.
     int NextTrackFromPlaylist();
+    // Whether a track will follow the one playing when it ends: a record chosen directly,
+    // a step back through the history, a pending line, a line left to play, or repeat on a
+    // list with lines. Changes nothing.
+    bool NextTrackFollows() const;
     // Marks the playing line played and recovers CurrentEntry.
     void ClearPLPlayingIcon();
     // True when the track's file or its cached copy can be played now; may

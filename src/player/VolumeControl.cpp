@@ -1,6 +1,7 @@
 #include "player/VolumeControl.h"
 
 #include "library/EventLog.h"
+#include "platform/audio/Gain.h"
 #include "platform/audio/SoundMixer.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr int kMasterMinimum = 16384;
+constexpr int kGainFadeSteps = 10;
 
 // Restores a flag when the scope ends, so a detached event is attached again.
 class Detach {
@@ -115,6 +117,21 @@ void VolumeControl::SelectVolumeControl(const QString& which) {
     }
 }
 
+bool VolumeControl::DrivesMixerLine() const { return mixer_ && mixer_->CurrentMixer() >= 0 && Selected(); }
+
+void VolumeControl::StepOutputGain(int target, int step_pause, bool slider_follows, int level) {
+    const int from = output_gain_->GetGain();
+    if (from == target)
+        return;
+    for (int step = 1; step <= kGainFadeSteps; ++step) {
+        const int gain = from + (target - from) * step / kGainFadeSteps;
+        output_gain_->SetGain(gain);
+        window_.Sleep(step_pause);
+        if (slider_follows && level > kFloor)
+            window_.SetSliderPosition(kFloor + int(qint64(level - kFloor) * gain / Gain::kUnity));
+    }
+}
+
 int VolumeControl::MyGetVolume() const {
     if (!Selected() || !mixer_)
         return kUnknownLevel;
@@ -172,6 +189,13 @@ void VolumeControl::FadeOut(int step_pause, bool slider_follows) {
     // Muted or already at the floor, the slider no longer shows the user's level.
     if (!Muted && p > kFloor)
         WaveVolumeLevel = p;
+    if (!DrivesMixerLine() && output_gain_) {
+        StepOutputGain(0, step_pause, slider_follows, p);
+        // What the output took before the last step is still to be heard.
+        window_.Sleep(window_.OutputLatencyMs());
+        SyncRemoteVol();
+        return;
+    }
     double x = p;
     while (x > kFloor) {
         x = std::max(x - 0.1 * p, double(kFloor));
@@ -186,6 +210,11 @@ void VolumeControl::FadeOut(int step_pause, bool slider_follows) {
 void VolumeControl::FadeIn(int step_pause, bool slider_follows) {
     Detach slider(slider_event_, slider_follows);
     Detach mixer(mixer_event_);
+    if (!DrivesMixerLine() && output_gain_) {
+        StepOutputGain(Gain::kUnity, step_pause, slider_follows, WaveVolumeLevel);
+        SyncRemoteVol();
+        return;
+    }
     double x = MyGetVolume();
     const int t = WaveVolumeLevel;
     while (t > x) {
@@ -213,6 +242,9 @@ void VolumeControl::MasterVolumeSldrChange() {
         return;
     Detach mixer(mixer_event_);
     MySetVolume(window_.SliderPosition());
+    // Without a mixer line the slider sets no level, but it still ends a mute.
+    if (!DrivesMixerLine() && output_gain_)
+        output_gain_->SetGain(Gain::kUnity);
     Muted = false;
     SyncRemoteVol();
 }

@@ -3,7 +3,9 @@
 // line of the speakers or headphones, or that destination's own master control), kept in
 // step with the main window's master volume slider and a registered remote program.
 // Mixer levels run 0 to 65535; the program never sets a line below 200 and keeps the
-// line's left/right balance. User-interface thread only; the fades block it.
+// line's left/right balance. Where no mixer line is driven, the fades act on the
+// program's own output gain instead, so sound never starts or stops in one sample.
+// User-interface thread only; the fades block it.
 #include "platform/WindowMessages.h"
 
 #include <QObject>
@@ -12,6 +14,7 @@
 
 #include <functional>
 
+class Gain;
 class SoundMixer;
 
 // What the volume needs of the main window; the window implements it.
@@ -29,6 +32,9 @@ public:
     virtual void PauseKey() = 0;
     // The pause between fade steps: the window sleeps the user-interface thread.
     virtual void Sleep(int ms) = 0;
+    // How long the output takes to play what it has already taken from the chain (ms): a
+    // fade-out of the output gain waits that long after its last step.
+    virtual int OutputLatencyMs() const = 0;
 };
 
 // The settings window's mixer list and the choice made in it.
@@ -56,6 +62,14 @@ public:
     // operation does nothing and MyGetVolume gives kUnknownLevel.
     VolumeControl(VolumeWindow& window, SoundMixer* mixer, RemotePost post = {}, QObject* parent = nullptr);
 
+    // The chain's output gain the fades act on while no mixer line is driven (not owned;
+    // null: none).
+    void SetOutputGain(Gain* gain) { output_gain_ = gain; }
+    // A mixer line is driven: the fades change its level.
+    bool DrivesMixerLine() const;
+    // The fades change a level: a mixer line's or the output gain.
+    bool FadesALevel() const { return DrivesMixerLine() || output_gain_; }
+
     // Drives another mixer from now on (not owned; null: none), whose change notices then
     // reach MixerControlChange. The mixer, destination and line are chosen again after it.
     void SetMixer(SoundMixer* mixer);
@@ -81,8 +95,11 @@ public:
     void AdjustVolume(int steps, bool fine);
     // At most ten steps of a tenth of the slider's level down to kFloor, with step_pause
     // ms after each. WaveVolumeLevel takes the slider's level unless muted or at the floor.
+    // Without a mixer line: ten steps of the output gain down to silence, then the
+    // output's latency.
     void FadeOut(int step_pause, bool slider_follows);
-    // Steps of a tenth of WaveVolumeLevel up to it.
+    // Steps of a tenth of WaveVolumeLevel up to it; without a mixer line, ten steps of the
+    // output gain up to unity.
     void FadeIn(int step_pause, bool slider_follows);
 
     // Window events.
@@ -124,9 +141,13 @@ public:
 private:
     bool Selected() const { return VolumeDestination != kNoDestination && VolumeLine != kNoLine; }
     void MoveSlider(int position); // with the slider's change handler ignored
+    // Ten steps of the output gain to target, step_pause ms after each; the slider, when
+    // it follows, moves from kFloor (silence) towards level (unity) with it.
+    void StepOutputGain(int target, int step_pause, bool slider_follows, int level);
 
     VolumeWindow& window_;
     SoundMixer* mixer_ = nullptr;
+    Gain* output_gain_ = nullptr;
     RemotePost post_;
     bool slider_event_ = true;
     bool mixer_event_ = true;

@@ -45,7 +45,7 @@ TEST_F(CDCopyCoverRunTest, APastedOrLoadedPictureBecomesTheAlbumsCover) {
     TDAEForm* form = OpenWindow(*run);
     ASSERT_NE(form, nullptr);
     const QString album = form->findChild<QLineEdit*>("TargetFolderName")->text();
-    EXPECT_EQ(album, UserFolder + "/Ana/Morning");
+    EXPECT_EQ(album, MusicFolder() + "/Ana/Morning");
     auto* save = form->findChild<QPushButton*>("SaveCoverBtn");
     EXPECT_FALSE(save->isEnabled()) << "the album folder is not there yet";
 

@@ -54,7 +54,7 @@ protected:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
-    QString folder_ = UserFile("Ana/Morning/");
+    QString folder_ = MusicFolder() + "/Ana/Morning/";
 };
 
 TEST_F(CDCopyEncodeRunTest, TrackBecomesATaggedNamedMp3WithItsRecord) {
@@ -120,7 +120,7 @@ TEST_F(CDCopyEncodeRunTest, FailedEncoderRunKeepsTheWaveFileAndMakesNoRecord) {
             ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
             ini.write(c.presets);
         }
-        QDir(UserFile("Ana")).removeRecursively();
+        QDir(MusicFolder() + "/Ana").removeRecursively();
         if (c.name_taken)
             QDir().mkpath(folder_ + "01 Dew.mp3");
         auto run = StartRun(c.encoder, c.presets.isEmpty() ? "" : "UsePreset=1\r\n");

@@ -27,7 +27,7 @@ TEST_F(CDCopyLookupRunTest, TheButtonFillsTheTitlesFromTheConfiguredServer) {
     CddbScriptedServer server;
     server.Answer("cddb query", {{"200 rock 1402e803 The Band / Live\r\n"}});
     server.Answer("cddb read", {{CddbTestEntry()}});
-    const QString cue = WriteCdImage(scratch_.path(), "disc", {{{150, ""}, {75, ""}, {40, ""}}, "", ""});
+    const QString cue = WriteCdImage(scratch_.path(), "disc", {{{300, "", true}, {1500, ""}, {2340, ""}}, "", ""});
     WriteUserFile("UserGenreList.txt", "Blues\r\nRock\r\n");
     WriteUserFile("Velorand.ini", "[DAE_CDReader]\r\nFreeDBServer=127.0.0.1\r\nFreeDBPort="
                                       + QByteArray::number(server.Port()) + "\r\n");
@@ -45,8 +45,10 @@ TEST_F(CDCopyLookupRunTest, TheButtonFillsTheTitlesFromTheConfiguredServer) {
     ASSERT_TRUE(form->FreeDB().Lookup().Running());
     ASSERT_TRUE(QTest::qWaitFor([form] { return !form->FreeDB().Lookup().Running(); }, 20000));
 
-    // The table as the drive gives it: absolute starts after the lead-in.
-    EXPECT_TRUE(server.Received().value(1).contains(" 3 150 300 375 ")) << server.Received().join('|').toStdString();
+    // The table as the drive gives it: absolute starts after the lead-in, the data track
+    // counted as the servers count it.
+    EXPECT_EQ(server.Received().value(1), "cddb query 10003703 3 150 450 1950 55")
+        << server.Received().join('|').toStdString();
     EXPECT_EQ(form->findChild<QLineEdit*>("AlbumArtistEdit")->text(), "The Band");
     EXPECT_EQ(form->findChild<QLineEdit*>("AlbumEdit")->text(), "Live  At Home ");
     EXPECT_EQ(form->findChild<QComboBox*>("comboGenre")->currentText(), "Rock");

@@ -14,12 +14,15 @@
 class CDCopyRunFixture : public RunFixture {
 protected:
     // A started run whose CD copy window reads the image cue; encoder empty: the system's.
+    // The user's music folder is MusicFolder(), not made yet.
     std::unique_ptr<ProgramRun> StartCopyRun(const QString& cue, const QString& encoder = QString()) {
         auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
-        run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }, encoder));
+        run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }, encoder,
+                                              [this] { return MusicFolder(); }));
         EXPECT_FALSE(run->Start().has_value());
         return run;
     }
+    QString MusicFolder() const { return scratch_.file("Music"); }
     // The window from its button, past its start-up tick; null when none opened.
     static TDAEForm* OpenCopyWindow(ProgramRun& run) {
         run.Window()->MaintBtnsPnl()->Button("AudioCapBtn")->click();

@@ -24,7 +24,8 @@ TEST_F(CDCopyRunTest, AudioCapBtnOpensTheWindowOnTheRunsFilesAndPowerClosesItKee
     const QString cue = WriteCdImage(scratch_.path(), "disc", {{{150, ""}, {75, ""}, {40, ""}}, "", ""});
     WriteUserFile("CDPlayer.ini", "[CA0]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n0=Dew\r\n");
     auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
-    run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }));
+    const QString music = scratch_.file("Music");
+    run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }, QString(), [music] { return music; }));
     ASSERT_FALSE(run->Start().has_value());
 
     QPushButton* button = run->Window()->MaintBtnsPnl()->Button("AudioCapBtn");
@@ -36,7 +37,7 @@ TEST_F(CDCopyRunTest, AudioCapBtnOpensTheWindowOnTheRunsFilesAndPowerClosesItKee
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->parentWidget(), run->Window());
-    EXPECT_EQ(form->TargetLocation(), UserFolder);
+    EXPECT_EQ(form->TargetLocation(), music) << "no destination stored: the user's music folder";
 
     form->StartupTimerTimer();
     auto* list = form->findChild<QTreeWidget*>("CopyList");
@@ -53,7 +54,7 @@ TEST_F(CDCopyRunTest, AudioCapBtnOpensTheWindowOnTheRunsFilesAndPowerClosesItKee
     EXPECT_EQ(run->Life().Stage(), RunStage::Running);
     EXPECT_EQ(IniFile(UserFile("CDPlayer.ini")).ReadString("CA0", "Title", ""), "Morning Light");
     const IniFile settings(UserFile("Velorand.ini"));
-    EXPECT_EQ(settings.ReadString("DAE_CDReader", "TargetLocation", ""), UserFolder);
+    EXPECT_EQ(settings.ReadString("DAE_CDReader", "TargetLocation", ""), music);
     EXPECT_EQ(settings.ReadString("DAE_CDReader", "BlockCount", ""), "10");
 
     // Every opening makes a fresh window.

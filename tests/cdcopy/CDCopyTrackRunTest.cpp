@@ -35,7 +35,6 @@ protected:
         form->ShowPage(DAEPage::CopyEncode);
         return form;
     }
-    // The library takes WAV files of 10 s (750 frames) and more only.
     std::unique_ptr<ProgramRun> StartRun(const QByteArray& settings = "", std::vector<int> lengths = {150, 75, 40},
                                          const QByteArray& section = "CA0") {
         if (!settings.isEmpty())
@@ -49,8 +48,9 @@ protected:
 };
 
 TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
-    // The album in the third name position, after the default second delimiter.
-    auto run = StartRun("[SearchPanel]\r\nAlbumTitleField=6\r\n[DAE_CDReader]\r\nEnableMP3=0\r\n", {760, 75, 751}, "21DD");
+    // The album in the third name position, after the default second delimiter. The third
+    // track lasts 9 s: shorter than a WAV file the scan would take, it still becomes a record.
+    auto run = StartRun("[SearchPanel]\r\nAlbumTitleField=6\r\n[DAE_CDReader]\r\nEnableMP3=0\r\n", {760, 75, 675}, "2191");
     TDAEForm* form = OpenWindow(*run);
     ASSERT_NE(form, nullptr);
     form->Disc().SetRowTicked(1, false);
@@ -65,7 +65,7 @@ TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
     EXPECT_TRUE(form->findChild<QPushButton*>("btnAbort")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([form] { return !form->Copying(); }, 10000));
 
-    const QString folder = UserFolder + "/Ana/Morning/";
+    const QString folder = MusicFolder() + "/Ana/Morning/";
     EXPECT_EQ(form->CopiedFiles(), (QStringList{folder + "01 Dew@Morning.wav", folder + "03 Sun@Morning.wav"}));
     EXPECT_FALSE(QFile::exists(folder + "02 Track 02@Morning.wav")) << "an unticked track is not copied";
     EXPECT_FALSE(QFile::exists(folder + "Temp.wav"));
@@ -81,7 +81,7 @@ TEST_F(CDCopyTrackRunTest, CopyMakesANamedWaveFileOfEachTickedAudioTrack) {
         EXPECT_EQ(samples[i], CdImageSample(0, i)) << i;
     QFile third(folder + "03 Sun@Morning.wav");
     ASSERT_TRUE(third.open(QIODevice::ReadOnly));
-    EXPECT_EQ(WavReader::Parse(third).data_bytes, 751 * 2352);
+    EXPECT_EQ(WavReader::Parse(third).data_bytes, 675 * 2352);
 
     const QStringList messages = Messages(*form);
     EXPECT_TRUE(messages.contains("Copying Track 01 : \"01 Dew\"")) << messages.join('|').toStdString();
@@ -139,8 +139,8 @@ TEST_F(CDCopyTrackRunTest, AbortStopsTheRunAndLeavesNoWorkFile) {
     EXPECT_TRUE(messages.contains("Aborting copy, please wait ......"));
     EXPECT_EQ(messages.back(), "Copy aborted by user");
     EXPECT_TRUE(form->CopiedFiles().isEmpty());
-    EXPECT_FALSE(QFile::exists(UserFolder + "/Ana/Morning/Temp.wav"));
-    EXPECT_FALSE(QFile::exists(UserFolder + "/Ana/Morning/01 Dew.wav"));
+    EXPECT_FALSE(QFile::exists(MusicFolder() + "/Ana/Morning/Temp.wav"));
+    EXPECT_FALSE(QFile::exists(MusicFolder() + "/Ana/Morning/01 Dew.wav"));
     EndRun(*run);
 }
 

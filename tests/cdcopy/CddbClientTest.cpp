@@ -11,6 +11,7 @@ namespace {
 const QStringList kAllStates{"Finding Host...", "Logging in...", "Querying database...", "Retrieving data...",
                              "Disconnecting..."};
 const QString kLost = QStringLiteral("Connection to the server lost");
+const QString kNoGreeting = QStringLiteral("Timeout: the server took the connection but sent no greeting");
 
 // One client against one scripted server, with what the client reported.
 struct CddbRun {
@@ -105,6 +106,14 @@ TEST(CddbClientTest, EveryOtherReplyEndsTheLookupAndIsReported) {
          "500 Command syntax error"},
         {"an exact match naming no disc", "200\r\n", {}, {"200"}, "200"},
         {"an overlong query reply", QByteArray(5000, 'x'), {}, {overlong}, ""},
+        {"a query reply of no protocol, shown escaped", "\x7f\x01garbage\xff\r\n", {},
+         {"Reply of the server not understood: \\x7f\\x01garbage\\xff"},
+         "Reply of the server not understood: \\x7f\\x01garbage\\xff"},
+        {"an entry without titles", ExactMatch(), "210 rock 1402e803 entry follows\r\n%%%\x02\r\n.\r\n",
+         {"Disc entry of the server not understood: it holds no titles"},
+         "Disc entry of the server not understood: it holds no titles"},
+        {"an entry reply of no protocol", ExactMatch(), "<html>\r\n", {"Reply of the server not understood: <html>"},
+         "Reply of the server not understood: <html>"},
         {"entry not found", ExactMatch(), "401 rock 1402e803 No such CD entry in database.\r\n",
          {"401 rock 1402e803 No such CD entry in database."}, "401 rock 1402e803 No such CD entry in database."},
         {"corrupt entry", ExactMatch(), "403 Database entry is corrupt.\r\n", {"403 Database entry Is corrupt"},
@@ -121,6 +130,33 @@ TEST(CddbClientTest, EveryOtherReplyEndsTheLookupAndIsReported) {
         ASSERT_TRUE(run.Run());
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(*run.result, c.result);
+        EXPECT_TRUE(run.client.TrackTitles.isEmpty());
+    }
+}
+
+TEST(CddbClientTest, AGreetingThatLetsNoClientInEndsTheLookupBeforeTheHello) {
+    const QString not_cddb = QStringLiteral("Not a CDDB server, its greeting: ");
+    const struct {
+        const char* name;
+        QByteArray greeting;
+        QString error;
+    } cases[] = {
+        {"garbage bytes, shown escaped", "\x01\xff\xfeHELLO\r\n", not_cddb + "\\x01\\xff\\xfeHELLO"},
+        {"another protocol", "HTTP/1.1 400 Bad Request\r\n", not_cddb + "HTTP/1.1 400 Bad Request"},
+        {"a code no CDDB server greets with", "500 Internal error\r\n", not_cddb + "500 Internal error"},
+        {"a long line, cut short", QByteArray(300, 'A') + "\r\n", not_cddb + QString(60, 'A') + "..."},
+        {"a CDDB server that turns us away", "433 No connections allowed: too many users\r\n",
+         "433 No connections allowed: too many users"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CddbRun run;
+        run.server.Greeting({{c.greeting}});
+        run.server.Answer("cddb query", {{ExactMatch()}});
+        ASSERT_TRUE(run.Run());
+        EXPECT_EQ(run.errors, QStringList{c.error});
+        EXPECT_EQ(*run.result, c.error);
+        EXPECT_EQ(run.server.Received(), QStringList()) << "no hello, no query";
         EXPECT_TRUE(run.client.TrackTitles.isEmpty());
     }
 }
@@ -180,7 +216,7 @@ struct Stall {
 };
 
 const Stall kStalls[] = {
-    {"greeting", {}, 0, {"000 Failure to Connect"}, ""},
+    {"greeting", {}, 0, {kNoGreeting}, ""},
     {"hello", "cddb hello", 1, {"431 Handshake not successful, closing connection"},
      "431 Handshake not successful, closing connection"},
     {"query", "cddb query", 2, {"Timeout"}, ""},
@@ -259,7 +295,7 @@ TEST(CddbClientTest, AServerThatClosesEarlyIsReportedAtOnce) {
         QStringList errors;
     } cases[] = {
         {"nobody listens", {}, {}, true, {"000 Failure to Connect"}},
-        {"closed in place of the greeting", {}, {{}, true}, false, {"000 Failure to Connect"}},
+        {"closed in place of the greeting", {}, {{}, true}, false, {kLost}},
         {"closed at the greeting", "cddb hello", {{}, true}, false,
          {"431 Handshake not successful, closing connection"}},
         {"closed at the query", "cddb query", {{"200 rock"}, true}, false, {kLost}},

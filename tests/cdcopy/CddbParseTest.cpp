@@ -7,10 +7,12 @@
 
 namespace {
 
-TEST(CddbDiscIdTest, CountsTheAudioTracksOfTheTable) {
+TEST(CddbDiscIdTest, CountsEveryTrackOfTheTableDataTracksToo) {
     const CddbToc three{{{150, 17850, true}, {18000, 18000, true}, {36000, 20000, true}}};
     CddbToc enhanced = three;
     enhanced.tracks << CddbToc::Track{67400, 30000, false};
+    // A data track first, as on a mixed-mode disc.
+    const CddbToc mixed{{{150, 300, false}, {450, 1500, true}, {1950, 2340, true}}};
     CddbToc data_only = three;
     for (CddbToc::Track& track : data_only.tracks)
         track.audio = false;
@@ -22,7 +24,8 @@ TEST(CddbDiscIdTest, CountsTheAudioTracksOfTheTable) {
         const char* query;
     } cases[] = {
         {"three audio tracks", three, "1402E803", 3, "cddb query 1402E803 3 150 18000 36000 744"},
-        {"audio, then a data track", enhanced, "1402E803", 3, "cddb query 1402E803 3 150 18000 36000 744"},
+        {"audio, then a data track", enhanced, "2D047804", 4, "cddb query 2D047804 4 150 18000 36000 67400 1144"},
+        {"a data track, then audio", mixed, "10003703", 3, "cddb query 10003703 3 150 450 1950 55"},
         {"data tracks alone all count", data_only, "1402E803", 3, "cddb query 1402E803 3 150 18000 36000 744"},
         {"empty table", CddbToc{}, "00000000", 0, "cddb query 00000000 0 0"},
     };
@@ -31,7 +34,7 @@ TEST(CddbDiscIdTest, CountsTheAudioTracksOfTheTable) {
         const CddbDiscIdResult id = ComputeCddbDiscId(c.toc);
         EXPECT_EQ(id.disc_id, QString::fromLatin1(c.disc_id));
         EXPECT_EQ(id.track_count, c.count);
-        EXPECT_EQ(BuildCddbQuery(c.toc, id.disc_id, id.track_count, id.audio_only), QString::fromLatin1(c.query));
+        EXPECT_EQ(BuildCddbQuery(c.toc, id.disc_id, id.track_count), QString::fromLatin1(c.query));
     }
     EXPECT_EQ(DigitSum(480), 12);
 }

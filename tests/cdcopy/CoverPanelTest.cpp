@@ -39,6 +39,7 @@ protected:
     std::unique_ptr<TDAEForm> MakeForm() {
         DAEFormSetup setup;
         setup.user_folder = user_;
+        setup.music_folder = user_;  // an existing destination
         setup.program_folder = program_;
         setup.drives = {cue_};
         setup.view_names = {"~ New ~", "Party"};

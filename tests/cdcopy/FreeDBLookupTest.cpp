@@ -77,7 +77,7 @@ TEST(FreeDBLookupTest, TheTitlesFoundFillTheDisc) {
     ASSERT_TRUE(run.WaitFinished());
 
     EXPECT_EQ(run.window.Progress(), nullptr);
-    EXPECT_EQ(run.target.messages, QStringList());
+    EXPECT_EQ(run.target.messages, QStringList{"CD Info found on FreeDB database"});
     EXPECT_EQ(run.target.artist, "The Band");
     EXPECT_EQ(run.target.album, "Live  At Home ");
     EXPECT_EQ(run.target.genre, 2);
@@ -145,7 +145,7 @@ TEST(FreeDBLookupTest, SeveralDiscsAreOfferedInTheList) {
         EXPECT_TRUE(run.lookup().SelectionDone());
         ASSERT_TRUE(run.WaitFinished());
         EXPECT_TRUE(run.server.Received().contains(QString::fromLatin1(c.read)));
-        EXPECT_EQ(run.target.messages, QStringList());
+        EXPECT_EQ(run.target.messages, QStringList{"CD Info found on FreeDB database"});
         EXPECT_EQ(run.target.titles[0], "Opening");
     }
 
@@ -216,6 +216,24 @@ TEST(FreeDBLookupTest, FailuresAreShownAndChangeNothing) {
         EXPECT_EQ(run.target.messages, QStringList({c.message}));
         EXPECT_TRUE(run.Unchanged());
     }
+}
+
+TEST(FreeDBLookupTest, ASilentServerTimesOutOnItsOwnAndALaterSuccessReplacesTheStatus) {
+    FreeDBRun run;
+    run.server.Greeting({});
+    run.lookup().GetCDDBBtnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.server.Connections() == 1 && run.lookup().FreeDB().Waiting(); }, 5000));
+    run.lookup().FreeDB().ReplyTimeOut();
+    ASSERT_TRUE(run.WaitFinished());
+    EXPECT_EQ(run.target.messages, QStringList{"Timeout: the server took the connection but sent no greeting"})
+        << "connected, so no failure to connect";
+
+    run.server.Greeting({{"201 ready\r\n"}});
+    run.lookup().GetCDDBBtnClick();
+    ASSERT_TRUE(run.WaitFinished());
+    EXPECT_EQ(run.target.messages.size(), 2);
+    EXPECT_EQ(run.target.messages.value(1), "CD Info found on FreeDB database");
+    EXPECT_EQ(run.target.artist, "The Band");
 }
 
 TEST(FreeDBLookupTest, TheButtonNeedsTracksAndADisc) {

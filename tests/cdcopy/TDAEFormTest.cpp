@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -37,8 +38,10 @@ protected:
         DAEFormSetup setup;
         setup.main_ini = &ini_;
         setup.user_folder = user_;
+        setup.music_folder = music_;
         setup.program_folder = QString(VELORAND_DATA);
         setup.drives = {cue_};
+        setup.drives << extra_drives_;
         setup.genre_names = {"Rock", "~Hidden", "Jazz", "Other"};
         setup.view_names = {"~ New ~", "Party"};
         setup.current_year = [] { return 2024; };
@@ -68,6 +71,8 @@ protected:
 
     ScratchDir dir_;
     QString user_ = dir_.file("User Files");
+    QString music_ = dir_.file("Music");  // not made until a copy needs it
+    QStringList extra_drives_;            // drives after the first
     IniFile ini_{dir_.file("Velorand.ini")};
     QString cue_;
     qint64 free_bytes_ = 5'000'000'000;
@@ -208,7 +213,7 @@ TEST_F(TDAEFormTest, TheChecklistEnablesCopyOnceEveryConditionOfTheRunHolds) {
     auto* copy = Find<QPushButton>(*form, "CopyBtn");
     form->ShowPage(DAEPage::CopySetup);
     form->ShowPage(DAEPage::CopyEncode);
-    const QString folder = user_ + "/Ana/Morning";
+    const QString folder = music_ + "/Ana/Morning";
     EXPECT_EQ(form->TargetFolder(), folder);
     EXPECT_EQ(Find<QLineEdit>(*form, "editFullDest")->text(), folder);
     EXPECT_TRUE(form->Checklist()[CheckItem::ArtistNameOk]);
@@ -298,10 +303,76 @@ TEST_F(TDAEFormTest, TitlesFromTheLookupAreShownKeptAndMarkedEdited) {
     EXPECT_EQ(form->Disc().Titles().genre, "");
 }
 
+TEST_F(TDAEFormTest, ADataTrackIsMarkedInTheListAndNeverCopied) {
+    cue_ = WriteCdImage(dir_.path(), "disc", {{{300, "", true}, {1500, ""}}, "", ""});
+    auto form = MakeForm();
+    auto* list = Find<QTreeWidget>(*form, "CopyList");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(Column(list, 3), (QStringList{"Data track", "3.36 MB"}));
+    EXPECT_FALSE(form->Disc().Titles().rows[0].audio);
+    form->Disc().SetAllTicked(false);
+    form->Disc().SetRowTicked(0, true);
+    form->CopyBtnClick();
+    EXPECT_FALSE(form->Copying());
+    auto* messages = Find<QListWidget>(*form, "Messages");
+    ASSERT_GT(messages->count(), 0);
+    EXPECT_EQ(messages->item(messages->count() - 1)->text(), "The tracks selected are data tracks: nothing to copy");
+}
+
+TEST_F(TDAEFormTest, EachDiscsFoldersAreMadeUnderTheBaseTheUserChose) {
+    WriteTitles("[CA0]\r\nNumTracks=3\r\nArtist=Ana\r\nTitle=Morning\r\n"
+                "[35F]\r\nNumTracks=1\r\nArtist=Bo\r\nTitle=Night\r\n");
+    // The next disc waits in a second drive.
+    QDir().mkpath(dir_.file("second"));
+    extra_drives_ << WriteCdImage(dir_.file("second"), "disc", {{{200, ""}}, "", ""});
+    auto form = MakeForm();
+    EXPECT_EQ(form->TargetLocation(), music_) << "no destination stored: the user's music folder";
+    auto* field = Find<QLineEdit>(*form, "TargetFolderName");
+    auto* create = Find<QPushButton>(*form, "CreateTargetBtn");
+    // Leaving the tracks page builds the disc's destination.
+    const auto destination = [&form] {
+        form->ShowPage(DAEPage::CopySetup);
+        form->ShowPage(DAEPage::TargetLocation);
+        return form->TargetFolder();
+    };
+    ASSERT_EQ(destination(), music_ + "/Ana/Morning");
+    create->click();
+    EXPECT_TRUE(QDir(music_ + "/Ana/Morning").exists());
+
+    // The next disc in the same window: its folders go under the base, not the last album.
+    Find<QComboBox>(*form, "DevCombo")->setCurrentIndex(1);
+    form->PollDriveTimerTimer();
+    ASSERT_EQ(Find<QLineEdit>(*form, "AlbumArtistEdit")->text(), "Bo");
+    EXPECT_EQ(destination(), music_ + "/Bo/Night");
+
+    // The field takes a typed path, and the folders made there become the base.
+    field->clear();
+    const QString typed = dir_.file("typed/base: one");
+    QTest::keyClicks(field, typed);
+    EXPECT_EQ(field->text(), typed);
+    create->click();
+    EXPECT_TRUE(QDir(typed).exists());
+    EXPECT_EQ(destination(), typed + "/Bo/Night");
+
+    // A relative path lies under the base the user sees, never under the current folder.
+    field->setText("more");
+    create->click();
+    EXPECT_TRUE(QDir(typed + "/more").exists());
+
+    // A folder that cannot be made (below a regular file, so not for root either) says so.
+    const QString plain = dir_.write("plain", "x");
+    field->setText(plain + "/sub");
+    create->click();
+    auto* messages = Find<QListWidget>(*form, "Messages");
+    ASSERT_GT(messages->count(), 0);
+    EXPECT_EQ(messages->item(messages->count() - 1)->text(), "Cannot create folder " + plain + "/sub");
+    EXPECT_TRUE(create->isEnabled());
+}
+
 TEST_F(TDAEFormTest, TheSettingsAreKeptWhenTheWindowClosesAndTheLockHoldsItOpen) {
     ini_.WriteString("DAE_CDReader", "TargetLocation", dir_.file("gone"));
     auto form = MakeForm();
-    EXPECT_EQ(form->TargetLocation(), user_) << "a folder that is gone gives the user folder";
+    EXPECT_EQ(form->TargetLocation(), music_) << "a folder that is gone gives the music folder";
     EXPECT_TRUE(form->Polling());
     form->LockForCopy(true);
     EXPECT_FALSE(form->Polling());
@@ -320,7 +391,7 @@ TEST_F(TDAEFormTest, TheSettingsAreKeptWhenTheWindowClosesAndTheLockHoldsItOpen)
     EXPECT_FALSE(ini_.ReadBool("DAE_CDReader", "IgnoreSpeed", true));
     EXPECT_EQ(ini_.ReadInteger("DAE_CDReader", "CopyMode", 0), 1);
     EXPECT_EQ(ini_.ReadInteger("DAE_CDReader", "DeviceType0", 0), 19);
-    EXPECT_EQ(ini_.ReadString("DAE_CDReader", "TargetLocation", ""), user_);
+    EXPECT_EQ(ini_.ReadString("DAE_CDReader", "TargetLocation", ""), music_);
     EXPECT_EQ(ini_.ReadInteger("DAE_CDReader", "BlockCount", 0), 10);
     EXPECT_TRUE(ini_.ReadBool("DAE_CDReader", "EnableMP3", false));
 }

@@ -88,6 +88,27 @@ TEST_F(PlayerSessionTest, PlayerTimerPlaysTheListThroughWithCrossFades) {
     EXPECT_EQ(display.marquees[0], "  End of Playlist");
 }
 
+TEST_F(PlayerSessionTest, TheLastTrackOfTheListPlaysToItsEndWithoutACrossFade) {
+    Play(14000);
+    const qint64 last = Onset(kTones[2]);
+    ASSERT_GE(last, 0);
+    EXPECT_GT(rig.recorder.Amplitude(kTones[2], last + 4900), 0.3) << "no track follows to fade into";
+    EXPECT_LT(rig.recorder.Amplitude(kTones[2], last + 5100), 0.01) << "then the track has ended";
+    EXPECT_EQ(display.marquees[0], "  End of Playlist");
+}
+
+TEST_F(PlayerSessionTest, WithRepeatOnTheLastTrackCrossFadesIntoTheFirst) {
+    settings.Buttons.RepeatOn = true;
+    Play(10000);
+    const qint64 last = Onset(kTones[2]);
+    ASSERT_GE(last, 0);
+    qint64 again = -1;
+    for (qint64 t = last; again < 0 && t + 50 < rig.recorder.FramesMs(); t += 10)
+        if (rig.recorder.Amplitude(kTones[0], t) > 0.01) again = t;
+    EXPECT_NEAR(double(again - last), 5000 - settings.CrossFade.BeforeEnd, 400);
+    EXPECT_LT(rig.recorder.Amplitude(kTones[2], again + settings.CrossFade.FadeOut), 0.01);
+}
+
 TEST_F(PlayerSessionTest, StopHoldsThePlayerUntilPlay) {
     Play(1000);
     session.Player.StopBtnClick();

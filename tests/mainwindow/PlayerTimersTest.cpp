@@ -373,11 +373,15 @@ TEST_F(PlayerTimersTest, PlayingTrackEndsAtItsStopPositionOrWhenItsPortCloses) {
     EXPECT_EQ(host.Count("Sleep 300"), 0);
     EXPECT_EQ(host.Count("LoadPlayer 2"), 1);
 
-    // Cross-fade starts at the lead time before the stop, once the other deck is free.
+    // Cross-fade starts at the lead time before the stop, once the other deck is free, and
+    // only into a track that follows: the last line plays to its end unless repeat is on.
     deck.port = true;
     player.cross_fade = true;
     settings.CrossFade.BeforeEnd = 10000;
     deck.position = 170500;
+    Ticks(1);
+    EXPECT_EQ(host.Count("StartXFade"), 0) << "no line follows the last";
+    player.repeat = true;
     deck.other_port = true;
     Ticks(1);
     EXPECT_EQ(host.Count("StartXFade"), 0);

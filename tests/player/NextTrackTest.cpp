@@ -187,6 +187,36 @@ TEST_F(NextTrackTest, InOrderWalksTheListAndEndsOrRepeats) {
     EXPECT_EQ(States(), "pp>");
 }
 
+TEST_F(NextTrackTest, ATrackFollowsExactlyWhenTheNextChoiceFindsOne) {
+    const struct {
+        const char* name;
+        bool repeat;
+        bool shuffle;
+    } cases[] = {{"in order", false, false}, {"repeat", true, false}, {"shuffle", false, true},
+                 {"shuffle and repeat", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetTracks({{"A", On::Disk}, {"B", On::Disk}, {"C", On::Disk}});
+        player.repeat = c.repeat;
+        player.shuffle = c.shuffle;
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            const bool follows = choice.NextTrackFollows();
+            EXPECT_EQ(follows, NextKey() != "-");
+        }
+    }
+    // A line chosen to play next follows the last one; an empty list has none.
+    player.repeat = player.shuffle = false;
+    SetTracks({{"A", On::Disk}, {"B", On::Disk}});
+    NextKey();
+    NextKey();
+    EXPECT_FALSE(choice.NextTrackFollows());
+    list.PendingEntry = 0;
+    EXPECT_TRUE(choice.NextTrackFollows());
+    SetTracks({});
+    EXPECT_FALSE(choice.NextTrackFollows());
+}
+
 TEST_F(NextTrackTest, UnreachableLinesAreSkippedOneTickEach) {
     SetTracks({{"A", On::DiskNoFile}, {"X", On::Gone}, {"B", On::Disk}});
     EXPECT_EQ(NextKey(), "-");

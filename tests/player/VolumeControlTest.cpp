@@ -35,6 +35,7 @@ public:
         paused = false;
     }
     void Sleep(int ms) override { sleeps.push_back(ms); }
+    int OutputLatencyMs() const override { return 0; }
 };
 
 // One card: a recording destination, then the speakers with a CD line and the wave-out line.

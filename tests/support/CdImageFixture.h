@@ -12,6 +12,7 @@
 struct CdImageTrack {
     int frames = 75;  // length, at 75 frames a second
     QString title;    // CD-Text title; none when empty
+    bool data = false;  // a data track (mode 1, raw 2352-byte sectors)
 };
 
 struct CdImageSpec {
@@ -36,7 +37,9 @@ inline QString WriteCdImage(const QString& folder, const QString& name, const Cd
         cue << QStringLiteral("TITLE \"%1\"").arg(layout.album_title);
     cue << QStringLiteral("FILE \"%1.bin\" BINARY").arg(name);
     for (size_t t = 0; t < layout.tracks.size(); ++t) {
-        cue << QStringLiteral("  TRACK %1 AUDIO").arg(t + 1, 2, 10, QChar('0'));
+        cue << QStringLiteral("  TRACK %1 %2")
+                   .arg(t + 1, 2, 10, QChar('0'))
+                   .arg(layout.tracks[t].data ? QStringLiteral("MODE1/2352") : QStringLiteral("AUDIO"));
         if (!layout.tracks[t].title.isEmpty())
             cue << QStringLiteral("    TITLE \"%1\"").arg(layout.tracks[t].title);
         cue << QStringLiteral("    INDEX 01 %1:%2:%3")

@@ -2,14 +2,6 @@
 
 #include <QStringList>
 
-namespace {
-
-bool Counts(const CddbToc::Track& track, bool audio_only) {
-    return track.audio || !audio_only;
-}
-
-} // namespace
-
 int DigitSum(int number) {
     qint64 rest = number < 0 ? -qint64(number) : qint64(number);
     int sum = 0;
@@ -27,8 +19,6 @@ CddbDiscIdResult ComputeCddbDiscId(const CddbToc& toc) {
     quint32 n = 0;
     qint64 total_frames = 0;
     for (const CddbToc::Track& track : toc.tracks) {
-        if (!Counts(track, result.audio_only))
-            continue;
         n += quint32(DigitSum(track.start_frame / 75));
         total_frames += track.length_frames;
         ++result.track_count;
@@ -39,12 +29,10 @@ CddbDiscIdResult ComputeCddbDiscId(const CddbToc& toc) {
     return result;
 }
 
-QString BuildCddbQuery(const CddbToc& toc, const QString& disc_id, int track_count, bool audio_only) {
+QString BuildCddbQuery(const CddbToc& toc, const QString& disc_id, int track_count) {
     QStringList words{QStringLiteral("cddb query"), disc_id, QString::number(track_count)};
     qint64 total_frames = 0;
     for (const CddbToc::Track& track : toc.tracks) {
-        if (!Counts(track, audio_only))
-            continue;
         words << QString::number(track.start_frame);
         total_frames += track.length_frames;
     }

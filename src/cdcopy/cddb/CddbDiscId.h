@@ -19,14 +19,14 @@ int DigitSum(int number);
 
 struct CddbDiscIdResult {
     QString disc_id;      // eight upper-case hexadecimal digits
-    int track_count = 0;  // the tracks that count
-    bool audio_only = false;
+    int track_count = 0;
+    bool audio_only = false;  // the table holds an audio track
 };
 
-// A track counts when it is audio, or when the table holds no audio track at all; so on a
-// disc with a data track only the audio tracks count.
+// Every track counts, data tracks too: the servers compute a disc's id over the whole
+// table, so an enhanced or mixed-mode disc is found only that way.
 CddbDiscIdResult ComputeCddbDiscId(const CddbToc& toc);
 
-// "cddb query", the id, the count, the start of every counted track (by audio_only) and
-// the counted tracks' length in whole seconds; no line end.
-QString BuildCddbQuery(const CddbToc& toc, const QString& disc_id, int track_count, bool audio_only);
+// "cddb query", the id, the count, the start of every track and the tracks' length in
+// whole seconds; no line end.
+QString BuildCddbQuery(const CddbToc& toc, const QString& disc_id, int track_count);

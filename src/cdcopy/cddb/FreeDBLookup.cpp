@@ -103,6 +103,8 @@ void FreeDBLookup::ApplyTitles() {
     const QStringList& titles = client_.TrackTitles;
     if (titles.isEmpty())
         return;
+    // Said, so no failure of an earlier lookup stays in the status bar.
+    target_.DisplayDAEMessage(QStringLiteral("CD Info found on FreeDB database"));
     if (!client_.DiscArtist.isEmpty())
         target_.SetAlbumArtist(SafeFileName(client_.DiscArtist));
     if (!client_.DiscAlbum.isEmpty())

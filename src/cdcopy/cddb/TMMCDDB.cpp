@@ -10,22 +10,36 @@ namespace {
 
 constexpr int kMinTimeOut = 5000;
 constexpr int kMaxTimeOut = 65535;
-constexpr qsizetype kMaxReportedChars = 200;
+constexpr qsizetype kMaxReportedChars = 60;
 
 const QString kLost = QStringLiteral("Connection to the server lost");
 const QString kNoExactMatch = QStringLiteral("202 No exact match");
 const QString kCorrupt = QStringLiteral("403 Database entry Is corrupt");
 const QString kNoHandshake = QStringLiteral("409 No handshake");
+const QString kFailureToConnect = QStringLiteral("000 Failure to Connect");
+const QString kNoGreeting = QStringLiteral("Timeout: the server took the connection but sent no greeting");
+const QString kNotCddb = QStringLiteral("Not a CDDB server, its greeting: ");
+const QString kNotUnderstood = QStringLiteral("Reply of the server not understood: ");
+const QString kEntryUnreadable = QStringLiteral("Disc entry of the server not understood: it holds no titles");
 
-// The status line of a reply as a message: server text, so control characters become
-// blanks and the length is bounded.
-QString StatusLine(const QString& reply) {
-    QString line = reply.section(QLatin1Char('\n'), 0, 0).left(kMaxReportedChars);
-    for (QChar& c : line) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char(' ');
-    }
-    return line.trimmed();
+// The status line of a reply as a message: server bytes, so shown escaped and cut short.
+QString StatusLine(const QByteArray& reply) {
+    QByteArray line = reply.left(reply.indexOf('\n') < 0 ? reply.size() : reply.indexOf('\n'));
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return EscapedLogText(line, kMaxReportedChars).trimmed();
+}
+
+// A reply whose status line starts with a three-digit code and, after it, a blank or
+// nothing: any other text is not the protocol's.
+bool HasStatusLine(const QString& reply) {
+    return CddbReplyCode(reply) != 0 && (reply.size() == 3 || reply[3] == QLatin1Char(' ') ||
+                                         reply[3] == QLatin1Char('\r') || reply[3] == QLatin1Char('\n'));
+}
+
+// The greetings of a CDDB server: 200 and 201 let the client in, 432 to 434 turn it away.
+bool IsCddbGreeting(int code) {
+    return code == 200 || code == 201 || (code >= 432 && code <= 434);
 }
 
 } // namespace
@@ -35,6 +49,7 @@ TMMCDDB::TMMCDDB(QObject* parent) : QObject(parent) {
     reply_timer_.setInterval(connect_time_out_);
     connect(&reply_timer_, &QTimer::timeout, this, &TMMCDDB::ReplyTimeOut);
     connect(&socket_, &QTcpSocket::readyRead, this, &TMMCDDB::ReceiveReply);
+    connect(&socket_, &QTcpSocket::connected, this, [this] { connected_ = true; });
     connect(&socket_, &QTcpSocket::disconnected, this, &TMMCDDB::SocketLost);
     connect(&socket_, &QTcpSocket::errorOccurred, this, &TMMCDDB::SocketLost);
 }
@@ -136,7 +151,7 @@ QString TMMCDDB::BuildQuery() {
         return {};
     if (DiscId.isEmpty() && !ComputeDiscId())
         return {};
-    return BuildCddbQuery(reader_->Toc(), DiscId, TrackCount, AudioOnly);
+    return BuildCddbQuery(reader_->Toc(), DiscId, TrackCount);
 }
 
 // --- waits ---
@@ -208,6 +223,7 @@ void TMMCDDB::ConnectServer(WaitDone done) {
     if (port_ == 0)
         port_ = kCddbDefaultPort;
     emit SendData(QStringLiteral("Connecting to: %1 Port: %2").arg(server_).arg(port_));
+    connected_ = false;
     BeginWait(std::move(done));
     socket_.connectToHost(server_, quint16(port_));
 }
@@ -248,16 +264,38 @@ bool TMMCDDB::Query(const QString& given_disc_id, const QString& given_query, bo
         return true;
     }
     ConnectServer([this](WaitEnd end) {
-        if (end == WaitEnd::Reply) {
-            Hello();
+        switch (end) {
+        case WaitEnd::Reply:
+            Greeted();
             return;
+        case WaitEnd::TimedOut:
+            // A server that took the connection and stays silent is no failure to connect.
+            DoError(connected_ ? kNoGreeting : kFailureToConnect);
+            break;
+        case WaitEnd::Closed:
+            DoError(connected_ ? kLost : kFailureToConnect);
+            break;
+        case WaitEnd::Aborted:
+        case WaitEnd::Refused:
+            break;
         }
-        if (!aborted_)
-            DoError(QStringLiteral("000 Failure to Connect"));
         SwitchOff();
         Finish(QString());
     });
     return true;
+}
+
+void TMMCDDB::Greeted() {
+    const int code = HasStatusLine(reply_) ? CddbReplyCode(reply_) : 0;
+    if (code == 200 || code == 201) {
+        Hello();
+        return;
+    }
+    // No hello and no query to what is no CDDB server, nor to one that turns us away.
+    const QString refused = IsCddbGreeting(code) ? StatusLine(reader_reply_.Reply())
+                                                 : kNotCddb + StatusLine(reader_reply_.Reply());
+    DoError(refused);
+    Finish(refused);
 }
 
 void TMMCDDB::Hello() {
@@ -362,7 +400,8 @@ void TMMCDDB::QueryAnswered(const QString& reply) {
     default:
         break;
     }
-    const QString refused = StatusLine(reply);
+    const QString raw = StatusLine(reader_reply_.Reply());
+    const QString refused = HasStatusLine(reply) ? raw : kNotUnderstood + raw;
     DoError(refused);
     Finish(refused);
 }
@@ -404,13 +443,23 @@ void TMMCDDB::ReadEntry() {
             Finish(QString());
             return;
         }
-        const int code = CddbReplyCode(reply_);
+        const int code = HasStatusLine(reply_) ? CddbReplyCode(reply_) : 0;
         if (code == 210) {
-            Finish(ParseEntry(reply_));
+            const QString summary = ParseEntry(reply_);
+            if (DiscTitle.isEmpty() && TrackTitles.isEmpty()) {
+                DoError(kEntryUnreadable);
+                Finish(kEntryUnreadable);
+                return;
+            }
+            Finish(summary);
             return;
         }
         // A single-line error in place of the entry.
-        const QString failed = code == 403 ? kCorrupt : code == 409 ? kNoHandshake : StatusLine(reply_);
+        const QString raw = StatusLine(reader_reply_.Reply());
+        const QString failed = code == 403 ? kCorrupt
+                               : code == 409 ? kNoHandshake
+                               : code != 0   ? raw
+                                             : kNotUnderstood + raw;
         DoError(failed);
         Finish(failed);
     });

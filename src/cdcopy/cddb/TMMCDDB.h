@@ -119,6 +119,8 @@ private:
     void SocketLost();
     void SwitchOff();
 
+    // The greeting came: a CDDB server's that lets us in goes on to the hello.
+    void Greeted();
     void Hello();
     void SendQuery(const QString& query);
     void QueryAnswered(const QString& reply);
@@ -135,6 +137,7 @@ private:
     WaitDone wait_done_;
     QString reply_;
     bool aborted_ = false;
+    bool connected_ = false;  // the server took the connection of this lookup
     bool busy_ = false;
     bool close_after_ = false;
     bool choosing_ = false;

@@ -104,9 +104,11 @@ bool FileInfoParser::ReadMpegValues(const QString& path, FileWindows* file, TMyM
     return true;
 }
 
-bool FileInfoParser::ReadWavValues(FileWindows* file, TMyMpegInfo& info, QList<FileInfoLogLine>& log) {
+bool FileInfoParser::ReadWavValues(FileWindows* file, TMyMpegInfo& info, QList<FileInfoLogLine>& log,
+                                   WavLength wav_length) {
     try {
-        if (!file || !wav_.ReadFromDevice(*file) || !wav_.Valid || wav_.Duration() < kWavMinSeconds ||
+        const double min_seconds = wav_length == WavLength::Any ? 0.0 : kWavMinSeconds;
+        if (!file || !wav_.ReadFromDevice(*file) || !wav_.Valid || wav_.Duration() < min_seconds ||
             wav_.SampleRate < kWavMinSampleRate)
             return false;
         const int64_t channels = wav_.Channels == 1 ? 1 : 2;
@@ -124,7 +126,7 @@ bool FileInfoParser::ReadWavValues(FileWindows* file, TMyMpegInfo& info, QList<F
 }
 
 bool FileInfoParser::Parse(FileWindows* file, const QString& real_path, const struct stat& facts,
-                           TMyMpegInfo& info, QList<FileInfoLogLine>& log) {
+                           TMyMpegInfo& info, QList<FileInfoLogLine>& log, WavLength wav_length) {
     const QString kind = FileKind(real_path);
     bool mpeg = false;
     bool own_reader_vbr = false;
@@ -144,7 +146,7 @@ bool FileInfoParser::Parse(FileWindows* file, const QString& real_path, const st
 
     bool wav = false;
     if (kind == QLatin1String("WA"))
-        wav = ReadWavValues(file, info, log);
+        wav = ReadWavValues(file, info, log, wav_length);
 
     const qint64 size = facts.st_size;
     stamps_.Set(PackFileTime(facts.st_mtim.tv_sec), size, info);

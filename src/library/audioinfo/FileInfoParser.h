@@ -16,6 +16,10 @@
 class FileWindows;
 class Tid3v2tag;
 
+// Which WAV files count by length: the scan takes those found on disk from 10 seconds;
+// a file the program made itself (a track copied from a CD) counts at any length.
+enum class WavLength { ScanMinimum, Any };
+
 struct FileInfoLogLine {
     QString message;
     bool header = true;
@@ -67,11 +71,11 @@ public:
     // True when the file was understood as MPEG audio or an accepted WAV file.
     // The event-log lines of the reading are appended to log.
     bool Parse(FileWindows* file, const QString& real_path, const struct stat& facts, TMyMpegInfo& info,
-               QList<FileInfoLogLine>& log);
+               QList<FileInfoLogLine>& log, WavLength wav_length = WavLength::ScanMinimum);
 
 private:
     bool ReadMpegValues(const QString& path, FileWindows* file, TMyMpegInfo& info, bool& own_reader_vbr);
-    bool ReadWavValues(FileWindows* file, TMyMpegInfo& info, QList<FileInfoLogLine>& log);
+    bool ReadWavValues(FileWindows* file, TMyMpegInfo& info, QList<FileInfoLogLine>& log, WavLength wav_length);
 
     TAudioInfo& audio_;
     TWAVFile& wav_;

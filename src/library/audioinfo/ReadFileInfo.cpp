@@ -67,13 +67,15 @@ TWAVFile& WavHeaderReader() {
     return reader;
 }
 
-bool ReadFileInfo(const QString& path, TMyMpegInfo& info, FileInfoAhead* ahead) {
+bool ReadFileInfo(const QString& path, TMyMpegInfo& info, FileInfoAhead* ahead, WavLength wav_length) {
     ResetInfo(info);
     const QString real_path = Dereference(path);
     info.IsLink = real_path != path;
     info.RealPath = real_path;
     // A file read ahead has been opened, which proved its drive ready then.
-    if (std::optional<FileInfoRead> read = ahead ? ahead->Take(real_path) : std::nullopt) {
+    // Files read ahead were read by the scan's rule.
+    const bool take_ahead = ahead && wav_length == WavLength::ScanMinimum;
+    if (std::optional<FileInfoRead> read = take_ahead ? ahead->Take(real_path) : std::nullopt) {
         if (!OpenedFileDriveReady(real_path))
             return false;
         const bool has_v1 = info.HasID3v1;
@@ -101,7 +103,7 @@ bool ReadFileInfo(const QString& path, TMyMpegInfo& info, FileInfoAhead* ahead) 
         return false;
     static FileInfoParser parser(AudioInfoReader(), WavHeaderReader(), ID3v2TagObject());
     QList<FileInfoLogLine> log;
-    const bool understood = parser.Parse(file, real_path, facts, info, log);
+    const bool understood = parser.Parse(file, real_path, facts, info, log, wav_length);
     WriteLogLines(log);
     return understood;
 }
