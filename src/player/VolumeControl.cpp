@@ -213,6 +213,11 @@ void VolumeControl::MasterVolumeSldrChange() {
         return;
     Detach mixer(mixer_event_);
     MySetVolume(window_.SliderPosition());
+    // A level the user set, by key, wheel, remote or drag, is the one the next start
+    // plays at; fades and mixer notices move the slider with this handler ignored. A
+    // step out of the mute starts at the floor: the level before the mute is kept.
+    if (!Muted)
+        WaveVolumeLevel = window_.SliderPosition();
     Muted = false;
     SyncRemoteVol();
 }
