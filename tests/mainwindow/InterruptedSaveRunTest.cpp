@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -90,9 +89,9 @@ TEST_F(InterruptedSaveRunTest, TheNextStartAndScanRemoveWhatKilledSavesLeftAndNo
         SCOPED_TRACE(s.leftover_of);
         const QStringList before = Entries(user);
         KilledSave(s.save);
-        const QStringList added = QSet<QString>(Entries(user).begin(), Entries(user).end())
-                                      .subtract(QSet<QString>(before.begin(), before.end()))
-                                      .values();
+        QStringList added = Entries(user);
+        for (const QString& name : before)
+            added.removeAll(name);
         ASSERT_EQ(added.size(), 1);
         EXPECT_TRUE(added[0].startsWith("." + QString(s.leftover_of) + ".tmp-")) << added[0].toStdString();
     }
@@ -105,7 +104,7 @@ TEST_F(InterruptedSaveRunTest, TheNextStartAndScanRemoveWhatKilledSavesLeftAndNo
     run.reset();
 
     run = StartPlayingRun();
-    QStringList left = Entries(user).filter(QRegularExpression(R"(\.tmp-[A-Za-z0-9]{6}$)"));
+    QStringList left = Entries(user).filter(QRegularExpression(R"(^\..*\.tmp-[A-Za-z0-9]{6}$)"));
     left.removeAll(".CategoryList.txt.tmp-abc1234");
     EXPECT_EQ(left, QStringList()) << "the start removes every leftover of its own folder";
     for (const QString& name : own)
