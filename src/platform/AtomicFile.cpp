@@ -147,9 +147,10 @@ bool RemoveAtomicSaveLeftover(const QString& path) {
         return false;
     struct stat st {};
     bool removed = false;
-    // A write that runs holds its temporary locked; a killed one let go of it.
+    // A write that runs holds its temporary locked; a killed one let go of it. A file
+    // system without locks gives no such guard, and its leftovers go all the same.
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK))
         removed = ::unlink(native.constData()) == 0;
     ::close(fd);
     return removed;
