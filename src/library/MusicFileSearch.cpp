@@ -1,6 +1,7 @@
 #include "library/MusicFileSearch.h"
 
 #include "library/EventLog.h"
+#include "platform/AtomicFile.h"
 #include "platform/FolderListing.h"
 #include "platform/FolderListingAhead.h"
 
@@ -25,6 +26,17 @@ QString JoinPath(const QString& folder, const QString& name) {
     if (!slash)
         path.append(QLatin1Char('/'));
     return path.append(name);
+}
+
+// A tag write killed halfway left its temporary beside the music file.
+void RemoveTagWriteLeftover(const QString& folder, const QString& name, const QList<FolderEntry>& entries) {
+    const QString target = AtomicSaveTarget(name, kTagWriteMark);
+    if (target.isEmpty() || MusicFileMask(target) < 0 ||
+        std::none_of(entries.begin(), entries.end(), [&](const FolderEntry& e) { return e.name == target; }))
+        return;
+    const QString path = JoinPath(folder, name);
+    if (RemoveAtomicSaveLeftover(path))
+        WriteEventLog(QStringLiteral("Removed the unfinished save ") + path);
 }
 
 } // namespace
@@ -86,8 +98,11 @@ MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::functio
                 continue;
             }
             const int mask = MusicFileMask(entry.name);
-            if (mask < 0)
+            if (mask < 0) {
+                if (entry.name.startsWith(QLatin1Char('.')))
+                    RemoveTagWriteLeftover(current, entry.name, entries);
                 continue;
+            }
             result.files[mask].append(JoinPath(current, entry.name));
             result.looks[mask].append(MusicFileLook{entry.look_error, entry.modified, entry.modified_nsec, entry.size});
         }

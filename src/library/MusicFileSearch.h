@@ -39,5 +39,6 @@ int MusicFileMask(const QString& file_name);
 
 // Searches folder. stop is asked before each subfolder; a true answer ends the
 // search. Folders that cannot be read and names that are not valid UTF-8 are
-// skipped, each with an event-log line. Never throws.
+// skipped, each with an event-log line. The temporary a killed tag write left
+// beside its music file is removed (logged). Never throws.
 MusicFileSearchResult SearchMusicFiles(const QString& folder, const std::function<bool()>& stop);

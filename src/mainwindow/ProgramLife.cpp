@@ -98,9 +98,13 @@ void ProgramLife::FormCreate() {
     const QDir user(UserFolder);
     QFile::remove(user.filePath(QStringLiteral("EventLog2.txt")));
     QFile::remove(user.filePath(QStringLiteral("EventLog1.txt")));
-    // What an interrupted save of an earlier run left beside its files.
-    for (const char* name : {"Velorand.db", MainIniName}) {
-        for (const QString& leftover : RemoveAtomicSaveLeftovers(user.filePath(QLatin1String(name))))
+    // What an interrupted save of an earlier run left beside its files: every file
+    // the program saves in its own folders is written that way.
+    QStringList own_folders{UserFolder};
+    if (QDir::cleanPath(ProgramFolder) != QDir::cleanPath(UserFolder))
+        own_folders.append(ProgramFolder);
+    for (const QString& folder : own_folders) {
+        for (const QString& leftover : RemoveAtomicSaveLeftoversIn(folder))
             WriteEventLog(QStringLiteral("Removed the unfinished save ") + leftover);
     }
 

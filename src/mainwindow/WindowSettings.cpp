@@ -1,6 +1,7 @@
 #include "mainwindow/WindowSettings.h"
 
 #include "library/EventLog.h"
+#include "library/ExplorerPlaces.h"
 #include "library/MessageDialog.h"
 #include "mainwindow/EnableDisablePage.h"
 #include "mainwindow/MaintenancePanel.h"
@@ -321,7 +322,7 @@ void WindowSettings::ShowPage(int page) {
         Check(f.SyncCacheCb, s.Cache.CacheSync);
         f.CachePathPnl->setText(s.Cache.CacheFolder());
         f.CacheDrives->clear();
-        for (const DriveInfo& drive : CurrentDriveTable().Drives())
+        for (const DriveInfo& drive : UserDrives(CurrentDriveTable().Drives(), QDir::homePath()))
             f.CacheDrives->addItem(drive.mount_point, drive.mount_point);
         f.CacheDrives->setCurrentIndex(f.CacheDrives->findData(s.Cache.CacheDrive));
         ShowCacheDrive(s.Cache.CacheDrive);
@@ -572,8 +573,9 @@ void WindowSettings::ShowOfflineDrives() {
     QListWidget& list = *form_->DriveListBox;
     list.clear();
     offline_drives_.clear();
-    for (const DriveInfo& drive : CurrentDriveTable().Drives())
+    for (const DriveInfo& drive : UserDrives(CurrentDriveTable().Drives(), QDir::homePath()))
         offline_drives_.append(drive.mount_point);
+    // A drive polled now stays listed: offline, or once chosen by the user.
     for (const QString& drive : player_.Volumes().PolledDrives)
         if (!offline_drives_.contains(drive))
             offline_drives_.append(drive);

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,21 @@ private:
     int fd_;
 };
 
+// Closes a descriptor (when there is one) at the end of its scope.
+class DescriptorHold {
+public:
+    explicit DescriptorHold(int fd) : fd_(fd) {}
+    ~DescriptorHold() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    DescriptorHold(const DescriptorHold&) = delete;
+    DescriptorHold& operator=(const DescriptorHold&) = delete;
+
+private:
+    int fd_;
+};
+
 // A large file replaced by a rename loses its last link there, and freeing its
 // pages and blocks takes tens of milliseconds: it is held open across the
 // rename and let go on a thread of its own, so that the writer does not wait.
@@ -81,7 +97,9 @@ private:
 constexpr qsizetype kWritePiece = qsizetype(4) << 20;
 
 // The temporary's name beside target, without mkstemp's six characters.
-QString TempPrefix(const QFileInfo& target) { return "." + target.fileName() + ".tmp-"; }
+QString TempPrefix(const QString& file_name, const char* mark) {
+    return "." + file_name + "." + QLatin1String(mark) + "-";
+}
 constexpr int kTempSuffixLength = 6;  // the "XXXXXX" of mkstemp
 
 bool IsTempSuffix(QStringView suffix) {
@@ -107,7 +125,38 @@ QString AtomicWriteTarget(const QString& path) {
     throw FileError(path, QStringLiteral("Too many levels of symbolic links"));
 }
 
-QStringList RemoveAtomicSaveLeftovers(const QString& path) {
+QString AtomicSaveTarget(QStringView temp_name, const char* mark) {
+    const QLatin1String tail(mark);
+    // "." name "." mark "-" XXXXXX, the name not empty
+    const qsizetype fixed = 1 + 1 + tail.size() + 1 + kTempSuffixLength;
+    if (temp_name.size() <= fixed || !temp_name.startsWith(u'.'))
+        return {};
+    const qsizetype name_end = temp_name.size() - (fixed - 1);
+    const QStringView rest = temp_name.sliced(name_end);
+    if (!rest.startsWith(u'.') || !rest.sliced(1).startsWith(tail) || rest[1 + tail.size()] != u'-' ||
+        !IsTempSuffix(rest.sliced(2 + tail.size())))
+        return {};
+    return temp_name.sliced(1, name_end - 1).toString();
+}
+
+bool RemoveAtomicSaveLeftover(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    // Only a plain file of our own: never a link, nor another user's file.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool removed = false;
+    // A write that runs holds its temporary locked; a killed one let go of it. A file
+    // system without locks gives no such guard, and its leftovers go all the same.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK))
+        removed = ::unlink(native.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+QStringList RemoveAtomicSaveLeftovers(const QString& path, const char* mark) {
     QStringList removed;
     QFileInfo target;
     try {
@@ -115,18 +164,26 @@ QStringList RemoveAtomicSaveLeftovers(const QString& path) {
     } catch (const FileError&) {
         return removed;
     }
-    const QString prefix = TempPrefix(target);
+    const QString prefix = TempPrefix(target.fileName(), mark);
     const QDir folder = target.absoluteDir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!name.startsWith(prefix) || !IsTempSuffix(QStringView(name).sliced(prefix.size())))
+    for (const QString& name : folder.entryList({prefix + "*"}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix) || AtomicSaveTarget(name, mark) != target.fileName())
             continue;
         const QString file = folder.filePath(name);
-        const QByteArray native = QFile::encodeName(file);
-        // Only a plain file of our own: never a link, nor another user's file.
-        struct stat st {};
-        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        if (RemoveAtomicSaveLeftover(file))
+            removed.append(file);
+    }
+    return removed;
+}
+
+QStringList RemoveAtomicSaveLeftoversIn(const QString& folder_path) {
+    QStringList removed;
+    const QDir folder(folder_path);
+    for (const QString& name : folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (AtomicSaveTarget(name).isEmpty())
             continue;
-        if (::unlink(native.constData()) == 0)
+        const QString file = folder.filePath(name);
+        if (RemoveAtomicSaveLeftover(file))
             removed.append(file);
     }
     return removed;
@@ -146,16 +203,21 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes, DiskWait 
 }
 
 void WriteFileAtomicallyInPieces(const QString& path, const std::function<QByteArrayView()>& next_piece,
-                                 DiskWait wait) {
+                                 DiskWait wait, const char* mark) {
     // A linked file stays linked: the file it leads to is the one replaced.
     const QFileInfo info(AtomicWriteTarget(path));
     const QByteArray target = QFile::encodeName(info.filePath());
-    QByteArray temp_name = QFile::encodeName(info.absolutePath() + "/" + TempPrefix(info) + "XXXXXX");
+    QByteArray temp_name = QFile::encodeName(info.absolutePath() + "/" + TempPrefix(info.fileName(), mark) + "XXXXXX");
 
     const int fd = ::mkstemp(temp_name.data());
     if (fd < 0)
         throw FileError(path, SystemReason("Cannot create a temporary file beside the file", errno));
     TempFileGuard guard(temp_name, fd);
+    // Held until the rename, so no removal of leftovers takes it meanwhile; a copy of
+    // the descriptor keeps the lock once the file is closed. A file system without
+    // locks only loses that guard.
+    ::flock(guard.fd(), LOCK_EX | LOCK_NB);
+    const DescriptorHold lock(::dup(guard.fd()));
 
     mode_t mode = 0;
     struct stat old_stat {};

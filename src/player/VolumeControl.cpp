@@ -245,6 +245,11 @@ void VolumeControl::MasterVolumeSldrChange() {
     // Without a mixer line the slider sets no level, but it still ends a mute.
     if (!DrivesMixerLine() && output_gain_)
         output_gain_->SetGain(Gain::kUnity);
+    // A level the user set, by key, wheel, remote or drag, is the one the next start
+    // plays at; fades and mixer notices move the slider with this handler ignored. A
+    // step out of the mute starts at the floor: the level before the mute is kept.
+    if (!Muted)
+        WaveVolumeLevel = window_.SliderPosition();
     Muted = false;
     SyncRemoteVol();
 }

@@ -130,7 +130,7 @@ public:
     int VolumeDestination = kNoDestination;
     int VolumeLine = kNoLine;
     double ChannelRatio = 1.0;
-    int WaveVolumeLevel = 32767;
+    int WaveVolumeLevel = 32767;  // the level the user last set, by any way but muting
     int MasterVolumeSetting = 32767;
     int MasterLevelAtStart = 32767;
     int WaveLevelAtStart = 32767;

@@ -18,18 +18,22 @@ TEST(ExplorerPlaces, HomeTheMountedMediaAndTheRootButNoPseudoFileSystem) {
         const char* mount_point;
         const char* fs_type;
         const char* root;
-        bool offered;
+        bool offered;     // in the folder tree
+        bool user_drive;  // in the lists of drives
     } cases[] = {
-        {"/", "ext4", "/", true},
-        {"/dev/shm", "tmpfs", "/", false},
-        {"/proc", "proc", "/", false},
-        {"/sys/fs/cgroup", "cgroup2", "/", false},
-        {"/etc/hostname", "ext4", "/var/lib/containers/abc/hostname", false},  // a bind mount of a file
-        {"/media/u/STICK", "vfat", "/", true},
-        {"/run/media/u/DISC", "iso9660", "/", true},
-        {"/mnt/nas", "nfs4", "/", true},
-        {"/mnt/scratch", "tmpfs", "/", false},
-        {"/run/user/1000/doc", "fuse.portal", "/", false},
+        {"/", "ext4", "/", true, true},
+        {"/home", "ext4", "/", false, true},  // home's own drive; the tree offers the home folder
+        {"/dev/shm", "tmpfs", "/", false, false},
+        {"/proc", "proc", "/", false, false},
+        {"/sys/fs/cgroup", "cgroup2", "/", false, false},
+        {"/sys/fs/cgroup", "tmpfs", "/", false, false},
+        {"/etc/hostname", "ext4", "/var/lib/containers/abc/hostname", false, false},  // a bind mount of a file
+        {"/media/u/STICK", "vfat", "/", true, true},
+        {"/run/media/u/DISC", "iso9660", "/", true, true},
+        {"/mnt/nas", "nfs4", "/", true, true},
+        {"/mnt/scratch", "tmpfs", "/", false, false},
+        {"/run/user/1000/doc", "fuse.portal", "/", false, false},
+        {"/srv/system", "ext4", "/", false, false},
     };
     QByteArray table;
     int id = 1;
@@ -37,10 +41,16 @@ TEST(ExplorerPlaces, HomeTheMountedMediaAndTheRootButNoPseudoFileSystem) {
         table += MountLine(id++, c.root, c.mount_point, c.fs_type, "/dev/none");
     const LinuxDriveTable drives(LinuxDriveTable::MountSource{[&] { return table; }, [] { return false; }});
     const QStringList places = ExplorerPlaces(drives.Drives(), "/home/u");
+    QStringList user_drives;
+    for (const DriveInfo& drive : UserDrives(drives.Drives(), "/home/u"))
+        user_drives.append(drive.mount_point);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mount_point);
+        SCOPED_TRACE(std::string(c.mount_point) + " " + c.fs_type);
         EXPECT_EQ(places.contains(c.mount_point), c.offered);
+        EXPECT_EQ(user_drives.contains(c.mount_point), c.user_drive);
     }
+    EXPECT_EQ(user_drives, (QStringList{"/", "/home", "/media/u/STICK", "/run/media/u/DISC", "/mnt/nas"}))
+        << "table order, each once";
     EXPECT_EQ(places, (QStringList{"/home/u", "/media/u/STICK", "/run/media/u/DISC", "/mnt/nas", "/"}))
         << "home first, the root last, each once";
 }

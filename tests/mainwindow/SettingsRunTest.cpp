@@ -144,6 +144,13 @@ TEST_F(SettingsRunTest, TheKeyOpensTheWindowOnTheSoundCardsAndEscapeClosesIt) {
 TEST_F(SettingsRunTest, OfflinePageListsEachDriveOnceAndTheTickedOnesArePolledAndStored) {
     WriteSettings("[OfflineTracks]\r\nWaitForOfflineTrack=9999\r\n");
     drives_.Add("/media/usb", DriveType::Removable, "usb");
+    // Scratch space, a fixed drive outside the media folders and a file bound over a
+    // file are no places of the user's.
+    drives_.Add("/dev/shm", DriveType::RamDisk);
+    drives_.Add("/sys/fs/cgroup", DriveType::RamDisk);
+    drives_.Add("/srv/system", DriveType::Fixed);
+    WriteUserFile("hostname", "box\n");
+    drives_.Add(UserFile("hostname"), DriveType::Fixed);
     auto run = StartedRun();
     TSettingsForm& form = Open(*run, "Offline Tracks");
     EXPECT_EQ(form.WaitForTrack->value(), 120);
@@ -151,6 +158,14 @@ TEST_F(SettingsRunTest, OfflinePageListsEachDriveOnceAndTheTickedOnesArePolledAn
     form.SettingsTS->setCurrentIndex(0);
     form.SettingsTS->setCurrentIndex(form.PageIndex("Offline Tracks"));
     ASSERT_EQ(form.DriveListBox->count(), 2);
+    EXPECT_EQ(form.DriveListBox->item(0)->text(), " /");
+    EXPECT_EQ(form.DriveListBox->item(1)->text(), " /media/usb");
+    // The cache's drive list follows the same rule.
+    form.SettingsTS->setCurrentIndex(form.PageIndex("Cache Settings"));
+    ASSERT_EQ(form.CacheDrives->count(), 2);
+    EXPECT_EQ(form.CacheDrives->itemText(0), "/");
+    EXPECT_EQ(form.CacheDrives->itemText(1), "/media/usb");
+    form.SettingsTS->setCurrentIndex(form.PageIndex("Offline Tracks"));
     // The arrows step by 5 up to 60 and by 10 above; 121 and more wait for ever.
     form.WaitForTrack->stepBy(1);
     EXPECT_EQ(form.WaitForTrack->value(), OfflineWaitTopPosition);

@@ -118,6 +118,53 @@ TEST(AtomicFileTest, TheTemporaryOfAKilledSaveIsRemovedLater) {
     EXPECT_EQ(RemoveAtomicSaveLeftovers(dir.file("Velorand.ini")), QStringList{dir.file(".Velorand.ini.tmp-abc123")});
 }
 
+TEST(AtomicFileTest, AFolderSweepTakesTheProgramsTemporariesOnlyAndNeverARunningWrites) {
+    ScratchDir dir;
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {".CategoryList.txt.tmp-abc123", true},
+        {".Restart Playlist.vrl.tmp-Zz9Yy8", true},
+        {".05 Morning.vll.tmp-000000", true},
+        {".a.tmp-abc123", true},
+        {"CategoryList.txt.tmp-abc123", false},   // not hidden
+        {".CategoryList.txt.tmp-abc12", false},   // five characters
+        {".CategoryList.txt.tmp-abc_12", false},  // not a letter or digit
+        {".tmp-abc123", false},                   // no file's name
+        {"..tmp-abc123", false},
+        {".x.mp3.velorand-tag-abc123", false},    // a tag write's, met beside its music file
+        {".notes.txt", false},
+    };
+    for (const auto& c : cases)
+        dir.write(c.name, "x");
+    QDir(dir.path()).mkpath(".folder.tmp-abc123");
+    ASSERT_TRUE(QFile::link(dir.file("notes"), dir.file(".link.tmp-abc123")));
+
+    // A write in progress holds its temporary: the sweep it runs into leaves it.
+    QStringList removed_during_write;
+    int pieces = 0;
+    WriteFileAtomicallyInPieces(dir.file("PlayHistory.vlh"), [&]() -> QByteArrayView {
+        if (++pieces == 1)
+            return "history";
+        removed_during_write = RemoveAtomicSaveLeftoversIn(dir.path());
+        return {};
+    });
+    EXPECT_EQ(dir.read("PlayHistory.vlh"), "history");
+    for (const QString& removed : removed_during_write)
+        EXPECT_FALSE(removed.contains("PlayHistory.vlh")) << removed.toStdString();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(removed_during_write.contains(dir.file(c.name)), c.removed);
+        EXPECT_EQ(QFileInfo::exists(dir.file(c.name)), !c.removed);
+    }
+    EXPECT_TRUE(QFileInfo(dir.file(".folder.tmp-abc123")).isDir());
+    EXPECT_TRUE(QFileInfo(dir.file(".link.tmp-abc123")).isSymLink());
+    EXPECT_EQ(AtomicSaveTarget(u".x.mp3.velorand-tag-abc123", kTagWriteMark), "x.mp3");
+    EXPECT_EQ(AtomicSaveTarget(u".x.mp3.tmp-abc123", kTagWriteMark), "");
+}
+
 TEST(AtomicFileTest, ALinkedFileStaysALinkAndItsTargetIsReplaced) {
     ScratchDir dir;
     QDir(dir.path()).mkpath("store");

@@ -51,6 +51,38 @@ int64_t BigEndian32(const uint8_t* bytes, int at) {
     return (int64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
 }
 
+int64_t LittleEndian32(const uint8_t* bytes, int at) {
+    return (int64_t{bytes[at + 3]} << 24) | (bytes[at + 2] << 16) | (bytes[at + 1] << 8) | bytes[at];
+}
+
+// An APE tag ends in a 32-byte footer: "APETAGEX", version, the size of the items
+// and the footer, the item count, flags (bit 31: a 32-byte header stands in front).
+constexpr int kApeFooterLength = 32;
+// A Lyrics3 v2 tag ends in its size, six decimal digits of the bytes in front of
+// them, and "LYRICS200".
+constexpr int kLyrics3EndLength = 15;
+
+// The whole APE tag's length when bytes hold its footer, else 0.
+int64_t ApeTagLength(const uint8_t* footer) {
+    if (!std::equal(footer, footer + 8, "APETAGEX"))
+        return 0;
+    const bool has_header = (footer[23] & 0x80) != 0;
+    return LittleEndian32(footer, 12) + (has_header ? kApeFooterLength : 0);
+}
+
+// The whole Lyrics3 v2 tag's length when bytes hold its end, else 0.
+int64_t Lyrics3TagLength(const uint8_t* end) {
+    if (!std::equal(end + 6, end + 15, "LYRICS200"))
+        return 0;
+    int64_t size = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (end[i] < '0' || end[i] > '9')
+            return 0;
+        size = size * 10 + (end[i] - '0');
+    }
+    return size + kLyrics3EndLength;
+}
+
 } // namespace
 
 void TAudioInfo::Reset() {
@@ -59,6 +91,7 @@ void TAudioInfo::Reset() {
     IsVBR = false;
     ID3v1Tag.HasTag = false;
     Duration = 0;
+    AudioBytes = 0;
     FileSize = -1;
     FileAge = -1;
     FileAttributes = 0;
@@ -104,6 +137,34 @@ int64_t TAudioInfo::ID3v2TagEnd(QIODevice& stream, int64_t start, int64_t n) {
     if (bytes[3] == 4 && (bytes[5] & 0x10))
         end += 10; // the footer
     return end;
+}
+
+int64_t TAudioInfo::AudioEnd(QIODevice& stream, int64_t start, int64_t n, int64_t audio_start) const {
+    int64_t end = ID3v1Tag.HasTag ? n - 128 : n;
+    // The two may stand in either order; each is taken once.
+    bool ape = false, lyrics = false;
+    for (bool found = true; found && end > audio_start;) {
+        found = false;
+        uint8_t bytes[kApeFooterLength];
+        if (!ape && end - audio_start >= kApeFooterLength) {
+            ReadAt(stream, start + end - kApeFooterLength, bytes, kApeFooterLength);
+            const int64_t length = ApeTagLength(bytes);
+            if (length >= kApeFooterLength && length <= end - audio_start) {
+                end -= length;
+                found = ape = true;
+                continue;
+            }
+        }
+        if (!lyrics && end - audio_start >= kLyrics3EndLength) {
+            ReadAt(stream, start + end - kLyrics3EndLength, bytes, kLyrics3EndLength);
+            const int64_t length = Lyrics3TagLength(bytes);
+            if (length > kLyrics3EndLength && length <= end - audio_start) {
+                end -= length;
+                found = lyrics = true;
+            }
+        }
+    }
+    return std::max(end, audio_start);
 }
 
 bool TAudioInfo::FindFirstFrame(QIODevice& stream, int64_t start, int64_t from, int64_t n) {
@@ -202,6 +263,11 @@ void TAudioInfo::ReadFromStream(QIODevice& stream, int64_t count) {
     } else {
         ID3v1Tag.HasTag = false;
     }
+
+    // The average bit rate of a VBR file counts the audio only: a cover picture in
+    // the ID3v2 tag or a trailing tag is no part of it.
+    if (IsVBR)
+        AudioBytes = AudioEnd(stream, start, n, FirstFrameOffset) - FirstFrameOffset;
 
     if (!IsVBR && FrameHeader.Valid) {
         if (info_frames >= 0) {

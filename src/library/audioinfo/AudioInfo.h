@@ -18,6 +18,9 @@ public:
     bool IsVBR = false;           // a Xing or VBRI header was found
     TID3v1Tag ID3v1Tag;
     int32_t Duration = 0;         // milliseconds
+    // Of a VBR file: the audio's bytes, from the first frame to the end of the audio
+    // (an ID3v1, APE or Lyrics3 tag behind it left out); 0 otherwise.
+    int64_t AudioBytes = 0;
     int32_t ScanLimit = 10240;    // bytes searched for the first frame
     int64_t FileSize = -1;        // -1 before a read
     int32_t FileAge = -1;         // packed file date and time; -1 before a read
@@ -38,6 +41,9 @@ private:
     void Reset();
     // End of an ID3v2 tag at the start of the range (its footer included), or 0.
     static int64_t ID3v2TagEnd(QIODevice& stream, int64_t start, int64_t n);
+    // Where the audio of the range ends: before the ID3v1 block (when HasTag) and the
+    // APE and Lyrics3 tags standing in front of it; never before audio_start.
+    int64_t AudioEnd(QIODevice& stream, int64_t start, int64_t n, int64_t audio_start) const;
     // Searches ScanLimit bytes of the range from `from` on; true at the first hit,
     // which sets FrameHeader and FirstFrameOffset.
     bool FindFirstFrame(QIODevice& stream, int64_t start, int64_t from, int64_t n);

@@ -151,10 +151,10 @@ bool FileInfoParser::Parse(FileWindows* file, const QString& real_path, const st
     const qint64 size = facts.st_size;
     stamps_.Set(PackFileTime(facts.st_mtim.tv_sec), size, info);
 
-    // Average bit rate of a Xing file: the 256 bytes are taken for the tags.
+    // Average bit rate of a VBR file: its audio's bits per millisecond are kbit/s.
     const int64_t play_time = ParseInt64(info.PlayTime).value_or(0);
-    if (info.VbrMode == QLatin1String("VBR") && own_reader_vbr && play_time > 0 && size >= 0)
-        info.BitRate = QString::number(DivideRoundHalfEven((size - 256) * 8, play_time));
+    if (info.VbrMode == QLatin1String("VBR") && own_reader_vbr && play_time > 0)
+        info.BitRate = QString::number(DivideRoundHalfEven(audio_.AudioBytes * 8, play_time));
 
     return mpeg || wav;
 }

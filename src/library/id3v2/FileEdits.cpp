@@ -1,9 +1,11 @@
 #include "library/id3v2/FileEdits.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/FileError.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -26,18 +28,6 @@ bool Write(QFileDevice& out, const char* data, qint64 length) {
 }
 
 bool Write(QFileDevice& out, const QByteArray& bytes) { return Write(out, bytes.constData(), bytes.size()); }
-
-bool Copy(QFile& from, qint64 start, qint64 length, QFileDevice& to) {
-    if (!from.seek(start))
-        return false;
-    while (length > 0) {
-        const QByteArray block = from.read(std::min(kBlock, length));
-        if (block.isEmpty() || !Write(to, block))
-            return false;
-        length -= block.size();
-    }
-    return true;
-}
 
 QString Reason(const QFileDevice& file) {
     return file.errorString().isEmpty() ? QStringLiteral("write failed") : file.errorString();
@@ -77,31 +67,87 @@ QString WriteInPlace(const QString& path, const TFileEdit& edit, const QByteArra
     return reason;
 }
 
+// What ends a write beside the file, with its reason.
+struct WriteFailure {
+    QString reason;
+};
+
+// The bytes of the new file, piece by piece: the old file's bytes between the edits,
+// the edits' bytes at their places. Throws WriteFailure when the old file cannot be
+// read, or at the test fault (after the bytes up to it).
+class EditedFilePieces {
+public:
+    EditedFilePieces(QFile& in, const std::vector<TFileEdit>& edits, qint64 size)
+        : in_(in), edits_(edits), size_(size) {}
+
+    QByteArrayView Next() {
+        if (failed_)
+            throw WriteFailure{QStringLiteral("write failed")};
+        for (;;) {
+            const qint64 until = next_ < edits_.size() ? edits_[next_].Start : size_;
+            if (position_ < until) {
+                if (!in_.seek(position_) || (piece_ = in_.read(std::min(kBlock, until - position_))).isEmpty())
+                    throw WriteFailure{in_.errorString()};
+                position_ += piece_.size();
+                return Budgeted(piece_);
+            }
+            if (next_ >= edits_.size())
+                return {};
+            const TFileEdit& edit = edits_[next_++];
+            position_ = edit.Start + edit.OldLength;
+            if (!edit.Bytes.isEmpty())
+                return Budgeted(edit.Bytes);
+        }
+    }
+
+private:
+    // Past the fault's budget only the bytes up to it go out, and the next call fails.
+    QByteArrayView Budgeted(QByteArrayView bytes) {
+        if (g_fault_budget < 0)
+            return bytes;
+        const qint64 allowed = std::min<qint64>(bytes.size(), g_fault_budget);
+        g_fault_budget -= allowed;
+        failed_ = allowed < bytes.size();
+        if (allowed == 0)
+            throw WriteFailure{QStringLiteral("write failed")};
+        return bytes.first(allowed);
+    }
+
+    QFile& in_;
+    const std::vector<TFileEdit>& edits_;
+    const qint64 size_;
+    size_t next_ = 0;
+    qint64 position_ = 0;
+    QByteArray piece_;
+    bool failed_ = false;
+};
+
+// The new file is written to a temporary beside it, named so that only this program
+// takes it for its own, and renamed over it.
 QString WriteBeside(const QString& path, const std::vector<TFileEdit>& edits, qint64 size,
                     const QDateTime& modified) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    qint64 position = 0;
-    for (const TFileEdit& edit : edits) {
-        if (!Copy(in, position, edit.Start - position, out) || !Write(out, edit.Bytes))
-            return Reason(out);
-        position = edit.Start + edit.OldLength;
+    EditedFilePieces pieces(in, edits, size);
+    try {
+        WriteFileAtomicallyInPieces(path, [&pieces] { return pieces.Next(); }, DiskWait::Wait, kTagWriteMark);
+    } catch (const WriteFailure& failure) {
+        return failure.reason.isEmpty() ? QStringLiteral("write failed") : failure.reason;
+    } catch (const FileError& error) {
+        return error.reason();
     }
-    if (!Copy(in, position, size - position, out) || !out.flush())
-        return Reason(out);
-    out.setFileTime(modified, QFileDevice::FileModificationTime);
-    if (!out.commit())
-        return Reason(out);
+    QFile written(path);
+    if (written.open(QIODevice::ReadWrite))
+        written.setFileTime(modified, QFileDevice::FileModificationTime);
     return {};
 }
 
 } // namespace
 
 QString ApplyFileEdits(const QString& path, std::vector<TFileEdit> edits) {
+    // What a killed write of this file left beside it.
+    RemoveAtomicSaveLeftovers(path, kTagWriteMark);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();

@@ -43,6 +43,33 @@ QByteArray Vbr(qsizetype size, const QByteArray& xing) {
     return data;
 }
 
+// A cover picture whose bytes hold what passes for frame headers.
+QByteArray Picture(qsizetype size) {
+    QByteArray frame("\0image/jpeg\0\x03\0", 14);
+    QByteArray jpeg("\xFF\xD8\xFF\xE0");
+    while (jpeg.size() < size)
+        jpeg += QByteArray("\xFF\xFB\x90\x64\x12\x34\x56", 7);
+    jpeg.resize(size);
+    return frame + jpeg;
+}
+
+// An APE tag, header and footer around one item of value_size bytes.
+QByteArray ApeTag(qsizetype value_size) {
+    const QByteArray item = Le32(uint32_t(value_size)) + Le32(0) + QByteArray("Cover Art (Front)\0", 18) +
+                            QByteArray(value_size, '\xFF');
+    const auto frame = [&](uint32_t flags) {
+        return "APETAGEX" + Le32(2000) + Le32(uint32_t(item.size() + 32)) + Le32(1) + Le32(flags) + QByteArray(8, '\0');
+    };
+    return frame(0xA0000000) + item + frame(0x80000000);
+}
+
+// A Lyrics3 v2 tag with one lyrics field of text_size bytes.
+QByteArray Lyrics3Tag(qsizetype text_size) {
+    const QByteArray body = "LYRICSBEGIN" + QByteArray("LYR") +
+                            QByteArray::number(text_size).rightJustified(5, '0') + QByteArray(text_size, 'l');
+    return body + QByteArray::number(body.size()).rightJustified(6, '0') + "LYRICS200";
+}
+
 QByteArray Wav(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t data_bytes) {
     return WavHeader(channels, rate, bits, data_bytes) + QByteArray(data_bytes, '\0');
 }
@@ -67,9 +94,16 @@ TEST(ReadFileInfo, ReadsAudioValuesByFileKind) {
         bool logged;
     };
     const QByteArray v1 = ID3v1Block({"Song", "Artist", "Album", "2001", "", 0, 0, 7, 17});
+    const QByteArray cover = ID3v2Builder().Text("TIT2", "Cover").Frame("APIC", Picture(200'000)).Build(512);
+    // 380,000 bytes of audio in 26,122 ms: 116 kbit/s, whatever the tags around them.
+    const QByteArray vbr = Vbr(380'000, XingHeader(1000));
     const Case cases[] = {
         {"CBR with ID3v1", "a.mp3", Cbr(4'000'000) + v1, true, "250000", "128", "CBR", "44100", "Stereo", "MPEG", 1, "Song", false},
         {"VBR: bit rate averaged over the file", "a.mp3", Vbr(418'000, XingHeader(1000)), true, "26122", "128", "VBR", "44100", "Stereo", "MPEG", 0, "", false},
+        {"VBR behind a cover: the audio's bit rate", "a.mp3", cover + vbr, true, "26122", "116", "VBR", "44100", "Stereo", "MPEG", 2, "Cover", false},
+        {"VBR before Lyrics3, APE and ID3v1 tags", "a.mp3", vbr + Lyrics3Tag(9000) + ApeTag(20'000) + v1, true, "26122", "116", "VBR", "44100", "Stereo", "MPEG", 1, "Song", false},
+        {"VBR before APE and Lyrics3 tags", "a.mp3", vbr + ApeTag(20'000) + Lyrics3Tag(9000), true, "26122", "116", "VBR", "44100", "Stereo", "MPEG", 0, "", false},
+        {"VBR before a tag claiming more than the file holds", "a.mp3", vbr + "999999LYRICS200" + ApeTag(10).right(32).replace(12, 4, Le32(0xFFFFFFFF)), true, "26122", "116", "VBR", "44100", "Stereo", "MPEG", 0, "", false},
         {"VBR without a frame count keeps the frame's bit rate", "a.mp3", Vbr(5000, XingHeader(0, false)), true, "0", "128", "VBR", "44100", "Stereo", "MPEG", 0, "", false},
         {"MPEG without an extension", "noext", Cbr(1600), true, "100", "128", "CBR", "44100", "Stereo", "MPEG", 0, "", false},
         {"not MPEG audio", "bad.mp3", QByteArray(5000, 'x'), false, "0", "0", "", "0", "???", "", 0, "", true},
