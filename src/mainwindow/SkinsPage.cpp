@@ -38,9 +38,10 @@ SkinsPage::SkinsPage(WindowSkins& skins, MainSettings& settings, QWidget* parent
     column->addStretch(1);
     skins_.AskSkinPath = [this](bool save, const QString& folder, const QString& file_name) {
         const QString start = QDir(folder).filePath(file_name);
-        const QString filter = QStringLiteral("Skin files (*.skn)");
-        return save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save Skin"), start, filter)
-                    : QFileDialog::getOpenFileName(this, QStringLiteral("Load Skin"), start, filter);
+        return save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save Velorand Skin"), start,
+                                                   QStringLiteral("Velorand Skins (*.skn)"))
+                    : QFileDialog::getOpenFileName(this, QStringLiteral("Load Velorand Skin"), start,
+                                                   QStringLiteral("Velorand Skin (*.skn)"));
     };
 }
 
