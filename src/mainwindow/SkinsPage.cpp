@@ -31,7 +31,7 @@ SkinsPage::SkinsPage(WindowSkins& skins, MainSettings& settings, QWidget* parent
     column->addWidget(load_status_);
     connect(button("SaveSkinBtn", "Save Skin"), &QPushButton::clicked, this, [this] { skins_.SaveSkinBtnClick(); });
     connect(button("LoadSkinBtn", "Load Skin"), &QPushButton::clicked, this, [this] { skins_.LoadSkinBtnClick(); });
-    load_skin_cb_ = new QCheckBox(QStringLiteral("Load skin at start"), this);
+    load_skin_cb_ = new QCheckBox(QStringLiteral("Load current skin file each time Velorand starts up."), this);
     load_skin_cb_->setObjectName(QStringLiteral("LoadSkinCB"));
     column->addWidget(load_skin_cb_);
     connect(load_skin_cb_, &QCheckBox::clicked, this, [this](bool on) { skins_.LoadSkinCBClick(on); });

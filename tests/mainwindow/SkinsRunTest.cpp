@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -415,10 +416,14 @@ TEST_F(SkinsRunTest, ThePagesShowTheStringsApplyTheirBoxesAndKeepTheFileDialogsL
         EXPECT_FALSE(box->text().contains('\\')) << "paths read with / here: " << box->text().toStdString();
     int asked = 0;
     QString asked_folder;
+    QString asked_name;
     const QString path = SkinPath("Mine~800.skn");
-    skins.AskSkinPath = [&](bool, const QString& folder, const QString&) {
+    // The first save proposes a skin file in the folder "Skins", made for it.
+    QDir(program_ + "/Skins").removeRecursively();
+    skins.AskSkinPath = [&](bool, const QString& folder, const QString& file_name) {
         ++asked;
         asked_folder = folder;
+        asked_name = file_name;
         return path;
     };
     page.DisabledBox(65)->setChecked(true);
@@ -429,6 +434,8 @@ TEST_F(SkinsRunTest, ThePagesShowTheStringsApplyTheirBoxesAndKeepTheFileDialogsL
     skins_page.findChild<QPushButton*>("SaveSkinBtn")->click();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(asked_folder, program_ + "/Skins");
+    EXPECT_TRUE(asked_name.endsWith(".skn")) << asked_name.toStdString();
+    EXPECT_TRUE(QFileInfo(asked_folder).isDir());
     EXPECT_TRUE(Read(path).contains("Description=Mine~800\r\n"));
     EXPECT_EQ(skins.BitmapSet, "MINE");
 
