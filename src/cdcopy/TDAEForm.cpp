@@ -12,6 +12,7 @@
 #include "library/TempMessages.h"
 #include "library/TextHelpers.h"
 #include "library/ui/ListIcons.h"
+#include "library/ui/WindowPlacement.h"
 #include "platform/FileError.h"
 #include "platform/IniFile.h"
 #include "platform/audio/AudioError.h"
@@ -585,7 +586,7 @@ void TDAEForm::showEvent(QShowEvent* event) {
         return;
     shown_once_ = true;
     if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
+        CentreOnWindow(*this, *parentWidget());
     ShowPage(DAEPage::Intro);
     if (comboGenre_->count() == 0) {
         QSignalBlocker block(comboGenre_);

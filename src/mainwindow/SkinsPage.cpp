@@ -31,16 +31,17 @@ SkinsPage::SkinsPage(WindowSkins& skins, MainSettings& settings, QWidget* parent
     column->addWidget(load_status_);
     connect(button("SaveSkinBtn", "Save Skin"), &QPushButton::clicked, this, [this] { skins_.SaveSkinBtnClick(); });
     connect(button("LoadSkinBtn", "Load Skin"), &QPushButton::clicked, this, [this] { skins_.LoadSkinBtnClick(); });
-    load_skin_cb_ = new QCheckBox(QStringLiteral("Load skin at start"), this);
+    load_skin_cb_ = new QCheckBox(QStringLiteral("Load current skin file each time Velorand starts up."), this);
     load_skin_cb_->setObjectName(QStringLiteral("LoadSkinCB"));
     column->addWidget(load_skin_cb_);
     connect(load_skin_cb_, &QCheckBox::clicked, this, [this](bool on) { skins_.LoadSkinCBClick(on); });
     column->addStretch(1);
     skins_.AskSkinPath = [this](bool save, const QString& folder, const QString& file_name) {
         const QString start = QDir(folder).filePath(file_name);
-        const QString filter = QStringLiteral("Skin files (*.skn)");
-        return save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save Skin"), start, filter)
-                    : QFileDialog::getOpenFileName(this, QStringLiteral("Load Skin"), start, filter);
+        return save ? QFileDialog::getSaveFileName(this, QStringLiteral("Save Velorand Skin"), start,
+                                                   QStringLiteral("Velorand Skins (*.skn)"))
+                    : QFileDialog::getOpenFileName(this, QStringLiteral("Load Velorand Skin"), start,
+                                                   QStringLiteral("Velorand Skin (*.skn)"));
     };
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/TLogDisplayForm.h"
 
 #include "library/EventLog.h"
+#include "library/ui/WindowPlacement.h"
 #include "mainwindow/RunFolders.h"
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
@@ -54,10 +55,8 @@ TLogDisplayForm::TLogDisplayForm(QWidget* parent, KeyHandler player_keys)
     connect(refresh_, &QPushButton::clicked, this, [this] { LogRefreshBtnClick(); });
     connect(marker_, &QPushButton::clicked, this, [this] { MarkerBtnClick(); });
     connect(quit_, &QPushButton::clicked, this, [this] { LogQuitClick(); });
-    if (parent) {
-        const QRect frame = parent->geometry();
-        move(frame.center() - rect().center());
-    }
+    if (parent)
+        CentreOnWindow(*this, *parent);
 }
 
 void TLogDisplayForm::showEvent(QShowEvent* event) {

@@ -220,6 +220,8 @@ WindowAccessories::~WindowAccessories() {
     window_.removeEventFilter(watcher_.get());
     watcher_.reset();
     delete vis_window_.data();
+    // A window let go but not yet deleted draws from the canvas that goes with this object.
+    delete dropped_vis_window_.data();
     vis_.CloseFile();
     dsp_.CloseFile();
     delete spectrum_panel_.data();
@@ -324,6 +326,7 @@ void WindowAccessories::DropVISWindow() {
     // Later: its own close may be what ended the module.
     vis_window_->hide();
     vis_window_->deleteLater();
+    dropped_vis_window_ = vis_window_;
     vis_window_ = nullptr;
 }
 

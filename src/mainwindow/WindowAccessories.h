@@ -152,6 +152,7 @@ private:
     QPointer<QPushButton> close_vis_btn_;
     QPointer<QCheckBox> float_vis_cb_;
     QPointer<QWindow> vis_window_;
+    QPointer<QWindow> dropped_vis_window_;
     // A frame the VIS module presented reaches its window.
     EventMask vis_frames_;
     // Watches the main window and the VIS panel for moves, resizes and minimising, and

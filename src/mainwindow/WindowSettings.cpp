@@ -294,7 +294,7 @@ void WindowSettings::ShowPage(int page) {
         track_settings_.ChainSettings()->ShowSettings();
         break;
     case ScreenPage:
-        if (s.Screen.SSType >= 1 && s.Screen.SSType <= 3)
+        if (s.Screen.SSType >= 1 && s.Screen.SSType <= 4)
             Check(f.SSTypeBtn[s.Screen.SSType - 1], true);
         Check(f.DisableSSCB, s.Screen.DisableWinScreenSaver);
         Check(f.DisablePMCB, s.Screen.DisablePowerMan);

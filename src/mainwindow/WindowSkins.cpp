@@ -131,9 +131,15 @@ bool IsDescendent(const QWidget* component, const QWidget* container) {
     return false;
 }
 
+// The font size a skin file keeps, in points.
 int FontSizeOf(const QWidget* widget) {
     const QFont font = widget->font();
-    return font.pointSize() > 0 ? font.pointSize() : font.pixelSize();
+    return font.pointSize() > 0 ? font.pointSize() : FontPointsOfPixels(font.pixelSize());
+}
+
+// The column of a list's scroll bar: the outer panel around the slider's own panel.
+QWidget* ListSliderColumn(QWidget* slider) {
+    return slider->parentWidget() ? slider->parentWidget()->parentWidget() : nullptr;
 }
 
 // The file name part of a path written on either platform.
@@ -471,7 +477,8 @@ void WindowSkins::StartSkin() {
     if (!settings_.Skins.LoadSkins || QFileInfo(path).fileName() == QLatin1String("V4 Silver~1024.skn"))
         return;
     WriteEventLog(QStringLiteral("Loading skin ") + path);
-    const int track_list_width = window_.TrackListPanel()->width();
+    // The width the panel is to have: before the window first shows, the panel has none yet.
+    const int track_list_width = window_.Frame().TrackListPanelWidth();
     starting_ = true;
     LoadSkin(path);
     starting_ = false;
@@ -480,10 +487,10 @@ void WindowSkins::StartSkin() {
 }
 
 void WindowSkins::SkinFailed(const QString& path, const QString& reason) {
-    const QString text = QStringLiteral("The skin ") + QFileInfo(path).fileName() +
-                         QStringLiteral(" cannot be loaded: ") + reason;
-    WriteEventLog(text);
-    ShowTempMessage(text, kErrorMessageSeconds, 0, MsgAlign::Left, ErrorMsg);
+    // The message goes to the event log with its showing.
+    ShowTempMessage(QStringLiteral("The skin ") + QFileInfo(path).fileName() + QStringLiteral(" cannot be loaded: ") +
+                        reason,
+                    kErrorMessageSeconds, 0, MsgAlign::Left, ErrorMsg);
 }
 
 bool WindowSkins::LoadSkin(const QString& path) {
@@ -506,14 +513,18 @@ bool WindowSkins::LoadSkin(const QString& path) {
             for (const ComponentEntry& entry : components.headers)
                 if (entry.key == QLatin1String("BitmapSet"))
                     new_set = entry.value;
+            // The stream is read even when its set is the one in force, so a damaged
+            // file never loads; that set keeps the bitmaps it has.
             std::unique_ptr<TMMBitmapList> bitmaps;
-            if ((new_set.isEmpty() || new_set != BitmapSet) && !parts.bitmap_stream.isEmpty()) {
+            if (!parts.bitmap_stream.isEmpty()) {
                 bitmaps = std::make_unique<TMMBitmapList>();
                 QBuffer stream;
                 stream.setData(parts.bitmap_stream);
                 stream.open(QIODevice::ReadOnly);
                 bitmaps->LoadFromStream(stream);
             }
+            if (!new_set.isEmpty() && new_set == BitmapSet)
+                bitmaps.reset();
             ApplySkin(path, parts, components, bitmaps.get());
         } catch (const SkinFileError& error) {
             SkinFailed(path, error.Text());
@@ -613,10 +624,9 @@ bool WindowSkins::SaveSkin(const QString& path, const QString& description) {
             MakeSkinFile(header, colour_lines, MakeComponentList(), window_.Frame().Skins().SaveToBytes());
         WriteFileAtomically(path, bytes);
     } catch (const std::exception& error) {
-        const QString text = QStringLiteral("The skin ") + path + QStringLiteral(" cannot be saved: ") +
-                             QString::fromLocal8Bit(error.what());
-        WriteEventLog(text);
-        ShowTempMessage(text, kErrorMessageSeconds, 0, MsgAlign::Left, ErrorMsg);
+        ShowTempMessage(QStringLiteral("The skin ") + path + QStringLiteral(" cannot be saved: ") +
+                            QString::fromLocal8Bit(error.what()),
+                        kErrorMessageSeconds, 0, MsgAlign::Left, ErrorMsg);
         return false;
     }
     return true;
@@ -670,6 +680,11 @@ QStringList WindowSkins::MakeComponentList() {
             case ComponentClass::PanelFill:
             case ComponentClass::BitmapButton: component.values.push_back(control->BitmapIndex()); break;
             case ComponentClass::BitmapSlider:
+                // A list's scroll bar is as wide as its column, also while it hides (and has
+                // no width of its own).
+                if (kListSliders.contains(widget->objectName()))
+                    if (QWidget* column = ListSliderColumn(widget))
+                        component.values[2] = column->width();
                 component.values.push_back(control->BitmapIndex());
                 component.values.push_back(static_cast<SkinBitmapSlider*>(widget)->BitmapThumbIndex());
                 break;
@@ -795,7 +810,7 @@ void WindowSkins::ApplyComponents(const ComponentLines& components) {
             slider->SetBitmapThumbIndex(v[6]);
             if (kListSliders.contains(widget->objectName())) {
                 widget->resize(v[2], widget->height());
-                if (QWidget* column = widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr)
+                if (QWidget* column = ListSliderColumn(widget))
                     column->setFixedWidth(v[2]);
             } else {
                 widget->setGeometry(bounds);
@@ -829,7 +844,7 @@ void WindowSkins::ApplyComponents(const ComponentLines& components) {
             widget->setVisible(visible);
             QFont font = widget->font();
             if (v[5] > 0)
-                font.setPointSize(v[5]);
+                font.setPixelSize(FontPixelsOfPoints(v[5]));
             widget->setFont(font);
             break;
         }
@@ -980,17 +995,41 @@ void WindowSkins::NextSkinBtnClick() {
 QString WindowSkins::AskForSkin(bool save) const {
     if (locks_.FileOpenDialogsLocked || !AskSkinPath)
         return {};
-    const QString folder =
-        dialog_folder_.isEmpty() ? QDir(ProgramFolder).filePath(QStringLiteral("Skins")) : dialog_folder_;
-    return AskSkinPath(save, folder, dialog_file_name_);
+    // Until a dialog chose one, the dialogs show the current skin file, or the folder
+    // "Skins" while that is the setting (its default).
+    QString folder = dialog_folder_;
+    QString file_name = dialog_file_name_;
+    if (folder.isEmpty()) {
+        const QString current = settings_.Skins.SkinFileName;
+        const QFileInfo info(current);
+        if (!current.isEmpty() && !current.endsWith(u'/') && !info.isDir()) {
+            folder = info.absolutePath();
+            file_name = info.fileName();
+        } else {
+            folder = QDir(ProgramFolder).filePath(QStringLiteral("Skins"));
+        }
+    }
+    if (save) {
+        // A name to save under, never the folder's own.
+        if (!QDir().mkpath(folder))
+            WriteEventLog(QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be made"));
+        if (!file_name.endsWith(QLatin1String(".skn"), Qt::CaseInsensitive))
+            file_name = QStringLiteral("Velorand~") + QString::number(window_.width()) + QStringLiteral(".skn");
+    }
+    return AskSkinPath(save, folder, file_name);
 }
 
 void WindowSkins::SaveSkinBtnClick() {
-    const QString path = AskForSkin(true);
-    if (path.isEmpty())
+    QString path = AskForSkin(true);
+    if (path.isEmpty() || QFileInfo(path).isDir())
         return;
+    // The save dialog's default extension.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".skn");
     const QString name = QFileInfo(path).fileName();
     SaveSkin(path, name.chopped(std::min<qsizetype>(4, name.size())));
+    dialog_folder_ = QFileInfo(path).absolutePath();
+    dialog_file_name_ = name;
 }
 
 void WindowSkins::LoadSkinBtnClick() {

@@ -7,10 +7,12 @@
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/RunFixture.h"
 #include "mainwindow/TMainForm.h"
+#include "mainwindow/skin/SkinnedFrame.h"
 #include "platform/IniFile.h"
 #include "support/CdImageFixture.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -19,6 +21,31 @@
 namespace {
 
 class CDCopyRunTest : public RunFixture {};
+
+TEST_F(CDCopyRunTest, TheWindowCentredOnANarrowMainWindowOpensOnTheScreen) {
+    const QString cue = WriteCdImage(scratch_.path(), "disc", {{{150, ""}}, "", ""});
+    auto run = MakeRun([](const SoundCard&) -> std::unique_ptr<SoundMixer> { return nullptr; });
+    run->SetCDCopyMaker(CDCopyWindowMaker([cue] { return QStringList{cue}; }));
+    ASSERT_FALSE(run->Start().has_value());
+    TMainForm& window = *run->Window();
+    const QRect area = window.screen()->availableGeometry();
+    window.Frame().SetWidth(800);
+    window.move(area.topLeft());
+    window.Frame().NormalLeft = area.left();
+
+    run->Window()->MaintBtnsPnl()->Button("AudioCapBtn")->click();
+    auto* form = dynamic_cast<TDAEForm*>(run->Window()->Launchers().CDCopyWindow());
+    ASSERT_NE(form, nullptr);
+    ASSERT_GT(form->frameGeometry().width(), window.frameGeometry().width());
+    const QRect placed = form->frameGeometry();
+    EXPECT_GE(placed.left(), area.left());
+    EXPECT_GE(placed.top(), area.top());
+    if (placed.width() <= area.width()) {
+        EXPECT_LE(placed.right(), area.right());
+    }
+    run->CloseCDCopyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 TEST_F(CDCopyRunTest, AudioCapBtnOpensTheWindowOnTheRunsFilesAndPowerClosesItKeepingItsTitles) {
     const QString cue = WriteCdImage(scratch_.path(), "disc", {{{150, ""}, {75, ""}, {40, ""}}, "", ""});

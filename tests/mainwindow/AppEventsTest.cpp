@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -146,7 +148,11 @@ TEST_F(AppEventsTest, LaunchersReturnTheModalResultOrThreeWhenNoWindowIsMade) {
     EXPECT_TRUE(log[1].endsWith("Creating FilterForm"));
 
     EXPECT_EQ(launchers.ShowLogDisplayForm(), LaunchFailed);
-    launchers.SetLogDisplayMaker([] { return new QWidget; });
+    std::unique_ptr<QWidget> log_window;
+    launchers.SetLogDisplayMaker([&log_window] {
+        log_window = std::make_unique<QWidget>();
+        return log_window.get();
+    });
     EXPECT_EQ(launchers.ShowLogDisplayForm(), 1);
 
     EXPECT_FALSE(launchers.DAEFormShow());

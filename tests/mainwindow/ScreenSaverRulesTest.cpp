@@ -197,6 +197,9 @@ TEST(ScreenSaverRulesTest, TheTextsOfARecordAndOfNone) {
 
     const SaverTexts none = SaverTextsOf(false, "x", "y", "z", "w", "v", SaverKind::Promotion);
     EXPECT_EQ(none.album_artist, "Velorand");
+    // Empty fields leave out their separators.
+    EXPECT_EQ(none.marquee, "    << Velorand  >> ");
+    EXPECT_EQ(SaverTextsOf(true, "Ana", "Ana", "", "Dew", "", SaverKind::Cover).marquee, "    << Ana -- Dew  >> ");
     EXPECT_EQ(none.album, "");
     EXPECT_EQ(none.comment, "");
     EXPECT_EQ(none.main_caption, "Velorand\n   by Quillmark\n   \n      Press Ctrl-Q to Quit VIS Plugin");

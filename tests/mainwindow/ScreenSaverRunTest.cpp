@@ -136,6 +136,14 @@ TEST_F(ScreenSaverRunTest, CtrlOStartsThePromotionUnlessTheRemoteRunsAndItsBands
         EXPECT_EQ(form->CDBox()->geometry(), QRect(10, 10, 501, 456));
         EXPECT_EQ(form->Label("SSArtist1")->Caption(), "  - Ana");
         EXPECT_EQ(form->Label("SSAlbum")->Caption(), " Album: Morning");
+        // "Now Playing" is as high as its font's lines, the comment below it; the cover
+        // lies beside the spine, none of it under it.
+        SaverLabel* now_playing = form->Label("SSNP");
+        EXPECT_GE(now_playing->height(), QFontMetrics(now_playing->font()).height());
+        EXPECT_GE(form->Label("SSComments")->y(), now_playing->geometry().bottom() + 35);
+        const QWidget* spine = form->findChild<QWidget*>("BoxEdge");
+        EXPECT_GT(form->findChild<QWidget*>("CDBoxPicture")->x(), spine->geometry().right());
+        EXPECT_TRUE(spine->isVisibleTo(form));
         cover_tops.push_back(cover_band->y());
         // Next in the saver: the player changes track and the bands step.
         for (int step = 0; step < 3; ++step) {
@@ -153,6 +161,28 @@ TEST_F(ScreenSaverRunTest, CtrlOStartsThePromotionUnlessTheRemoteRunsAndItsBands
     EXPECT_EQ(cover_tops, (std::vector<int>{0, 149, 298, 0}));
     EXPECT_TRUE(paused_in_saver) << "F7 pauses without closing the saver";
     EXPECT_EQ(run->Saver()->Form(), nullptr) << "a click ends it";
+    PowerDown(*run);
+}
+
+TEST_F(ScreenSaverRunTest, WhileStoppedTheCoverKindShowsTheProgramsNameAndNoCover) {
+    auto run = PlayingAlbum(2);
+    run->Settings().Screen.SSType = 3;
+    run->Player()->Button("Stop")->click();
+    Ticks(*run, 3);
+    ASSERT_TRUE(run->Player()->Session().State.StoppedByUser);
+    QString marquee;
+    bool spine_shown = true;
+    ModalAnswer answer([&](QWidget* modal) {
+        TSSForm* form = Saver(modal);
+        ASSERT_NE(form, nullptr);
+        marquee = form->SS4Marquee()->Text();
+        spine_shown = form->findChild<QWidget*>("BoxEdge")->isVisibleTo(form);
+        QTest::keyClick(form, Qt::Key_Escape);
+    });
+    MainWindowKey(*run, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(answer.Seen());
+    EXPECT_EQ(marquee, "    << Velorand  >> ");
+    EXPECT_FALSE(spine_shown);
     PowerDown(*run);
 }
 

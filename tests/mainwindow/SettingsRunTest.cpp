@@ -20,9 +20,12 @@
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,6 +103,47 @@ TEST_F(SettingsRunTest, TheButtonOpensTheWindowAndTheCrossFadeTakesEffectAtOnceA
     IniFile saved(UserFile("Velorand.ini"));
     EXPECT_EQ(saved.ReadInteger("CrossFade", "BeforeEnd", -1), 1000);
     EXPECT_EQ(saved.ReadInteger("CrossFade", "FadeOut", -1), 1000);
+}
+
+TEST_F(SettingsRunTest, TheScreenPageShowsTheStoredKindAndADelayTypedOutOfRangeTakesItsLimit) {
+    WriteSettings("[Screen]\r\nSSType=4\r\n");
+    auto run = StartedRun();
+    TSettingsForm& form = Open(*run, "Screen Control");
+    EXPECT_TRUE(form.SSTypeBtn[3]->isChecked()) << "\"Visualizer Plugin\"";
+    // Another kind chosen and the page shown again with the visual kind stored.
+    form.SSTypeBtn[1]->click();
+    EXPECT_EQ(run->Settings().Screen.SSType, 2);
+    form.CloseSettingsBtn->click();
+    run->Settings().Screen.SSType = 4;
+    Open(*run, "Screen Control");
+    EXPECT_TRUE(form.SSTypeBtn[3]->isChecked());
+
+    struct Case {
+        QSpinBox* box;
+        const char* typed;
+        int taken;
+    };
+    const Case cases[] = {
+        {form.ScreenSaveSeconds, "3", 5},
+        {form.ScreenSaveSeconds, "", 5},
+        {form.ScreenSaveSeconds, "42", 42},
+        {form.BTFSeconds, "12345", 9999},
+        {form.BTFSeconds, "7", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* edit = c.box->findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, c.typed);
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(c.box, &left);
+        EXPECT_EQ(c.box->value(), c.taken);
+        EXPECT_EQ(c.box->text(), QString::number(c.taken));
+        const int stored = c.box == form.ScreenSaveSeconds ? run->Settings().Screen.ScreenSaveDelay
+                                                           : run->Settings().Screen.BringToFrontDelay;
+        EXPECT_EQ(stored, c.taken);
+    }
 }
 
 TEST_F(SettingsRunTest, TheEnableDisableRowsComeWithTheWindowAndShowTheStoredStrings) {

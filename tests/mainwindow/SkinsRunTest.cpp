@@ -7,6 +7,7 @@
 #include "library/TempMessages.h"
 #include "library/ui/AATreeView.h"
 #include "library/ui/TModalTextEdit.h"
+#include "library/ui/TrackList.h"
 #include "mainwindow/EnableDisablePage.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/SkinsPage.h"
@@ -24,11 +25,37 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+// What a skin saved and loaded again must give back: the panes, the lists in them, the
+// track list's time column and the title lines' fonts.
+struct WindowLook {
+    QRect window, aa_panel, track_panel, aa_tree, track_list;
+    int time_column = 0;
+    QStringList marquee_fonts;
+    bool operator==(const WindowLook&) const = default;
+};
+
+WindowLook LookOf(TMainForm& window) {
+    QCoreApplication::processEvents();
+    const auto in_window = [&window](const QWidget* widget) {
+        return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    };
+    WindowLook look{window.geometry(), in_window(window.AAPanel()), in_window(window.TrackListPanel()),
+                    in_window(window.AATree()), in_window(window.Tracks()), window.Tracks()->TimeColumn(), {}};
+    for (const char* name : {"ArtistMarquee", "AlbumMarquee", "TrackMarquee"}) {
+        const QFont font = window.findChild<QWidget*>(name)->font();
+        look.marquee_fonts << QStringLiteral("%1 %2px bold %3").arg(font.family()).arg(font.pixelSize()).arg(
+                                  font.bold());
+    }
+    return look;
+}
 
 class SkinsRunTest : public RunFixture {
 protected:
@@ -51,6 +78,43 @@ protected:
     }
     static QString LogText() { return ReadTextLines(EventLogPath).join('\n'); }
 };
+
+void PrintTo(const WindowLook& look, std::ostream* os) {
+    const auto rect = [](const QRect& r) {
+        return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    *os << "window " << rect(look.window) << " tree pane " << rect(look.aa_panel) << " track pane "
+        << rect(look.track_panel) << " tree " << rect(look.aa_tree) << " tracks " << rect(look.track_list)
+        << " time column " << look.time_column << " fonts " << look.marquee_fonts.join(", ").toStdString();
+}
+
+TEST_F(SkinsRunTest, ASkinSavedAndLoadedAgainGivesTheSameWindowAndAStartWithItThePanesTheUserLeft) {
+    WriteSettings("[Buttons]\r\nTLPanelWidth=420\r\n");
+    const QString path = SkinPath("Mine~800.skn");
+    WindowLook before;
+    {
+        auto run = StartedRun();
+        TMainForm& window = *run->Window();
+        before = LookOf(window);
+        ASSERT_EQ(before.track_panel.width(), 420);
+        ASSERT_GT(before.time_column, 0) << "the track list is wide enough for its time column";
+        WindowSkins& skins = *run->Skins();
+        skins.AskSkinPath = [&](bool, const QString&, const QString&) { return path; };
+        skins.SaveSkinBtnClick();
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_EQ(LookOf(window), before) << "saving changes nothing";
+        skins.LoadSkinBtnClick();
+        ASSERT_EQ(run->Settings().Skins.SkinFileName, path);
+        EXPECT_EQ(LookOf(window), before) << "loaded again";
+        run->Settings().Skins.LoadSkins = true;
+        PowerDown(*run);
+    }
+    EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Buttons", "TLPanelWidth", ""), "420");
+    EventLogPath.clear();
+    auto run = StartedRun();
+    ASSERT_TRUE(LogText().contains("Skin loaded"));
+    EXPECT_EQ(LookOf(*run->Window()), before) << "a start with the skin";
+}
 
 TEST_F(SkinsRunTest, TheBuiltInSchemeIsWrittenAtStartTheStoredOneAppliedAndTheSchemeSavedAtPowerDown) {
     WriteSettings("[Colors]\r\nCurrentView=255\r\nInfoMsg=65280\r\nAlbum=blue\r\n");
@@ -190,8 +254,13 @@ TEST_F(SkinsRunTest, ABadSkinLeavesTheRunningSkinReleasesTheWindowAndSaysWhatIsW
     QByteArray other_set = text;
     other_set.replace("BitmapSet=GOOD", "BitmapSet=OTHER");
     other_set.replace(minimise, "MinimiseBtn=400,");
+    // Cut in half in its bitmaps, and of the set in force: its stream is read all the same.
+    QByteArray same_set_cut = bytes.left(bytes.size() / 2);
+    ASSERT_GT(same_set_cut.size(), text.size());
+    same_set_cut.replace(minimise, "MinimiseBtn=400,");
     const Case cases[] = {
         {"a value that is no number", bad_value, "'x' is not a valid integer value"},
+        {"cut in half, of the same set", same_set_cut, "Invalid BitmapList stream"},
         {"a stream of a wrong signature", other_set + "XXXX\1\0\0\0", "Invalid BitmapList stream"},
         {"a cut stream", other_set + bytes.mid(text.size(), 40), "Invalid BitmapList stream"},
         {"no end", bytes.left(bytes.indexOf("[End]")), "the skin file has no [End] line"},
@@ -201,6 +270,7 @@ TEST_F(SkinsRunTest, ABadSkinLeavesTheRunningSkinReleasesTheWindowAndSaysWhatIsW
         const QString path = SkinPath("Bad.skn");
         Write(path, c.file);
         run->Settings().Skins.SkinFileName = good;
+        const qsizetype logged = LogText().count("cannot be loaded");
         EXPECT_FALSE(skins.LoadSkin(path));
         EXPECT_EQ(frame.MinimiseBtn()->x(), left);
         EXPECT_EQ(frame.Skins().Count(), SkinBitmapNo::Count);
@@ -210,6 +280,7 @@ TEST_F(SkinsRunTest, ABadSkinLeavesTheRunningSkinReleasesTheWindowAndSaysWhatIsW
         EXPECT_FALSE(BusyCursorShown());
         EXPECT_TRUE(LogText().contains("The skin Bad.skn cannot be loaded: " + QString::fromLatin1(c.says)))
             << LogText().right(300).toStdString();
+        EXPECT_EQ(LogText().count("cannot be loaded"), logged + 1) << "each failure is logged once";
     }
 }
 
@@ -243,6 +314,13 @@ TEST_F(SkinsRunTest, TheStartLoadsTheCurrentSkinAndTheNextSkinButtonLoadsTheNext
     EXPECT_EQ(run->Settings().Skins.SkinFileName, SkinPath("V4 Blue~1024.skn"));
     EXPECT_EQ(run->Skins()->Colours()[ColourKey::ArtistMarquee], 255);
     EXPECT_EQ(run->Window()->Frame().NextSkinFileName, "V4 Gold~1024.skn");
+
+    // Ctrl+S loads the next one, saying so once.
+    const qsizetype loading = LogText().count("Loading Skin .. Please  Wait");
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : run->Window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(run->Settings().Skins.SkinFileName, gold);
+    EXPECT_EQ(LogText().count("Loading Skin .. Please  Wait"), loading + 1);
 }
 
 TEST_F(SkinsRunTest, TheSkinSetIsMadeFromTheRunningSkinAndCompilesBack) {
@@ -338,10 +416,14 @@ TEST_F(SkinsRunTest, ThePagesShowTheStringsApplyTheirBoxesAndKeepTheFileDialogsL
         EXPECT_FALSE(box->text().contains('\\')) << "paths read with / here: " << box->text().toStdString();
     int asked = 0;
     QString asked_folder;
+    QString asked_name;
     const QString path = SkinPath("Mine~800.skn");
-    skins.AskSkinPath = [&](bool, const QString& folder, const QString&) {
+    // The first save proposes a skin file in the folder "Skins", made for it.
+    QDir(program_ + "/Skins").removeRecursively();
+    skins.AskSkinPath = [&](bool, const QString& folder, const QString& file_name) {
         ++asked;
         asked_folder = folder;
+        asked_name = file_name;
         return path;
     };
     page.DisabledBox(65)->setChecked(true);
@@ -352,6 +434,8 @@ TEST_F(SkinsRunTest, ThePagesShowTheStringsApplyTheirBoxesAndKeepTheFileDialogsL
     skins_page.findChild<QPushButton*>("SaveSkinBtn")->click();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(asked_folder, program_ + "/Skins");
+    EXPECT_TRUE(asked_name.endsWith(".skn")) << asked_name.toStdString();
+    EXPECT_TRUE(QFileInfo(asked_folder).isDir());
     EXPECT_TRUE(Read(path).contains("Description=Mine~800\r\n"));
     EXPECT_EQ(skins.BitmapSet, "MINE");
 

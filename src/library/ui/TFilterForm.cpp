@@ -3,6 +3,7 @@
 #include "library/ui/WidgetHelpers.h"
 
 #include "library/EventLog.h"
+#include "library/ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -238,7 +239,7 @@ void TFilterForm::showEvent(QShowEvent* event) {
     CaptionCategories();
     SetBoxes(BoxesForShowing(filter_, memory_));
     if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
+        CentreOnWindow(*this, *parentWidget());
     Words->setFocus();
 }
 

@@ -1,5 +1,7 @@
 #include "library/ui/TMyMessageDlgForm.h"
 
+#include "library/ui/WindowPlacement.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -195,7 +197,7 @@ void TMyMessageDlgForm::FormShow() {
     setFixedSize(client_width + 2 * Border, rows + 2 * Border);
 
     if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        PlaceOnScreen(*this, area.center() - QPoint(width() / 2, height() / 2), main_window_);
 }
 
 void TMyMessageDlgForm::FormClose() { dont_show_ = !DontShowPnl->isHidden() && DontShowCB->isChecked(); }

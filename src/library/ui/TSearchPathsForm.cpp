@@ -4,6 +4,7 @@
 #include "library/ExplorerPlaces.h"
 #include "library/TitleSourceRows.h"
 #include "library/ui/WidgetHelpers.h"
+#include "library/ui/WindowPlacement.h"
 #include "platform/DriveTable.h"
 #include "platform/FileError.h"
 #include "platform/FolderListing.h"
@@ -324,7 +325,7 @@ void TSearchPathsForm::showEvent(QShowEvent* event) {
         set_up_ = true;
         SetupForm();
         if (parentWidget())
-            move(parentWidget()->geometry().center() - rect().center());
+            CentreOnWindow(*this, *parentWidget());
     }
     FocusIfPossible(MusicPathSelect);
 }

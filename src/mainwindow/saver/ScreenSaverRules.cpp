@@ -2,6 +2,8 @@
 
 #include "player/RandomSource.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -150,9 +152,14 @@ SaverTexts SaverTextsOf(bool record, const QString& album_artist, const QString&
         texts.comment = at < 0 ? comment_field : comment_field.left(at);
     }
     const bool both = !texts.album_artist.isEmpty() && !texts.track_artist.isEmpty();
-    texts.marquee = QStringLiteral("    << ") + texts.album_artist + (both ? QStringLiteral("  --  ") : QString()) +
-                    texts.track_artist + QStringLiteral(" -- ") + texts.album + QStringLiteral(" -- ") + texts.title +
-                    QStringLiteral("  >> ");
+    // An empty field leaves out its separator too (the player stopped shows only the name).
+    QStringList fields;
+    for (const QString& field : {texts.album_artist + (both ? QStringLiteral("  --  ") : QString()) +
+                                     texts.track_artist,
+                                 texts.album, texts.title})
+        if (!field.isEmpty())
+            fields.append(field);
+    texts.marquee = QStringLiteral("    << ") + fields.join(QStringLiteral(" -- ")) + QStringLiteral("  >> ");
 
     QString artist_text = texts.album_artist;
     if (!texts.track_artist.isEmpty())

@@ -234,10 +234,16 @@ void TSSForm::Configure(SaverKind kind) {
         cd_box_->setParent(bands_[size_t(PromoBand::Cover)]);
         cd_box_->setGeometry(layout.box);
         box_edge_->setGeometry(0, 0, std::max(0, layout.spine_width), layout.box.height());
+        // A label is as high as its font's lines, so no letter loses its tail.
         now_playing_->SetFontPx(layout.now_playing_font_px);
-        now_playing_->setGeometry(layout.now_playing);
+        QRect now_playing = layout.now_playing;
+        now_playing.setHeight(std::max(now_playing.height(), QFontMetrics(now_playing_->font()).height()));
+        now_playing_->setGeometry(now_playing);
         comments_->SetFontPx(layout.comments_font_px);
-        comments_->setGeometry(layout.comments);
+        QRect comments = layout.comments;
+        comments.moveTop(comments.top() + now_playing.height() - layout.now_playing.height());
+        comments.setHeight(std::max(comments.height(), QFontMetrics(comments_->font()).height()));
+        comments_->setGeometry(comments);
         now_playing_->show();
         comments_->show();
         promo_->show();
@@ -267,7 +273,8 @@ void TSSForm::Configure(SaverKind kind) {
         marquee_part_->show();
         marquee_->Start();
     }
-    box_picture_->setGeometry(cd_box_->rect());
+    // The picture lies beside the spine, so none of it (a drawn card's text) is hidden.
+    box_picture_->setGeometry(cd_box_->rect().adjusted(box_edge_->width(), 0, 0, 0));
     box_edge_->raise();
     box_origin_ = cd_box_->pos();
     cd_box_->setVisible(kind != SaverKind::Blank);
@@ -302,6 +309,8 @@ void TSSForm::ShiftCDBox() {
 void TSSForm::SetCoverPicture(const QImage& picture) {
     cover_ = picture;
     box_picture_->SetPicture(picture);
+    // Without a cover (the player stopped) the box shows nothing, not a lone spine.
+    box_edge_->setVisible(!picture.isNull());
 }
 
 void TSSForm::FitPair(SaverLabel* first, SaverLabel* second, QWidget* band) {

@@ -103,6 +103,25 @@ void StepBox::stepBy(int steps) {
         Stepped(value());
 }
 
+QValidator::State StepBox::validate(QString& input, int& pos) const {
+    const QValidator::State state = QSpinBox::validate(input, pos);
+    if (state != QValidator::Invalid)
+        return state;
+    // Any run of digits may be typed; leaving the box settles it.
+    const QString text = input.trimmed();
+    if (!text.isEmpty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return QValidator::Intermediate;
+    return QValidator::Invalid;
+}
+
+void StepBox::fixup(QString& input) const {
+    bool number = false;
+    const qlonglong typed = input.trimmed().toLongLong(&number);
+    const int value = number ? int(std::clamp<qlonglong>(typed, minimum(), maximum())) : minimum();
+    input = QString::number(value);
+}
+
 TSettingsForm::TSettingsForm(PlayerKeys& keys, QWidget* parent) : QDialog(parent), keys_(keys) {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(QStringLiteral("Velorand Settings (Alt-Ctrl-Shift-Z)"));

@@ -21,7 +21,8 @@ class QSlider;
 class QTabWidget;
 
 // A number box whose arrows may step other than by one, and which tells apart a value
-// the arrows set from one typed in.
+// the arrows set from one typed in. A typed number outside the range is brought into
+// it when the box is left, and a text that is no number reads as the minimum.
 class StepBox : public QSpinBox {
     Q_OBJECT
 public:
@@ -31,6 +32,10 @@ public:
     // The arrows set the value.
     std::function<void(int value)> Stepped;
     void stepBy(int steps) override;
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
 };
 
 class TSettingsForm : public QDialog {

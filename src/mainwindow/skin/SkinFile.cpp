@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -188,6 +189,27 @@ int ComponentInteger(const QString& key, const QString& value) {
 QString BitmapSetOf(const QString& description) {
     return description.section(u'~', 0, 0).trimmed().toUpper();
 }
+
+namespace {
+
+// a * b / c, rounded half away from zero; 0 for a divisor of 0.
+int MulDiv(int a, int b, int c) {
+    if (c == 0)
+        return 0;
+    const qint64 product = qint64(a) * b;
+    const qint64 half = c / 2;
+    const qint64 result = product >= 0 ? (product + half) / c : (product - half) / c;
+    return int(std::clamp<qint64>(result, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+constexpr int kPixelsPerInch = 96;
+constexpr int kPointsPerInch = 72;
+
+}  // namespace
+
+int FontPointsOfPixels(int pixels) { return MulDiv(pixels, kPointsPerInch, kPixelsPerInch); }
+
+int FontPixelsOfPoints(int points) { return MulDiv(points, kPixelsPerInch, kPointsPerInch); }
 
 QString BitmapFileName(int number) {
     return QStringLiteral("Bitmap %1.bmp").arg(number, 2, 10, QLatin1Char('0'));

@@ -92,5 +92,10 @@ int ComponentInteger(const QString& key, const QString& value);
 
 // The bitmap set of a description: its text before the first "~", trimmed, upper case.
 QString BitmapSetOf(const QString& description);
+// A marquee's font size in a skin file is in points, as a screen of 96 pixels an inch
+// shows them; the window sets its fonts by pixel height. Each size of the text-size
+// table comes back to itself through the pair.
+int FontPointsOfPixels(int pixels);
+int FontPixelsOfPoints(int points);
 // "Bitmap 07.bmp", "Bitmap 85.bmp", "Bitmap 100.bmp".
 QString BitmapFileName(int number);

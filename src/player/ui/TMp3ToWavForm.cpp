@@ -1,6 +1,7 @@
 #include "player/ui/TMp3ToWavForm.h"
 
 #include "library/ui/WidgetHelpers.h"
+#include "library/ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -95,7 +96,7 @@ void TMp3ToWavForm::showEvent(QShowEvent* event) {
 
 void TMp3ToWavForm::FormShow() {
     if (main_window_)
-        move(main_window_->geometry().center() - rect().center());
+        CentreOnWindow(*this, *main_window_);
     PrefixWavCB->setChecked(settings_.PrefixWave);
     tree_event_ = false;
     const QModelIndex index = folders_->index(settings_.WavePath);
