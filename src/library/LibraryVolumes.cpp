@@ -24,11 +24,14 @@ struct Candidate {
     // The volume of a ready fixed drive mounted there now; only such a drive
     // can prove that a record does not lie on it.
     std::optional<QString> fixed_volume;
+    // The name of a drive mounted there now that has neither label nor serial.
+    std::optional<QString> unidentified_volume;
 };
 
 QList<Candidate> Candidates(const QStringList& polled) {
     QList<Candidate> candidates;
-    const auto add = [&](const QString& mount_point, const std::optional<QString>& fixed_volume) {
+    const auto add = [&](const QString& mount_point, const std::optional<QString>& fixed_volume,
+                         const std::optional<QString>& unidentified_volume) {
         const QString clean = NormalMountPoint(mount_point);
         if (!clean.startsWith('/'))
             return;
@@ -36,17 +39,21 @@ QList<Candidate> Candidates(const QStringList& polled) {
             if (c.mount_point == clean) {
                 if (fixed_volume)
                     c.fixed_volume = fixed_volume;
+                if (unidentified_volume)
+                    c.unidentified_volume = unidentified_volume;
                 return;
             }
-        candidates.append({clean, fixed_volume});
+        candidates.append({clean, fixed_volume, unidentified_volume});
     };
     for (const QString& mount_point : polled)
-        add(mount_point, std::nullopt);
+        add(mount_point, std::nullopt, std::nullopt);
     for (const DriveInfo& drive : CurrentDriveTable().Drives()) {
-        std::optional<QString> fixed_volume;
+        std::optional<QString> fixed_volume, unidentified_volume;
         if (drive.ready && drive.type == DriveType::Fixed)
             fixed_volume = VolumeNameOf(drive, drive.mount_point);
-        add(drive.mount_point, fixed_volume);
+        if (HasNoVolumeId(drive))
+            unidentified_volume = VolumeNameOf(drive, drive.mount_point);
+        add(drive.mount_point, fixed_volume, unidentified_volume);
     }
     return candidates;
 }
@@ -67,6 +74,17 @@ bool UnderMountPoint(QStringView path, const QString& mount_point) {
     // Compared as plain characters: this runs for every record with every mount point.
     return path.size() >= size && (path.size() == size || path[size] == QLatin1Char('/'))
            && std::memcmp(path.utf16(), mount_point.utf16(), size_t(size) * sizeof(char16_t)) == 0;
+}
+
+// The name a record stored as UnidentifiedVolume takes: that of the drive without
+// label or serial its path lies on now. Nullptr when its drive is not mounted now,
+// or holds a volume of its own (the record's file system lay beneath it); then the
+// record keeps the old name until its drive is back. Candidates longest first.
+const QString* UnidentifiedVolumeNow(QStringView path, const QList<Candidate>& candidates) {
+    for (const Candidate& c : candidates)
+        if (UnderMountPoint(path, c.mount_point))
+            return c.unidentified_volume ? &*c.unidentified_volume : nullptr;
+    return nullptr;
 }
 
 // The candidate a record's path lies on, or nullptr; candidates longest first.
@@ -174,13 +192,15 @@ void LibraryVolumes::MakeVolumeList() {
     // folded text: one pass over the records however many there are.
     const int count = records.Count();
     std::vector<QStringList> part_lines(static_cast<size_t>(PartCount(count, kVolumePart)));
+    // Records of the one name every unidentified volume had, renamed after the pass.
+    std::vector<std::vector<std::pair<int, QString>>> part_renames(part_lines.size());
     RunInParts(count, kVolumePart, [&](int part, qsizetype begin, qsizetype end) {
         QString line, previous_line;
         for (qsizetype row = begin; row < end; ++row) {
             FetchLineAhead(records.Lines(), row, end);
             const QString& record = records.At(int(row));
             const RecordFieldScan fields(record, 36);
-            const QStringView volume = fields.Field(Field::VolLabel);
+            QStringView volume = fields.Field(Field::VolLabel);
             QStringView path = fields.Field(Field::FileName);
             // Paths are stored clean; one that is not is cleaned for the match.
             QString cleaned;
@@ -188,6 +208,11 @@ void LibraryVolumes::MakeVolumeList() {
                 cleaned = CleanPath(path.toString());
                 path = cleaned;
             }
+            if (volume == QLatin1String(UnidentifiedVolume))
+                if (const QString* now = UnidentifiedVolumeNow(path, candidates)) {
+                    part_renames[size_t(part)].emplace_back(int(row), *now);
+                    volume = *now;
+                }
             const QString* drive = RecordDrive(path, volume, candidates);
             line.truncate(0); // keeps its room
             line.append(volume)
@@ -205,6 +230,9 @@ void LibraryVolumes::MakeVolumeList() {
             part_lines[size_t(part)].append(QString(line));
         }
     });
+    for (const auto& renames : part_renames)
+        for (const auto& [row, name] : renames)
+            db_.SetRecordField(row, name, Field::VolLabel);
     QStringList lines;
     std::unordered_multimap<quint64, qsizetype> seen;
     for (const QStringList& part : part_lines) {
@@ -293,7 +321,10 @@ bool LibraryVolumes::UpdateDBVolumeStatus() {
             const QString name = GetField(updated[i], 1);
             if (updated[i] == VolumeList[i] || find_change(name) != changes.end())
                 continue;
-            VolumeChange change{GetField(updated[i], 2), GetField(updated[i], 4), {}};
+            // A volume found nowhere keeps its paths: the drive its line still names
+            // may be that of another line of the same name.
+            const bool found_now = GetField(updated[i], 2) == QLatin1String("1");
+            VolumeChange change{GetField(updated[i], 2), found_now ? GetField(updated[i], 4) : QString(), {}};
             for (const QString& old_line : VolumeList)
                 if (GetField(old_line, 1) == name && !GetField(old_line, 4).isEmpty())
                     change.old_drives.append(GetField(old_line, 4));

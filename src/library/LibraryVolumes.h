@@ -51,6 +51,10 @@ public:
     // record's (such a volume never moves away: the record's own file system is
     // not mounted now and lay beneath it); empty when none is left, and the
     // update then leaves that record's path where it is.
+    // A record still named UnidentifiedVolume (stored by an earlier run for any
+    // drive without label or serial) whose longest mount point holds such a
+    // drive now takes that drive's name, so each of those volumes keeps its own
+    // records; one whose drive is not mounted now keeps the old name till then.
     void MakeVolumeList();
 
     // False when the database is not open or no line has that name; else

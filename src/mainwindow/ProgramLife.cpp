@@ -20,6 +20,7 @@
 #include "platform/Launcher.h"
 #include "platform/SystemParameters.h"
 #include "platform/TextFile.h"
+#include "player/CacheFolders.h"
 #include "player/SoundCardChoice.h"
 
 #include <QDir>
@@ -141,7 +142,7 @@ void ProgramLife::FormCreate() {
     host_.ApplyDisableHide(settings_);
 
     system_parameters_.GetSystemParameters(system_);
-    const MainSettingsContext context{system_parameters_.WorkArea(), ProgramFolder, DriveOfPath(ProgramFolder),
+    const MainSettingsContext context{system_parameters_.WorkArea(), ProgramFolder, UserCacheDrive(),
                                       DesktopFolder, UserFolder};
     LoadMainSettingsPhase1(*main_ini_, context, settings_);
     host_.ApplyDisableHide(settings_);

@@ -18,6 +18,7 @@
 #include "mainwindow/skin/UpdatesLock.h"
 #include "platform/DriveTable.h"
 #include "platform/audio/SoundMixer.h"
+#include "player/CacheFolders.h"
 #include "player/MainSettings.h"
 #include "player/SoundCardChoice.h"
 #include "player/TrackCache.h"
@@ -195,8 +196,15 @@ WindowSettings::WindowSettings(ProgramRun& run, MessageDialog& dialog)
         window_.LoadView();
     });
     QObject::connect(f.SetupCacheBtn, &QPushButton::clicked, &f, [this] {
-        if (QDir().mkpath(settings_.Cache.CacheFolder()))
+        const QString folder = settings_.Cache.CacheFolder();
+        const QString reason = MakeCacheFolder(folder);
+        if (reason.isEmpty()) {
             settings_.Cache.CacheSize = qint64(form_->CacheSizeEdit->value()) * CacheSizeUnit;
+            return;
+        }
+        const QString text = CacheFolderFailureText(folder, reason);
+        WriteEventLog(text);
+        dialog_.ShowMessageDialog(text, MsgAlign::Centre, DialogWarning, ButtonOk, NoDialogSlot, false);
     });
     QObject::connect(f.SyncNowBtn, &QPushButton::clicked, &f, [this] {
         player_.Cache().Cache().SyncCacheWithdb();
@@ -322,8 +330,10 @@ void WindowSettings::ShowPage(int page) {
         Check(f.SyncCacheCb, s.Cache.CacheSync);
         f.CachePathPnl->setText(s.Cache.CacheFolder());
         f.CacheDrives->clear();
-        for (const DriveInfo& drive : UserDrives(CurrentDriveTable().Drives(), QDir::homePath()))
-            f.CacheDrives->addItem(drive.mount_point, drive.mount_point);
+        const QStringList drives =
+            CacheDriveChoices(CurrentDriveTable().Drives(), QDir::homePath(), s.Cache.CacheDrive);
+        for (const QString& drive : drives)
+            f.CacheDrives->addItem(drive, drive);
         f.CacheDrives->setCurrentIndex(f.CacheDrives->findData(s.Cache.CacheDrive));
         ShowCacheDrive(s.Cache.CacheDrive);
         f.CacheSizeEdit->setValue(CacheSizeEditValue(s.Cache.CacheSize));

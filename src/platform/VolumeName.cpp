@@ -23,9 +23,21 @@ QString VolumeSerialText(quint32 serial) {
     return digits.left(4) + '-' + digits.mid(4);
 }
 
+bool HasNoVolumeId(const DriveInfo& drive) {
+    return drive.ready && drive.serial == 0 && drive.label.trimmed().isEmpty();
+}
+
 QString VolumeNameOf(const DriveInfo& drive, const QString& mount_point) {
     if (!drive.ready)
         return QString::fromLatin1(NotReadyVolume);
+    if (HasNoVolumeId(drive)) {
+        // Mount points are case-sensitive paths: no case rule applies to this name.
+        QString name = drive.fs_type.isEmpty() ? drive.mount_point : drive.fs_type + u':' + drive.mount_point;
+        for (QChar& c : name)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = u' ';
+        return name;
+    }
     const QString label = drive.label.trimmed();
     if (label.isEmpty())
         return VolumeSerialText(drive.serial);

@@ -2,6 +2,7 @@
 
 #include "platform/DriveTable.h"
 #include "platform/IniFile.h"
+#include "player/CacheFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,11 +245,12 @@ public:
         if (!Reads())
             return;
         // On this system the cache drive is a mount point; a stored value that is no
-        // absolute path (a drive letter of another system) reads as the program's drive.
-        const QString program_drive =
-            context_->program_drive.isEmpty() ? QStringLiteral("/") : context_->program_drive;
-        const QString stored = ini_.ReadString(kCache, QStringLiteral("CacheDrive"), program_drive);
-        drive = stored.startsWith(u'/') ? NormalMountPoint(stored) : program_drive;
+        // absolute path (a drive letter of another system) reads as the default, the
+        // drive of the user's own cache folder, which a user can always write.
+        const QString default_drive =
+            context_->cache_drive.isEmpty() ? QStringLiteral("/") : context_->cache_drive;
+        const QString stored = ini_.ReadString(kCache, QStringLiteral("CacheDrive"), default_drive);
+        drive = stored.startsWith(u'/') ? NormalMountPoint(stored) : default_drive;
     }
     void CacheSize(qint64& size) {
         if (Reads())
@@ -337,12 +339,7 @@ private:
 
 }  // namespace
 
-QString MainSettings::CacheKeys::CacheFolder() const {
-    QString folder = CacheDrive.isEmpty() ? QStringLiteral("/") : CacheDrive;
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + QStringLiteral("VLCache/");
-}
+QString MainSettings::CacheKeys::CacheFolder() const { return CacheFolderOnDrive(CacheDrive); }
 
 bool ReadProgramSection(IniFile& ini, const QString& version_text, MainSettings& settings) {
     IniFile::Batch batch(ini);

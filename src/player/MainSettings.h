@@ -25,7 +25,7 @@ inline constexpr int EqualizerRange = 8;
 struct MainSettingsContext {
     QRect work_area;         // the screen's work area found at start, in pixels
     QString program_folder;  // ProgramFolder
-    QString program_drive;   // mount point of the drive ProgramFolder lies on
+    QString cache_drive;     // mount point of the drive holding the user's own cache folder
     QString desktop_folder;  // DesktopFolder
     QString user_folder;     // UserFolder; an old "Velorand.set" there is deleted by phase 1
 };
@@ -74,13 +74,13 @@ public:
     struct CacheKeys {
         bool CacheRemovable = false;
         bool CacheNetwork = false;
-        QString CacheDrive;  // mount point of the cache folder's drive; default: the program's drive
+        QString CacheDrive;  // mount point of the cache folder's drive; default: the user's cache drive
         qint64 CacheSize = MinCacheSize;  // bytes, never below MinCacheSize
         bool CacheSync = false;
         bool PreCache = false;
 
         bool CachingOn() const { return CacheRemovable || CacheNetwork; }
-        // The cache folder: "VLCache/" on CacheDrive.
+        // The cache folder on CacheDrive (CacheFolderOnDrive), with its trailing "/".
         QString CacheFolder() const;
     };
     struct DisplayKeys {

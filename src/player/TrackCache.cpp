@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
 #include "platform/FileAvailable.h"
+#include "player/CacheFolders.h"
 #include "player/BlockPacer.h"
 #include "player/MainSettings.h"
 
@@ -107,9 +108,16 @@ bool TrackCache::StartCopy(int row, const QString& key, bool wait) {
     RecordFinishedCacheCopy();
     if (IsCached(db_.Records(), row))
         return false;
+    const QString folder = CacheFolder();
+    const QString reason = MakeCacheFolder(folder);
+    if (!reason.isEmpty()) {
+        ReportOnce(folder, CacheFolderFailureText(folder, reason));
+        flags_.state.store(CopyFolderNotMade);
+        return false;
+    }
     copy_.reset();
     host_.ShowCachingBusy(true);
-    job_ = CacheCopyJob{path, CacheFolder(), key, size, wait};
+    job_ = CacheCopyJob{path, folder, key, size, wait};
     background_pending_ = !wait;
     flags_.cancel.store(false);
     flags_.stopped_by_user.store(host_.StoppedByUser());
@@ -187,7 +195,7 @@ bool TrackCache::DeleteOldestCacheFile() {
         return false;
     const QString key = GetField(records.At(oldest), Field::DbKey);
     const QString copy = CacheFolder() + key;
-    if (UsableCopyName(key) && QFileInfo::exists(copy) && !QFile::remove(copy))
+    if (UsableCopyName(key) && QFileInfo::exists(copy) && !RemoveCopy(copy))
         return false;
     RemTrackCacheStatus(key);
     return true;
@@ -220,6 +228,9 @@ bool TrackCache::SyncCacheWithdb() {
     QDirIterator files(CacheFolder(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QFileInfo file = files.nextFileInfo();
+        // Another user's file is none of this user's business, wherever it lies.
+        if (!OwnedByUser(file.filePath()))
+            continue;
         const int row = db_.FindRecordByKey(file.fileName());
         if (row < 0 || FieldView(db_.Records().At(row), Field::DrvType) == kFixedDisk) {
             unreferenced << file.filePath();
@@ -240,7 +251,7 @@ bool TrackCache::SyncCacheWithdb() {
         if (dialog_.ShowMessageDialog(text, MsgAlign::Centre, DialogConfirm, ButtonYes | ButtonNo, NoDialogSlot,
                                       false) == DialogYes) {
             for (const QString& path : unreferenced)
-                QFile::remove(path);
+                RemoveCopy(path);
         }
     }
     GetCacheUsed();
@@ -249,6 +260,22 @@ bool TrackCache::SyncCacheWithdb() {
     if (any)
         db_.State().SaveCountdown = SaveDelaySeconds;
     return any;
+}
+
+void TrackCache::ReportOnce(const QString& subject, const QString& text) {
+    if (reported_.contains(subject))
+        return;
+    reported_.insert(subject);
+    WriteEventLog(text);
+    dialog_.ShowMessageDialog(text, MsgAlign::Centre, DialogWarning, ButtonOk, NoDialogSlot, false);
+}
+
+bool TrackCache::RemoveCopy(const QString& path) {
+    QFile file(path);
+    if (file.remove())
+        return true;
+    ReportOnce(path, QStringLiteral("Cannot delete \"%1\" from the Cache: %2").arg(path, file.errorString()));
+    return false;
 }
 
 void TrackCache::AddTrackCacheStatus(const QString& key, qint64 size) {

@@ -1,7 +1,7 @@
 #pragma once
 // The track cache: copies of tracks on removable and network drives in the cache folder
-// ("VLCache" on the cache drive), each named by its record key, so they play without the
-// medium. A record's copy is kept in its fields 34 (the copy's packed date-time, in
+// (the user's own folder on the cache drive, CacheFolders.h), each named by its record
+// key, so they play without the medium. A record's copy is kept in its fields 34 (the copy's packed date-time, in
 // decimal) and 47 (its size); CacheUsed sums the sizes with 8192 bytes each of overhead.
 // Also the space rules, the background pre-caching of play-list tracks, the
 // synchronisation of the folder with the library, and the read-ahead of tracks that play
@@ -13,6 +13,7 @@
 #include "player/TrackLoader.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -96,7 +97,8 @@ public:
     void PreRead(const QString& path) override;
 
     // Copies the record's file into the cache unless the record has a copy: after the
-    // space rules, and after any other copy has ended. With wait the call waits for the
+    // space rules, and after any other copy has ended. A cache folder that cannot be
+    // made ends it in CopyFolderNotMade, and is reported once a run. With wait the call waits for the
     // copy, processing messages, and records it. True when no copy runs afterwards.
     bool CacheFile(const QString& key, bool wait);
     // The next-track choice's copy of a record it is about to play.
@@ -111,8 +113,9 @@ public:
     bool DeleteOldestCacheFile();
     // CacheUsed from the records.
     void GetCacheUsed();
-    // Fields 34 and 47 rebuilt from the files in the cache folder; files that belong to
-    // no record off a fixed disk are offered for deletion. True when a record got a copy.
+    // Fields 34 and 47 rebuilt from the user's own files in the cache folder; those that
+    // belong to no record off a fixed disk are offered for deletion, and one that cannot
+    // be deleted is reported once. True when a record got a copy.
     bool SyncCacheWithdb();
     // Fields 34 and 47 of every record emptied.
     bool DiscCacheFromDb();
@@ -142,6 +145,10 @@ private:
     // Starts a copy of the record's file; false when none started.
     bool StartCopy(int row, const QString& key, bool wait);
     void CopyEnded();
+    // The first time for subject in this run, logs text and shows it in a warning box.
+    void ReportOnce(const QString& subject, const QString& text);
+    // Deletes a file of the cache folder; one that cannot be deleted is reported once.
+    bool RemoveCopy(const QString& path);
     // Waits for the copy to leave the running state, in steps of step_ms up to limit_ms;
     // before each step, message (when not empty) shows for 2 seconds.
     bool WaitWhileCopying(int step_ms, int limit_ms, const QString& message);
@@ -152,6 +159,8 @@ private:
     MessageDialog& dialog_;
     bool switched_off_ = false;
     bool pre_cache_ = false;
+    // The folders and files whose failure was shown already.
+    QSet<QString> reported_;
     CacheCopyJob job_;
     // The last job was a background copy not recorded yet.
     bool background_pending_ = false;

@@ -5,6 +5,7 @@
 #include "platform/ParallelParts.h"
 #include "support/FakeDriveTable.h"
 #include "platform/IniFile.h"
+#include "platform/VolumeName.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,88 @@ TEST_F(LibraryVolumesTest, SameVolumeNameInTwoDrivesFillsLinesInOrder) {
     EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
     EXPECT_EQ(volumes_.VolumeList,
               (QStringList{VolumeLine("copy", "1", "2", "/media/cd0"), VolumeLine("copy", "1", "5", "/media/cd1")}));
+}
+
+// A ready drive whose file system has neither label nor serial.
+void AddUnidentified(FakeDriveTable& table, const QString& mount_point, DriveType type, const QString& fs_type) {
+    DriveInfo drive;
+    drive.mount_point = mount_point;
+    drive.type = type;
+    drive.fs_type = fs_type;
+    drive.ready = true;
+    table.Add(drive);
+}
+
+TEST_F(LibraryVolumesTest, VolumesWithoutLabelOrSerialGoOfflineEachOnItsOwn) {
+    AddUnidentified(table_, "/", DriveType::Fixed, "overlay");
+    AddUnidentified(table_, "/mnt/ram", DriveType::RamDisk, "tmpfs");
+    AddUnidentified(table_, "/mnt/ram2", DriveType::RamDisk, "tmpfs");
+    // The names the scan stores for them.
+    const QString root = GetVolumeName("/"), ram = GetVolumeName("/mnt/ram"), ram2 = GetVolumeName("/mnt/ram2");
+    ASSERT_EQ(QStringList({root, ram, ram2}), QStringList({"overlay:/", "tmpfs:/mnt/ram", "tmpfs:/mnt/ram2"}));
+    AddRecord(root, "/music/a.mp3", "1", "3");
+    AddRecord(ram, "/mnt/ram/b.mp3", "1", "6");
+    AddRecord(ram2, "/mnt/ram2/c.mp3", "1", "6");
+    volumes_.MakeVolumeList();
+    EXPECT_FALSE(volumes_.UpdateDBVolumeStatus());
+
+    ASSERT_TRUE(table_.TakeOffline("/mnt/ram"));
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(QStringList({Field(0, Field::Online), Field(1, Field::Online), Field(2, Field::Online)}),
+              QStringList({"1", "", "1"}));
+    EXPECT_EQ(Field(1, Field::FileName), "/mnt/ram/b.mp3");
+
+    // Mounted elsewhere it is another volume: nothing of it comes back there.
+    ASSERT_TRUE(table_.BringBack("/mnt/ram", "/mnt/other"));
+    volumes_.PolledDrives.append("/mnt/other");
+    EXPECT_FALSE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(Field(1, Field::Online), "");
+    ASSERT_TRUE(table_.TakeOffline("/mnt/other"));
+    ASSERT_TRUE(table_.BringBack("/mnt/other", "/mnt/ram"));
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(QStringList({Field(0, Field::Online), Field(1, Field::Online), Field(2, Field::Online)}),
+              QStringList({"1", "1", "1"}));
+}
+
+// Earlier runs stored "0000-0000" for every volume without label or serial.
+TEST_F(LibraryVolumesTest, OldRecordsOfUnidentifiedVolumesTakeTheNameOfTheirDrive) {
+    AddUnidentified(table_, "/", DriveType::Fixed, "overlay");
+    AddUnidentified(table_, "/mnt/ram", DriveType::RamDisk, "tmpfs");
+    table_.Add("/media/usb", DriveType::Removable, "Stick");
+    const struct {
+        const char* path;
+        const char* type;
+        const char* name_after; // the stored name after the table is made
+    } records[] = {
+        {"/music/a.mp3", "3", "overlay:/"},
+        {"/mnt/ram/b.mp3", "6", "tmpfs:/mnt/ram"},
+        {"/mnt/gone/c.mp3", "6", "0000-0000"},  // its drive is not mounted now
+        {"/media/usb/d.mp3", "2", "0000-0000"}, // another volume is in its drive now
+    };
+    for (const auto& r : records)
+        AddRecord("0000-0000", r.path, "1", r.type);
+    volumes_.PolledDrives = {"/mnt/gone"};
+    db_.State().SaveCountdown = 0;
+    volumes_.MakeVolumeList();
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(records[row].path);
+        EXPECT_EQ(Field(row, Field::VolLabel), records[row].name_after);
+    }
+    EXPECT_EQ(db_.State().SaveCountdown, SaveDelaySeconds) << "the new names are saved";
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(QStringList({Field(0, Field::Online), Field(1, Field::Online), Field(2, Field::Online),
+                           Field(3, Field::Online)}),
+              QStringList({"1", "1", "", ""}));
+    EXPECT_EQ(Field(2, Field::FileName), "/mnt/gone/c.mp3") << "going offline moves no path";
+    EXPECT_EQ(Field(3, Field::FileName), "/media/usb/d.mp3");
+
+    // Once its drive is mounted, the last old record is renamed at the next build and comes online.
+    AddUnidentified(table_, "/mnt/gone", DriveType::RamDisk, "tmpfs");
+    EXPECT_TRUE(volumes_.RebuildIfDrivesChanged());
+    EXPECT_EQ(Field(2, Field::VolLabel), "tmpfs:/mnt/gone");
+    EXPECT_TRUE(volumes_.UpdateDBVolumeStatus());
+    EXPECT_EQ(Field(2, Field::Online), "1");
+    EXPECT_EQ(Field(0, Field::Online), "1");
 }
 
 TEST_F(LibraryVolumesTest, ClosedDatabaseAndReentryDoNothing) {

@@ -27,6 +27,7 @@
 #include "mainwindow/skin/SkinColors.h"
 #include "support/FakeDriveTable.h"
 #include "platform/IniFile.h"
+#include "platform/TextFile.h"
 #include "platform/Launcher.h"
 #include "platform/SystemParameters.h"
 #include "support/FakeSoundMixer.h"
@@ -38,6 +39,7 @@
 #include "mainwindow/WindowFixtures.h"
 #include "library/FileAge.h"
 #include "platform/Clock.h"
+#include "player/CacheFolders.h"
 #include "player/TrackCache.h"
 #include "support/HeldPacer.h"
 #include "library/RecordKey.h"
@@ -51,6 +53,10 @@
 #include "support/SmallLibrary.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <QPointer>
+#include <QLabel>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
@@ -191,6 +197,45 @@ TEST_F(RunOwnerTest, APlayedRunKeepsItsListHistoryViewAndAnswersWhicheverWayItEn
     }
 }
 
+TEST_F(RunOwnerTest, AVolumeWithoutLabelOrSerialGoesOfflineWithoutTakingAnotherWithIt) {
+    // The root and a RAM disk, neither with a label or serial; an earlier run stored
+    // "0000-0000" for both.
+    drives_.Add(DriveInfo{"/", DriveType::Fixed, "overlay", "overlay", "", 0, true, qint64(1) << 40});
+    const QString ram = scratch_.file("ram");
+    QDir().mkpath(ram);
+    drives_.Add(DriveInfo{ram, DriveType::RamDisk, "tmpfs", "tmpfs", "", 0, true, qint64(1) << 30});
+    const QStringList lines = {
+        "DBV021\ta\tView Names\t" + LibraryDatabase::DefaultViewNames().join('\t') + "\tEnd\t",
+        ReplaceField(Line("Ana", "Dew", "k0", WriteTone(scratch_.file("dew.wav"), 440, 3, 0.3f)), "0000-0000",
+                     Field::VolLabel),
+        ReplaceField(ReplaceField(Line("Bo", "Sun", "k1", WriteTone(ram + "/sun.wav", 660, 3, 0.3f)), "0000-0000",
+                                  Field::VolLabel),
+                     "6", Field::DrvType),
+    };
+    WriteUserFile("Velorand.db", (lines.join("\r\n") + "\r\n").toUtf8());
+    auto run = MakeRun();
+    ASSERT_FALSE(run->Start().has_value());
+    LibraryDatabase& db = run->Window()->Database();
+    const auto field = [&db](const char* key, int n) { return GetField(db.Records().At(db.FindRecordByKey(key)), n); };
+    EXPECT_EQ(field("k0", Field::VolLabel), "overlay:/");
+    EXPECT_EQ(field("k1", Field::VolLabel), "tmpfs:" + ram);
+
+    ASSERT_TRUE(drives_.TakeOffline(ram));
+    // The housekeeping timer looks at the volumes every seventh second.
+    for (int second = 0; second < 7; ++second)
+        run->Player()->Session().Timers.OneSecondTimerTimer();
+    EXPECT_EQ(field("k1", Field::Online), "");
+    EXPECT_EQ(field("k0", Field::Online), "1") << "the root stays online";
+
+    // The next play list plays the root's track.
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    EXPECT_EQ(run->Player()->LoadedTrackKey(), "k0");
+    PowerDown(*run, PowerDownWay::PowerButton);
+    ASSERT_EQ(run->Life().Stage(), RunStage::Ended);
+    EXPECT_TRUE(ReadUserFile("Velorand.db").contains("\toverlay:/\t")) << "the new names are kept";
+}
+
 // Runs whose tracks lie on a CD ("CD1"), cached on a local drive of their own.
 class CacheRunTest : public RunOwnerTest {
 protected:
@@ -198,7 +243,7 @@ protected:
         drives_.Add(scratch_.file("cd"), DriveType::CdRom, "CD1");
         drives_.Add(scratch_.file("cachedisk"), DriveType::Fixed, "cache");
         QDir().mkpath(scratch_.file("cachedisk"));
-        cache_folder_ = scratch_.file("cachedisk") + "/VLCache/";
+        cache_folder_ = CacheFolderOnDrive(scratch_.file("cachedisk"));
     }
     ~CacheRunTest() override {
         pacer_.Release();
@@ -295,6 +340,70 @@ TEST_F(CacheRunTest, ACdTrackIsCopiedBeforeItPlaysAndThenPlaysWithoutTheCd) {
     EXPECT_EQ(loader.LoadedTrackKey, "k0");
     EXPECT_EQ(loader.CachedPlayPath, cache_folder_ + "k0");
     EXPECT_TRUE(run->Player()->Output().IsInWaveDev(DeckOutput::Started));
+    run->PowerBtnClick();
+    Ticks(*run, 5);
+    EXPECT_EQ(run->Life().Stage(), RunStage::Ended);
+}
+
+// Answers every modal window of the run with its first button, keeping the texts it showed.
+class ModalTexts {
+public:
+    ModalTexts() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    void Look() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == last_)
+            return;
+        last_ = modal;
+        QStringList shown;
+        for (const QLabel* label : modal->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                shown << label->text();
+        texts << shown.join('|');
+        for (QPushButton* button : modal->findChildren<QPushButton*>())
+            if (button->isVisible()) {
+                button->click();
+                return;
+            }
+        modal->close();
+    }
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
+TEST_F(CacheRunTest, ACacheFolderThatCannotBeMadeIsNamedOnceAndTheTracksPlayFromTheCd) {
+    WriteCdLibrary("");
+    // No one, root included, can make a folder below a regular file.
+    const QString blocked = scratch_.file("blocked");
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    drives_.Add(blocked, DriveType::Fixed, "blocked");
+    IniFile(UserFile("Velorand.ini")).WriteString("Cache", "CacheDrive", blocked);
+    ModalTexts modal;
+    auto run = StartDriven();
+    ASSERT_TRUE(run);
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    TrackLoader& loader = run->Player()->Session().Loader;
+    ASSERT_EQ(loader.LoadedTrackKey, "k0");
+    EXPECT_TRUE(loader.CachedPlayPath.isEmpty()) << "it plays from the CD";
+    EXPECT_TRUE(run->Player()->Output().IsInWaveDev(DeckOutput::Started));
+    run->Player()->PlayTrackNow(run->Window()->Database().FindRecordByKey("k1"));
+    Ticks(*run, 3);
+    EXPECT_EQ(loader.LoadedTrackKey, "k1");
+    EXPECT_TRUE(RecordField(*run, "k1", Field::CacheDt).isEmpty());
+    const QString text = CacheFolderFailureText(CacheFolderOnDrive(blocked), "Not a directory");
+    EXPECT_EQ(modal.texts, QStringList{text}) << "named once, however many tracks are not cached";
+    EXPECT_EQ(ReadTextLines(EventLogPath).filter(text).size(), 1);
     run->PowerBtnClick();
     Ticks(*run, 5);
     EXPECT_EQ(run->Life().Stage(), RunStage::Ended);

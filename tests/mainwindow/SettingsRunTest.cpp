@@ -19,10 +19,13 @@
 #include "mainwindow/skin/LockDown.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
+#include "player/CacheFolders.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -275,6 +278,41 @@ TEST_F(SettingsRunTest, ChoosingAnotherCacheDriveShowsItsFreeSpaceAndSynchronise
     IniFile saved(UserFile("Velorand.ini"));
     EXPECT_EQ(saved.ReadString("Cache", "CacheDrive", ""), "/media/usb");
     EXPECT_EQ(saved.ReadInteger("Cache", "CacheRemovable", -1), 0);
+}
+
+TEST_F(SettingsRunTest, SetupCacheMakesTheUsersFolderOrNamesTheOneItCannotMake) {
+    // No one, root included, can make a folder below a regular file.
+    const QString blocked = scratch_.write("blocked", "x");
+    const QString usable = scratch_.file("usable");
+    QDir().mkpath(usable);
+    drives_.Add(blocked, DriveType::Fixed, "blocked");
+    drives_.Add(usable, DriveType::Fixed, "usable");
+    WriteSettings("[Cache]\r\nCacheRemovable=1\r\nCacheDrive=" + blocked.toUtf8() + "\r\n");
+    auto run = StartedRun();
+    TSettingsForm& form = Open(*run, "Cache Settings");
+    const QString folder = CacheFolderOnDrive(blocked);
+    EXPECT_EQ(form.CachePathPnl->text(), folder);
+    EXPECT_EQ(form.CacheDrives->currentData().toString(), blocked) << "the stored drive is offered, whatever its kind";
+    form.CacheSizeEdit->setValue(500);
+    QString shown;
+    {
+        ModalAnswer ok([&shown](QWidget* modal) {
+            auto* message = dynamic_cast<TMyMessageDlgForm*>(modal);
+            ASSERT_NE(message, nullptr);
+            shown = message->DlgMsg->text();
+            modal->close();
+        });
+        form.SetupCacheBtn->click();
+        EXPECT_TRUE(ok.Seen());
+    }
+    EXPECT_EQ(shown, CacheFolderFailureText(folder, "Not a directory"));
+    EXPECT_EQ(run->Settings().Cache.CacheSize, MinCacheSize) << "nothing changes";
+
+    run->Settings().Cache.CacheDrive = usable;
+    form.SetupCacheBtn->click();
+    EXPECT_TRUE(QFileInfo(CacheFolderOnDrive(usable)).isDir());
+    EXPECT_EQ(run->Settings().Cache.CacheSize, 500 * CacheSizeUnit);
+    PowerDown(*run);
 }
 
 TEST_F(SettingsRunTest, AChosenColourShowsAtOnceAndClosingAsksWhetherToKeepIt) {

@@ -1,4 +1,5 @@
 #include "platform/RuntimeFolder.h"
+#include "support/ScopedEnv.h"
 #include "support/ScratchDir.h"
 
 #include <QDir>
@@ -19,28 +20,6 @@ mode_t ModeOf(const QString& path) {
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st.st_mode & 07777;
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray* value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 TEST(RuntimeFolderTest, DefaultLiesInTheUsersRuntimeFolderElseInTheHomeFolder) {
     // Never a fixed name in /tmp, which another user could take first.

@@ -26,15 +26,24 @@ TEST(VolumeName, LabelCaseFollowsTheMountPointOrSerialWhenUnlabelled) {
         {"no label: serial", "/MNT/E", "", 0x1a2b3c4d, true, "1A2B-3C4D"},
         {"no label on lower case: serial still upper", "/mnt/e", "", 0xabcdef01, true, "ABCD-EF01"},
         {"blank label counts as none", "/mnt/e", "   ", 0x00000a0b, true, "0000-0A0B"},
-        {"no label, no serial", "/mnt/e", "", 0, true, "0000-0000"},
+        {"no label, no serial: file system and mount point", "/mnt/E", "", 0, true, "vfat:/mnt/E"},
+        {"blank label, no serial", "/mnt/e", "  ", 0, true, "vfat:/mnt/e"},
+        {"control characters of the mount point as blanks", "/mnt/a\tb\nc", "", 0, true, "vfat:/mnt/a b c"},
+        {"no label, no serial, not ready", "/mnt/e", "", 0, false, "NR"},
         {"not ready, lower case", "/mnt/e", "Disc", 0x1a2b3c4d, false, "NR"},
         {"not ready, upper case", "/MNT/E", "Disc", 0x1a2b3c4d, false, "NR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeDriveTable table;
-        table.Add(c.mount_point, DriveType::Removable, c.label, c.serial);
-        table.SetReady(c.mount_point, c.ready);
+        DriveInfo drive;
+        drive.mount_point = c.mount_point;
+        drive.type = DriveType::Removable;
+        drive.fs_type = "vfat";
+        drive.label = c.label;
+        drive.serial = c.serial;
+        drive.ready = c.ready;
+        table.Add(drive);
         ScopedDriveTable scoped(table);
         EXPECT_EQ(GetVolumeName(c.mount_point).toStdString(), c.expected.toStdString());
         EXPECT_EQ(GetVolumeName(c.mount_point + "/").toStdString(), c.expected.toStdString());
@@ -52,7 +61,8 @@ TEST(VolumeName, NothingMountedThereIsNotReady) {
 }
 
 // The machine's own mounts: whatever they are, each ready one has a name of the
-// label or serial form, and a folder that is no mount point has none.
+// label, serial or file-system-and-mount-point form, and a folder that is no mount
+// point has none.
 TEST(VolumeName, RealDriveTableSmoke) {
     LinuxDriveTable real;
     ScopedDriveTable scoped(real);
@@ -66,7 +76,9 @@ TEST(VolumeName, RealDriveTableSmoke) {
             EXPECT_EQ(name.toStdString(), "NR");
             continue;
         }
-        if (drive.label.trimmed().isEmpty())
+        if (HasNoVolumeId(drive))
+            EXPECT_EQ(name.toStdString(), (drive.fs_type + ':' + drive.mount_point).toStdString());
+        else if (drive.label.trimmed().isEmpty())
             EXPECT_TRUE(serial_form.match(name).hasMatch()) << name.toStdString();
         else
             EXPECT_EQ(name.toLower().toStdString(), drive.label.trimmed().toLower().toStdString());

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "player/MainSettings.h"
+#include "player/CacheFolders.h"
 #include "support/ScratchDir.h"
 
 #include <QFile>
@@ -533,10 +534,8 @@ TEST(MainSettingsTest, CacheSizeIsAtLeastTheMinimumAndTheFolderLiesOnTheCacheDri
     }
 
     MainSettings::CacheKeys cache;
-    cache.CacheDrive = "/";
-    EXPECT_EQ(cache.CacheFolder(), "/VLCache/");
     cache.CacheDrive = "/media/usb";
-    EXPECT_EQ(cache.CacheFolder(), "/media/usb/VLCache/");
+    EXPECT_EQ(cache.CacheFolder(), CacheFolderOnDrive("/media/usb"));
     EXPECT_FALSE(cache.CachingOn());
     cache.CacheNetwork = true;
     EXPECT_TRUE(cache.CachingOn());

@@ -8,6 +8,7 @@
 #include "library/TempMessages.h"
 #include "platform/Clock.h"
 #include "support/FakeDriveTable.h"
+#include "player/CacheFolders.h"
 #include "player/MainSettings.h"
 #include "player/TCopyToCache.h"
 #include "player/TrackCache.h"
@@ -25,6 +26,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -101,6 +103,8 @@ protected:
     }
     QString Field(const QString& key, int n) const { return GetField(db.Records().At(db.FindRecordByKey(key)), n); }
     QString Copy(const QString& key) const { return cache.CacheFolder() + key; }
+    // A name in the cache folder, relative to the scratch folder.
+    QString InCache(const QString& name) const { return cache.CacheFolder().mid(dir.path().size() + 1) + name; }
     std::string Log() const {
         QFile file(EventLogPath);
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
@@ -173,7 +177,7 @@ TEST_F(TrackCacheTest, ABackgroundCopyIsRecordedOnlyWhenTheHousekeepingTimerTake
     ASSERT_TRUE(CopyEnds());
     EXPECT_THAT(pacer.Pauses(), ElementsAre(BackgroundCopyPauseMs, 0, 0));
     EXPECT_EQ(cache.CopyState(), CopyIdle);
-    EXPECT_EQ(dir.read("local/VLCache/K1"), bytes);
+    EXPECT_EQ(dir.read(InCache("K1")), bytes);
     EXPECT_EQ(cache.FinishedBackgroundKey(), "K1");
     EXPECT_TRUE(Field("K1", Field::CacheDt).isEmpty()) << "the thread records nothing";
     ASSERT_TRUE(QTest::qWaitFor([this] { return host.calls.size() == 2; }, 30000));
@@ -344,7 +348,7 @@ TEST_F(TrackCacheTest, SpaceIsMadeByDeletingTheLeastRecentlyPlayedCopies) {
                                             {Field::CacheDt, copy.date},
                                             {Field::CacheFs, QString::number(copy.size)}}));
             if (!(c.missing_copy && QString(copy.key) == "C"))
-                dir.write(QString("local/VLCache/") + copy.key, "x");
+                dir.write(InCache(copy.key), "x");
         }
         db.RebuildKeyIndex();
         cache.GetCacheUsed();
@@ -424,14 +428,14 @@ TEST_F(TrackCacheTest, SynchronisingRebuildsTheCopiesAndOffersToDeleteTheRest) {
         // K2's record says it has a copy that is not there.
         db.SetRecordField(db.FindRecordByKey("K2"), "1234567890", Field::CacheDt);
         db.SetRecordField(db.FindRecordByKey("K2"), "5", Field::CacheFs);
-        const QString k1 = dir.write("local/VLCache/sub/K1", "12345");
+        const QString k1 = dir.write(InCache("sub/K1"), "12345");
         QFile k1_file(k1);
         ASSERT_TRUE(k1_file.open(QIODevice::ReadWrite));
         const QDateTime stamp(QDate(2025, 3, 4), QTime(5, 6, 8));
         k1_file.setFileTime(stamp, QFileDevice::FileModificationTime);
         k1_file.close();
         for (const QString& stray : c.strays)
-            dir.write("local/VLCache/" + stray, "x");
+            dir.write(InCache(stray), "x");
         db.State().SaveCountdown = 0;
 
         EXPECT_TRUE(cache.SyncCacheWithdb());
@@ -454,6 +458,91 @@ TEST_F(TrackCacheTest, SynchronisingRebuildsTheCopiesAndOffersToDeleteTheRest) {
         for (const QString& stray : c.strays)
             EXPECT_EQ(QFileInfo::exists(Copy(stray)), c.answer != DialogYes) << stray.toStdString();
         EXPECT_TRUE(QFileInfo::exists(k1)) << "a copy of a record is never offered";
+    }
+}
+
+// Occurrences of text in the event log.
+int LogCount(const std::string& log, const QString& text) {
+    int count = 0;
+    const std::string needle = text.toStdString();
+    for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(TrackCacheTest, ACacheFolderThatCannotBeMadeIsNamedOnceAndNothingIsCopied) {
+    // Below a regular file no one, root included, can make a folder.
+    drives.Add(dir.write("blocked", "x"), DriveType::Fixed, "blocked");
+    settings.Cache.CacheDrive = dir.file("blocked");
+    const QString folder = cache.CacheFolder();
+    AddTrack("K1", Blocks(1));
+    const int k2 = AddTrack("K2", Blocks(1));
+    EXPECT_FALSE(cache.CacheFile("K1", false));
+    EXPECT_FALSE(cache.CacheFile("K2", true));
+    EXPECT_FALSE(cache.CacheFile("K1", false));
+    EXPECT_EQ(cache.CopyState(), CopyFolderNotMade);
+    EXPECT_TRUE(host.calls.isEmpty()) << "no copy started";
+    EXPECT_TRUE(host.waits.isEmpty()) << "the player does not wait for a copy that never ran";
+    const QString text = CacheFolderFailureText(folder, "Not a directory");
+    ASSERT_EQ(dialog.Calls().size(), 1);
+    EXPECT_EQ(dialog.Calls()[0].text, text);
+    EXPECT_EQ(dialog.Calls()[0].type, DialogWarning);
+    EXPECT_EQ(LogCount(Log(), text), 1);
+    EXPECT_TRUE(Field("K1", Field::CacheDt).isEmpty());
+    EXPECT_TRUE(Field("K2", Field::CacheDt).isEmpty());
+    cache.CheckPreCache(k2);
+    EXPECT_FALSE(cache.PreCacheAllowed()) << "pre-caching rests after the failure";
+
+    // Another drive is another folder, named when it fails too.
+    drives.Add(dir.write("blocked2", "x"), DriveType::Fixed, "blocked2");
+    settings.Cache.CacheDrive = dir.file("blocked2");
+    EXPECT_FALSE(cache.CacheFile("K1", false));
+    ASSERT_EQ(dialog.Calls().size(), 2);
+    EXPECT_EQ(dialog.Calls()[1].text, CacheFolderFailureText(cache.CacheFolder(), "Not a directory"));
+}
+
+// Answers the deletion question Yes, after another program took the first stray file away.
+class RacingDialog : public ScriptedMessageDialog {
+public:
+    QString taken;
+    int ShowMessageDialog(const QString& text, MsgAlign align, int type, DialogButtons buttons, int slot,
+                          bool offer_check_box) override {
+        ScriptedMessageDialog::ShowMessageDialog(text, align, type, buttons, slot, offer_check_box);
+        if (type != DialogConfirm)
+            return DialogOk;
+        QFile::remove(taken);
+        return DialogYes;
+    }
+};
+
+TEST_F(TrackCacheTest, SynchronisingLeavesOtherUsersFilesAloneAndNamesAFileThatCannotBeDeletedOnce) {
+    RacingDialog racing;
+    TrackCache own{db, settings, host, racing};
+    const bool root = ::geteuid() == 0; // only root can leave a file of another user here
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        racing.taken = dir.write(InCache("stray1"), "x");
+        const QString stray2 = dir.write(InCache("stray2"), "x");
+        const QString theirs = dir.write(InCache("theirs"), "x");
+        if (root) {
+            ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        }
+        own.SyncCacheWithdb();
+        const int calls = int(racing.Calls().size());
+        ASSERT_GE(calls, 1);
+        EXPECT_THAT(racing.Calls()[round == 0 ? 0 : 2].text.toStdString(),
+                    HasSubstr(root ? "There are 2 files" : "There are 3 files"));
+        EXPECT_FALSE(QFileInfo::exists(stray2));
+        EXPECT_EQ(QFileInfo::exists(theirs), root) << "another user's file is neither counted nor deleted";
+        if (round == 0) {
+            ASSERT_EQ(calls, 2);
+            EXPECT_THAT(racing.Calls()[1].text.toStdString(),
+                        HasSubstr(("Cannot delete \"" + racing.taken + "\" from the Cache: ").toStdString()));
+            EXPECT_EQ(racing.Calls()[1].type, DialogWarning);
+        } else {
+            EXPECT_EQ(calls, 3) << "the same file is named once a run";
+        }
+        QFile::remove(theirs);
     }
 }
 
