@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -65,70 +69,65 @@ const QString LaterVersionText = QStringLiteral(
     "\"User Files\" folder and restart\r"
     "Velorand to rebuild it.");
 
-// Record lines are mostly ASCII, narrowed straight into the buffer; the
-// others are encoded as EncodeText encodes them.
-bool IsAsciiText(const QString& text) {
-    const char16_t* const data = reinterpret_cast<const char16_t*>(text.constData());
-    char16_t any = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        any |= data[i];
-    return any < 0x80;
-}
-
-void NarrowInto(char* out, const QString& text) {
-    const char16_t* const data = reinterpret_cast<const char16_t*>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = char(data[i]);
-}
-
 // Rows per part when the opening checks the table on several cores.
 constexpr int kCheckPart = 4096;
 
+// Narrows the n characters of text into out, 16 at a time; false when one of
+// them is beyond ASCII (out then holds no meaning). One pass both tests and
+// copies: record lines are mostly ASCII.
+bool NarrowAscii(char* out, const char16_t* text, qsizetype n) {
+    qsizetype i = 0;
+    char16_t any = 0;
+#if defined(__SSE2__)
+    __m128i any_wide = _mm_setzero_si128();
+    for (; n - i >= 16; i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 8));
+        any_wide = _mm_or_si128(any_wide, _mm_or_si128(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+    const __m128i beyond = _mm_and_si128(any_wide, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    for (; i < n; ++i) {
+        any |= text[i];
+        out[i] = char(text[i]);
+    }
+    return any < 0x80;
+}
+
 // Lines per part when a save encodes on several cores, and about how many
 // characters of lines it encodes and writes at a time.
-constexpr qsizetype kEncodePart = 1024;
+constexpr qsizetype kEncodePart = 256;
 constexpr qsizetype kSavePieceCharacters = qsizetype(4) << 20;
 
-// Lines begin to end, each with CR LF, into bytes (made to fit): each part's
-// size first, with the lines beyond ASCII it encoded on the way (by row), then
-// every part's bytes in place.
-void EncodeLines(const QStringList& lines, qsizetype begin, qsizetype end, QByteArray& bytes) {
+// Lines begin to end, each with CR LF, into one buffer per part (which keep
+// their room from call to call): ASCII lines narrowed straight in, the
+// others encoded as EncodeText encodes them.
+void EncodeLines(const QStringList& lines, qsizetype begin, qsizetype end, std::vector<QByteArray>& part_bytes) {
     const qsizetype count = end - begin;
-    const int parts = PartCount(count, kEncodePart);
-    std::vector<qsizetype> part_bytes(size_t(parts) + 1, 0);
-    std::vector<std::vector<std::pair<qsizetype, QByteArray>>> encoded(static_cast<size_t>(parts));
+    part_bytes.resize(size_t(PartCount(count, kEncodePart)));
     RunInParts(count, kEncodePart, [&](int part, qsizetype first, qsizetype last) {
+        // The size as if every line were ASCII; a line beyond it grows the buffer.
         qsizetype size = 0;
+        for (qsizetype row = begin + first; row < begin + last; ++row)
+            size += lines[row].size() + 2;
+        QByteArray& bytes = part_bytes[size_t(part)];
+        bytes.resize(size);
+        char* out = bytes.data();
         for (qsizetype row = begin + first; row < begin + last; ++row) {
             FetchLineAhead(lines, row, begin + last);
-            if (IsAsciiText(lines[row])) {
-                size += lines[row].size() + 2;
-            } else {
-                encoded[size_t(part)].emplace_back(row, EncodeText(lines[row]));
-                size += encoded[size_t(part)].back().second.size() + 2;
-            }
-        }
-        part_bytes[size_t(part) + 1] = size;
-    });
-    std::partial_sum(part_bytes.begin(), part_bytes.end(), part_bytes.begin());
-    if (bytes.capacity() < part_bytes.back())
-        bytes = MakeLargeBuffer(part_bytes.back());
-    bytes.resize(part_bytes.back());
-    char* const data = bytes.data();
-    RunInParts(count, kEncodePart, [&](int part, qsizetype first, qsizetype last) {
-        char* out = data + part_bytes[size_t(part)];
-        auto next_encoded = encoded[size_t(part)].cbegin();
-        const auto encoded_end = encoded[size_t(part)].cend();
-        for (qsizetype row = begin + first; row < begin + last; ++row) {
-            FetchLineAhead(lines, row, begin + last);
-            if (next_encoded != encoded_end && next_encoded->first == row) {
-                const QByteArray& line = next_encoded->second;
-                std::memcpy(out, line.constData(), size_t(line.size()));
+            const QString& line = lines[row];
+            if (NarrowAscii(out, reinterpret_cast<const char16_t*>(line.constData()), line.size())) {
                 out += line.size();
-                ++next_encoded;
             } else {
-                NarrowInto(out, lines[row]);
-                out += lines[row].size();
+                const QByteArray encoded = EncodeText(line);
+                const qsizetype at = out - bytes.data();
+                bytes.resize(bytes.size() + encoded.size() - line.size());
+                out = bytes.data() + at;
+                std::memcpy(out, encoded.constData(), size_t(encoded.size()));
+                out += encoded.size();
             }
             *out++ = '\r';
             *out++ = '\n';
@@ -268,20 +267,24 @@ void DatabaseFile::SaveDatabase(const QString& path) const {
     const QByteArray head = EncodeText(DBHeader()) + "\r\n";
     bool head_given = false;
     qsizetype next_row = 0;
-    QByteArray piece;
+    std::vector<QByteArray> parts;
+    size_t next_part = 0;
     WriteFileAtomicallyInPieces(path, [&]() -> QByteArrayView {
         if (!head_given) {
             head_given = true;
             return head;
         }
+        if (next_part < parts.size())
+            return parts[next_part++];
         if (next_row == lines.size())
             return {};
         qsizetype end = next_row, characters = 0;
         while (end < lines.size() && characters < kSavePieceCharacters)
             characters += lines[end++].size() + 2;
-        EncodeLines(lines, next_row, end, piece);
+        EncodeLines(lines, next_row, end, parts);
         next_row = end;
-        return piece;
+        next_part = 1;
+        return parts[0];
     });
 }
 

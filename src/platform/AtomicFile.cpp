@@ -96,6 +96,11 @@ private:
 // is set to writing each one at once, so that little is left for the wait.
 constexpr qsizetype kWritePiece = qsizetype(4) << 20;
 
+off_t PageSize() {
+    static const off_t size = std::max<off_t>(::sysconf(_SC_PAGESIZE), 1);
+    return size;
+}
+
 // The temporary's name beside target, without mkstemp's six characters.
 QString TempPrefix(const QString& file_name, const char* mark) {
     return "." + file_name + "." + QLatin1String(mark) + "-";
@@ -233,6 +238,9 @@ void WriteFileAtomicallyInPieces(const QString& path, const std::function<QByteA
         throw FileError(path, SystemReason("Cannot set the permissions of the temporary file", errno));
 
     off_t offset = 0;
+    // Where the disk was last set writing: whole pages only, so that no page
+    // is written twice, once before and once after the rest of it came.
+    off_t started = 0;
     for (QByteArrayView bytes = next_piece(); !bytes.isEmpty(); bytes = next_piece()) {
         const char* data = bytes.data();
         qsizetype left = bytes.size();
@@ -244,14 +252,17 @@ void WriteFileAtomicallyInPieces(const QString& path, const std::function<QByteA
                     continue;
                 throw FileError(path, SystemReason("Cannot write the file", errno));
             }
-#if defined(SYNC_FILE_RANGE_WRITE)
-            // Advice only: a failure of the disk is reported by the fsync below.
-            if (wait == DiskWait::Wait)
-                ::sync_file_range(guard.fd(), offset, written, SYNC_FILE_RANGE_WRITE);
-#endif
             data += written;
             left -= written;
             offset += written;
+#if defined(SYNC_FILE_RANGE_WRITE)
+            // Advice only: a failure of the disk is reported by the fsync below.
+            const off_t whole_pages = offset - offset % PageSize();
+            if (wait == DiskWait::Wait && whole_pages - started >= kWritePiece) {
+                ::sync_file_range(guard.fd(), started, whole_pages - started, SYNC_FILE_RANGE_WRITE);
+                started = whole_pages;
+            }
+#endif
         }
     }
     if (wait == DiskWait::Wait && ::fsync(guard.fd()) != 0)
