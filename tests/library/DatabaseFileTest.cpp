@@ -215,6 +215,26 @@ TEST_F(DatabaseFileTest, OneBadLineOrACutLetterLeavesTheOtherRecordsAsTheyAre) {
     EXPECT_EQ(scratch.read("Velorand.db"), expected);
 }
 
+// The save copies ASCII 16 characters at a time: a letter beyond it must be
+// found in a whole block, in the rest behind the last one and across a block's
+// end, and the line written as UTF-8.
+TEST_F(DatabaseFileTest, ALetterBeyondAsciiIsSavedAsUtf8WhereverItStands) {
+    ASSERT_FALSE(file.OpenDatabase());
+    const QString pair = QString::fromUtf8("\U0001F600");
+    QStringList lines;
+    for (const int at : {0, 7, 15, 16, 31, 32, 36, 39}) {
+        for (const QString& letter : {QString(QChar(0xE9)), QString(QChar(0x20AC)), pair}) {
+            QString line(40, 'a');
+            line.replace(at, std::min<qsizetype>(letter.size(), 40 - at), letter);
+            lines.append(line);
+        }
+    }
+    lines += {QString(QChar(0xE9)), QString(QChar(0x80)), QString(15, 'b') + QChar(0x7F), QString(), pair};
+    db.Records().Lines() = lines;
+    file.SaveDatabase(DbPath());
+    EXPECT_EQ(scratch.read("Velorand.db"), FileBytes(QStringList{file.DBHeader()} + lines));
+}
+
 TEST_F(DatabaseFileTest, AnOverlongRowIsLoggedWithItsStartAndRemoved) {
     const QString huge =
         RecordLine({{Field::AlbumArtist, "Huge"}, {Field::Comment, QString(MaxDatabaseLineBytes, 'c')}});
