@@ -104,20 +104,28 @@ constexpr qsizetype kSavePieceCharacters = qsizetype(4) << 20;
 
 // Lines begin to end, each with CR LF, into one buffer per part (which keep
 // their room from call to call): ASCII lines narrowed straight in, the
-// others encoded as EncodeText encodes them.
+// others encoded as EncodeText encodes them. The buffers are made here, on
+// the caller's thread, as large as the part's lines are if all ASCII; a
+// line beyond ASCII grows its part's.
 void EncodeLines(const QStringList& lines, qsizetype begin, qsizetype end, std::vector<QByteArray>& part_bytes) {
     const qsizetype count = end - begin;
-    part_bytes.resize(size_t(PartCount(count, kEncodePart)));
+    std::vector<std::pair<qsizetype, qsizetype>> bounds(size_t(PartCount(count, kEncodePart)));
     RunInParts(count, kEncodePart, [&](int part, qsizetype first, qsizetype last) {
-        // The size as if every line were ASCII; a line beyond it grows the buffer.
+        bounds[size_t(part)] = {begin + first, begin + last};
+    });
+    part_bytes.resize(bounds.size());
+    for (size_t part = 0; part < bounds.size(); ++part) {
         qsizetype size = 0;
-        for (qsizetype row = begin + first; row < begin + last; ++row)
+        for (qsizetype row = bounds[part].first; row < bounds[part].second; ++row)
             size += lines[row].size() + 2;
+        part_bytes[part].resize(size);
+    }
+    RunInParts(count, kEncodePart, [&](int part, qsizetype, qsizetype) {
         QByteArray& bytes = part_bytes[size_t(part)];
-        bytes.resize(size);
         char* out = bytes.data();
-        for (qsizetype row = begin + first; row < begin + last; ++row) {
-            FetchLineAhead(lines, row, begin + last);
+        const auto [first, last] = bounds[size_t(part)];
+        for (qsizetype row = first; row < last; ++row) {
+            FetchLineAhead(lines, row, last);
             const QString& line = lines[row];
             if (NarrowAscii(out, reinterpret_cast<const char16_t*>(line.constData()), line.size())) {
                 out += line.size();
