@@ -14,11 +14,13 @@ run_packages=(
   libcdio-dev libcdio-paranoia-dev
   libsane-dev libsane1
   lame
+  fonts-dejavu-core fonts-liberation2 fonts-liberation
 )
 test_packages=(
   libgtest-dev libgmock-dev
   python3-mutagen
   xvfb
+  fonts-urw-base35
   clang libclang-rt-14-dev
 )
 

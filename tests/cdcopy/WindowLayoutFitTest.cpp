@@ -34,6 +34,7 @@
 #include "CddbScriptedServer.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QDialog>
 #include <QPushButton>
@@ -278,6 +279,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<WindowCase, TextSizes>>& param_info) {
         return std::string(std::get<0>(param_info.param).name) + "_" + std::get<1>(param_info.param).name;
     });
+
+// Under one of the test run's font sets the windows ask for "Arial" and draw with the set's
+// family, so they are judged in that set and not in this desktop's fonts.
+TEST(WindowLayoutFitFontSetTest, TheWindowsDrawWithTheFontSetsFamily) {
+    const QString expected = qEnvironmentVariable("VELORAND_FONT_SET_ARIAL");
+    if (expected.isEmpty())
+        GTEST_SKIP() << "no font set: this desktop's fonts";
+    TSplashForm splash;
+    const auto* version = splash.findChild<QLabel*>(QStringLiteral("VLVerLbl"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(QFontInfo(version->font()).family(), expected);
+}
 
 // VelRemote's panel and its pop-up, made as its program makes them.
 TEST(WindowLayoutFitRemoteTest, ThePanelAndItsPopUpOpenWithRoomForEveryControl) {
