@@ -1,8 +1,8 @@
 # The window tests run again under font sets other than this desktop's: each set is a
 # fontconfig file that keeps only that set's font folders (the desktop's own matching
 # rules still apply), given to the tests through FONTCONFIG_FILE before Qt reads any font.
-# VELORAND_FONT_SET_ARIAL names the family "Arial" must then draw with, so a set that did
-# not take effect fails instead of passing in the desktop's fonts.
+# The file's folder is named after the family "Arial" must then draw with, so a set that
+# did not take effect fails instead of passing in the desktop's fonts.
 #   NAME  family for "Arial"  font folders...
 set(VELORAND_FONT_SETS
   "DejaVu|DejaVu Sans|/usr/share/fonts/truetype/dejavu"
@@ -12,7 +12,7 @@ set(VELORAND_FONT_SETS
 foreach(font_set IN LISTS VELORAND_FONT_SETS)
   string(REPLACE "|" ";" fields "${font_set}")
   list(POP_FRONT fields name arial)
-  set(folder "${PROJECT_BINARY_DIR}/fontsets/${name}")
+  set(folder "${PROJECT_BINARY_DIR}/fontsets/${arial}")
   set(dirs "")
   set(accepted "")
   foreach(dir IN LISTS fields)
@@ -38,17 +38,18 @@ foreach(font_set IN LISTS VELORAND_FONT_SETS)
 </fontconfig>
 ]])
   list(APPEND VELORAND_FONT_SET_NAMES "${name}")
-  set(VELORAND_FONT_SET_ENV_${name} "FONTCONFIG_FILE=${folder}/fonts.conf" "VELORAND_FONT_SET_ARIAL=${arial}")
+  set(VELORAND_FONT_SET_FILE_${name} "${folder}/fonts.conf")
 endforeach()
 
 # velorand_add_font_set_tests(TARGET FILTER): the target's tests matching the GoogleTest
-# filter, once more under each font set, named FontSet<NAME>.<test>.
+# filter, once more under each font set, named FontSet<NAME>.<test>. (One variable only:
+# this CMake's test discovery splits a list of them.)
 function(velorand_add_font_set_tests target filter)
   foreach(name IN LISTS VELORAND_FONT_SET_NAMES)
     gtest_discover_tests(${target}
       TEST_PREFIX "FontSet${name}."
       TEST_FILTER "${filter}"
       DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${VELORAND_FONT_SET_ENV_${name}}")
+      PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${VELORAND_FONT_SET_FILE_${name}}")
   endforeach()
 endfunction()

@@ -2,8 +2,8 @@
 // The font families the windows were designed with are the original desktop's and are
 // seldom installed here. Each is drawn with one installed family of close metrics, so the
 // program's text looks the same on every desktop instead of taking whatever the desktop's
-// own font matching picks; a family whose stand-in is missing falls back to the desktop's
-// default sans (serif, for a serif family).
+// own font matching picks: the first installed of a short list of known families, and the
+// desktop's default sans (serif, for a serif family) only where none of them is installed.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,7 +15,7 @@ struct FontSubstitute {
 };
 
 // Chooses each designed family's stand-in from the installed families (compared ignoring
-// case); default_sans and default_serif take the families whose stand-in is not installed.
+// case); default_sans and default_serif take the families none of whose stand-ins is.
 QList<FontSubstitute> ChooseFontSubstitutes(const QStringList& installed, const QString& default_sans,
                                             const QString& default_serif);
 

@@ -34,6 +34,8 @@
 #include "CddbScriptedServer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QDialog>
@@ -280,16 +282,19 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(param_info.param).name) + "_" + std::get<1>(param_info.param).name;
     });
 
-// Under one of the test run's font sets the windows ask for "Arial" and draw with the set's
-// family, so they are judged in that set and not in this desktop's fonts.
+// Under one of the test run's font sets (a fontconfig file in a folder named after the
+// family "Arial" draws with there) the windows draw with that family, so they are judged
+// in that set and not in this desktop's fonts.
 TEST(WindowLayoutFitFontSetTest, TheWindowsDrawWithTheFontSetsFamily) {
-    const QString expected = qEnvironmentVariable("VELORAND_FONT_SET_ARIAL");
-    if (expected.isEmpty())
+    const QString font_set = qEnvironmentVariable("FONTCONFIG_FILE");
+    if (!font_set.contains(QStringLiteral("/fontsets/")))
         GTEST_SKIP() << "no font set: this desktop's fonts";
     TSplashForm splash;
     const auto* version = splash.findChild<QLabel*>(QStringLiteral("VLVerLbl"));
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(QFontInfo(version->font()).family(), expected);
+    // Qt names the foundry where two make one family: "Nimbus Sans [UKWN]".
+    const QString family = QFontInfo(version->font()).family();
+    EXPECT_EQ(family.left(family.indexOf(QLatin1String(" ["))), QFileInfo(font_set).dir().dirName());
 }
 
 // VelRemote's panel and its pop-up, made as its program makes them.

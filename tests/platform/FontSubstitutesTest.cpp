@@ -1,5 +1,5 @@
 // The designed font families draw with one installed stand-in each, or with the desktop's
-// default family of their kind when the stand-in is missing.
+// default family of their kind when none of their stand-ins is installed.
 #include "platform/FontSubstitutes.h"
 
 #include <QFont>
@@ -16,7 +16,7 @@ QString SubstituteOf(const QList<FontSubstitute>& chosen, const QString& family)
     return QStringLiteral("(not chosen)");
 }
 
-TEST(FontSubstitutesTest, EachDesignedFamilyTakesItsStandInOrTheDesktopsDefaultOfItsKind) {
+TEST(FontSubstitutesTest, EachDesignedFamilyTakesItsFirstInstalledStandInOrTheDesktopsDefaultOfItsKind) {
     const struct {
         const char* name;
         QStringList installed;
@@ -29,10 +29,12 @@ TEST(FontSubstitutesTest, EachDesignedFamilyTakesItsStandInOrTheDesktopsDefaultO
         {"every stand-in",
          {"DejaVu Sans", "Liberation Sans", "Liberation Sans Narrow", "Liberation Serif"},
          "Liberation Sans", "Liberation Sans Narrow", "DejaVu Sans", "Liberation Sans", "Liberation Serif"},
-        {"names in another case", {"liberation sans", "DEJAVU SANS"}, "Liberation Sans", "Desk Sans",
+        {"names in another case", {"liberation sans", "DEJAVU SANS"}, "Liberation Sans", "Liberation Sans",
          "DejaVu Sans", "Liberation Sans", "Desk Serif"},
-        {"DejaVu only", {"DejaVu Sans", "DejaVu Serif"}, "Desk Sans", "Desk Sans", "DejaVu Sans", "Desk Sans",
-         "Desk Serif"},
+        {"DejaVu only", {"DejaVu Sans", "DejaVu Serif"}, "DejaVu Sans", "DejaVu Sans", "DejaVu Sans",
+         "DejaVu Sans", "DejaVu Serif"},
+        {"Liberation only", {"Liberation Sans", "Liberation Serif", "Liberation Mono"}, "Liberation Sans",
+         "Liberation Sans", "Liberation Sans", "Liberation Sans", "Liberation Serif"},
         {"none of them", {"Nimbus Sans", "Nimbus Roman"}, "Desk Sans", "Desk Sans", "Desk Sans", "Desk Sans",
          "Desk Serif"},
         {"no fonts at all", {}, "Desk Sans", "Desk Sans", "Desk Sans", "Desk Sans", "Desk Serif"},
@@ -58,11 +60,13 @@ TEST(FontSubstitutesTest, InstalledSubstitutesDrawTheDesignedFamilies) {
     const QStringList installed = QFontDatabase::families();
     for (const FontSubstitute& each : chosen) {
         SCOPED_TRACE(each.family.toStdString());
-        EXPECT_EQ(QFont::substitutes(each.family), QStringList{each.substitute});
+        // Qt keeps the substitutes in lower case.
+        EXPECT_EQ(QFont::substitutes(each.family).join(u',').toStdString(), each.substitute.toLower().toStdString());
         EXPECT_TRUE(installed.contains(each.substitute)) << each.substitute.toStdString();
         // A desktop that has the designed family itself draws with it.
-        if (!installed.contains(each.family, Qt::CaseInsensitive))
+        if (!installed.contains(each.family, Qt::CaseInsensitive)) {
             EXPECT_EQ(QFontInfo(QFont(each.family)).family(), each.substitute);
+        }
     }
 }
 

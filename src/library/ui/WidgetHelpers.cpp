@@ -150,7 +150,9 @@ void GrowControlsToFit(QWidget& panel) {
             if (held && !used.isEmpty())
                 needed = needed.expandedTo(QSize(used.right() + 1, used.bottom() + 1));
         }
-        if (control->width() < needed.width() || control->height() < needed.height())
+        // A control never sized takes its size hint when it first shows.
+        if (control->testAttribute(Qt::WA_Resized) &&
+            (control->width() < needed.width() || control->height() < needed.height()))
             control->resize(control->size().expandedTo(needed));
     }
 }
