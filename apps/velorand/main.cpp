@@ -5,7 +5,6 @@
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/SingleInstance.h"
 #include "platform/DriveTable.h"
-#include "platform/FontSubstitutes.h"
 #include "platform/Launcher.h"
 #include "platform/RegistryValues.h"
 #include "platform/SystemParameters.h"
@@ -19,7 +18,6 @@
 
 int main(int argc, char** argv) {
     VelorandApplication app(argc, argv);
-    InstallFontSubstitutes();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
 
     // Single instance: a second start, or a second run on the same user folder, ends here, silently.

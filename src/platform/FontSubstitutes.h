@@ -11,7 +11,6 @@
 struct FontSubstitute {
     QString family;      // as the windows ask for it
     QString substitute;  // the installed family that draws it
-    bool operator==(const FontSubstitute&) const = default;
 };
 
 // Chooses each designed family's stand-in from the installed families (compared ignoring
