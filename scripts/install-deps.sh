@@ -14,11 +14,14 @@ run_packages=(
   libcdio-dev libcdio-paranoia-dev
   libsane-dev libsane1
   lame
+  # the faces the windows' designed font families are drawn with (Liberation Sans Narrow: fonts-liberation)
+  fonts-dejavu-core fonts-liberation2 fonts-liberation
 )
 test_packages=(
   libgtest-dev libgmock-dev
   python3-mutagen
   xvfb
+  fonts-urw-base35  # a third font set for the window tests
   clang libclang-rt-14-dev
 )
 

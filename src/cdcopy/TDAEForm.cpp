@@ -12,6 +12,7 @@
 #include "library/TempMessages.h"
 #include "library/TextHelpers.h"
 #include "library/ui/ListIcons.h"
+#include "library/ui/WidgetHelpers.h"
 #include "library/ui/WindowPlacement.h"
 #include "platform/FileError.h"
 #include "platform/IniFile.h"
@@ -149,9 +150,10 @@ TDAEForm::TDAEForm(DAEFormSetup setup, QWidget* parent)
                                     setup_.program_folder + u'/' + QString::fromLatin1(EncoderIniName));
     connect(pgcDAE_, &QTabWidget::currentChanged, this, &TDAEForm::PageChanged);
 
-    // The pages are laid out for the designed size; where this system's fonts moved a
-    // control beyond it, the pages, and the window with them, grow to hold it.
+    // The pages are laid out for the designed size; where this system's fonts need larger
+    // controls or moved one beyond it, the pages, and the window with them, grow to hold it.
     for (QWidget* page : pages_) {
+        GrowControlsToFit(*page);
         const QRect used = page->childrenRect();
         page->setMinimumSize(used.right() + 9, used.bottom() + 9);
     }

@@ -32,6 +32,7 @@
 #include "mainwindow/WindowTrackEditor.h"
 #include "mainwindow/keys/MainWindowKeys.h"
 #include "mainwindow/saver/ScreenSaver.h"
+#include "platform/FontSubstitutes.h"
 #include "platform/DriveTable.h"
 #include "platform/FileAvailable.h"
 #include "platform/SystemParameters.h"
@@ -80,6 +81,8 @@ ProgramRun::ProgramRun(const ProgramEnvironment& environment, SystemParameters& 
                        const QString& registry_path, MixerMaker mixer_maker)
     : environment_(environment), system_(system), launcher_(launcher), mixer_maker_(std::move(mixer_maker)),
       dialog_(no_slots_), registry_(registry_path), life_(*this, dialog_, registry_, system, launcher) {
+    // The windows' designed font families draw with the same installed faces on every desktop.
+    InstallFontSubstitutes();
     // The sound library's complaints (no card, no configuration) belong in the log, not on the terminal.
     SetAlsaMessageSink([](const QString& text) { WriteEventLog(text); });
     pending_timer_ = std::make_unique<QTimer>();

@@ -1,6 +1,7 @@
 #include "mainwindow/TSplashForm.h"
 
 #include "library/EventLog.h"
+#include "library/ui/WidgetHelpers.h"
 #include "mainwindow/ProgramVersion.h"
 
 #include <QFont>
@@ -31,6 +32,10 @@ TSplashForm::TSplashForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWi
 void TSplashForm::FormShow() {
     VersionText = MakeVersionText(GetVersionValue(QStringLiteral("FileVersion")));
     version_->setText(VersionLabelText(VersionText));
+    // Taller text than the designed rows were made for grows them, and the splash with them.
+    GrowControlsToFit(*this);
+    const QRect used = childrenRect();
+    setFixedSize(size().expandedTo(QSize(used.right() + 11, used.bottom() + 11)));
     show();
     repaint();
 }

@@ -34,6 +34,9 @@
 #include "CddbScriptedServer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QLabel>
 #include <QDialog>
 #include <QPushButton>
@@ -278,6 +281,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<WindowCase, TextSizes>>& param_info) {
         return std::string(std::get<0>(param_info.param).name) + "_" + std::get<1>(param_info.param).name;
     });
+
+// Under one of the test run's font sets (a fontconfig file in a folder named after the
+// family "Arial" draws with there) the windows draw with that family, so they are judged
+// in that set and not in this desktop's fonts.
+TEST_F(WindowLayoutFitTest, TheWindowsDrawWithTheFontSetsFamily) {
+    const QString font_set = qEnvironmentVariable("FONTCONFIG_FILE");
+    if (!font_set.contains(QStringLiteral("/fontsets/")))
+        GTEST_SKIP() << "no font set: this desktop's fonts";
+    auto run = StartRun(kDefaultSizes);
+    TSplashForm splash;
+    const auto* version = splash.findChild<QLabel*>(QStringLiteral("VLVerLbl"));
+    ASSERT_NE(version, nullptr);
+    // Qt names the foundry where two make one family: "Nimbus Sans [UKWN]".
+    const QString family = QFontInfo(version->font()).family();
+    EXPECT_EQ(family.left(family.indexOf(QLatin1String(" ["))), QFileInfo(font_set).dir().dirName());
+    EndRun(*run);
+}
+
+// A desktop whose default font is far larger than the one the splash was drawn for: its
+// rows grow and the splash with them, so no caption is cut.
+TEST(WindowLayoutFitFontSetTest, ALargerDesktopFontGrowsTheSplash) {
+    const QFont desktop = QApplication::font();
+    QFont large = desktop;
+    large.setPixelSize(30);
+    QApplication::setFont(large);
+    {
+        TSplashForm splash;
+        splash.FormShow();
+        const QStringList faults = LayoutFaults(splash);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        EXPECT_GT(splash.height(), 151);
+    }
+    QApplication::setFont(desktop);
+}
 
 // VelRemote's panel and its pop-up, made as its program makes them.
 TEST(WindowLayoutFitRemoteTest, ThePanelAndItsPopUpOpenWithRoomForEveryControl) {

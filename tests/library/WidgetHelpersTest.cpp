@@ -3,8 +3,12 @@
 #include "library/ui/WidgetHelpers.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -115,6 +119,41 @@ TEST(ActiveWindowFocusPart, NamesTheActiveWindowAndItsFocusedControl) {
     EXPECT_EQ(ActiveWindowFocusPart(), "TrackInfoForm - TrackEdit : ");
     window.setObjectName("");
     EXPECT_EQ(ActiveWindowFocusPart(), "");
+}
+
+// Controls placed at their designed sizes in a font far taller than those sizes were made
+// for: each grows to what its font needs, the inner panel around them, and nothing shrinks.
+TEST(GrowControlsToFit, GrowsCrampedControlsAndTheirPanelButShrinksNothing) {
+    QWidget window;
+    window.setGeometry(0, 0, 600, 400);
+    QFont tall = window.font();
+    tall.setPixelSize(30);
+    window.setFont(tall);
+    auto* edit = new QLineEdit(QStringLiteral("Morning"), &window);
+    edit->setGeometry(10, 10, 150, 22);
+    auto* combo = new QComboBox(&window);
+    combo->addItem(QStringLiteral("Fast"));
+    combo->setGeometry(10, 40, 150, 22);
+    auto* roomy = new QSpinBox(&window);
+    roomy->setGeometry(200, 10, 200, 120);
+    auto* group = new QGroupBox(&window);
+    group->setGeometry(10, 200, 300, 40);
+    auto* check = new QCheckBox(QStringLiteral("Eject"), group);
+    check->setGeometry(5, 10, 150, 20);
+
+    GrowControlsToFit(window);
+
+    for (QWidget* control : std::initializer_list<QWidget*>{edit, combo, check}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_GE(control->height(), control->minimumSizeHint().height());
+        EXPECT_GE(control->width(), control->minimumSizeHint().width());
+        EXPECT_GT(control->height(), 22);
+    }
+    EXPECT_EQ(edit->pos(), QPoint(10, 10));
+    EXPECT_EQ(check->pos(), QPoint(5, 10));
+    EXPECT_TRUE(group->rect().contains(check->geometry())) << group->height();
+    EXPECT_EQ(group->width(), 300);
+    EXPECT_EQ(roomy->geometry(), QRect(200, 10, 200, 120));
 }
 
 }  // namespace

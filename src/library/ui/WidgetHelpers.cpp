@@ -7,6 +7,8 @@
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -124,4 +126,33 @@ void FitWindow(QWidget& window, const QSize& designed) {
         layout->activate();
     }
     window.resize(designed.expandedTo(window.sizeHint()).expandedTo(window.minimumSizeHint()));
+}
+
+namespace {
+bool PlacesControlsByHand(const QWidget& w) {
+    const QMetaObject* type = w.metaObject();
+    return !w.layout() && !w.isWindow() &&
+           (type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject ||
+            type == &QGroupBox::staticMetaObject);
+}
+}  // namespace
+
+void GrowControlsToFit(QWidget& panel) {
+    for (QWidget* control : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow())
+            continue;
+        QSize needed = control->minimumSizeHint().expandedTo(QSize(0, 0));
+        if (PlacesControlsByHand(*control)) {
+            const QRect inside = control->rect();
+            const bool held = inside.contains(control->childrenRect());
+            GrowControlsToFit(*control);
+            const QRect used = control->childrenRect();
+            if (held && !used.isEmpty())
+                needed = needed.expandedTo(QSize(used.right() + 1, used.bottom() + 1));
+        }
+        // A control never sized takes its size hint when it first shows.
+        if (control->testAttribute(Qt::WA_Resized) &&
+            (control->width() < needed.width() || control->height() < needed.height()))
+            control->resize(control->size().expandedTo(needed));
+    }
 }

@@ -68,3 +68,11 @@ void OvertypeFullBox(QLineEdit& box, const QKeyEvent& key, bool with_backspace);
 // more (the fonts here are wider than those the sizes were made for); from then on the
 // window never shrinks below what its layout needs. Call once its controls are made.
 void FitWindow(QWidget& window, const QSize& designed);
+
+// For a panel whose controls sit at fixed places (no layout): each control smaller than its
+// minimum size hint (the font is taller or wider than the one its size was made for) grows
+// to it, keeping its top-left, and a plain inner panel (QWidget, QFrame, QGroupBox) grows
+// with it where its grown controls would leave it. A control never sized is left to take
+// its size hint when it shows. Never shrinks a control; controls that hold their own parts
+// (edits, combo and spin boxes, lists) grow as a whole.
+void GrowControlsToFit(QWidget& panel);

@@ -464,8 +464,20 @@ void WindowPlayerDisplay::TitlePnlResize() {
 }
 
 void WindowPlayerDisplay::Panel5Resize() {
-    for (SkinPanel* letter : letters_)
+    // A letter wider than its designed 10 px in this system's font takes the room it needs
+    // from the meters beside it.
+    int letter_width = 10;
+    for (SkinPanel* letter : letters_) {
         SetTextSize(letter, letter->height());
+        letter_width = std::max(letter_width, letter->fontMetrics().horizontalAdvance(letter->Text()));
+    }
+    const int meter_left = letter_width + 1;
+    const int meter_width = guage_pnl_->width() - 5 - meter_left;
+    for (size_t channel = 0; channel < letters_.size(); ++channel) {
+        letters_[channel]->resize(letter_width, letters_[channel]->height());
+        gauges_[channel]->setGeometry(meter_left, gauges_[channel]->y(), meter_width, gauges_[channel]->height());
+        marks_[channel]->move(meter_left + meter_width + 1, marks_[channel]->y());
+    }
 }
 
 void WindowPlayerDisplay::AudioLevelGuagePcmOverflow(int channel) {
