@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -63,7 +64,8 @@ private:
 
     QString answer_;
     QTimer timer_;
-    QWidget* last_ = nullptr;
+    // A window freed clears it, so a new one at the same address is seen.
+    QPointer<QWidget> last_;
 };
 
 class PlayToWavRunTest : public PlayingRunFixture {
@@ -194,24 +196,26 @@ TEST_F(PlayToWavRunTest, UnsavedEditsAndAnOpenTrackEndsEditorDoNotStopTheRun) {
     }
 }
 
-// A destination no user can write (below a plain file) stops the run into WAV files with a
-// message that names the file and the reason; the program goes on, plays on the sound
-// device, and a later run into a folder that can be written makes its files.
+// A destination folder that no user can write, root included (the kernel's /proc), chosen in
+// the option window: the run into WAV files stops with a message that names the file and the
+// reason; the program goes on, plays on the sound device, and a later run into a folder that
+// can be written makes its files.
 TEST_F(PlayToWavRunTest, AFolderThatCannotBeWrittenStopsTheRunAndTheProgramGoesOn) {
-    const QString plain = scratch_.write("plain", "a file, not a folder");
-    run_->Settings().MP3ToWave.WavePath = plain + "/Burn";
+    const QString folder = "/proc";
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    run_->Settings().MP3ToWave.WavePath = folder;
     int questions = 0;
     QStringList texts;
     MakeWavFiles("OK", &questions, &texts);
+    EXPECT_EQ(run_->Settings().MP3ToWave.WavePath, folder) << "the folder chosen";
     ASSERT_EQ(questions, 1) << texts.join("\n---\n").toStdString();
-    EXPECT_TRUE(texts[0].contains(plain + "/Burn/01 Dew.wav")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(folder + "/01 Dew.wav")) << texts[0].toStdString();
     EXPECT_EQ(run_->Life().Stage(), RunStage::Running);
     EXPECT_TRUE(run_->Player()->Button("Play")->isEnabled());
     EXPECT_TRUE(run_->Window()->MaintBtnsPnl()->isEnabled());
     const QString log = QString::fromUtf8(ReadUserFile("EventLog.txt"));
     EXPECT_FALSE(log.contains("Wave out device encountered an unrecoverable problem"));
-    EXPECT_TRUE(log.contains(plain + "/Burn/01 Dew.wav"));
-    EXPECT_FALSE(QFileInfo::exists(plain + "/Burn"));
+    EXPECT_TRUE(log.contains(folder + "/01 Dew.wav"));
 
     PlayFirstTrack();
     EXPECT_TRUE(run_->Player()->Output().IsInWaveDev(DeckOutput::Started)) << "on the sound device";

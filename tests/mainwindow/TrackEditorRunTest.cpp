@@ -150,9 +150,10 @@ TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordThe
               "Error 9003: Error occurred updating ID3 Tag (the file is read only)");
     EXPECT_EQ(db.Records().GetField(0, Field::Track), "Dawn");
     EXPECT_EQ(scratch_.read("01 Dawn.mp3"), before);
-    form.Edit(EditBox::Track)->setText("Dawn");
-    form.Edit(EditBox::ID3Track)->setText("Dawn");
-    QFile::setPermissions(new_path, QFile::ReadOwner | QFile::WriteOwner);
+    // Writable again, the same edit saves.
+    ASSERT_TRUE(QFile::setPermissions(new_path, QFile::ReadOwner | QFile::WriteOwner));
+    form.findChild<QPushButton*>("SaveBtn")->click();
+    EXPECT_EQ(db.Records().GetField(0, Field::Track), "Dusk");
 
     // F3 closes it.
     QTest::keyClick(form.Edit(EditBox::Track), Qt::Key_F3);
