@@ -212,11 +212,12 @@ TEST_F(CDCopyEncodeRunTest, TheStopFileAndATerminationSignalEndTheRunOverACopyIn
             },
             10000);
         ASSERT_TRUE(settled);
-        if (c.run_ends)
+        if (c.run_ends) {
             ASSERT_TRUE(QTest::qWaitFor([&] {
                 Ticks(*run, 1);
                 return run->Life().Stage() == RunStage::Ended;
             }, 10000));
+        }
         for (const char* left : {"Temp.wav", "Temp.mp3", "01 Dew.mp3", "01 Dew.wav"})
             EXPECT_FALSE(QFile::exists(folder_ + left)) << left;
         EXPECT_TRUE(QString::fromUtf8(ReadUserFile("EventLog.txt")).contains("Copy aborted by user"));

@@ -157,7 +157,7 @@ TEST_F(LibraryFormsTest, TheSpreadsheetEditsOnlyThroughF2WhileAllowEditIsDown) {
     // Locked or not, no column shows narrower than its caption.
     const auto cut_captions = [&] {
         QStringList cut;
-        for (const QTableView* view : {static_cast<const QTableView*>(sheet), form.FixedView()})
+        for (const QTableView* view : std::initializer_list<const QTableView*>{sheet, form.FixedView()})
             for (int column = 0; column < view->model()->columnCount(); ++column)
                 if (!view->isColumnHidden(column) &&
                     view->columnWidth(column) < view->horizontalHeader()->sectionSizeHint(column))
