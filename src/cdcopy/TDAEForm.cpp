@@ -1196,15 +1196,30 @@ void TDAEForm::btnAbortClick() {
     encoder_.Terminate();
     status_[1]->clear();
     DisplayDAEMessage(QStringLiteral("Copy aborted by user"));
-    if (!extraction_.Running()) {
-        QFile::remove(work_wave_path_);
-        QFile::remove(QFileInfo(work_wave_path_).path() + u'/' + QFileInfo(work_wave_path_).completeBaseName() + QStringLiteral(".mp3"));
-    }
+    if (!extraction_.Running())
+        RemoveWorkFiles();
     ClearStatus();
     CopyBtn_->setEnabled(true);
     CloseDAEBtn_->setEnabled(true);
     LockForCopy(false);
     AddPendingRecords();
+}
+
+void TDAEForm::RemoveWorkFiles() {
+    if (work_wave_path_.isEmpty())
+        return;
+    QFile::remove(work_wave_path_);
+    const QFileInfo work(work_wave_path_);
+    QFile::remove(work.path() + u'/' + work.completeBaseName() + QStringLiteral(".mp3"));
+}
+
+void TDAEForm::CloseAtRunEnd() {
+    if (copying_) {
+        btnAbortClick();
+        extraction_.Stop();
+        RemoveWorkFiles();
+    }
+    close();
 }
 
 void TDAEForm::FormHide() {

@@ -13,6 +13,7 @@
 #include "cdcopy/cddb/FreeDBTitleTarget.h"
 #include "library/TitleSources.h"
 #include "library/audioinfo/MyMpegInfo.h"
+#include "mainwindow/RunEndWindow.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -81,7 +82,7 @@ struct DAEFormSetup {
 // The pages, in order.
 enum class DAEPage { Intro, CopySetup, TargetLocation, VLDatabase, ReaderSetup, EncoderSetup, CopyEncode };
 
-class TDAEForm : public QWidget, private DAEDiscView, public FreeDBTitleTarget {
+class TDAEForm : public QWidget, private DAEDiscView, public FreeDBTitleTarget, public RunEndWindow {
 public:
     // FormCreate: settings read, drives listed, the target folder chosen.
     TDAEForm(DAEFormSetup setup, QWidget* parent = nullptr);
@@ -113,6 +114,9 @@ public:
     // The copy run: "Copy && Encode", " Abort Copy", and the steps between tracks.
     void CopyBtnClick();
     void btnAbortClick();
+    // RunEndWindow: a copy in progress is aborted without waiting for the event loop, its
+    // work files are removed, and the window closes.
+    void CloseAtRunEnd() override;
     int FindNextTrack() const;
     void CopyNextTrack();
     // MP3 encoding of the extracted work file: the tag values, the encoder started on
@@ -194,6 +198,8 @@ private:
     void TriggerStop(const TrackExtractionResult& result);
     void EndRun(const QString& message);
     void ClearStatus();
+    // The work file of the track in progress and the MP3 file the encoder makes of it.
+    void RemoveWorkFiles();
     void ShowProgress(QProgressBar* gauge, QLabel* const* labels, qint64 elapsed_ms);
     // The encoded track did not become a named MP3 file: its WAV file is kept under
     // its final name, no record is made, and the end of the run names it.

@@ -17,6 +17,14 @@ TrackExtraction::~TrackExtraction() {
         worker_.join();
 }
 
+void TrackExtraction::Stop() {
+    abort_ = true;
+    if (worker_.joinable())
+        worker_.join();
+    ++generation_;
+    running_ = false;
+}
+
 void TrackExtraction::Start(const TrackExtractionJob& job) {
     if (worker_.joinable())
         worker_.join();

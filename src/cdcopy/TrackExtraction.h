@@ -36,6 +36,8 @@ public:
     void Start(const TrackExtractionJob& job);
     // Asks the worker to stop; done follows with aborted set unless another Start comes first.
     void Abort() { abort_ = true; }
+    // Asks the worker to stop and waits for it; done is not called for the run stopped.
+    void Stop();
     bool Running() const { return running_; }
     int FramesRead() const { return frames_read_; }
 

@@ -573,6 +573,7 @@ bool TrackEditor::UpdateFileInfo() {
     int code = 0;
     bool renamed = false;
     bool tagged = false;
+    QString reason;
     const QString old_path = saved_.RealPath;
     const QString new_path = edited_.RealPath;
     if (old_path != new_path) {
@@ -654,6 +655,9 @@ bool TrackEditor::UpdateFileInfo() {
                 tagged = true;
             } else {
                 code = TagWriteFailed;
+                // The refusal the user can mend is named beside the code.
+                if (FileAvailable(target) && IsReadOnlyFile(target))
+                    reason = QStringLiteral("the file is read only");
                 // The date is part of the key: a half-done write must not change it.
                 QFile file(target);
                 if (modified.isValid() && file.open(QIODevice::Append))
@@ -675,6 +679,8 @@ bool TrackEditor::UpdateFileInfo() {
     if (code != 0) {
         message_ = TranslateIOError(code);
         WriteEventLog(message_ + QStringLiteral(" - occurred while writing filename or info to ") + old_path);
+        if (!reason.isEmpty())
+            message_ += QStringLiteral(" (") + reason + u')';
         ok = false;
     } else {
         message_ = renamed ? QStringLiteral("Filename changed") : QString();

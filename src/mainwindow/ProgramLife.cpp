@@ -208,8 +208,11 @@ void ProgramLife::PowerBtnClick(PowerDownCause cause) {
     if (stage_ == RunStage::NotStarted || stage_ == RunStage::Ended)
         return;
     if (host_.CDCopyWindowOpen()) {
-        host_.CloseCDCopyWindow();
-        return;
+        if (cause != PowerDownCause::EndOfRun) {
+            host_.CloseCDCopyWindow();
+            return;
+        }
+        host_.EndCDCopyWindow();
     }
     if (!*power_down_requested_)
         PowerDown(cause);

@@ -68,6 +68,9 @@ public:
     virtual ~PowerDownSteps() = default;
     virtual bool CDCopyWindowOpen() const = 0;
     virtual void CloseCDCopyWindow() = 0;
+    // The CD copy window closed for good: a copy in progress stopped, its unfinished files
+    // removed, and no question asked.
+    virtual void EndCDCopyWindow() = 0;
     // Power LED off, caching off, an offline-track wait abandoned, output stopped, edits dropped.
     virtual void StopPlayer() = 0;
     virtual void SaveCurrentPlayList() = 0;
@@ -104,9 +107,10 @@ struct ProgramEnvironment {
 
 enum class RunStage { NotStarted, Starting, Running, PoweringDown, Ended };
 
-// Who asked for the power-down: the user can be asked what to do with an unsaved library;
-// a "Stop" file or a termination signal leaves no one to ask.
-enum class PowerDownCause { User, Unattended };
+// Who asked for the power-down, the weakest first: the user can be asked what to do with an
+// unsaved library; the remote's power command leaves no one to ask; a "Stop" file or a
+// termination signal leaves no one to ask and ends the run whatever window is open.
+enum class PowerDownCause { User, Unattended, EndOfRun };
 
 // The exit status of a run that a fault stopped, so a script or a service manager sees it.
 inline constexpr int FatalStopExitCode = 1;
@@ -135,7 +139,8 @@ public:
     void ProgramInit();
 
     // PowerBtnClick: closes the CD copy window while it is open; else starts PowerDown
-    // unless a power-down already runs.
+    // unless a power-down already runs. At the end of the run (EndOfRun) the CD copy window
+    // is ended and the power-down follows at once.
     void PowerBtnClick(PowerDownCause cause = PowerDownCause::User);
     // The power-down: the player stopped, the lists saved and cleared, the database closed,
     // the settings saved, the system parameters restored; the rest (CloseProgram) now, or at

@@ -20,6 +20,7 @@
 #include "mainwindow/MarkerFiles.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/RemoteInput.h"
+#include "mainwindow/RunEndWindow.h"
 #include "mainwindow/RunFolders.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/skin/ListSizes.h"
@@ -236,7 +237,7 @@ void ProgramRun::MakeWindow() {
         signals_ = std::make_unique<TerminationSignals>();
         QObject::connect(signals_.get(), &TerminationSignals::Received, window_.get(), [this](int signal_number) {
             WriteEventLog(QStringLiteral("Signal %1 received: powering down").arg(signal_number));
-            RequestPowerDown(PowerDownCause::Unattended);
+            RequestPowerDown(PowerDownCause::EndOfRun);
         });
     } catch (const std::system_error& error) {
         WriteEventLog(QString::fromLocal8Bit(error.what()));
@@ -470,6 +471,14 @@ void ProgramRun::CloseCDCopyWindow() {
         cd_copy->close();
 }
 
+void ProgramRun::EndCDCopyWindow() {
+    QWidget* cd_copy = window_->Launchers().CDCopyWindow();
+    if (auto* ending = dynamic_cast<RunEndWindow*>(cd_copy))
+        ending->CloseAtRunEnd();
+    else if (cd_copy)
+        cd_copy->close();
+}
+
 void ProgramRun::StopPlayer() {
     PlayerSession& session = player_->Session();
     // Nothing may hold the player at the end of its track now: the player timer ends the
@@ -563,7 +572,7 @@ void ProgramRun::CloseProgram() {
         life_.CloseProgram();
 }
 
-void ProgramRun::StopMarkerFound() { RequestPowerDown(PowerDownCause::Unattended); }
+void ProgramRun::StopMarkerFound() { RequestPowerDown(PowerDownCause::EndOfRun); }
 
 void ProgramRun::SaveDatabase() {
     // The timer has counted to 0; the file's own last step saves and, when the save
@@ -621,8 +630,9 @@ void ProgramRun::RequestPowerDown(PowerDownCause cause) {
     }
     if (!pending_power_down_)
         pending_deadline_.setRemainingTime(PowerDownCloseLimitMs);
-    // Once anyone asks unattended, no one may be there to answer a question.
-    if (!pending_power_down_ || cause == PowerDownCause::Unattended)
+    // Once anyone asks unattended, no one may be there to answer a question; once the run
+    // is to end, it ends.
+    if (!pending_power_down_ || cause > *pending_power_down_)
         pending_power_down_ = cause;
     CloseModalWindows();
     pending_timer_->start();
@@ -653,7 +663,7 @@ void ProgramRun::WatchStopMarker() {
     if (housekeeping_looks || (stop_left_over_ && !markers_handled_))
         return;
     if (CheckMarkerFiles(UserFolder))
-        RequestPowerDown(PowerDownCause::Unattended);
+        RequestPowerDown(PowerDownCause::EndOfRun);
 }
 
 void ProgramRun::SettleTrackEdits() {

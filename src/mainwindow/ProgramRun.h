@@ -114,6 +114,7 @@ public:
     // PowerDownSteps overrides
     bool CDCopyWindowOpen() const override;
     void CloseCDCopyWindow() override;
+    void EndCDCopyWindow() override;
     void StopPlayer() override;
     void SaveCurrentPlayList() override;
     void ClearLists() override;

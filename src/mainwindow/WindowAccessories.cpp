@@ -9,6 +9,7 @@
 #include "mainwindow/TLogDisplayForm.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowPlayer.h"
+#include "mainwindow/skin/SkinControl.h"
 #include "mainwindow/skin/SkinnedFrame.h"
 #include "mainwindow/visuals/MasterPitchPanel.h"
 #include "mainwindow/visuals/MeterPanel.h"
@@ -26,6 +27,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRasterWindow>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QThread>
 #include <QTimer>
 
@@ -37,6 +40,27 @@ constexpr QRect kSwitchLedPlace(376, 100, 12, 6);
 // How often the running VIS module is asked whether it ended.
 constexpr int kVisPollMs = 200;
 constexpr QSize kFloatingVisSize(320, 240);
+
+// A box on a skinned panel: its caption in the panel's font colour, as the panel's own
+// text, since the style's text colour may be the panel's colour itself.
+class PanelCheckBox : public QCheckBox {
+public:
+    PanelCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        for (const QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+            if (const auto* panel = qobject_cast<const SkinPanel*>(up)) {
+                option.palette.setColor(QPalette::WindowText, panel->FontColor());
+                break;
+            }
+        }
+        painter.drawControl(QStyle::CE_CheckBox, option);
+    }
+};
 
 // Tells a function of every event a watched object gets.
 class EventWatcher : public QObject {
@@ -171,7 +195,7 @@ WindowAccessories::WindowAccessories(TMainForm& window, WindowPlayer& player, Pl
     load_vis_btn_->setObjectName(QStringLiteral("LoadVISPluginBtn"));
     close_vis_btn_ = new QPushButton(QStringLiteral("Quit VIS (Ctrl-Q)"), buttons);
     close_vis_btn_->setObjectName(QStringLiteral("CloseVISBtn"));
-    float_vis_cb_ = new QCheckBox(QStringLiteral("Floating"), buttons);
+    float_vis_cb_ = new PanelCheckBox(QStringLiteral("Floating"), buttons);
     float_vis_cb_->setObjectName(QStringLiteral("FloatVISCB"));
     for (QWidget* control : std::initializer_list<QWidget*>{load_vis_btn_, close_vis_btn_, float_vis_cb_}) {
         control->setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,7 @@
 #include "mainwindow/WindowPlayer.h"
 
 #include "library/EventLog.h"
+#include "library/MessageDialog.h"
 #include "library/RecordFields.h"
 #include "library/ui/WidgetHelpers.h"
 #include "mainwindow/AppEvents.h"
@@ -158,6 +159,10 @@ void WindowPlayer::AttachOutput(WaveOutDevice* wave_out) {
                                                             [this] { run_.FatalStop(); }));
     OutputControl& control = *deck_output_.Control();
     QObject::connect(&control, &OutputControl::WaveOutError, &control, [this](const QString& text) { WaveOutError(text); });
+    // Said once the step that met the failure has returned.
+    QObject::connect(
+        &control, &OutputControl::WavFileFailed, &control, [this](const QString& text) { WavFileFailed(text); },
+        Qt::QueuedConnection);
     play_to_wav_ = std::make_unique<PlayToWav>(control, wav_window_);
 }
 
@@ -191,6 +196,13 @@ void WindowPlayer::SetWaveFileName(int record) {
 void WindowPlayer::WaveOutError(const QString& text) {
     QObject* device = deck_output_.Control() ? &deck_output_.Control()->WaveOut() : nullptr;
     DeliverReportingExceptions(device, [&text]() -> bool { throw AudioError(text.toLocal8Bit().toStdString()); });
+}
+
+void WindowPlayer::WavFileFailed(const QString& text) {
+    if (WavMode())
+        StopBtnClick();
+    window_.Dialog().ShowMessageDialog(QStringLiteral("The MP3 to WAV conversion has stopped.\r") + text,
+                                       MsgAlign::Centre, DialogWarning, ButtonOk, NoDialogSlot, false);
 }
 
 bool WindowPlayer::WavWindow::CurrentPortBusy() const {

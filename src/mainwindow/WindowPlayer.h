@@ -103,6 +103,9 @@ public:
     // The wave-out device's error, raised for the program's unexpected-error handling:
     // logged and shown, the run goes on.
     void WaveOutError(const QString& text);
+    // A WAV file that cannot be made or written: the run into WAV files stops (as the Stop
+    // key) and a message names the file and the reason; the program goes on.
+    void WavFileFailed(const QString& text);
 
     LibraryVolumes& Volumes() { return volumes_; }
     // The track cache with its timer steps.

@@ -21,7 +21,9 @@ public:
     virtual ~DeckOutput() = default;
     // Started stays true while paused.
     virtual bool IsInWaveDev(int state) const = 0;
-    // An output error is the implementation's fatal stop; it does not return here.
+    // An output error is the implementation's fatal stop; it does not return here. In
+    // play-to-WAV mode a WAV file that cannot be written gives false instead, and the run
+    // into WAV files is stopped from the event loop.
     virtual bool WaveDevDo(int action) = 0;
     // Played time of the output since its start, in ms.
     virtual qint64 PositionMs() const = 0;

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <exception>
+#include <utility>
 
 OutputControl::OutputControl(WaveOutDevice& wave_out, AudioProducer& playback_end, AudioProducer& wav_end,
                              std::function<void()> fatal_stop, QObject* parent)
@@ -18,7 +19,8 @@ OutputControl::OutputControl(WaveOutDevice& wave_out, AudioProducer& playback_en
     connect(&wave_out_, &WaveOutDevice::Error, this, [this](const QString&) {
         emit WaveOutError(QStringLiteral("WaveOut device \"%1\" reported an error.").arg(wave_out_.ProductName()));
     });
-    connect(&trigger_, &ChainDriver::Error, this, &OutputControl::WaveOutError);
+    // WFWTrg's only output is the WAV file: its errors are the file's.
+    connect(&trigger_, &ChainDriver::Error, this, [this](const QString& text) { WavFileError(text); });
     connect(&trigger_, &ChainDriver::Stopped, this, &OutputControl::OnTriggerStopped);
 }
 
@@ -34,28 +36,45 @@ void OutputControl::CloseTrigger() {
     writer_.Close();
 }
 
-bool OutputControl::WaveDevDo(int action) {
+bool OutputControl::WavTriggerDo(int action) {
+    if (wav_file_failed_ && action == kStart)
+        return false;
     try {
-        if (wav_mode_) {
-            switch (action) {
-            case kStop: trigger_.Stop(); writer_.Close(); break;
-            case kStart: trigger_.Start(); break;
-            case kPause: trigger_.Pause(); break;
-            case kResume: trigger_.Resume(); break;
-            case kClose:
-            case kFlush: CloseTrigger(); break;
-            default: break;
-            }
-        } else {
-            switch (action) {
-            case kStop: wave_out_.Stop(); break;
-            case kStart: wave_out_.Start(); break;
-            case kPause: wave_out_.Pause(); break;
-            case kResume: wave_out_.Resume(); break;
-            case kClose: wave_out_.Close(); break;
-            case kFlush: wave_out_.Flush(); break;
-            default: break;
-            }
+        switch (action) {
+        case kStop: trigger_.Stop(); writer_.Close(); break;
+        case kStart: trigger_.Start(); break;
+        case kPause: trigger_.Pause(); break;
+        case kResume: trigger_.Resume(); break;
+        case kClose:
+        case kFlush: CloseTrigger(); break;
+        default: break;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        WavFileError(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+void OutputControl::WavFileError(const QString& text) {
+    WriteEventLog(text);
+    if (std::exchange(wav_file_failed_, true))
+        return;
+    emit WavFileFailed(text);
+}
+
+bool OutputControl::WaveDevDo(int action) {
+    if (wav_mode_)
+        return WavTriggerDo(action);
+    try {
+        switch (action) {
+        case kStop: wave_out_.Stop(); break;
+        case kStart: wave_out_.Start(); break;
+        case kPause: wave_out_.Pause(); break;
+        case kResume: wave_out_.Resume(); break;
+        case kClose: wave_out_.Close(); break;
+        case kFlush: wave_out_.Flush(); break;
+        default: break;
         }
         return true;
     } catch (const std::exception& e) {
@@ -75,13 +94,15 @@ void OutputControl::EnterWavMode() {
     wave_out_.SetInput(nullptr);
     trigger_.SetInput(&wav_end_);
     wav_mode_ = true;
+    wav_file_failed_ = false;
 }
 
 void OutputControl::SelectWaveOutDev() {
     if (!wav_mode_)
         return;
-    if (!WaveDevDo(kStop) || !WaveDevDo(kClose))
-        return;
+    // A last file that cannot be completed is said; the mode is left all the same.
+    WaveDevDo(kStop);
+    WaveDevDo(kClose);
     wave_out_.SetInput(&playback_end_);
     wav_mode_ = false;
 }
@@ -104,7 +125,7 @@ void OutputControl::OnTriggerStopped(bool input_ended) {
     try {
         writer_.Close();
     } catch (const std::exception& e) {
-        WriteEventLog(QString::fromLocal8Bit(e.what()));
+        WavFileError(QString::fromLocal8Bit(e.what()));
     }
     if (input_ended && wav_mode_)
         emit WFWTrgStop();

@@ -2,7 +2,8 @@
 // The player's output layer: every start, stop, pause, resume, close, flush and state test
 // of the output goes through WaveDevDo and IsInWaveDev, which act on the wave-out device,
 // or in play-to-WAV mode on the chain driver WFWTrg that writes the chain's end into a
-// WAV file. An error of the output there is the fatal stop. User-interface thread only.
+// WAV file. An error of the sound device is the fatal stop; a WAV file that cannot be made
+// or written only stops the run into WAV files. User-interface thread only.
 #include "platform/audio/ChainDriver.h"
 #include "platform/audio/WaveFileWriter.h"
 
@@ -36,21 +37,24 @@ public:
     // Whether the current output end is started (kStarted) or paused (kPaused).
     bool IsInWaveDev(int state) const;
     // Performs an action on the current output end; in play-to-WAV mode kClose and kFlush
-    // both close WFWTrg (and commit the WAV file). On any error: logs "Wave out device
-    // encountered an unrecoverable problem", runs the fatal stop and gives false.
+    // both close WFWTrg (and commit the WAV file). On an error of the wave-out device: logs
+    // "Wave out device encountered an unrecoverable problem", runs the fatal stop and gives
+    // false. In play-to-WAV mode every error is the WAV file's: it is logged, WavFileFailed
+    // follows (once per run), false is returned, and WFWTrg starts no more until the mode is
+    // entered again.
     bool WaveDevDo(int action);
 
     bool WavMode() const { return wav_mode_; }
     // Stops and closes the wave-out device and routes the chain to WFWTrg.
     void EnterWavMode();
-    // Leaves the mode (nothing when off): WFWTrg stopped and closed (its file committed),
-    // the chain routed back to the wave-out device.
+    // Leaves the mode (nothing when off): WFWTrg stopped and closed (its file committed, or
+    // its failure said), the chain routed back to the wave-out device.
     void SelectWaveOutDev();
 
     // A track's start in play-to-WAV mode, between holding and releasing the deck's port:
     // WFWTrg closed, a wait while it is still busy (process_events runs between the
     // pauses; at most kWaitSteps x kWaitMs), then started on the writer's file name.
-    // False after a fatal stop.
+    // False after a fatal stop or a WAV file that failed.
     bool RestartWavTrigger(const std::function<void()>& process_events = {});
 
     ChainDriver& WFWTrg() { return trigger_; }
@@ -60,21 +64,26 @@ public:
 
 signals:
     // The wave-out device reported an error while playing: "WaveOut device "name"
-    // reported an error." for the program's unexpected-error handling; a failed write of
-    // WFWTrg's file arrives here with the writer's message.
+    // reported an error." for the program's unexpected-error handling.
     void WaveOutError(const QString& text);
+    // A WAV file could not be made, written or completed; text names the file and the
+    // reason. The run into WAV files is to stop (the mode is still on when it arrives).
+    void WavFileFailed(const QString& text);
     // WFWTrg ran to the end of its input; its file is committed by then.
     void WFWTrgStop();
 
 private:
     void OnTriggerStopped(bool input_ended);
     void CloseTrigger();
+    bool WavTriggerDo(int action);
+    void WavFileError(const QString& text);
 
     WaveOutDevice& wave_out_;
     AudioProducer& playback_end_;
     AudioProducer& wav_end_;
     std::function<void()> fatal_stop_;
     bool wav_mode_ = false;
+    bool wav_file_failed_ = false;
     ChainDriver trigger_;
     WaveFileWriter writer_;
 };

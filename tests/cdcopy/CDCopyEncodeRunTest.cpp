@@ -3,11 +3,14 @@
 // puts its record into the library; a failed encoder run keeps the WAV file and makes no
 // record; Abort ends a running encoder.
 #include "cdcopy/CDCopyRunFixture.h"
+#include "common/RemoteProtocol.h"
 #include "library/LibraryDatabase.h"
 #include "library/QtPrinters.h"
 #include "library/RecordFields.h"
 #include "library/id3v1/TrackTag.h"
 #include "mainwindow/WindowFixtures.h"
+#include "platform/IniFile.h"
+#include "platform/WindowMessages.h"
 #include "platform/audio/WavReader.h"
 #include "support/CdImageFixture.h"
 
@@ -16,10 +19,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -161,6 +167,71 @@ TEST_F(CDCopyEncodeRunTest, AbortEndsARunningEncoderAndRemovesTheWorkFiles) {
         EXPECT_FALSE(QFile::exists(folder_ + left)) << left;
     EXPECT_EQ(run->Window()->Database().Records().Count(), 0);
     EndRun(*run);
+}
+
+// The end of the run asked from outside, over a copy in progress: a "Stop" file or a
+// termination signal stops the copy, removes its work files and ends the run, its settings
+// saved; the remote's power command, as the power button, only aborts the copy and the
+// window stays open.
+TEST_F(CDCopyEncodeRunTest, TheStopFileAndATerminationSignalEndTheRunOverACopyInProgress) {
+    enum class Way { StopFile, TerminationSignal, RemotePower };
+    const struct {
+        const char* name;
+        Way way;
+        bool run_ends;
+    } cases[] = {
+        {"the Stop file", Way::StopFile, true},
+        {"a termination signal", Way::TerminationSignal, true},
+        {"the remote's power command", Way::RemotePower, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(UserFile("Ana")).removeRecursively();
+        for (const char* name : {"Stopped", "Started", "EventLog.txt"})
+            QFile::remove(UserFile(name));
+        auto run = StartRun(Script("slow-encoder", "echo partial > Temp.mp3\nexec sleep 60\n"));
+        const QPointer<TDAEForm> form = OpenWindow(*run);
+        ASSERT_FALSE(form.isNull());
+        form->findChild<QPushButton*>("CopyBtn")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->EncoderActive() && QFile::exists(folder_ + "Temp.mp3"); }, 30000));
+        switch (c.way) {
+        case Way::StopFile:
+            WriteUserFile("Stop", {});
+            run->Player()->Session().Timers.OneSecondTimerTimer();
+            break;
+        case Way::TerminationSignal: ::raise(SIGTERM); break;
+        case Way::RemotePower:
+            ASSERT_TRUE(PostMessage(FindWindow(remote::kMainClass, remote::kMainTitle), WM_COMMAND, remote::Power, 0));
+            break;
+        }
+        // The request arrives through the event loop; the player timer finishes a power-down.
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                Ticks(*run, 1);
+                return run->Life().Stage() == RunStage::Ended || (!form.isNull() && !form->Copying());
+            },
+            10000);
+        ASSERT_TRUE(settled);
+        if (c.run_ends) {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                Ticks(*run, 1);
+                return run->Life().Stage() == RunStage::Ended;
+            }, 10000));
+        }
+        for (const char* left : {"Temp.wav", "Temp.mp3", "01 Dew.mp3", "01 Dew.wav"})
+            EXPECT_FALSE(QFile::exists(folder_ + left)) << left;
+        EXPECT_TRUE(QString::fromUtf8(ReadUserFile("EventLog.txt")).contains("Copy aborted by user"));
+        if (c.run_ends) {
+            EXPECT_EQ(run->Life().ExitCode(), 0);
+            EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("Program", "ShutDownOk", ""), "1");
+            EXPECT_EQ(IniFile(UserFile("Velorand.ini")).ReadString("DAE_CDReader", "EnableMP3", ""), "1")
+                << "the window's settings were saved as it closed";
+        } else {
+            EXPECT_EQ(run->Life().Stage(), RunStage::Running);
+            EXPECT_TRUE(run->CDCopyWindowOpen());
+            EndRun(*run);
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/SmallLibrary.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,13 +154,26 @@ TEST_F(LibraryFormsTest, TheSpreadsheetEditsOnlyThroughF2WhileAllowEditIsDown) {
     QTest::keyClick(sheet, Qt::Key_F8);
     EXPECT_EQ(passed, QList<int>{Qt::Key_F8});
 
+    // Locked or not, no column shows narrower than its caption.
+    const auto cut_captions = [&] {
+        QStringList cut;
+        for (const QTableView* view : std::initializer_list<const QTableView*>{sheet, form.FixedView()})
+            for (int column = 0; column < view->model()->columnCount(); ++column)
+                if (!view->isColumnHidden(column) &&
+                    view->columnWidth(column) < view->horizontalHeader()->sectionSizeHint(column))
+                    cut << view->model()->headerData(column, Qt::Horizontal).toString();
+        return cut;
+    };
+    EXPECT_EQ(cut_captions(), QStringList());
     form.Button("Lock Titles")->click();
     EXPECT_FALSE(form.FixedView()->isColumnHidden(5));
     EXPECT_TRUE(sheet->isColumnHidden(5));
     EXPECT_EQ(form.FixedView()->columnWidth(5), 100);
+    EXPECT_EQ(cut_captions(), QStringList());
     form.Button("Lock Titles")->click();
     EXPECT_FALSE(sheet->isColumnHidden(5));
     EXPECT_EQ(sheet->columnWidth(5), 180);
+    EXPECT_EQ(cut_captions(), QStringList());
 
     form.Button("Update")->click();
     EXPECT_EQ(db_.Records().GetField(db_.FindRecordByKey("k0"), Field::Track), "First Light");

@@ -218,7 +218,7 @@ TEST(TrackEditor, SavingStoresTheRecordAndWritesTheTagAndUndoGoesBack) {
     s.Type(EditBox::Track, "Dusk");
     s.Type(EditBox::ID3Track, "Dusk");
     s.editor.SaveChanges(false);
-    EXPECT_EQ(s.editor.Message(), "Error 9003: Error occurred updating ID3 Tag");
+    EXPECT_EQ(s.editor.Message(), "Error 9003: Error occurred updating ID3 Tag (the file is read only)");
     EXPECT_EQ(s.Field(Field::Track), "Dawn");
     EXPECT_TRUE(s.Log().contains("Error 9003: Error occurred updating ID3 Tag - occurred while writing filename or info to " + path));
 }

@@ -10,7 +10,9 @@
 #include "mainwindow/WindowAccessories.h"
 #include "mainwindow/WindowFixtures.h"
 #include "mainwindow/WindowPlayer.h"
+#include "mainwindow/skin/SkinControl.h"
 #include "mainwindow/skin/SkinnedFrame.h"
+#include "mainwindow/visuals/VisualSlots.h"
 #include "mainwindow/visuals/MasterPitchPanel.h"
 #include "mainwindow/visuals/MeterPanel.h"
 #include "mainwindow/visuals/SpectrumPanel.h"
@@ -32,6 +34,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -307,6 +311,41 @@ TEST_F(AccessoriesRunTest, AnEffectPluginLoadedAtStartProcessesThePlayedSoundUnt
 
 // The visual slots turned by a right click and by Ctrl+I, J, K; the chosen visuals in
 // [Accessories] at power-down and back in the next run.
+// The VIS panel's "Floating" box shows its caption on the panel: the text's pixels stand
+// out from the panel's colour.
+TEST_F(AccessoriesRunTest, TheFloatingBoxShowsItsCaptionOnTheVisPanel) {
+    WriteLibrary();
+    auto run = StartRun();
+    VisualSlots& visual_slots = run->Accessories()->Slots();
+    for (int i = 0; i < 6 && visual_slots.SlotOf(visual_slots.VISPnl()) < 0; ++i)
+        visual_slots.SelectNextVisual(0);
+    auto* panel = qobject_cast<SkinPanel*>(visual_slots.VISPnl());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GE(visual_slots.SlotOf(panel), 0);
+    QCheckBox* box = run->Accessories()->FloatVISCB();
+    ASSERT_TRUE(box->isVisible());
+    ASSERT_EQ(box->text(), "Floating");
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box)
+                           .translated(box->mapTo(panel, QPoint()))
+                           .intersected(panel->rect());
+    ASSERT_FALSE(text.isEmpty());
+    const QImage picture = panel->grab().toImage();
+    const QColor ground = panel->Color();
+    int standing_out = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                    std::abs(c.blue() - ground.blue()) > 192)
+                ++standing_out;
+        }
+    EXPECT_GT(standing_out, 10) << "the caption is drawn in the panel's own colour";
+    PowerDown(*run);
+}
+
 TEST_F(AccessoriesRunTest, SlotsTurnThroughTheHolderAndTheChoiceIsSavedAndRestored) {
     {
         auto run = StartRun();

@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -32,6 +35,8 @@ public:
         timer_.start();
     }
     int questions = 0;
+    // The texts of the questions, in order.
+    QStringList texts;
 
 private:
     void Look() {
@@ -44,6 +49,10 @@ private:
             return;
         }
         ++questions;
+        QStringList labels;
+        for (const QLabel* label : modal->findChildren<QLabel*>())
+            labels << label->text();
+        texts << labels.join('\n');
         for (QPushButton* button : modal->findChildren<QPushButton*>())
             if (button->isVisible() && button->text().remove('&') == answer_) {
                 button->click();
@@ -55,7 +64,8 @@ private:
 
     QString answer_;
     QTimer timer_;
-    QWidget* last_ = nullptr;
+    // A window freed clears it, so a new one at the same address is seen.
+    QPointer<QWidget> last_;
 };
 
 class PlayToWavRunTest : public PlayingRunFixture {
@@ -81,7 +91,7 @@ protected:
             PowerDown(*run_);
     }
     // "Make WAV Files" from the maintenance panel, and the ticks until the run leaves the mode.
-    void MakeWavFiles(const QString& answer = "No", int* questions = nullptr) {
+    void MakeWavFiles(const QString& answer = "No", int* questions = nullptr, QStringList* texts = nullptr) {
         WavAnswers answers(answer);
         run_->Window()->MaintBtnsPnl()->Button("Mp3ToWavBtn")->click();
         EXPECT_TRUE(run_->Player()->WavMode());
@@ -91,6 +101,8 @@ protected:
         }, 30000)) << "the end of the play list leaves the mode";
         if (questions)
             *questions = answers.questions;
+        if (texts)
+            *texts = answers.texts;
     }
     QStringList Files() const { return QDir(out_).entryList(QDir::Files, QDir::Name); }
     QByteArray Bytes(const QString& name) const {
@@ -182,6 +194,36 @@ TEST_F(PlayToWavRunTest, UnsavedEditsAndAnOpenTrackEndsEditorDoNotStopTheRun) {
         EXPECT_EQ(db.Records().GetField(db.FindRecordByKey("k0"), Field::Eq1), c.stored_band);
         db.SetRecordField(db.FindRecordByKey("k0"), {}, Field::Eq1);
     }
+}
+
+// A destination folder that no user can write, root included (the kernel's /proc), chosen in
+// the option window: the run into WAV files stops with a message that names the file and the
+// reason; the program goes on, plays on the sound device, and a later run into a folder that
+// can be written makes its files.
+TEST_F(PlayToWavRunTest, AFolderThatCannotBeWrittenStopsTheRunAndTheProgramGoesOn) {
+    const QString folder = "/proc";
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    run_->Settings().MP3ToWave.WavePath = folder;
+    int questions = 0;
+    QStringList texts;
+    MakeWavFiles("OK", &questions, &texts);
+    EXPECT_EQ(run_->Settings().MP3ToWave.WavePath, folder) << "the folder chosen";
+    ASSERT_EQ(questions, 1) << texts.join("\n---\n").toStdString();
+    EXPECT_TRUE(texts[0].contains(folder + "/01 Dew.wav")) << texts[0].toStdString();
+    EXPECT_EQ(run_->Life().Stage(), RunStage::Running);
+    EXPECT_TRUE(run_->Player()->Button("Play")->isEnabled());
+    EXPECT_TRUE(run_->Window()->MaintBtnsPnl()->isEnabled());
+    const QString log = QString::fromUtf8(ReadUserFile("EventLog.txt"));
+    EXPECT_FALSE(log.contains("Wave out device encountered an unrecoverable problem"));
+    EXPECT_TRUE(log.contains(folder + "/01 Dew.wav"));
+
+    PlayFirstTrack();
+    EXPECT_TRUE(run_->Player()->Output().IsInWaveDev(DeckOutput::Started)) << "on the sound device";
+    run_->Player()->Button("Stop")->click();
+
+    run_->Settings().MP3ToWave.WavePath = out_;
+    MakeWavFiles();
+    EXPECT_EQ(Files(), (QStringList{"01 Dew.wav", "02 Sun.wav"}));
 }
 
 }  // namespace

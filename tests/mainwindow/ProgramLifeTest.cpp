@@ -72,6 +72,7 @@ public:
     void GetSavedPlayLists() override { calls << "GetSavedPlayLists"; }
     bool CDCopyWindowOpen() const override { return cd_copy_open; }
     void CloseCDCopyWindow() override { calls << "CloseCDCopyWindow"; }
+    void EndCDCopyWindow() override { calls << "EndCDCopyWindow"; }
     void StopPlayer() override { calls << "StopPlayer"; }
     void SaveCurrentPlayList() override { calls << "SaveCurrentPlayList"; }
     void ClearLists() override { calls << "ClearLists"; }
@@ -367,13 +368,27 @@ TEST_F(ProgramLifeTest, AStopMarkerPowersDownAndALeftoverOneDoesNot) {
 TEST_F(ProgramLifeTest, PowerWhileTheCDCopyWindowIsOpenOnlyClosesThatWindow) {
     Start();
     host_.cd_copy_open = true;
-    host_.calls.clear();
-    life_.PowerBtnClick();
-    EXPECT_EQ(host_.calls, QStringList{"CloseCDCopyWindow"});
-    EXPECT_EQ(life_.Stage(), RunStage::Running);
+    for (PowerDownCause cause : {PowerDownCause::User, PowerDownCause::Unattended}) {
+        host_.calls.clear();
+        life_.PowerBtnClick(cause);
+        EXPECT_EQ(host_.calls, QStringList{"CloseCDCopyWindow"});
+        EXPECT_EQ(life_.Stage(), RunStage::Running);
+    }
     // Closing the main window powers down even then.
     EXPECT_FALSE(life_.FormClose());
     EXPECT_EQ(life_.Stage(), RunStage::PoweringDown);
+}
+
+TEST_F(ProgramLifeTest, TheEndOfTheRunEndsTheCDCopyWindowAndPowersDown) {
+    Start();
+    host_.cd_copy_open = true;
+    host_.calls.clear();
+    life_.PowerBtnClick(PowerDownCause::EndOfRun);
+    ASSERT_FALSE(host_.calls.isEmpty());
+    EXPECT_EQ(host_.calls.front(), "EndCDCopyWindow");
+    EXPECT_FALSE(host_.calls.contains("CloseCDCopyWindow"));
+    EXPECT_TRUE(host_.calls.contains("CloseDatabase"));
+    EXPECT_NE(life_.Stage(), RunStage::Running);
 }
 
 // A program folder whose "User Files" holds a "Velorand.ini" of these bytes.

@@ -140,6 +140,21 @@ TEST_F(TrackEditorRunTest, TheTrackListOpensTheEditorWhoseEditsReachTheRecordThe
     EXPECT_EQ(run->Player()->Session().List.Entries()[0].key, new_key);
     EXPECT_EQ(ReadTextLines(UserFile("Lists/Morning.vll")), QStringList{new_key});
 
+    // A read-only file is refused, and the message says why; nothing is stored or lost.
+    const QByteArray before = scratch_.read("01 Dawn.mp3");
+    ASSERT_TRUE(QFile::setPermissions(new_path, QFile::ReadOwner | QFile::ReadUser));
+    Type(form.Edit(EditBox::Track), "Dusk");
+    Type(form.Edit(EditBox::ID3Track), "Dusk");
+    form.findChild<QPushButton*>("SaveBtn")->click();
+    EXPECT_EQ(form.findChild<QLabel*>("TagMsg")->text(),
+              "Error 9003: Error occurred updating ID3 Tag (the file is read only)");
+    EXPECT_EQ(db.Records().GetField(0, Field::Track), "Dawn");
+    EXPECT_EQ(scratch_.read("01 Dawn.mp3"), before);
+    // Writable again, the same edit saves.
+    ASSERT_TRUE(QFile::setPermissions(new_path, QFile::ReadOwner | QFile::WriteOwner));
+    form.findChild<QPushButton*>("SaveBtn")->click();
+    EXPECT_EQ(db.Records().GetField(0, Field::Track), "Dusk");
+
     // F3 closes it.
     QTest::keyClick(form.Edit(EditBox::Track), Qt::Key_F3);
     EXPECT_FALSE(run->EditorShowing());

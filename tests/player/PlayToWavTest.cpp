@@ -242,7 +242,7 @@ TEST_F(PlayToWavTest, RendersEachTrackIntoItsOwnFile) {
     EXPECT_GT(chain.playback_end.frames.load(), 0u);
 }
 
-TEST_F(PlayToWavTest, OutputLayerStatesAndTheFatalStop) {
+TEST_F(PlayToWavTest, OutputLayerStatesAndAWavFileThatCannotBeMade) {
     Chain chain;
     OutputControl& output = *chain.output;
     const struct {
@@ -262,12 +262,30 @@ TEST_F(PlayToWavTest, OutputLayerStatesAndTheFatalStop) {
     }
     EXPECT_FALSE(chain.wave_out.IsOpen());
 
-    // In the mode, a WAV file that cannot be made is an output error.
+    // In the mode, a WAV file that cannot be made is no output error: it is said once, and
+    // nothing more starts until the mode is entered again.
+    QSignalSpy failures(&output, &OutputControl::WavFileFailed);
+    const QString unwritable = scratch.write("plain", "a file, not a folder") + "/x.wav";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        output.EnterWavMode();
+        output.Writer().SetFileName(unwritable);
+        EXPECT_FALSE(output.WaveDevDo(OutputControl::kStart));
+        EXPECT_FALSE(output.WaveDevDo(OutputControl::kStart));
+        EXPECT_FALSE(output.IsInWaveDev(OutputControl::kStarted));
+        ASSERT_EQ(failures.size(), round + 1);
+        const QString text = failures.back()[0].toString();
+        EXPECT_TRUE(text.contains(unwritable)) << text.toStdString();
+        EXPECT_GT(text.size(), unwritable.size() + 12) << "with the reason";
+        output.SelectWaveOutDev();
+        EXPECT_FALSE(output.WavMode()) << "the mode is left all the same";
+    }
+    EXPECT_EQ(chain.fatal_stops, 0);
+    EXPECT_FALSE(scratch.read("EventLog.txt").contains("Wave out device encountered an unrecoverable problem"));
     output.EnterWavMode();
-    output.Writer().SetFileName(scratch.file("no such folder/x.wav"));
-    EXPECT_FALSE(output.WaveDevDo(OutputControl::kStart));
-    EXPECT_EQ(chain.fatal_stops, 1);
-    EXPECT_TRUE(scratch.read("EventLog.txt").contains("Wave out device encountered an unrecoverable problem"));
+    output.Writer().SetFileName(scratch.file("x.wav"));
+    EXPECT_TRUE(output.WaveDevDo(OutputControl::kStart)) << "a new run starts afresh";
+    output.SelectWaveOutDev();
 
     QSignalSpy errors(&output, &OutputControl::WaveOutError);
     emit chain.wave_out.Error("lost");

@@ -1,12 +1,14 @@
 #include "support/LayoutFaults.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -118,6 +120,28 @@ void TabText(const QTabBar& bar, QStringList& faults) {
     }
 }
 
+// The sections of a grid's or a list's column header: none narrower than its caption
+// (with the style's margins and sort mark), so no caption opens cut.
+void HeaderSections(const QAbstractItemView& view, QStringList& faults) {
+    for (const QHeaderView* header : view.findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly)) {
+        if (!header->isVisible() || header->orientation() != Qt::Horizontal || !header->model())
+            continue;
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section) || header->sectionSize(section) <= 0)
+                continue;
+            const QString caption = header->model()->headerData(section, Qt::Horizontal).toString();
+            if (caption.isEmpty())
+                continue;
+            const int needed = header->sectionSizeHint(section);
+            if (needed > header->sectionSize(section))
+                faults << QStringLiteral("%1: column \"%2\" needs %3 px, has %4")
+                              .arg(Name(view), caption)
+                              .arg(needed)
+                              .arg(header->sectionSize(section));
+        }
+    }
+}
+
 void Check(const QWidget& w, const DrawnText& drawn_text, Sizing sizing, QStringList& faults) {
     // An empty label shows nothing to cut: a coloured dot may be smaller than a line.
     const auto* label = qobject_cast<const QLabel*>(&w);
@@ -139,6 +163,8 @@ void Check(const QWidget& w, const DrawnText& drawn_text, Sizing sizing, QString
     } else if (const auto* bar = qobject_cast<const QTabBar*>(&w)) {
         TabText(*bar, faults);
     }
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(&w))
+        HeaderSections(*view, faults);
 }
 
 // Whether the control shows a text (pictures of a skin may overlap where they are clear).

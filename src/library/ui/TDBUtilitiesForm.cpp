@@ -5,6 +5,7 @@
 #include "library/ui/WidgetHelpers.h"
 
 #include <QGroupBox>
+#include <algorithm>
 #include <array>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -172,11 +173,9 @@ TDBUtilitiesForm::TDBUtilitiesForm(DBUtilities& utilities, std::function<bool(QK
 
     model.SetChanged([this] { ShowChanged(true); });
     for (int column = 2; column < SpreadsheetColumnCount; ++column)
-        view_->setColumnWidth(column, model.Table().Entry(column - 1).width);
-    for (QTableView* v : {view_, fixed_view_}) {
-        v->setColumnWidth(SpreadsheetIndexColumn, 40);
-        v->setColumnWidth(SpreadsheetRemoveColumn, 48);
-    }
+        SetColumnWidth(column, model.Table().Entry(column - 1).width);
+    SetColumnWidth(SpreadsheetIndexColumn, 40);
+    SetColumnWidth(SpreadsheetRemoveColumn, 48);
     SetFixedColumns(2);
     ShowChanged(false);
 
@@ -316,13 +315,19 @@ void TDBUtilitiesForm::SetFixedColumns(int fixed) {
     fixed_view_->setFixedWidth(width);
 }
 
+void TDBUtilitiesForm::SetColumnWidth(int column, int width) {
+    // A hidden section has no size hint: the grid that shows the column gives it.
+    int caption = 0;
+    for (QTableView* v : {view_, fixed_view_})
+        caption = std::max(caption, v->horizontalHeader()->sectionSizeHint(column));
+    for (QTableView* v : {view_, fixed_view_})
+        v->setColumnWidth(column, std::max(width, caption));
+}
+
 void TDBUtilitiesForm::LockTitles(bool down) {
     const ColumnTable& table = utilities_.Spreadsheet().Table();
-    for (int column = 2; column < 6; ++column) {
-        const int width = down ? kLockedWidths[column - 2] : table.Entry(column - 1).width;
-        fixed_view_->setColumnWidth(column, width);
-        view_->setColumnWidth(column, width);
-    }
+    for (int column = 2; column < 6; ++column)
+        SetColumnWidth(column, down ? kLockedWidths[column - 2] : table.Entry(column - 1).width);
     SetFixedColumns(down ? 6 : 2);
     view_->setFocus();
 }

@@ -39,6 +39,8 @@ protected:
 private:
     // Columns 0..fixed-1 stay fixed.
     void SetFixedColumns(int fixed);
+    // Both grids' column at width, or wider where its caption needs more.
+    void SetColumnWidth(int column, int width);
     void LockTitles(bool down);
     void ShowChanged(bool changed);
     // TAB or Shift+TAB out of a cell editor of from: the next or previous editable cell

@@ -261,7 +261,7 @@ TSettingsForm::TSettingsForm(PlayerKeys& keys, QWidget* parent) : QDialog(parent
 
     CmdInterval = NumberBox(page(11), "CmdInterval", 1, 50);
     EnableRemoteCmd = Named(new QCheckBox(QStringLiteral("Enable remote PC operation. "), page(11)), "EnableRemoteCmd");
-    forms[11]->addRow(CmdInterval);
+    forms[11]->addRow(QStringLiteral("Command check interval (1/10 sec.)"), CmdInterval);
     forms[11]->addRow(EnableRemoteCmd);
 
     ShowHintsCB = Named(new QCheckBox(QStringLiteral("Show tool tips"), page(12)), "ShowHintsCB");
