@@ -1,19 +1,8 @@
 // Pause, resume and stop on a run without a sound-card mixer: the player's own fades on the
 // real decks and null device, whose written samples show that no sound starts or stops in
 // one step.
-#include "library/LibraryDatabase.h"
-#include "library/LibraryStatusView.h"
-#include "library/LibraryVolumes.h"
-#include "library/RecordFields.h"
-#include "mainwindow/PlayerSession.h"
+#include "mainwindow/SessionParts.h"
 #include "mainwindow/VolumeDeckVolume.h"
-#include "player/DeckRig.h"
-#include "player/MainSettings.h"
-#include "player/PlayListFakes.h"
-#include "player/PlayerFakes.h"
-#include "player/RandomSource.h"
-#include "support/QuietRun.h"
-#include "support/ScratchDir.h"
 
 #include <gmock/gmock.h>
 
@@ -26,32 +15,16 @@ constexpr double kTone = 440;
 // 0.4 * 2 pi * 440 / 44100, about 0.025; a sound cut or started in one sample jumps further.
 constexpr double kMostStep = 0.04;
 
-class PlayerFadeRunTest : public ::testing::Test {
+class PlayerFadeRunTest : public ::testing::Test, protected SessionParts<VolumeDeckVolume> {
 protected:
     PlayerFadeRunTest()
-        : db(status_view), volumes(db), tracks(db), random(5),
-          fades([this] { return rig.output.IsInWaveDev(DeckOutput::Paused); }, [this] { session.Player.PauseBtnClick(); }),
-          session(db, volumes, settings, tracks, host, random, rig.decks, rig.output, fades, display, cache,
-                  dir.path(), run) {
-        db.State().DatabaseOpen = true;
+        : SessionParts([this] { return rig.output.IsInWaveDev(DeckOutput::Paused); },
+                       [this] { session.Player.PauseBtnClick(); }) {
         // No mixer: the fades act on the chain's own gain, as the running program wires it.
-        fades.Control().SetOutputGain(&rig.decks.OutputGain);
+        volume.Control().SetOutputGain(&rig.decks.OutputGain);
         // Each pause between fade steps is output time on the null device.
-        fades.SetFadeSleep([this](int ms) { rig.Play(ms, ms, [] {}); });
-        db.Records().Append(RecordLine({{Field::AlbumArtist, "Artist"},
-                                        {Field::Album, "Album"},
-                                        {Field::Track, "k0"},
-                                        {Field::DbKey, "k0"},
-                                        {Field::ViewMark, "1"},
-                                        {Field::FileName, WriteTone(dir.file("k0.wav"), kTone, 8)},
-                                        {Field::PlayTime, "8000"},
-                                        {Field::DrvType, "3"}}));
-        db.RebuildKeyIndex();
-        session.List.AddItemsToPlayList("", 0, 0, 0);
-        session.List.ResetPlayList();
-    }
-    void Play(int ms) {
-        rig.Play(ms, 100, [this] { session.Timers.HiTimerTimer(); });
+        volume.SetFadeSleep([this](int ms) { rig.Play(ms, ms, [] {}); });
+        ListTones({kTone}, 8);
     }
     // The largest step between neighbouring left samples from frame first on.
     double LargestStep(size_t first = 0) const {
@@ -73,21 +46,6 @@ protected:
     double EndLevel() const { return Level(Frames() - std::min(Frames(), size_t(MsToFrames(2)))); }
     size_t Frames() const { return rig.recorder.samples.size() / 2; }
     qint64 Ms() const { return rig.recorder.FramesMs(); }
-
-    ScratchDir dir;
-    TempMessageStatusView status_view;
-    LibraryDatabase db;
-    LibraryVolumes volumes;
-    FakeTracks tracks;
-    MainSettings settings;
-    NoWaitHost host;
-    TwisterRandom random;
-    DeckRig rig;
-    VolumeDeckVolume fades;
-    FakePlayerDisplay display;
-    NoTrackCache cache;
-    QuietRun run;
-    PlayerSession session;
 };
 
 TEST_F(PlayerFadeRunTest, PauseResumeAndStopFadeTheSoundWithoutAMixer) {

@@ -1,16 +1,5 @@
 // The player put together and driven by its own player timer on the null device.
-#include "library/LibraryDatabase.h"
-#include "library/LibraryStatusView.h"
-#include "library/LibraryVolumes.h"
-#include "library/RecordFields.h"
-#include "mainwindow/PlayerSession.h"
-#include "player/DeckRig.h"
-#include "player/MainSettings.h"
-#include "player/PlayListFakes.h"
-#include "player/PlayerFakes.h"
-#include "player/RandomSource.h"
-#include "support/QuietRun.h"
-#include "support/ScratchDir.h"
+#include "mainwindow/SessionParts.h"
 
 #include <gmock/gmock.h>
 
@@ -19,34 +8,14 @@ namespace {
 // Whole cycles in a 50 ms window.
 constexpr double kTones[] = {440, 560, 680};
 
-class PlayerSessionTest : public ::testing::Test {
+class PlayerSessionTest : public ::testing::Test, protected SessionParts<FakeDeckVolume> {
 protected:
-    PlayerSessionTest()
-        : db(status_view), volumes(db), tracks(db), random(5),
-          session(db, volumes, settings, tracks, host, random, rig.decks, rig.output, volume, display, cache,
-                  dir.path(), run) {
-        db.State().DatabaseOpen = true;
+    PlayerSessionTest() {
         settings.Buttons.CrossFade = true;
         settings.CrossFade.BeforeEnd = 2000;
         settings.CrossFade.FadeOut = 1500;
         settings.CrossFade.FadeIn = 1000;
-        for (int i = 0; i < 3; ++i) {
-            const QString key = QString("k%1").arg(i);
-            db.Records().Append(RecordLine({{Field::AlbumArtist, "Artist"},
-                                            {Field::Album, "Album"},
-                                            {Field::Track, key},
-                                            {Field::DbKey, key},
-                                            {Field::ViewMark, "1"},
-                                            {Field::FileName, WriteTone(dir.file(key + ".wav"), kTones[i], 5)},
-                                            {Field::PlayTime, "5000"},
-                                            {Field::DrvType, "3"}}));
-        }
-        db.RebuildKeyIndex();
-        session.List.AddItemsToPlayList("", 0, 2, 0);
-        session.List.ResetPlayList();
-    }
-    void Play(int ms) {
-        rig.Play(ms, 100, [this] { session.Timers.HiTimerTimer(); });
+        ListTones({kTones[0], kTones[1], kTones[2]}, 5);
     }
     qint64 Onset(double hz) const {
         for (qint64 t = 0; t + 50 < rig.recorder.FramesMs(); t += 10)
@@ -54,21 +23,6 @@ protected:
                 return t;
         return -1;
     }
-
-    ScratchDir dir;
-    TempMessageStatusView status_view;
-    LibraryDatabase db;
-    LibraryVolumes volumes;
-    FakeTracks tracks;
-    MainSettings settings;
-    NoWaitHost host;
-    TwisterRandom random;
-    DeckRig rig;
-    FakeDeckVolume volume;
-    FakePlayerDisplay display;
-    NoTrackCache cache;
-    QuietRun run;
-    PlayerSession session;
 };
 
 TEST_F(PlayerSessionTest, PlayerTimerPlaysTheListThroughWithCrossFades) {
