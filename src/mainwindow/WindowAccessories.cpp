@@ -31,6 +31,7 @@
 #include <QStylePainter>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -305,6 +306,12 @@ bool WindowAccessories::CurrentPortIdle() const {
 }
 
 void WindowAccessories::SleepMs(int ms) { QThread::msleep(ulong(ms)); }
+
+void WindowAccessories::WaitWithMessages(int ms) {
+    // In steps of the player's tick, so that its display keeps up.
+    for (int left = ms; left > 0; left -= HiTimerMs)
+        ::WaitWithMessages(std::min(left, HiTimerMs));
+}
 
 void WindowAccessories::StopAndCloseOutput() {
     player_.Output().WaveDevDo(DeckOutput::Stop);

@@ -105,6 +105,7 @@ private:
     void StopBtnClick() override;
     bool CurrentPortIdle() const override;
     void SleepMs(int ms) override;
+    void WaitWithMessages(int ms) override;
     void StopAndCloseOutput() override;
     void SetWaveOutBufferSize(int bytes) override;
     void SetDSPButtonEnabled(bool on) override;

@@ -126,7 +126,8 @@ void PluginLoader::EndVIS() {
         return;
     run_.SetVISButtonEnabled(false);
     vis_.CloseFile();
-    run_.SleepMs(3000);
+    // The play list plays on meanwhile: a track may end and the next one start.
+    run_.WaitWithMessages(3000);
     run_.SetVISButtonEnabled(true);
 }
 

@@ -22,6 +22,8 @@ public:
     // The current deck's mixer input delivers no sound.
     virtual bool CurrentPortIdle() const = 0;
     virtual void SleepMs(int ms) = 0;
+    // A pause in which the run goes on: the player plays and its display keeps up.
+    virtual void WaitWithMessages(int ms) = 0;
     // Stops and closes the wave-out device.
     virtual void StopAndCloseOutput() = 0;
     virtual void SetWaveOutBufferSize(int bytes) = 0;

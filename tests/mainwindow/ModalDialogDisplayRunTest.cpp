@@ -1,10 +1,12 @@
-// The player display while a file dialog of the program is open: the play list plays on
-// behind it, and the display keeps showing the playing track and its time.
+// The player display while a file dialog of the program is open, and while a running
+// visualisation ends before it opens: the play list plays on behind them, and the display
+// keeps showing the playing track and its time.
 #include "mainwindow/PlayingRunFixture.h"
 #include "mainwindow/PlayerSession.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/WindowAccessories.h"
 #include "mainwindow/WindowPlayer.h"
+#include "library/ui/WidgetHelpers.h"
 #include "mainwindow/display/SkinMarquee.h"
 #include "player/DeckRig.h"
 
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -55,6 +59,55 @@ TEST_F(ModalDialogDisplayRunTest, TheDisplayShowsTheNextTrackAndItsTimeWhileAFil
     });
     run->Accessories()->LoadVISPluginBtn()->click();
     EXPECT_TRUE(ran);
+    PowerDown(*run);
+}
+
+TEST_F(ModalDialogDisplayRunTest, ThePlayListPlaysOnWhileARunningVisualisationEnds) {
+    WriteLibrary({Track("Dew", "k0", WriteTone(scratch_.file("dew.wav"), 440, 1.5)),
+                  Track("Rain", "k1", WriteTone(scratch_.file("rain.wav"), 660, 4))});
+    auto run = StartPlayingRun();
+    WindowAccessories& accessories = *run->Accessories();
+    run->Settings().Plugin.FloatVIS = true;
+    accessories.ChooseFile = [](const QString&, const QString&, const QString&) {
+        return QStringLiteral(VELORAND_TEST_PLUGINS "/VISCount.so");
+    };
+    for (int turn = 0; turn < 6 && accessories.Slots().Shown(0)->objectName() != "VISPnl"; ++turn)
+        accessories.Slots().SelectNextVisual(0);
+    accessories.LoadVISPluginBtn()->click();
+    ASSERT_TRUE(WaitFor([&] { return accessories.VISPlugin().Running(); }));
+    WindowPlayerDisplay& display = run->Player()->DisplayPanel();
+    run->Window()->Pane().AddAAItemToPlaylist(0, false);
+    Ticks(*run, 3);
+    ASSERT_EQ(run->Player()->LoadedTrackKey(), "k0");
+
+    // The ending's pause: the player's ticks are driven in it until the next track plays.
+    struct HookReset {
+        ~HookReset() { SetWaitStepHook({}); }
+    } reset;
+    bool waited = false, button_disabled = true;
+    QString marquee, digits;
+    SetWaitStepHook([&](int) {
+        button_disabled = button_disabled && !accessories.LoadVISPluginBtn()->isEnabled();
+        if (std::exchange(waited, true))
+            return;
+        WaitFor([&] {
+            Ticks(*run, 1);
+            return run->Player()->LoadedTrackKey() == "k1" && display.Position() >= 1000;
+        });
+        marquee = display.MarqueeText(Marquee::Track);
+        digits = Digits(display);
+    });
+    QString at_dialog;
+    accessories.ChooseFile = [&](const QString&, const QString&, const QString&) {
+        at_dialog = run->Player()->LoadedTrackKey();
+        return QString();
+    };
+    accessories.LoadVISPluginBtn()->click();
+    EXPECT_FALSE(accessories.VISPlugin().Running());
+    EXPECT_EQ(at_dialog, "k1") << "the player stood still while the visualisation ended";
+    EXPECT_EQ(marquee, "01 Rain");
+    EXPECT_NE(digits, "00:00") << "the time stands still";
+    EXPECT_TRUE(button_disabled) << "the button is pressed again while the visualisation ends";
     PowerDown(*run);
 }
 

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -315,12 +316,23 @@ TEST_F(SkinsRunTest, TheStartLoadsTheCurrentSkinAndTheNextSkinButtonLoadsTheNext
     EXPECT_EQ(run->Skins()->Colours()[ColourKey::ArtistMarquee], 255);
     EXPECT_EQ(run->Window()->Frame().NextSkinFileName, "V4 Gold~1024.skn");
 
-    // Ctrl+S loads the next one, saying so once.
+    // Ctrl+S loads the next one, saying so once; the repeats of the key held down load
+    // nothing more, and the next press loads again.
     const qsizetype loading = LogText().count("Loading Skin .. Please  Wait");
     QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : run->Window(), Qt::Key_S, Qt::ControlModifier);
+    QWidget* target = focus ? focus : run->Window();
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(run->Settings().Skins.SkinFileName, gold);
     EXPECT_EQ(LogText().count("Loading Skin .. Please  Wait"), loading + 1);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("s"), true);
+        QApplication::sendEvent(target, &repeat);
+    }
+    EXPECT_EQ(run->Settings().Skins.SkinFileName, gold);
+    EXPECT_EQ(LogText().count("Loading Skin .. Please  Wait"), loading + 1);
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(run->Settings().Skins.SkinFileName, SkinPath("V4 Blue~1024.skn"));
+    EXPECT_EQ(LogText().count("Loading Skin .. Please  Wait"), loading + 2);
 }
 
 TEST_F(SkinsRunTest, TheSkinSetIsMadeFromTheRunningSkinAndCompilesBack) {

@@ -51,6 +51,7 @@ public:
     }
     bool CurrentPortIdle() const override { return port_idle; }
     void SleepMs(int ms) override { slept += ms; }
+    void WaitWithMessages(int ms) override { waited += ms; }
     void StopAndCloseOutput() override { ++output_closes; }
     void SetWaveOutBufferSize(int bytes) override { buffer = bytes; }
     void SetDSPButtonEnabled(bool on) override { dsp_button = on; }
@@ -73,7 +74,7 @@ public:
 
     bool stopped_by_user = false, port_idle = true, locked = false, vis_shown = true;
     bool dsp_button = true, vis_button = true, vis_window = false;
-    int stops = 0, slept = 0, output_closes = 0, buffer = 0, hides = 0;
+    int stops = 0, slept = 0, waited = 0, output_closes = 0, buffer = 0, hides = 0;
     QString chosen;
     QStringList titles;
 };
@@ -249,7 +250,8 @@ TEST_F(PluginHostsTest, TheVisualisationRendersTheChainsSoundOnItsOwnThreadInIts
     EXPECT_EQ(Exported(Plugin("VISCount"), "vis_quits"), quits + 1);
     EXPECT_GT(Exported(Plugin("VISCount"), "vis_renders"), 0);
     EXPECT_EQ(Exported(Plugin("VISCount"), "vis_peak"), 64) << "the waveform of a 0.5 level";
-    EXPECT_EQ(run_.slept, 3000);
+    EXPECT_EQ(run_.waited, 3000) << "the run goes on while the module ends";
+    EXPECT_EQ(run_.slept, 0);
 }
 
 // The canvas hands the render thread a frame of the window's size and shows it only once

@@ -125,7 +125,10 @@ bool MainWindowKeys::MainWindowKey(QObject* watched) const {
 bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && MainWindowKey(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        return FormKeyDown(VirtualKeyOf(*key), KeyShiftsOf(key->modifiers(), QApplication::mouseButtons()));
+        auto_repeat_ = key->isAutoRepeat();
+        const bool consumed = FormKeyDown(VirtualKeyOf(*key), KeyShiftsOf(key->modifiers(), QApplication::mouseButtons()));
+        auto_repeat_ = false;
+        return consumed;
     }
     if (event->type() == QEvent::Wheel) {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -401,7 +404,11 @@ void MainWindowKeys::Act(KeyAction action) {
         else if (WindowAccessories* accessories = run_.Accessories())
             accessories->EndVIS();
         break;
-    case KeyAction::NextSkin: frame.GetNextSkin(); break;
+    case KeyAction::NextSkin:
+        // One skin a press: a held key's repeats would load skin after skin.
+        if (!auto_repeat_)
+            frame.GetNextSkin();
+        break;
     case KeyAction::SwitchTimeDisplay: run_.Player()->DisplayPanel().PlayingTimePnlClick(); break;
     case KeyAction::TimeSwitchOnOff:
         if (WindowAccessories* accessories = run_.Accessories())

@@ -65,6 +65,8 @@ private:
 
     ProgramRun& run_;
     KeyMap map_{*this};
+    // The key being handled is a held key's repeat.
+    bool auto_repeat_ = false;
     QSet<QString> said_;
     QPointer<QPushButton> mute_btn_;
 };
