@@ -14,6 +14,7 @@
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TSplashForm.h"
+#include "mainwindow/TrackSettingsRun.h"
 #include "mainwindow/WindowFixtures.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/WindowTrackEditor.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/display/StretchedPicture.h"
 #include "mainwindow/skin/SkinControl.h"
 #include "mainwindow/skin/SkinnedFrame.h"
+#include "player/ui/PresetPanel.h"
 #include "platform/IniFile.h"
 #include "platform/ScopedRuntimeFolder.h"
 #include "platform/TextFile.h"
@@ -245,6 +247,15 @@ const WindowCase kWindows[] = {
      [](ProgramRun& run) -> QWidget* {
          MaintenanceButton(run, "AudioCapBtn");
          return run.Window()->Launchers().CDCopyWindow();
+     }},
+    // The editors of the play-list pane, the track-ends editor open, at the main window's
+    // opening size.
+    {"PlayListPaneEditors",
+     [](ProgramRun& run) -> QWidget* {
+         run.Window()->Frame().ShowPlayList();
+         run.TrackSettings()->PresetControls()->SetTrackEndsBtn()->click();
+         QCoreApplication::sendPostedEvents();
+         return run.Window()->findChild<QWidget*>(QStringLiteral("TrackSettingsPnl"));
      }},
 };
 
