@@ -1,6 +1,7 @@
 // Every window of the program, opened as the running program opens it, at the size it
-// opens with and at the default and the largest text sizes: no control below its minimum
-// size, no caption wider than its control, no two controls of one parent overlapping.
+// opens with, at the default and the largest text sizes, on the test platform's screen and
+// on a 1280x1024 desktop: no control below its minimum size, no caption wider than its
+// control, no two controls of one parent overlapping, no number box without its caption.
 // The CD copy layer is the top one, so its tests see every window; VelRemote's panel is
 // made as its program makes it.
 #include "cdcopy/CDCopyWindow.h"
