@@ -1,6 +1,7 @@
 // Every window of the program, opened as the running program opens it, at the size it
-// opens with and at the default and the largest text sizes: no control below its minimum
-// size, no caption wider than its control, no two controls of one parent overlapping.
+// opens with, at the default and the largest text sizes, on the test platform's screen and
+// on a 1280x1024 desktop: no control below its minimum size, no caption wider than its
+// control, no two controls of one parent overlapping, no number box without its caption.
 // The CD copy layer is the top one, so its tests see every window; VelRemote's panel is
 // made as its program makes it.
 #include "cdcopy/CDCopyWindow.h"
@@ -14,6 +15,7 @@
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/TMainForm.h"
 #include "mainwindow/TSplashForm.h"
+#include "mainwindow/TrackSettingsRun.h"
 #include "mainwindow/WindowFixtures.h"
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/WindowTrackEditor.h"
@@ -21,6 +23,7 @@
 #include "mainwindow/display/StretchedPicture.h"
 #include "mainwindow/skin/SkinControl.h"
 #include "mainwindow/skin/SkinnedFrame.h"
+#include "player/ui/PresetPanel.h"
 #include "platform/IniFile.h"
 #include "platform/ScopedRuntimeFolder.h"
 #include "platform/TextFile.h"
@@ -34,6 +37,7 @@
 #include "CddbScriptedServer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -41,6 +45,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
@@ -131,14 +136,25 @@ struct TextSizes {
 constexpr TextSizes kDefaultSizes{"DefaultText", 2, 3};
 constexpr TextSizes kLargestSizes{"LargestText", 5, 4};
 
+// The screens the windows open on: the test platform's own, and a desktop of 1280x1024
+// without panels, where the main window opens 1024 px wide and as high as the screen.
+struct Screen {
+    const char* name;
+    QSize size;  // empty: the platform's own screen
+};
+constexpr Screen kPlatformScreen{"PlatformScreen", QSize()};
+constexpr Screen kDesktopScreen{"Screen1280x1024", QSize(1280, 1024)};
+
 class WindowLayoutFitTest : public CDCopyRunFixture {
 protected:
     // The CD copy window's cover panel asks the scanner library for devices.
     WindowLayoutFitTest() { UseSaneTestBackend(); }
 
-    // A started run with one track in the library, at the text sizes, whose CD copy window
-    // reads a small disc image.
-    std::unique_ptr<ProgramRun> StartRun(const TextSizes& sizes) {
+    // A started run with one track in the library, at the text sizes and on the screen,
+    // whose CD copy window reads a small disc image.
+    std::unique_ptr<ProgramRun> StartRun(const TextSizes& sizes, const Screen& screen = kPlatformScreen) {
+        if (!screen.size.isEmpty())
+            system_.SetScreen(QRect(QPoint(), screen.size), QRect(QPoint(), screen.size));
         const QString path = scratch_.write("01 Dew.mp3", QByteArray(4000, char(0x5A)));
         QDir().mkpath(UserFile("Lists"));
         WriteTextLines(UserFile("Velorand.db"),
@@ -246,17 +262,30 @@ const WindowCase kWindows[] = {
          MaintenanceButton(run, "AudioCapBtn");
          return run.Window()->Launchers().CDCopyWindow();
      }},
+    // The editors of the play-list pane, the track-ends editor open, at the main window's
+    // opening size.
+    {"PlayListPaneEditors",
+     [](ProgramRun& run) -> QWidget* {
+         run.Window()->Frame().ShowPlayList();
+         run.TrackSettings()->PresetControls()->SetTrackEndsBtn()->click();
+         QCoreApplication::sendPostedEvents();
+         return run.Window()->findChild<QWidget*>(QStringLiteral("TrackSettingsPnl"));
+     }},
 };
 
 void PrintTo(const WindowCase& window, std::ostream* os) { *os << window.name; }
 void PrintTo(const TextSizes& sizes, std::ostream* os) { *os << sizes.name; }
+void PrintTo(const Screen& screen, std::ostream* os) { *os << screen.name; }
 
 class WindowLayoutFitCases : public WindowLayoutFitTest,
-                             public ::testing::WithParamInterface<std::tuple<WindowCase, TextSizes>> {};
+                             public ::testing::WithParamInterface<std::tuple<WindowCase, TextSizes, Screen>> {};
 
 TEST_P(WindowLayoutFitCases, TheWindowOpensWithRoomForEveryControl) {
-    const auto& [window, sizes] = GetParam();
-    auto run = StartRun(sizes);
+    const auto& [window, sizes, screen] = GetParam();
+    auto run = StartRun(sizes, screen);
+    if (!screen.size.isEmpty()) {
+        EXPECT_EQ(run->Window()->size(), QSize(1024, screen.size.height())) << "the main window's opening size";
+    }
     QStringList faults;
     {
         ModalChecks checks(faults, window.sizing);
@@ -277,9 +306,11 @@ TEST_P(WindowLayoutFitCases, TheWindowOpensWithRoomForEveryControl) {
 
 INSTANTIATE_TEST_SUITE_P(
     WindowLayoutFit, WindowLayoutFitCases,
-    ::testing::Combine(::testing::ValuesIn(kWindows), ::testing::Values(kDefaultSizes, kLargestSizes)),
-    [](const ::testing::TestParamInfo<std::tuple<WindowCase, TextSizes>>& param_info) {
-        return std::string(std::get<0>(param_info.param).name) + "_" + std::get<1>(param_info.param).name;
+    ::testing::Combine(::testing::ValuesIn(kWindows), ::testing::Values(kDefaultSizes, kLargestSizes),
+                       ::testing::Values(kPlatformScreen, kDesktopScreen)),
+    [](const ::testing::TestParamInfo<std::tuple<WindowCase, TextSizes, Screen>>& param_info) {
+        return std::string(std::get<0>(param_info.param).name) + "_" + std::get<1>(param_info.param).name + "_" +
+               std::get<2>(param_info.param).name;
     });
 
 // Under one of the test run's font sets (a fontconfig file in a folder named after the
@@ -406,6 +437,68 @@ TEST(WindowLayoutFitCheckTest, ShownCaptionsDropTheAcceleratorMarkAndKeepADouble
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(ShownCaption(QString::fromLatin1(c.caption)), QString::fromLatin1(c.shown));
     }
+}
+
+// A number box is named by its buddy label, a caption on its left, a unit on its right or
+// the check box that switches it; a shown value, a button or a caption beyond another
+// control names nothing.
+TEST(WindowLayoutFitCheckTest, FindsNumberBoxesThatNoCaptionNames) {
+    enum class Beside { BuddyFarAway, CaptionLeft, UnitRight, CheckBoxLeft, ValueRight, ButtonRight, CaptionBeyond, Nothing };
+    const struct {
+        const char* name;
+        Beside beside;
+        bool named;
+    } cases[] = {{"buddy", Beside::BuddyFarAway, true},         {"caption", Beside::CaptionLeft, true},
+                 {"unit", Beside::UnitRight, true},             {"check box", Beside::CheckBoxLeft, true},
+                 {"shown value", Beside::ValueRight, false},    {"button", Beside::ButtonRight, false},
+                 {"caption beyond", Beside::CaptionBeyond, false}, {"nothing", Beside::Nothing, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(600, 200);
+        auto* box = new QSpinBox(&window);
+        box->setObjectName(QStringLiteral("Box"));
+        box->setGeometry(200, 10, 80, 24);
+        const auto add = [](QWidget* control, int left, int top = 10) {
+            control->setGeometry(left, top, 100, 24);
+            return control;
+        };
+        switch (c.beside) {
+        case Beside::BuddyFarAway:
+            static_cast<QLabel*>(add(new QLabel(QStringLiteral("Wait"), &window), 10, 150))->setBuddy(box);
+            break;
+        case Beside::CaptionLeft: add(new QLabel(QStringLiteral("Wait (sec.)"), &window), 90); break;
+        case Beside::UnitRight: add(new QLabel(QStringLiteral("seconds"), &window), 290); break;
+        case Beside::CheckBoxLeft: add(new QCheckBox(QStringLiteral("After seconds:"), &window), 90); break;
+        case Beside::ValueRight: add(new QLabel(QStringLiteral("120"), &window), 290); break;
+        case Beside::ButtonRight: add(new QPushButton(QStringLiteral("Set"), &window), 290); break;
+        case Beside::CaptionBeyond:
+            add(new QLabel(QStringLiteral("Wait"), &window), 0)->resize(90, 24);
+            add(new QPushButton(QStringLiteral("Go"), &window), 95);
+            break;
+        case Beside::Nothing: break;
+        }
+        window.show();
+        const QStringList faults = LayoutFaults(window);
+        EXPECT_EQ(faults.contains(QStringLiteral("QSpinBox Box: no caption names it")), !c.named)
+            << faults.join('\n').toStdString();
+    }
+}
+
+// A part of a window judged alone is cut where it reaches beyond a panel that holds it.
+TEST(WindowLayoutFitCheckTest, FindsAPartOfAWindowCutByItsEdge) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* holder = new QWidget(&window);
+    holder->setObjectName(QStringLiteral("Holder"));
+    holder->setGeometry(0, 100, 300, 200);
+    auto* part = new QWidget(holder);
+    part->setObjectName(QStringLiteral("Part"));
+    part->setGeometry(0, 0, 300, 60);
+    window.show();
+    EXPECT_TRUE(LayoutFaults(*part).isEmpty()) << LayoutFaults(*part).join('\n').toStdString();
+    part->move(0, 80);
+    EXPECT_EQ(LayoutFaults(*part), QStringList{QStringLiteral("QWidget Part reaches beyond QWidget (unnamed)")});
 }
 
 TEST(WindowLayoutFitCheckTest, FindsCutCaptionsCrushedControlsAndOverlapsButNotStackedPages) {

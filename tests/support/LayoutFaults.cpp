@@ -142,6 +142,55 @@ void HeaderSections(const QAbstractItemView& view, QStringList& faults) {
     }
 }
 
+// Whether a caption names something: a shown value ("120") names nothing.
+bool HasWord(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+bool NamesSomething(const QLabel& label) { return label.isVisible() && HasWord(label.text()); }
+
+QRect InWindow(const QWidget& w) { return QRect(w.mapTo(w.window(), QPoint()), w.size()); }
+
+// A number box is named by a label that is its buddy, or by a label on its line next to
+// it (a caption on its left, a unit on its right) with no other control between them;
+// otherwise the user cannot tell what it sets.
+void NumberBoxCaption(const QAbstractSpinBox& box, QStringList& faults) {
+    const QWidget& window = *box.window();
+    const QRect own = InWindow(box);
+    const int line = own.center().y();
+    const QWidget* left = nullptr;
+    const QWidget* right = nullptr;
+    int left_gap = 0;
+    int right_gap = 0;
+    for (const QWidget* other : window.findChildren<QWidget*>()) {
+        if (other == &box || !other->isVisible() || other->isWindow() || !IsCompound(*other) ||
+            box.isAncestorOf(other) || other->isAncestorOf(&box))
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(other);
+        if (label && label->buddy() && (label->buddy() == &box || label->buddy()->isAncestorOf(&box))) {
+            if (NamesSomething(*label))
+                return;
+            continue;
+        }
+        const QRect rect = InWindow(*other);
+        if (rect.top() > line || rect.bottom() < line)
+            continue;
+        if (rect.right() < own.left() && (!left || own.left() - rect.right() < left_gap)) {
+            left = other;
+            left_gap = own.left() - rect.right();
+        } else if (rect.left() > own.right() && (!right || rect.left() - own.right() < right_gap)) {
+            right = other;
+            right_gap = rect.left() - own.right();
+        }
+    }
+    for (const QWidget* beside : {left, right})
+        if (const auto* label = qobject_cast<const QLabel*>(beside); label && NamesSomething(*label))
+            return;
+    // A check box that switches what the box sets names it by its caption.
+    if (const auto* box_switch = qobject_cast<const QCheckBox*>(left); box_switch && HasWord(box_switch->text()))
+        return;
+    faults << QStringLiteral("%1: no caption names it").arg(Name(box));
+}
+
 void Check(const QWidget& w, const DrawnText& drawn_text, Sizing sizing, QStringList& faults) {
     // An empty label shows nothing to cut: a coloured dot may be smaller than a line.
     const auto* label = qobject_cast<const QLabel*>(&w);
@@ -165,6 +214,8 @@ void Check(const QWidget& w, const DrawnText& drawn_text, Sizing sizing, QString
     }
     if (const auto* view = qobject_cast<const QAbstractItemView*>(&w))
         HeaderSections(*view, faults);
+    if (const auto* box = qobject_cast<const QAbstractSpinBox*>(&w))
+        NumberBoxCaption(*box, faults);
 }
 
 // Whether the control shows a text (pictures of a skin may overlap where they are clear).
@@ -213,6 +264,15 @@ QStringList LayoutFaults(const QWidget& window, const DrawnText& drawn_text, Siz
                                window.height() < window.minimumSizeHint().height()))
         faults << QStringLiteral("%1: opens at %2, below its minimum %3")
                       .arg(Name(window), Size(window.size()), Size(window.minimumSizeHint()));
+    // A part of a window judged alone lies wholly inside each panel that holds it, so no
+    // edge of its window cuts it.
+    if (sizing == Sizing::Style && !window.isWindow() && window.isVisible())
+        for (const QWidget* holder = window.parentWidget(); holder; holder = holder->parentWidget()) {
+            if (!InWindow(*holder).contains(InWindow(window)))
+                faults << QStringLiteral("%1 reaches beyond %2").arg(Name(window), Name(*holder));
+            if (holder->isWindow())
+                break;
+        }
     Visit(window, drawn_text, sizing, faults);
     return faults;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What is wrong with a shown window's layout, one line per fault naming the control: a
 // visible control smaller than its minimum size hint or reaching beyond its parent, a
-// label's, button's or tab's text wider than its room, and visible controls of one parent
-// that overlap. Compound
+// label's, button's or tab's text wider than its room, visible controls of one parent
+// that overlap, a column caption wider than its section, and a number box that no caption
+// names. A part of a window judged alone must also lie inside its window. Compound
 // controls (combo and spin boxes, lists, tab bars) are judged as a whole, not by their
 // inner parts. User-interface thread only.
 #include <QString>

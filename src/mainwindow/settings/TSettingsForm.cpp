@@ -87,6 +87,21 @@ StepBox* NumberBox(QWidget* page, const char* name, int minimum, int maximum) {
     return box;
 }
 
+// A row of the form: the caption naming a number box, then the box with the control that
+// goes with it (its button, or the value it shows).
+void AddCaptionedRow(QFormLayout* form, const QString& caption, QSpinBox* box, QWidget* beside) {
+    auto* row = new QWidget(box->parentWidget());
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    box->setParent(row);
+    beside->setParent(row);
+    line->addWidget(box);
+    line->addWidget(beside, 1);
+    auto* label = new QLabel(caption, form->parentWidget());
+    label->setBuddy(box);
+    form->addRow(label, row);
+}
+
 QComboBox* SizeList(QWidget* page, const char* name, int top) {
     auto* list = Named(new QComboBox(page), name);
     for (int i = 1; i <= top; ++i)
@@ -178,7 +193,7 @@ TSettingsForm::TSettingsForm(PlayerKeys& keys, QWidget* parent) : QDialog(parent
         return BufferStepKilobytes[std::size_t(step - 1)];
     };
     SetBufferBtn = Named(new QPushButton(QStringLiteral("Set Buffer"), page(4)), "SetBufferBtn");
-    forms[4]->addRow(WOBufferSize, SetBufferBtn);
+    AddCaptionedRow(forms[4], QStringLiteral("Buffer size (KB)"), WOBufferSize, SetBufferBtn);
 
     const char* types[] = {"Blank Screen", "CD Promo", "CD Cover", "Visualizer Plugin"};
     for (int i = 0; i < 4; ++i) {
@@ -257,7 +272,7 @@ TSettingsForm::TSettingsForm(PlayerKeys& keys, QWidget* parent) : QDialog(parent
     WaitForTrackText = Named(new QLabel(page(10)), "WaitForTrack");
     forms[10]->addRow(DriveListBox);
     forms[10]->addRow(PollCDROMsCB);
-    forms[10]->addRow(WaitForTrack, WaitForTrackText);
+    AddCaptionedRow(forms[10], QStringLiteral("Wait for an offline track (sec.)"), WaitForTrack, WaitForTrackText);
 
     CmdInterval = NumberBox(page(11), "CmdInterval", 1, 50);
     EnableRemoteCmd = Named(new QCheckBox(QStringLiteral("Enable remote PC operation. "), page(11)), "EnableRemoteCmd");

@@ -1,10 +1,13 @@
 #include "player/ui/TrackEndsPanel.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,19 @@ constexpr EditorNames kEditors[] = {
 };
 
 constexpr QRgb kPanelText = 0xFF00CCCC;
+
+// "Rec" and "Rst": as wide as their captions, so the four editors fit the pane; the
+// style's least push-button width is several captions wide.
+class CaptionButton : public QPushButton {
+public:
+    CaptionButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+    QSize sizeHint() const override {
+        const QFontMetrics metrics = fontMetrics();
+        return {metrics.horizontalAdvance(text()) + 2 * metrics.averageCharWidth(),
+                std::max(QPushButton::sizeHint().height(), metrics.height() + 4)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 void SetTextColour(QWidget* widget, QRgb colour) {
     QPalette palette = widget->palette();
@@ -51,7 +67,11 @@ TrackEndsPanel::TrackEndsPanel(TrackEndsEditor& editor, QWidget* parent) : QWidg
     SetTextColour(this, kPanelText);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    // Start and fade-in on the first sub-panel, end and fade-out on the second.
+    // Start and fade-in on the first sub-panel, end and fade-out on the second below it,
+    // both left of the buttons.
+    auto* halves = new QVBoxLayout;
+    halves->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(halves);
     for (int half = 0; half < 2; ++half) {
         auto* sub = new QWidget(this);
         sub->setObjectName(half == 0 ? QStringLiteral("STSPnl") : QStringLiteral("STEPnl"));
@@ -62,7 +82,7 @@ TrackEndsPanel::TrackEndsPanel(TrackEndsEditor& editor, QWidget* parent) : QWidg
             grid->addWidget(new QLabel(QString::fromLatin1(kEditors[int(which)].label), sub), i, 0);
             grid->addWidget(MakeEditor(which, sub), i, 1);
         }
-        row->addWidget(sub);
+        halves->addWidget(sub);
     }
     auto* button_panel = new QWidget(this);
     button_panel->setObjectName(QStringLiteral("STEBtnPnl"));
@@ -106,10 +126,10 @@ QWidget* TrackEndsPanel::MakeEditor(EndsEditor which, QWidget* parent) {
                 editor_.TSL8MouseUp(which, tag, button == Qt::LeftButton);
         });
     }
-    auto* rec = new QPushButton(QStringLiteral("Rec"), panel);
+    auto* rec = new CaptionButton(QStringLiteral("Rec"), panel);
     rec->setObjectName(QString::fromLatin1(names.panel) + QStringLiteral("Rec"));
     rec->setProperty("Tag", 8);
-    auto* rst = new QPushButton(QStringLiteral("Rst"), panel);
+    auto* rst = new CaptionButton(QStringLiteral("Rst"), panel);
     rst->setObjectName(QString::fromLatin1(names.panel) + QStringLiteral("Rst"));
     rst->setProperty("Tag", 9);
     for (QPushButton* b : {rec, rst}) {
