@@ -214,9 +214,11 @@ bool DatabaseFile::OpenDatabase() {
                       true);
 
     const QFileInfo file(path);
-    // The lines take about twice the file's bytes; a sort's keys, the key
-    // index and the volume table a little more. What is not used costs nothing.
-    const HeapRoom room(file.size() < (qint64(1) << 27) ? qsizetype(file.size() * 13 / 4) : 0);
+    // The lines take about twice the file's bytes, made ready at once; a
+    // sort's keys, the key index and the volume table a little more. What is
+    // not used costs nothing.
+    const qsizetype file_size = file.size() < (qint64(1) << 27) ? qsizetype(file.size()) : 0;
+    const HeapRoom room(file_size * 13 / 4, file_size * 2);
     read_rows_ = {};
     if (file.exists()) {
         QStringList lines;
