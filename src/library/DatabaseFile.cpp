@@ -51,6 +51,43 @@ bool IsMembershipText(QStringView text) {
     return true;
 }
 
+// What the integrity check finds of a row.
+enum RowCheck : unsigned char { RowSound, RowToRepair, RowWrongFieldCount };
+
+RowCheck CheckRow(const RecordFieldScan& fields) {
+    if (fields.TabCount() != RecordFieldCount)
+        return RowWrongFieldCount;
+    if (!IsMembershipText(fields.Field(Field::LibraryViews)) || !IsMembershipText(fields.Field(Field::Categories))
+        || fields.Field(Field::TrackArtist) == fields.Field(Field::AlbumArtist))
+        return RowToRepair;
+    return RowSound;
+}
+
+// Checks each row and finds its key as the file is read, while the line is
+// still in the cache: the check and the key index need not read it again.
+class ReadRowLook final : public TextLineLook {
+public:
+    explicit ReadRowLook(DatabaseReadRows& rows) : rows_(rows) {}
+    void Prepare(qsizetype count) override {
+        const size_t rows = count > 0 ? size_t(count - 1) : 0;  // line 0 is the header
+        rows_.checks.resize(rows);
+        rows_.keys.resize(rows);
+    }
+    void Look(qsizetype index, const QString& line) override {
+        if (index == 0)
+            return;
+        const size_t row = size_t(index - 1);
+        const RecordFieldScan fields(line);
+        rows_.checks[row] = CheckRow(fields);
+        rows_.keys[row] = rows_.checks[row] == RowWrongFieldCount
+                              ? KeyIndex::KeyPlace{}
+                              : KeyIndex::PlaceOf(line, fields.Field(Field::DbKey));
+    }
+
+private:
+    DatabaseReadRows& rows_;
+};
+
 // The text with every character other than "0" and "1" replaced, cut or
 // padded with "0" to 32 characters (views and categories, fields 11 and 12).
 QString MembershipText(QString text, QChar invalid, bool last_invalid_zero) {
@@ -177,15 +214,20 @@ bool DatabaseFile::OpenDatabase() {
                       true);
 
     const QFileInfo file(path);
-    // The lines take about twice the file's bytes; a sort's keys, the key
-    // index and the volume table a little more. What is not used costs nothing.
-    const HeapRoom room(file.size() < (qint64(1) << 27) ? qsizetype(file.size() * 13 / 4) : 0);
+    // The lines take about twice the file's bytes, made ready at once; a
+    // sort's keys, the key index and the volume table a little more. What is
+    // not used costs nothing.
+    const qsizetype file_size = file.size() < (qint64(1) << 27) ? qsizetype(file.size()) : 0;
+    const HeapRoom room(file_size * 13 / 4, file_size * 2);
+    read_rows_ = {};
     if (file.exists()) {
         QStringList lines;
         overlong_rows_.clear();
+        DatabaseReadRows read_rows;
+        ReadRowLook look(read_rows);
         try {
             lines = ReadTextLines(path, MaxDatabaseLineBytes,
-                                  [this](const OverlongTextLine& line) { overlong_rows_.append(line); });
+                                  [this](const OverlongTextLine& line) { overlong_rows_.append(line); }, &look);
         } catch (const FileError& error) {
             Refuse(error.reason());
             return false;
@@ -214,6 +256,9 @@ bool DatabaseFile::OpenDatabase() {
                 return false;
             }
             records.Lines() = std::move(lines);
+            // A conversion changes the rows after they were looked at.
+            if (version == 21)
+                read_rows_ = std::move(read_rows);
             if (version < 21 && !Convertdb()) {
                 db_.ClearTable();
                 return false;
@@ -242,8 +287,9 @@ bool DatabaseFile::OpenDatabase() {
         // The stored table is sorted when the last row ends the last artist group.
         const std::optional<qint64> last_artist_end =
             ParseIntField(FieldView(records.At(records.Count() - 1), Field::ArtLi));
+        const DatabaseReadRows read_rows = std::exchange(read_rows_, {});
         if (last_artist_end && *last_artist_end == records.Count() - 1) {
-            db_.RebuildKeyIndex();
+            db_.RebuildKeyIndex(read_rows.keys.size() == size_t(records.Count()) ? &read_rows.keys : nullptr);
         } else {
             state.SortRequested = true;
             db_.SortDatabase();
@@ -361,19 +407,25 @@ bool DatabaseFile::CheckdbIntegrity() {
     const int parts = PartCount(count, kCheckPart);
     std::vector<std::vector<int>> part_repairs(static_cast<size_t>(parts));
     std::vector<std::vector<std::pair<int, int>>> part_wrong(static_cast<size_t>(parts));  // row, TAB count
-    RunInParts(count, kCheckPart, [&](int part, qsizetype begin, qsizetype end) {
-        for (int row = int(begin); row < int(end); ++row) {
-            FetchLineAhead(records.Lines(), row, end);
-            const RecordFieldScan fields(records.At(row));
-            const int tabs = fields.TabCount();
-            if (tabs != RecordFieldCount)
-                part_wrong[size_t(part)].emplace_back(row, tabs);
-            else if (!IsMembershipText(fields.Field(Field::LibraryViews))
-                     || !IsMembershipText(fields.Field(Field::Categories))
-                     || fields.Field(Field::TrackArtist) == fields.Field(Field::AlbumArtist))
-                part_repairs[size_t(part)].push_back(row);
-        }
-    });
+    const auto note = [&](int part, int row, RowCheck check) {
+        if (check == RowWrongFieldCount)
+            part_wrong[size_t(part)].emplace_back(row, CountFields(records.At(row)));
+        else if (check == RowToRepair)
+            part_repairs[size_t(part)].push_back(row);
+    };
+    // The opening's reading looked at every row already.
+    const std::vector<unsigned char> read_checks = std::exchange(read_rows_.checks, {});
+    if (read_checks.size() == size_t(count)) {
+        for (int row = 0; row < count; ++row)
+            note(0, row, RowCheck(read_checks[size_t(row)]));
+    } else {
+        RunInParts(count, kCheckPart, [&](int part, qsizetype begin, qsizetype end) {
+            for (int row = int(begin); row < int(end); ++row) {
+                FetchLineAhead(records.Lines(), row, end);
+                note(part, row, CheckRow(RecordFieldScan(records.At(row))));
+            }
+        });
+    }
     std::vector<int> to_repair;
     for (const std::vector<int>& rows : part_repairs)
         to_repair.insert(to_repair.end(), rows.begin(), rows.end());
@@ -391,6 +443,7 @@ bool DatabaseFile::CheckdbIntegrity() {
         }
     }
     if (removed) {
+        read_rows_ = {};  // the rows move
         records.RemoveEmptyLines();
         WriteEventLog(QStringLiteral("Invalid database rows deleted."), true);
         db_.State().SaveCountdown = SaveDelaySeconds;

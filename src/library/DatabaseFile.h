@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // The version word that heads the current file format.
 inline constexpr char DatabaseVersion[] = "DBV021";
@@ -31,6 +32,13 @@ struct DatabaseFileHooks {
     std::function<void()> DatabaseClosed;
     // [Backup] NoOfBackups; DefaultNoOfBackups without it.
     std::function<int()> NoOfBackups;
+};
+
+// What the reading of the file found of each record row (the header left
+// out), for the integrity check and the key index of the same opening.
+struct DatabaseReadRows {
+    std::vector<unsigned char> checks;  // the integrity check's finding per row
+    std::vector<KeyIndex::KeyPlace> keys;
 };
 
 class DatabaseFile {
@@ -106,4 +114,7 @@ private:
     DatabaseFileHooks hooks_;
     // Left out by the last opening, for the integrity check to report.
     QList<OverlongTextLine> overlong_rows_;
+    // Found by the last opening's reading, for its integrity check; the key
+    // places then for its key index, when the check moved no row.
+    DatabaseReadRows read_rows_;
 };

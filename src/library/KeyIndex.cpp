@@ -48,7 +48,13 @@ size_t KeyIndex::Probe(QStringView key, quint64 hash) const {
     }
 }
 
-QList<int> KeyIndex::Rebuild(const QStringList& records) {
+KeyIndex::KeyPlace KeyIndex::PlaceOf(const QString& line, QStringView key) {
+    if (key.isEmpty())
+        return {FoldedTextHash(key), 0, 0};
+    return {FoldedTextHash(key), qint32(key.data() - line.constData()), qint32(key.size())};
+}
+
+QList<int> KeyIndex::Rebuild(const QStringList& records, const std::vector<KeyPlace>* places) {
     Clear();
     const qsizetype count = records.size();
     // Each row's key is found and hashed in parts at once, then copied, in
@@ -58,6 +64,13 @@ QList<int> KeyIndex::Rebuild(const QStringList& records) {
     starts_.assign(size_t(count) + 1, 0);
     RunInParts(count, kIndexPart, [&](int, qsizetype begin, qsizetype end) {
         for (qsizetype row = begin; row < end; ++row) {
+            if (places) {
+                const KeyPlace& place = (*places)[size_t(row)];
+                keys[row] = records[row].constData() + place.start;
+                hashes[row] = place.hash;
+                starts_[size_t(row) + 1] = place.size;
+                continue;
+            }
             FetchLineAhead(records, row, end);
             const QStringView key = FieldView(records[row], Field::DbKey);
             keys[row] = key.data();

@@ -14,10 +14,20 @@
 
 class KeyIndex {
 public:
+    // Where a line's key (its FieldView of field 10) lies, and its hash.
+    struct KeyPlace {
+        quint64 hash;
+        qint32 start;
+        qint32 size;
+    };
+    static KeyPlace PlaceOf(const QString& line, QStringView key);
+
     // Builds the index from the record lines. Returns, in ascending order, the
     // rows whose key equals (exactly) that of the line before them in Lines():
     // of two records with one key, the one whose row number sorts later as text.
-    QList<int> Rebuild(const QStringList& records);
+    // places, when given, holds PlaceOf of every row's line (or of one whose
+    // fields up to 10 were the same), found while the lines were read.
+    QList<int> Rebuild(const QStringList& records, const std::vector<KeyPlace>* places = nullptr);
     // Row of the record with this key (compared ignoring case), -1 when absent.
     int Find(QStringView key) const;
     int Find(const QString& key) const { return Find(QStringView(key)); }

@@ -148,8 +148,8 @@ int LibraryDatabase::FindRecordByKey(const QString& key) const {
     return index_.Find(key);
 }
 
-void LibraryDatabase::RebuildKeyIndex() {
-    const QList<int> duplicates = index_.Rebuild(records_.Lines());
+void LibraryDatabase::RebuildKeyIndex(const std::vector<KeyIndex::KeyPlace>* places) {
+    const QList<int> duplicates = index_.Rebuild(records_.Lines(), places);
     if (duplicates.isEmpty())
         return;
     for (int row : duplicates) {

@@ -53,8 +53,8 @@ public:
     int FindRecordByKey(const QString& key) const;
 
     // Rebuilds the key index. Of two records with one key, one is removed
-    // (no message) and the table sorted again.
-    void RebuildKeyIndex();
+    // (no message) and the table sorted again. places: as KeyIndex::Rebuild.
+    void RebuildKeyIndex(const std::vector<KeyIndex::KeyPlace>* places = nullptr);
 
     // Sorts when SortRequested is set, or when OrderCheckRequested is set and
     // the rows are out of order; then rebuilds the key index and the group

@@ -1,5 +1,7 @@
 #include "platform/LargeBuffer.h"
 
+#include "platform/ParallelParts.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -26,7 +28,7 @@ QByteArray MakeLargeBuffer(qsizetype size) { return QByteArray(size, Qt::Uniniti
 constexpr int kLaterMmapThreshold = 4 << 20;
 constexpr int kLaterTrimThreshold = 8 << 20;
 
-HeapRoom::HeapRoom(qsizetype bytes) {
+HeapRoom::HeapRoom(qsizetype bytes, qsizetype ready_bytes) {
     constexpr qsizetype least = qsizetype(8) << 20, most = qsizetype(1) << 29;
     if (bytes < least || bytes > most)
         return;
@@ -36,7 +38,19 @@ HeapRoom::HeapRoom(qsizetype bytes) {
         return;
     ::mallopt(M_TRIM_THRESHOLD, int(2 * bytes));
     held_ = true;
-    void* volatile block = std::malloc(size_t(bytes));  // volatile: a block freed unused is not made at all
+    // volatile: a block freed unused is not made at all.
+    char* volatile block = static_cast<char*>(std::malloc(size_t(bytes)));
+    if (block) {
+        // A page's first write costs the system a fault: many small blocks
+        // made one after another would take them one by one.
+        constexpr qsizetype kPage = 4096, kPagesPerPart = 256;
+        char* const start = block;
+        const qsizetype pages = std::min(ready_bytes, bytes) / kPage;
+        RunInParts(pages, kPagesPerPart, [start](int, qsizetype first, qsizetype end) {
+            for (qsizetype page = first; page < end; ++page)
+                static_cast<volatile char*>(start)[page * kPage] = 0;
+        });
+    }
     std::free(block);
 }
 
@@ -47,6 +61,6 @@ HeapRoom::~HeapRoom() {
     ::mallopt(M_TRIM_THRESHOLD, kLaterTrimThreshold);
 }
 #else
-HeapRoom::HeapRoom(qsizetype) {}
+HeapRoom::HeapRoom(qsizetype, qsizetype) {}
 HeapRoom::~HeapRoom() {}
 #endif

@@ -51,11 +51,13 @@ private:
 // While it lives, the heap holds room for about bytes of blocks made one
 // after another (a large file's lines and what is built from them): it is
 // grown once, and large blocks are cut from it too instead of being fresh
-// mappings, which keeps the peak lower. Advice only: nothing changes where
-// the allocator has no such means.
+// mappings, which keeps the peak lower. Its first ready_bytes are made
+// ready in parts at once, so that blocks cut from there do not wait on the
+// system for each new page. Advice only: nothing changes where the allocator
+// has no such means.
 class HeapRoom {
 public:
-    explicit HeapRoom(qsizetype bytes);
+    explicit HeapRoom(qsizetype bytes, qsizetype ready_bytes = 0);
     ~HeapRoom();
     HeapRoom(const HeapRoom&) = delete;
     HeapRoom& operator=(const HeapRoom&) = delete;

@@ -232,8 +232,9 @@ QString DecodeLineWithRoom(QByteArrayView line) {
 // as its head needs.
 class LineCollector {
 public:
-    LineCollector(qsizetype max_line_bytes, const std::function<void(const OverlongTextLine&)>& overlong)
-        : max_(max_line_bytes), overlong_(overlong) {}
+    LineCollector(qsizetype max_line_bytes, const std::function<void(const OverlongTextLine&)>& overlong,
+                  TextLineLook* look)
+        : max_(max_line_bytes), overlong_(overlong), look_(look) {}
 
     // The bytes must stay as they are until Add returns: its whole lines are
     // decoded at the end, in parts at once.
@@ -302,6 +303,10 @@ private:
         if (bytes <= max_) {
             if (when == Decode::Now) {
                 lines_.append(DecodeLineWithRoom(line));
+                if (look_) {
+                    look_->Prepare(lines_.size());
+                    look_->Look(lines_.size() - 1, lines_.back());
+                }
             } else {
                 waiting_.push_back({lines_.size(), line});
                 lines_.emplace_back();
@@ -322,8 +327,21 @@ private:
         // caller may have made room in (HeapRoom); only their text is
         // written in parts. Decoded, a line has no more characters than bytes.
         QString* const lines = lines_.data();
-        for (const WaitingLine& line : waiting_)
-            lines[line.index].reserve(line.bytes.size() + kTextLineRoom);
+        // Each block is cut from the heap behind the one before: the memory a
+        // few blocks ahead is fetched while this one is made, so that making
+        // it does not wait on memory.
+        quintptr ahead = 0;
+        for (const WaitingLine& line : waiting_) {
+            QString& text = lines[line.index];
+            text.reserve(line.bytes.size() + kTextLineRoom);
+            const quintptr end = quintptr(text.constData() + text.capacity());
+            if (ahead < end || ahead > end + 2 * kFetchAheadBytes)
+                ahead = end & ~quintptr(kCacheLine - 1);
+            for (; ahead < end + kFetchAheadBytes; ahead += kCacheLine)
+                __builtin_prefetch(reinterpret_cast<const void*>(ahead), 1);
+        }
+        if (look_ && !waiting_.empty())
+            look_->Prepare(lines_.size());
         RunInParts(qsizetype(waiting_.size()), kDecodePart, [&](int, qsizetype begin, qsizetype end) {
             for (qsizetype i = begin; i < end; ++i) {
                 const WaitingLine& line = waiting_[size_t(i)];
@@ -331,11 +349,14 @@ private:
                     lines[line.index].append(QLatin1StringView(line.bytes));
                 else
                     lines[line.index] = DecodeTextLine(line.bytes);
+                if (look_)
+                    look_->Look(line.index, lines[line.index]);
             }
         });
         waiting_.clear();
     }
 
+    static constexpr quintptr kFetchAheadBytes = 16 << 10, kCacheLine = 64;
     // Lines per part when a piece's lines are decoded on several cores.
     static constexpr qsizetype kDecodePart = 2048;
     struct WaitingLine {
@@ -345,6 +366,7 @@ private:
 
     const qsizetype max_;
     const std::function<void(const OverlongTextLine&)>& overlong_;
+    TextLineLook* const look_;
     QStringList lines_;
     std::vector<WaitingLine> waiting_;  // lines of the piece Add is given, decoded at its end
     QByteArray partial_;        // the start of a line the last piece ended in
@@ -434,13 +456,13 @@ QString EscapedLogText(QByteArrayView bytes, qsizetype max_chars) {
     return text;
 }
 
-QStringList ReadTextLines(const QString& path, qsizetype max_line_bytes,
-                          const std::function<void(const OverlongTextLine&)>& overlong) {
-    const ReadFd file(path);
-    QByteArray piece = MakeLargeBuffer(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 1, kTextReadPiece)));
-    LineCollector lines(max_line_bytes, overlong);
-    while (true) {
-        const ssize_t got = ::read(file.fd(), piece.data(), static_cast<size_t>(piece.size()));
+namespace {
+
+// Reads up to size bytes at offset; fewer only at the end of the file.
+qsizetype ReadAt(int fd, const QString& path, char* out, qsizetype size, qint64 offset) {
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, out + done, size_t(size - done), off_t(offset + done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -448,6 +470,44 @@ QStringList ReadTextLines(const QString& path, qsizetype max_line_bytes,
         }
         if (got == 0)
             break;
+        done += got;
+    }
+    return done;
+}
+
+// Bytes per part when a piece is read on several cores: copying out of the
+// file cache goes faster on several.
+constexpr qsizetype kReadPart = qsizetype(1) << 20;
+
+// ReadAt with the piece's parts read at once; the bytes up to the end of the
+// first part that came short (the end of the file).
+qsizetype ReadPieceAt(int fd, const QString& path, char* out, qsizetype size, qint64 offset) {
+    std::vector<std::pair<qsizetype, qsizetype>> parts(size_t(PartCount(size, kReadPart)));  // asked, got
+    RunInParts(size, kReadPart, [&](int part, qsizetype begin, qsizetype end) {
+        parts[size_t(part)] = {end - begin, ReadAt(fd, path, out + begin, end - begin, offset + begin)};
+    });
+    qsizetype total = 0;
+    for (const auto& [asked, got] : parts) {
+        total += got;
+        if (got < asked)
+            break;
+    }
+    return total;
+}
+
+}  // namespace
+
+QStringList ReadTextLines(const QString& path, qsizetype max_line_bytes,
+                          const std::function<void(const OverlongTextLine&)>& overlong, TextLineLook* look) {
+    const ReadFd file(path);
+    QByteArray piece = MakeLargeBuffer(static_cast<qsizetype>(std::clamp<qint64>(file.size(), 1, kTextReadPiece)));
+    LineCollector lines(max_line_bytes, overlong, look);
+    qint64 offset = 0;
+    while (true) {
+        const qsizetype got = ReadPieceAt(file.fd(), path, piece.data(), piece.size(), offset);
+        if (got == 0)
+            break;
+        offset += got;
         lines.Add(piece.constData(), piece.constData() + got);
         if (got == piece.size() && piece.size() < kTextReadPiece)
             piece.resize(kTextReadPiece);  // the file grew since it was measured

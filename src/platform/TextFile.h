@@ -56,10 +56,25 @@ struct OverlongTextLine {
 };
 inline constexpr int kOverlongLineHeadChars = 200;
 
+// Work on each line as the reading makes it, while its text is still in the cache:
+// Prepare(count) on the reading's thread once count lines are read, before any Look at
+// them; Look(index, line) once for each line kept (index: its place in the result), in
+// parts at once on several cores, so that it may write only what belongs to that line.
+class TextLineLook {
+public:
+    virtual void Prepare(qsizetype count) = 0;
+    virtual void Look(qsizetype index, const QString& line) = 0;
+
+protected:
+    ~TextLineLook() = default;
+};
+
 // As above, but a line longer than max_line_bytes is neither kept nor held whole: it is
-// left out of the result and reported to overlong (which may be empty).
+// left out of the result and reported to overlong (which may be empty). look, when
+// given, looks at every line kept.
 QStringList ReadTextLines(const QString& path, qsizetype max_line_bytes,
-                          const std::function<void(const OverlongTextLine&)>& overlong);
+                          const std::function<void(const OverlongTextLine&)>& overlong,
+                          TextLineLook* look = nullptr);
 
 // Opens path for reading only when it is a regular file: a FIFO or a device is refused at
 // once, never waited on, and so is a folder. false, with reason set, when the file cannot be

@@ -87,6 +87,36 @@ TEST_F(DatabaseFileTest, OpensAStoredSortedTableAndSavesItBackUnchanged) {
     EXPECT_EQ(opened_hooks, 1);
 }
 
+TEST_F(DatabaseFileTest, AStoredSortedTableGetsTheKeyIndexARebuildGives) {
+    // The opening finds the keys as it reads the lines; rows it repairs or
+    // drops afterwards must leave the index as one built afresh.
+    const QStringList rows = SortedRecords();
+    const struct {
+        const char* name;
+        QStringList records;
+    } cases[] = {
+        {"as stored", rows},
+        {"blanks around a key", {rows[0], ReplaceField(rows[1], " K2 ", Field::DbKey), rows[2]}},
+        {"a row repaired before its key",
+         {ReplaceField(rows[0], "01x", Field::LibraryViews), rows[1], ReplaceField(rows[2], "Artist", Field::TrackArtist)}},
+        {"keys equal but for case", {rows[0], ReplaceField(rows[1], QString::fromUtf8("ÆK"), Field::DbKey),
+                                     ReplaceField(rows[2], QString::fromUtf8("æk"), Field::DbKey)}},
+        {"a key held twice", {rows[0], rows[1], ReplaceField(rows[2], "K1", Field::DbKey)}},
+        {"an empty key", {rows[0], ReplaceField(rows[1], "", Field::DbKey), rows[2]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDb(QStringList{HeaderLine()} + c.records);
+        ASSERT_TRUE(file.OpenDatabase());
+        const QStringList opened = db.Index().Lines();
+        db.RebuildKeyIndex();
+        EXPECT_EQ(opened, db.Index().Lines());
+        EXPECT_EQ(db.FindRecordByKey("k1"), 0);
+        db.State().SaveCountdown = 0;
+        ASSERT_TRUE(file.CloseDatabase());
+    }
+}
+
 TEST_F(DatabaseFileTest, AStoredTableNotMarkedSortedIsSortedOnOpening) {
     for (const QString last_field7 : {"-1", "1", "abc"}) {
         SCOPED_TRACE(last_field7.toStdString());

@@ -7,10 +7,43 @@
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <limits>
 #include <random>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
+
+// Keeps what a reading's look was shown of each line, and how often.
+class RecordingLook final : public TextLineLook {
+public:
+    void Prepare(qsizetype count) override {
+        EXPECT_GE(count, qsizetype(seen.size()));
+        seen.resize(count);
+        looks.resize(size_t(count), 0);
+    }
+    void Look(qsizetype index, const QString& line) override {
+        seen[index] = line;
+        ++looks[size_t(index)];
+    }
+    // Every line of the result looked at once, as the result holds it.
+    void ExpectEveryLineOnce(const QStringList& lines) const {
+        EXPECT_EQ(seen, lines);
+        EXPECT_EQ(std::count(looks.begin(), looks.end(), 1), lines.size());
+    }
+
+    QStringList seen;
+    std::vector<int> looks;
+};
+
+// ReadTextLines, with a look that must see every line it gives.
+QStringList ReadLooking(const QString& path, qsizetype max_line_bytes = std::numeric_limits<qsizetype>::max()) {
+    RecordingLook look;
+    QStringList lines = ReadTextLines(path, max_line_bytes, {}, &look);
+    look.ExpectEveryLineOnce(lines);
+    return lines;
+}
 
 TEST(TextFileTest, DecodeTextPicksUtf8OrWindows1252) {
     struct Case {
@@ -196,7 +229,7 @@ TEST(TextFileTest, ReadTextLinesReadsInPiecesAsTheWholeDecodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.write("text.txt", c.bytes);
-        EXPECT_EQ(ReadTextLines(path), SplitTextLines(DecodeText(c.bytes)));
+        EXPECT_EQ(ReadLooking(path), SplitTextLines(DecodeText(c.bytes)));
     }
 }
 
@@ -218,7 +251,7 @@ TEST(TextFileTest, ManyLinesDecodedInPartsReadAsOneByOne) {
     for (const int parts : {1, 3, 8}) {
         SCOPED_TRACE(parts);
         SetMostParts(parts);
-        EXPECT_EQ(ReadTextLines(path), expected);
+        EXPECT_EQ(ReadLooking(path), expected);
     }
     SetMostParts(0);
 }
@@ -240,8 +273,9 @@ TEST(TextFileTest, AnOverlongLineIsLeftOutAndReportedWithItsHead) {
     EXPECT_EQ(reported[1].head, QString(200, 'y'));
     EXPECT_EQ(reported[2].line, 4);
     EXPECT_EQ(reported[2].head, "123456789");
-    // Without a receiver the lines just go.
+    // Without a receiver the lines just go; a look sees only the lines kept.
     EXPECT_EQ(ReadTextLines(path, 8, {}), lines);
+    EXPECT_EQ(ReadLooking(path, 8), lines);
 }
 
 TEST(TextFileTest, ReadTextLinesRefusesWhatIsNoRegularFile) {
