@@ -68,13 +68,7 @@ TEST_F(ModalDialogDisplayRunTest, ThePlayListPlaysOnWhileARunningVisualisationEn
     auto run = StartPlayingRun();
     WindowAccessories& accessories = *run->Accessories();
     run->Settings().Plugin.FloatVIS = true;
-    accessories.ChooseFile = [](const QString&, const QString&, const QString&) {
-        return QStringLiteral(VELORAND_TEST_PLUGINS "/VISCount.so");
-    };
-    for (int turn = 0; turn < 6 && accessories.Slots().Shown(0)->objectName() != "VISPnl"; ++turn)
-        accessories.Slots().SelectNextVisual(0);
-    accessories.LoadVISPluginBtn()->click();
-    ASSERT_TRUE(WaitFor([&] { return accessories.VISPlugin().Running(); }));
+    ASSERT_TRUE(LoadCountingVis(accessories));
     WindowPlayerDisplay& display = run->Player()->DisplayPanel();
     run->Window()->Pane().AddAAItemToPlaylist(0, false);
     Ticks(*run, 3);

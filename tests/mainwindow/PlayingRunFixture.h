@@ -3,11 +3,13 @@
 // "disk", a run started on a card with a mixer, the power-down, and a bounded wait.
 #include "library/RecordFields.h"
 #include "mainwindow/RunFixture.h"
+#include "mainwindow/WindowAccessories.h"
 #include "mainwindow/WindowFixtures.h"
 #include "mainwindow/display/SkinLedDigit.h"
 #include "mainwindow/display/WindowPlayerDisplay.h"
 
 #include <QDeadlineTimer>
+#include <QPushButton>
 
 #include <utility>
 #include <vector>
@@ -58,5 +60,16 @@ protected:
         while (!condition() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return condition();
+    }
+    // Loads the counting VIS test plug-in from its button, with its panel shown, and waits
+    // with a bound until it runs.
+    static bool LoadCountingVis(WindowAccessories& accessories) {
+        accessories.ChooseFile = [](const QString&, const QString&, const QString&) {
+            return QStringLiteral(VELORAND_TEST_PLUGINS "/VISCount.so");
+        };
+        for (int turn = 0; turn < 6 && accessories.Slots().Shown(0)->objectName() != "VISPnl"; ++turn)
+            accessories.Slots().SelectNextVisual(0);
+        accessories.LoadVISPluginBtn()->click();
+        return WaitFor([&] { return accessories.VISPlugin().Running(); });
     }
 };

@@ -323,13 +323,7 @@ TEST_F(ScreenSaverRunTest, TheVisualKindWaitsForTheNextTrackThenCoversTheScreenU
     run->Settings().Plugin.FloatVIS = true;
     // Loaded from its button, with its panel shown.
     WindowAccessories& accessories = *run->Accessories();
-    accessories.ChooseFile = [](const QString&, const QString&, const QString&) {
-        return QStringLiteral(VELORAND_TEST_PLUGINS "/VISCount.so");
-    };
-    for (int turn = 0; turn < 6 && accessories.Slots().Shown(0)->objectName() != "VISPnl"; ++turn)
-        accessories.Slots().SelectNextVisual(0);
-    accessories.LoadVISPluginBtn()->click();
-    ASSERT_TRUE(WaitFor([&] { return accessories.VISPlugin().Running(); }));
+    ASSERT_TRUE(LoadCountingVis(accessories));
     // The plug-in's window, on a screen the window system can fill.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     system_.SetScreen(QRect(QPoint(0, 0), screen.size()), QRect(QPoint(0, 0), screen.size()));
