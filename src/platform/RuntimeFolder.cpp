@@ -1,11 +1,12 @@
 #include "platform/RuntimeFolder.h"
 
+#include "platform/HomeFolder.h"
+
 #include <QFile>
 #include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,19 +28,9 @@ QString DefaultPath() {
     // A fixed name in a folder every user may write to could be taken first by another user;
     // the home folder is the user's own. The host name keeps machines that share one home
     // apart: a lock file or socket means nothing on another machine.
-    QString home = QString::fromLocal8Bit(qgetenv("HOME"));
-    if (!home.startsWith('/')) {
-        passwd entry {};
-        passwd* found = nullptr;
-        char buffer[4096];
-        home = ::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir
-                   ? QString::fromLocal8Bit(found->pw_dir)
-                   : QString();
-    }
-    if (!home.startsWith('/'))
+    const QString home = UserHomeFolder();
+    if (home.isEmpty())
         throw RuntimeFolderError(QStringLiteral("~"), "Neither XDG_RUNTIME_DIR nor a home folder is set");
-    while (home.size() > 1 && home.endsWith('/'))
-        home.chop(1);
     return (home == "/" ? QString() : home) + "/.velorand-runtime-" + RuntimeFileName(QSysInfo::machineHostName());
 }
 

@@ -2,12 +2,12 @@
 
 #include "library/ExplorerPlaces.h"
 #include "platform/DriveTable.h"
+#include "platform/HomeFolder.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,15 +20,8 @@ QString WithoutTrailingSlashes(QString path) {
 }
 
 QString HomeFolder() {
-    QString home = QString::fromLocal8Bit(qgetenv("HOME"));
-    if (home.startsWith(u'/'))
-        return WithoutTrailingSlashes(home);
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-        home = QString::fromLocal8Bit(found->pw_dir);
-    return home.startsWith(u'/') ? WithoutTrailingSlashes(home) : QStringLiteral("/");
+    const QString home = UserHomeFolder();
+    return home.isEmpty() ? QStringLiteral("/") : home;
 }
 
 QString Below(const QString& folder, const QString& name) {
