@@ -5,6 +5,7 @@
 // bounded number of further looks and the test fails. Without a modal window
 // (nothing was shown) the action never runs.
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -42,4 +43,29 @@ private:
     QWidget* seen_ = nullptr;
     bool answered_ = false;
     int looks_ = 0;
+};
+
+// Hands every modal window shown while it lives to the action, once each, from inside the
+// window's event loop. The action must answer it.
+class EveryModalAnswer {
+public:
+    explicit EveryModalAnswer(std::function<void(QWidget*)> action) : action_(std::move(action)) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start();
+    }
+
+private:
+    void Look() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == last_)
+            return;
+        last_ = modal;
+        action_(modal);
+    }
+
+    std::function<void(QWidget*)> action_;
+    QTimer timer_;
+    // A window freed clears it, so a new one at the same address is seen.
+    QPointer<QWidget> last_;
 };

@@ -1,6 +1,7 @@
 // Play to WAV in the running program: a real ProgramRun on the null sound device, the
 // maintenance panel's button, the option window and the questions answered as a user would,
 // the files read back.
+#include "library/ModalAnswer.h"
 #include "library/RecordFields.h"
 #include "mainwindow/MaintenancePanel.h"
 #include "mainwindow/PlayingRunFixture.h"
@@ -16,10 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 
@@ -29,21 +28,13 @@ namespace {
 // Files", any other (a question) with the button captioned answer, and counts the questions.
 class WavAnswers {
 public:
-    explicit WavAnswers(QString answer) : answer_(std::move(answer)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-        timer_.start();
-    }
+    explicit WavAnswers(QString answer) : answer_(std::move(answer)) {}
     int questions = 0;
     // The texts of the questions, in order.
     QStringList texts;
 
 private:
-    void Look() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == last_)
-            return;
-        last_ = modal;
+    void Answer(QWidget* modal) {
         if (auto* options = qobject_cast<TMp3ToWavForm*>(modal)) {
             options->MakeWavBtn->click();
             return;
@@ -63,9 +54,7 @@ private:
     }
 
     QString answer_;
-    QTimer timer_;
-    // A window freed clears it, so a new one at the same address is seen.
-    QPointer<QWidget> last_;
+    EveryModalAnswer every_{[this](QWidget* modal) { Answer(modal); }};
 };
 
 class PlayToWavRunTest : public PlayingRunFixture {

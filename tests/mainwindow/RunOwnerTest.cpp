@@ -53,8 +53,6 @@
 #include "support/SmallLibrary.h"
 
 #include <QCoreApplication>
-#include <QTimer>
-#include <QPointer>
 #include <QLabel>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -348,19 +346,10 @@ TEST_F(CacheRunTest, ACdTrackIsCopiedBeforeItPlaysAndThenPlaysWithoutTheCd) {
 // Answers every modal window of the run with its first button, keeping the texts it showed.
 class ModalTexts {
 public:
-    ModalTexts() {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-        timer_.start();
-    }
     QStringList texts;
 
 private:
-    void Look() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == last_)
-            return;
-        last_ = modal;
+    EveryModalAnswer answer_{[this](QWidget* modal) {
         QStringList shown;
         for (const QLabel* label : modal->findChildren<QLabel*>())
             if (!label->text().isEmpty())
@@ -372,9 +361,7 @@ private:
                 return;
             }
         modal->close();
-    }
-    QTimer timer_;
-    QPointer<QWidget> last_;
+    }};
 };
 
 TEST_F(CacheRunTest, ACacheFolderThatCannotBeMadeIsNamedOnceAndTheTracksPlayFromTheCd) {
