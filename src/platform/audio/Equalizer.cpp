@@ -101,7 +101,6 @@ void Equalizer::UpdateFilters() noexcept {
 
 namespace {
 
-using eqkernels::kMaxPoleVectors;
 using eqkernels::PoleBands;
 using eqkernels::RunWavefront4;
 using eqkernels::RunWavefront8;
@@ -109,68 +108,36 @@ using eqkernels::RunWavefront8;
 // Flushes what has decayed below hearing, so silence never runs on denormals.
 double Flushed(double z) noexcept { return std::abs(z) < 1e-20 ? 0.0 : z; }
 
-// The bands of a set through the vector kernels of the given width: with AVX-512 in one
-// pass, with AVX2 in passes of at most two vectors. Biquad is the equaliser's.
+// The bands of a set through the vector kernels of the given width, all in one pass.
+// Biquad is the equaliser's.
 template <class Biquad>
-[[gnu::noinline]] void RunPasses(Biquad* filters, int count, float* p, size_t frames, int width) noexcept {
+[[gnu::noinline]] void RunInVectors(Biquad* filters, int count, float* p, size_t frames, int width) noexcept {
     using Pair = decltype(Biquad::z1);
     const int vectors = (count + width / 2 - 1) / (width / 2);
-    // Passes as even as they come; pass j runs bands [first[j], first[j + 1]).
-    const int passes = width == 8 ? 1 : (vectors + kMaxPoleVectors - 1) / kMaxPoleVectors;
-    int first[Equalizer::kBands + 1], pass_vectors[Equalizer::kBands];
-    first[0] = 0;
-    for (int j = 0; j < passes; ++j) {
-        pass_vectors[j] = vectors / passes + (j < vectors % passes ? 1 : 0);
-        first[j + 1] = std::min(count, first[j] + width / 2 * pass_vectors[j]);
+    PoleBands bands;
+    // Pair i of vector v holds band i * vectors + v; the bands past count pass their input on.
+    for (int lane = 0; lane < width * vectors; ++lane) {
+        const int b = lane % width / 2 * vectors + lane / width, c = lane % 2;
+        const bool pass = b >= count;
+        const Biquad& f = filters[size_t(pass ? 0 : b)];
+        const double k = pass ? 0 : f.b0[c] - 1;
+        bands.k[lane] = k;
+        bands.a1[lane] = pass ? 0 : f.a1[c];
+        bands.a2[lane] = pass ? 0 : f.a2[c];
+        // A gain too small to change b0 leaves the band a plain copy.
+        bands.c0[lane] = k == 0 ? 0 : -f.z1[c] / k;
+        bands.c1[lane] = k == 0 ? 0 : -f.z2[c] / k;
     }
-    // At most three AVX2 passes (five vectors of two bands), or the one of AVX-512.
-    constexpr int kMaxPasses = ((Equalizer::kBands + 1) / 2 + kMaxPoleVectors - 1) / kMaxPoleVectors;
-    assert(passes <= kMaxPasses);
-    PoleBands bands[kMaxPasses];
-    for (int j = 0; j < passes; ++j) {
-        // Pair i of vector v holds band first[j] + i * nv + v.
-        const int nv = pass_vectors[j];
-        for (int lane = 0; lane < width * nv; ++lane) {
-            const int b = first[j] + lane % width / 2 * nv + lane / width, c = lane % 2;
-            const bool pass = b >= first[j + 1];
-            const Biquad& f = filters[size_t(pass ? 0 : b)];
-            const double k = pass ? 0 : f.b0[c] - 1;
-            bands[j].k[lane] = k;
-            bands[j].a1[lane] = pass ? 0 : f.a1[c];
-            bands[j].a2[lane] = pass ? 0 : f.a2[c];
-            // A gain too small to change b0 leaves the band a plain copy.
-            bands[j].c0[lane] = k == 0 ? 0 : -f.z1[c] / k;
-            bands[j].c1[lane] = k == 0 ? 0 : -f.z2[c] / k;
-        }
-    }
-    if (width == 8) {
-        RunWavefront8(bands[0], vectors, p, frames);
-    } else if (passes == 1) {
-        RunWavefront4(bands[0], vectors, p, p, frames);
-    } else {
-        // Between passes the frames stay in doubles, as they do between the bands of a pass.
-        constexpr size_t kChunk = 1024;
-        double between[2 * kChunk];
-        const size_t chunks = (frames + kChunk - 1) / kChunk;
-        for (size_t i = 0, done = 0; i < chunks; ++i) {
-            const size_t n = frames / chunks + (i < frames % chunks ? 1 : 0);
-            float* chunk = p + 2 * done;
-            RunWavefront4(bands[0], pass_vectors[0], chunk, between, n);
-            for (int j = 1; j < passes - 1; ++j)
-                RunWavefront4(bands[j], pass_vectors[j], between, between, n);
-            RunWavefront4(bands[passes - 1], pass_vectors[passes - 1], between, chunk, n);
-            done += n;
-        }
-    }
-    for (int j = 0; j < passes; ++j) {
-        const int nv = pass_vectors[j];
-        for (int b = first[j]; b < first[j + 1]; ++b) {
-            const int lane = width * ((b - first[j]) % nv) + 2 * ((b - first[j]) / nv);
-            Biquad& f = filters[size_t(b)];
-            const double k0 = bands[j].k[lane], k1 = bands[j].k[lane + 1];
-            f.z1 = Pair{Flushed(-k0 * bands[j].c0[lane]), Flushed(-k1 * bands[j].c0[lane + 1])};
-            f.z2 = Pair{Flushed(-k0 * bands[j].c1[lane]), Flushed(-k1 * bands[j].c1[lane + 1])};
-        }
+    if (width == 8)
+        RunWavefront8(bands, vectors, p, frames);
+    else
+        RunWavefront4(bands, vectors, p, frames);
+    for (int b = 0; b < count; ++b) {
+        const int lane = width * (b % vectors) + 2 * (b / vectors);
+        Biquad& f = filters[size_t(b)];
+        const double k0 = bands.k[lane], k1 = bands.k[lane + 1];
+        f.z1 = Pair{Flushed(-k0 * bands.c0[lane]), Flushed(-k1 * bands.c0[lane + 1])};
+        f.z2 = Pair{Flushed(-k0 * bands.c1[lane]), Flushed(-k1 * bands.c1[lane + 1])};
     }
 }
 
@@ -204,7 +171,7 @@ void Equalizer::RunSet(FilterSet& set, float* p, size_t frames) const noexcept {
         return;
     const int width = lane_width_;
     if (width > 0 && frames >= size_t(width / 2 * ((set.count + width / 2 - 1) / (width / 2)))) {
-        RunPasses(set.filters.data(), set.count, p, frames, width);
+        RunInVectors(set.filters.data(), set.count, p, frames, width);
         return;
     }
     // Without AVX2, or for a block shorter than the wavefront's bands, the bands run frame by

@@ -10,12 +10,10 @@ namespace eqkernels {
 // Ten bands padded to whole 512-bit vectors.
 constexpr int kMaxLanes = 24;
 
-// The AVX2 form runs the bands in passes of at most this many vectors of four doubles.
-constexpr int kMaxPoleVectors = 2;
-
-// The bands of a pass in lane order, padded with pass-through bands (k = 0). The state
+// The bands in lane order, padded with pass-through bands (k = 0). The state
 // between blocks, from the transposed direct form's: c0 = -z1 / k, c1 = -z2 / k, so that
-// the next two frames give v(0) = x(0) - c0 and v(1) = x(1) - a1 v(0) - c1.
+// the next two frames give v(0) = x(0) - c0 and v(1) = x(1) - a1 v(0) - c1 in the pole form,
+// and the AVX2 form carries c0 and c1 on as they are.
 struct PoleBands {
     double k[kMaxLanes], a1[kMaxLanes], a2[kMaxLanes], c0[kMaxLanes], c1[kMaxLanes];
 };
@@ -26,16 +24,9 @@ struct PoleBands {
 __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8(PoleBands& bands, int vectors,
                                                                               float* p, size_t frames) noexcept;
 
-// One pass of 1 or 2 vectors of four lanes from in to out, which may be the same buffer;
-// between passes the frames stay in doubles. Only where CpuVectorBits() is at least 256, and
-// frames is at least twice vectors.
-__attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, const float* in, float* out,
-                                                        size_t frames) noexcept;
-__attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, const float* in, double* out,
-                                                        size_t frames) noexcept;
-__attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, const double* in, double* out,
-                                                        size_t frames) noexcept;
-__attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, const double* in, float* out,
+// The stereo block p in place through all bands, in 1 to 5 vectors of four lanes (two bands
+// each); the bands' state is read and given back. Only where CpuVectorBits() is at least 256.
+__attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, float* p,
                                                         size_t frames) noexcept;
 
 } // namespace eqkernels
