@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace eqkernels {
@@ -25,6 +27,150 @@ namespace {
 // frame for frame, without added latency.
 
 VELORAND_AVX2_BEGIN
+
+// The AVX2 form for one or two vectors, whose registers hold the queues of the pole form:
+// band b works on frame t - 4b at step t and takes band b-1's output of the step before, so
+// each band's input comes three frames ahead of its output.
+// Vectors of W doubles, W/2 bands each.
+template <int W> struct LaneTypes;
+template <> struct LaneTypes<4> {
+    using Lanes = double __attribute__((vector_size(32)));
+    using Mask = long long __attribute__((vector_size(32)));
+};
+
+// Vectors go by reference only: by value, their passing would differ between the builds.
+template <class L> [[gnu::always_inline]] inline void Load(L& v, const double* p) noexcept {
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <class L> [[gnu::always_inline]] inline void Store(double* p, const L& v) noexcept {
+    std::memcpy(p, &v, sizeof v);
+}
+
+template <class L, class M> [[gnu::always_inline]] inline void Pick(L& to, const M& where, const L& from) noexcept {
+    to = L((M(from) & where) | (M(to) & ~where));
+}
+
+// Lanes 0 and 1 from a, the rest from b's lanes 0, 1...
+template <class L, size_t... I>
+[[gnu::always_inline]] inline void ShiftIn(L& to, const L& a, const L& b, std::index_sequence<I...>) noexcept {
+    to = __builtin_shufflevector(a, b, 0, 1, int(sizeof(L) / sizeof(double) + I)...);
+}
+
+constexpr int kPoleSkew = 4;
+
+template <int V> struct PoleWavefront {
+    static constexpr int W = 4;
+    using Lanes = LaneTypes<4>::Lanes;
+    using Mask = LaneTypes<4>::Mask;
+    // Steps from a frame's entry into the first band to its exit from the last.
+    static constexpr ptrdiff_t kDelay = kPoleSkew * (W / 2 * V - 1);
+    // Frames a band's input comes ahead of its output.
+    static constexpr ptrdiff_t kAhead = kPoleSkew - 1;
+
+    Lanes k[V], a1[V], a2[V];
+    // At the step for frame n: v(n-1), p(n-1) = x(n) - x(n-2) - a2 v(n-2), x(n-1) to x(n+2)
+    // and the band's output y(n-1), so each feedback is one multiply-add away from its use.
+    // The unrolled loops below keep these in registers at -O2 as well.
+    Lanes v[V], p[V], xm1[V], x0[V], x1[V], x2[V], y[V];
+    // The state on entry, and as each band leaves the block.
+    Lanes c0[V], c1[V];
+    // The step at which the band of each lane takes its first frame.
+    Lanes first_step[V];
+
+    [[gnu::always_inline]] explicit PoleWavefront(const PoleBands& bands) noexcept {
+#pragma GCC unroll 2
+        for (int i = 0; i < V; ++i) {
+            Load(k[i], bands.k + W * i);
+            Load(a1[i], bands.a1 + W * i);
+            Load(a2[i], bands.a2 + W * i);
+            Load(c0[i], bands.c0 + W * i);
+            Load(c1[i], bands.c1 + W * i);
+            v[i] = p[i] = xm1[i] = x0[i] = x1[i] = x2[i] = y[i] = Lanes{};
+            for (int j = 0; j < W; ++j)
+                first_step[i][j] = double(kPoleSkew * (j / 2 * V + i));
+        }
+    }
+
+    [[gnu::always_inline]] void Save(PoleBands& bands) const noexcept {
+#pragma GCC unroll 2
+        for (int i = 0; i < V; ++i) {
+            Store(bands.c0 + W * i, c0[i]);
+            Store(bands.c1 + W * i, c1[i]);
+        }
+    }
+
+    // One step, given the first band's frame kAhead ahead. Edge: a band about to take its
+    // first frame starts from the given state, and one taking its last gives it back.
+    template <bool kEdge>
+    [[gnu::always_inline]] void Step(double left, double right, double t, double frames) noexcept {
+        const Lanes in{left, right};
+        Lanes next[V];
+        ShiftIn(next[0], in, y[V - 1], std::make_index_sequence<W - 2>{});
+#pragma GCC unroll 2
+        for (int i = 1; i < V; ++i)
+            next[i] = y[i - 1];
+#pragma GCC unroll 2
+        for (int i = 0; i < V; ++i) {
+            Lanes v_new = p[i] - a1[i] * v[i];
+            Lanes p_new = (x1[i] - xm1[i]) - a2[i] * v[i];
+            Lanes xm1_new = x0[i];
+            y[i] = x0[i] + k[i] * v_new;
+            if constexpr (kEdge) {
+                // The frame of the block each lane is at.
+                const Lanes frame = (Lanes{} + t) - first_step[i];
+                const Mask starts = Mask(frame == -1);
+                const Mask leaves = Mask(frame == Lanes{} + (frames - 1));
+                Pick(c0[i], leaves, Lanes(xm1[i] + a2[i] * v[i] + a1[i] * v_new));
+                Pick(c1[i], leaves, Lanes(x0[i] + a2[i] * v_new));
+                Pick(v_new, starts, Lanes{});
+                Pick(p_new, starts, Lanes(x1[i] - c0[i]));
+                Pick(xm1_new, starts, c1[i]);
+            }
+            v[i] = v_new;
+            p[i] = p_new;
+            xm1[i] = xm1_new;
+            x0[i] = x1[i];
+            x1[i] = x2[i];
+            x2[i] = next[i];
+        }
+    }
+
+    template <class Out> [[gnu::always_inline]] void Put(Out* frame) const noexcept {
+        frame[0] = Out(y[V - 1][W - 2]);
+        frame[1] = Out(y[V - 1][W - 1]);
+    }
+
+    // The block: step t reads frame t + kAhead of in and writes frame t - kDelay of out,
+    // which may be the same buffer.
+    template <class In, class Out> [[gnu::always_inline]] void Run(const In* in, Out* out, size_t frame_count) noexcept {
+        const ptrdiff_t frames = ptrdiff_t(frame_count);
+        const double n = double(frames);
+        ptrdiff_t t = -kAhead;
+        for (; t < std::min(kDelay, frames - kAhead); ++t)
+            Step<true>(double(in[2 * (t + kAhead)]), double(in[2 * (t + kAhead) + 1]), double(t), n);
+        // Four steps at a time: the inputs x(n-1) to x(n+2) move between registers less.
+#pragma GCC unroll 4
+        for (; t < frames - kAhead; ++t) {
+            Step<false>(double(in[2 * (t + kAhead)]), double(in[2 * (t + kAhead) + 1]), 0, 0);
+            Put(out + 2 * (t - kDelay));
+        }
+        for (; t < frames + kDelay; ++t) {
+            if (t + kAhead < frames)
+                Step<true>(double(in[2 * (t + kAhead)]), double(in[2 * (t + kAhead) + 1]), double(t), n);
+            else
+                Step<true>(0, 0, double(t), n);
+            if (t >= kDelay)
+                Put(out + 2 * (t - kDelay));
+        }
+    }
+};
+
+template <int V> [[gnu::always_inline]] inline void RunPoles(PoleBands& bands, float* p, size_t frames) noexcept {
+    PoleWavefront<V> w(bands);
+    w.Run(p, p, frames);
+    w.Save(bands);
+}
 
 // The AVX2 form. Its sixteen registers hold no queue of inputs, so here each band runs on
 // its own state alone: with g(n) = x(n) - c0(n-1),
@@ -317,9 +463,11 @@ __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8
 
 __attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, float* p,
                                                         size_t frames) noexcept {
+    // As measured best: up to four bands the pole form, whose pace is bound by its recursions
+    // alone; beyond, the pole form would need passes, and the scaled form runs them in one.
     switch (vectors) {
-    case 1: RunScaled<1>(bands, p, frames); break;
-    case 2: RunScaled<2>(bands, p, frames); break;
+    case 1: RunPoles<1>(bands, p, frames); break;
+    case 2: RunPoles<2>(bands, p, frames); break;
     case 3: RunScaled<3>(bands, p, frames); break;
     case 4: RunScaled<4>(bands, p, frames); break;
     default: RunScaled<5>(bands, p, frames); break;
