@@ -1,6 +1,6 @@
 #pragma once
 // The equaliser's vector kernels: its cascade of peaking filters run over a block as a
-// wavefront, in an AVX-512 and an AVX2 form. The equaliser
+// wavefront, in an AVX-512 form and two AVX2 forms. The equaliser
 // deals its bands into these lane tables and takes their state back. Audio thread;
 // nothing throws.
 #include <cstddef>
