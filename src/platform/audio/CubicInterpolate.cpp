@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -77,13 +78,33 @@ inline float CatmullRom(float xm1, float x0, float x1, float x2, float t) noexce
 
 VELORAND_AVX2_BEGIN
 
-// Four output frames at a time in AVX2. Each output's four frames are two 128-bit halves;
-// the halves of outputs 0 and 2 share one vector, those of 1 and 3 another, so one in-lane
-// unpack per tap gives that tap of all four outputs in order, and the curve's terms come
-// from shared differences as in the AVX-512 form. Returns the frames done: it stops where
-// the next four would need the clamp at the input's end.
-size_t InterpolateBy4Avx2(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
-                          double slide) noexcept {
+// Four outputs in AVX2 from the four frames around each, which start at w0..w3; t holds
+// each output's fraction twice, for left and right. Each output's frames are two 128-bit
+// halves; the halves of outputs 0 and 2 share one vector, those of 1 and 3 another, so one
+// in-lane unpack per tap gives that tap of all four outputs in order, and the curve's terms
+// come from shared differences as in the AVX-512 form.
+[[gnu::always_inline]] inline void CurveBy4Avx2(const float* w0, const float* w1, const float* w2, const float* w3,
+                                                __m256 t, float* out) noexcept {
+    const __m256d lo02 = _mm256_castps_pd(_mm256_loadu2_m128(w2, w0));
+    const __m256d lo13 = _mm256_castps_pd(_mm256_loadu2_m128(w3, w1));
+    const __m256d hi02 = _mm256_castps_pd(_mm256_loadu2_m128(w2 + 4, w0 + 4));
+    const __m256d hi13 = _mm256_castps_pd(_mm256_loadu2_m128(w3 + 4, w1 + 4));
+    const __m256 xm1 = _mm256_castpd_ps(_mm256_unpacklo_pd(lo02, lo13));
+    const __m256 x0 = _mm256_castpd_ps(_mm256_unpackhi_pd(lo02, lo13));
+    const __m256 x1 = _mm256_castpd_ps(_mm256_unpacklo_pd(hi02, hi13));
+    const __m256 x2 = _mm256_castpd_ps(_mm256_unpackhi_pd(hi02, hi13));
+    const __m256 a2 = _mm256_sub_ps(x1, xm1), d0 = _mm256_sub_ps(x0, x1), d2 = _mm256_sub_ps(x2, xm1);
+    const __m256 c2 = _mm256_fmadd_ps(_mm256_set1_ps(3.0f), d0, d2);
+    const __m256 minus_b2 = _mm256_fmadd_ps(_mm256_set1_ps(5.0f), d0, _mm256_add_ps(d2, a2));
+    const __m256 cubic = _mm256_fmadd_ps(t, _mm256_fmsub_ps(t, c2, minus_b2), a2);
+    _mm256_storeu_ps(out, _mm256_fmadd_ps(_mm256_mul_ps(_mm256_set1_ps(0.5f), t), cubic, x0));
+}
+
+// Four output frames at a time in AVX2 while the step slides, the positions in doubles.
+// Returns the frames done: it stops where the next four would need the clamp at the
+// input's end.
+size_t SlidingBy4Avx2(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
+                      double slide) noexcept {
     alignas(32) double positions[4], steps[4];
     for (int j = 0; j < 4; ++j) {
         positions[j] = CubicPosition(size_t(j), pos, step, slide);
@@ -92,7 +113,6 @@ size_t InterpolateBy4Avx2(const float* src, size_t last_index, float* out, size_
     __m256d p = _mm256_load_pd(positions), s = _mm256_load_pd(steps);
     const __m256d four = _mm256_set1_pd(4), carry = _mm256_set1_pd(6 * slide), s_carry = _mm256_set1_pd(4 * slide);
     const __m256i pairs = _mm256_set_epi32(3, 3, 2, 2, 1, 1, 0, 0);
-    const __m256 half = _mm256_set1_ps(0.5f), three = _mm256_set1_ps(3.0f), five = _mm256_set1_ps(5.0f);
     const int32_t last = int32_t(last_index);
     size_t k = 0;
     for (; k + 4 <= count; k += 4) {
@@ -103,32 +123,54 @@ size_t InterpolateBy4Avx2(const float* src, size_t last_index, float* out, size_
             break;
         const __m128 t4 = _mm256_cvtpd_ps(_mm256_sub_pd(p, _mm256_cvtepi32_pd(i)));
         const __m256 t = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(t4), pairs);
-        const float* w0 = src + 2 * (at[0] - 1);
-        const float* w1 = src + 2 * (at[1] - 1);
-        const float* w2 = src + 2 * (at[2] - 1);
-        const float* w3 = src + 2 * (at[3] - 1);
-        const __m256d lo02 = _mm256_castps_pd(_mm256_loadu2_m128(w2, w0));
-        const __m256d lo13 = _mm256_castps_pd(_mm256_loadu2_m128(w3, w1));
-        const __m256d hi02 = _mm256_castps_pd(_mm256_loadu2_m128(w2 + 4, w0 + 4));
-        const __m256d hi13 = _mm256_castps_pd(_mm256_loadu2_m128(w3 + 4, w1 + 4));
-        const __m256 xm1 = _mm256_castpd_ps(_mm256_unpacklo_pd(lo02, lo13));
-        const __m256 x0 = _mm256_castpd_ps(_mm256_unpackhi_pd(lo02, lo13));
-        const __m256 x1 = _mm256_castpd_ps(_mm256_unpacklo_pd(hi02, hi13));
-        const __m256 x2 = _mm256_castpd_ps(_mm256_unpackhi_pd(hi02, hi13));
-        const __m256 a2 = _mm256_sub_ps(x1, xm1), d0 = _mm256_sub_ps(x0, x1), d2 = _mm256_sub_ps(x2, xm1);
-        const __m256 c2 = _mm256_fmadd_ps(three, d0, d2);
-        const __m256 minus_b2 = _mm256_fmadd_ps(five, d0, _mm256_add_ps(d2, a2));
-        const __m256 cubic = _mm256_fmadd_ps(t, _mm256_fmsub_ps(t, c2, minus_b2), a2);
-        _mm256_storeu_ps(out + 2 * k, _mm256_fmadd_ps(_mm256_mul_ps(half, t), cubic, x0));
+        CurveBy4Avx2(src + 2 * (at[0] - 1), src + 2 * (at[1] - 1), src + 2 * (at[2] - 1), src + 2 * (at[3] - 1), t,
+                     out + 2 * k);
         p = _mm256_add_pd(p, _mm256_fmadd_pd(four, s, carry));
         s = _mm256_add_pd(s, s_carry);
     }
     return k;
 }
 
+// Four output frames at a time in AVX2 at a steady step. The positions are 32.32 fixed
+// point: each index is a shift of a general register and each fraction a vector lane that
+// wraps by itself, since moving indices out of vector registers took longer than all the
+// curve's arithmetic. The positions start again from pos every kRestart outputs, so the
+// step's rounding (at most 2^-33 frames an output) adds up to about 1e-7 frames at most.
+// Returns the frames done: it stops where the next four would need the clamp at the
+// input's end.
+size_t SteadyBy4Avx2(const float* src, size_t last_index, float* out, size_t count, double pos,
+                     double step) noexcept {
+    constexpr double kFrame = 4294967296.0; // one frame in fixed point
+    constexpr size_t kRestart = 1024;
+    const uint64_t d = uint64_t(std::llround(step * kFrame));
+    const uint32_t fd = uint32_t(d);
+    const __m256i frac_carry = _mm256_set1_epi32(int32_t(4 * fd));
+    // Fractions to t in [0, 1): their top 24 bits convert exactly.
+    const __m256 frac_unit = _mm256_set1_ps(1.0f / 16777216.0f);
+    size_t k = 0;
+    while (k + 4 <= count) {
+        uint64_t q = uint64_t(std::llround(CubicPosition(k, pos, step, 0) * kFrame));
+        const uint32_t f = uint32_t(q);
+        __m256i frac = _mm256_setr_epi32(int32_t(f), int32_t(f), int32_t(f + fd), int32_t(f + fd), int32_t(f + 2 * fd),
+                                         int32_t(f + 2 * fd), int32_t(f + 3 * fd), int32_t(f + 3 * fd));
+        for (const size_t restart = std::min(count, k + kRestart); k + 4 <= restart; k += 4) {
+            const size_t i3 = size_t((q + 3 * d) >> 32);
+            if (i3 > last_index)
+                return k;
+            const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(frac, 8)), frac_unit);
+            CurveBy4Avx2(src + 2 * (size_t(q >> 32) - 1), src + 2 * (size_t((q + d) >> 32) - 1),
+                         src + 2 * (size_t((q + 2 * d) >> 32) - 1), src + 2 * (i3 - 1), t, out + 2 * k);
+            q += 4 * d;
+            frac = _mm256_add_epi32(frac, frac_carry);
+        }
+    }
+    return k;
+}
+
 void InterpolateAvx2(const float* src, size_t last_index, float* out, size_t count, double pos, double step,
                      double slide) noexcept {
-    const size_t done = InterpolateBy4Avx2(src, last_index, out, count, pos, step, slide);
+    const size_t done = slide == 0 ? SteadyBy4Avx2(src, last_index, out, count, pos, step)
+                                   : SlidingBy4Avx2(src, last_index, out, count, pos, step, slide);
     if (done < count)
         InterpolateBy4(src, last_index, out + 2 * done, count - done, CubicPosition(done, pos, step, slide),
                        step + slide * double(done), slide);

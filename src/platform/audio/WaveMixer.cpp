@@ -48,7 +48,10 @@ bool WaveMixer::IsPortActive(int port) const {
 size_t WaveMixer::Read(std::span<float> out) noexcept {
     std::lock_guard lock(mutex_);
     const size_t samples = out.size() / kChannels * kChannels;
-    scratch_.resize(samples);
+    // Only grown: the reads alternate long and short, and a shrink would have each long one
+    // clear the room again.
+    if (scratch_.size() < samples)
+        scratch_.resize(samples);
     // The first port read goes straight into out; the sum is then as if every port were
     // added to silence. Its samples in [raw_begin, raw_end) still lack that addition of 0,
     // which turns -0 into +0, so that the output keeps every bit.

@@ -143,6 +143,24 @@ TEST_P(PitchWidths, OutputIsTheInputReadAtTheStep) {
     }
 }
 
+// One very long block at a steady step, on a tone steep enough that a read position
+// carried on by adding a rounded step would drift visibly away from the plain path's.
+TEST_P(PitchWidths, LongBlockStaysWithThePlainPath) {
+    const std::vector<float> tone = StereoSine(5000, 2000000);
+    Pitch plain;
+    plain.LimitVectorBits(0);
+    plain.SetPitch(3);
+    const std::span<const float> expected = plain.Process(tone);
+    const std::vector<float> whole(expected.begin(), expected.end());
+    Pitch pitch;
+    pitch.LimitVectorBits(Bits());
+    pitch.SetPitch(3);
+    const std::span<const float> out = pitch.Process(tone);
+    ASSERT_EQ(out.size(), whole.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_NEAR(out[i], whole[i], 1e-5) << "sample " << i;
+}
+
 // Through a ramp the output gives back each read position, so it shows every step taken:
 // a frame lost or doubled at a block join, during a slide, or on the switch from passing
 // the input through (at 0 %) to reading it at a step would show as a step outside the
