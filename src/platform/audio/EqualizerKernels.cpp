@@ -166,7 +166,8 @@ template <int V> struct PoleWavefront {
     }
 };
 
-template <int V> [[gnu::always_inline]] inline void RunPoles(PoleBands& bands, float* p, size_t frames) noexcept {
+// Each kernel a function of its own, so that its registers are allocated for it alone.
+template <int V> [[gnu::noinline]] void RunPoles(PoleBands& bands, float* p, size_t frames) noexcept {
     PoleWavefront<V> w(bands);
     w.Run(p, p, frames);
     w.Save(bands);
@@ -268,7 +269,7 @@ template <int V> struct ScaledWavefront {
     }
 };
 
-template <int V> [[gnu::always_inline]] inline void RunScaled(PoleBands& bands, float* p, size_t frames) noexcept {
+template <int V> [[gnu::noinline]] void RunScaled(PoleBands& bands, float* p, size_t frames) noexcept {
     ScaledWavefront<V> w(bands);
     w.Run(p, frames);
     w.Save(bands);
