@@ -221,9 +221,9 @@ template <int V> struct ScaledWavefront {
         // Hidden from the compiler, so that it leaves the loads in the multiply-adds rather
         // than hoisting them out of the loop and spilling the state to make room.
         const double* k = coefficients.k;
-        asm("" : "+r"(k));
-        const double* a1 = k + (coefficients.a1 - coefficients.k);
-        const double* a2 = k + (coefficients.a2 - coefficients.k);
+        const double* a1 = coefficients.a1;
+        const double* a2 = coefficients.a2;
+        asm("" : "+r"(k), "+r"(a1), "+r"(a2));
 #pragma GCC unroll 5
         for (int i = 0; i < V; ++i) {
             const __m256d g = _mm256_sub_pd(x[i], c0[i]);
