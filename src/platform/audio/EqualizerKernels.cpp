@@ -136,32 +136,31 @@ template <int V> struct PoleWavefront {
         }
     }
 
-    template <class Out> [[gnu::always_inline]] void Put(Out* frame) const noexcept {
-        frame[0] = Out(y[V - 1][W - 2]);
-        frame[1] = Out(y[V - 1][W - 1]);
+    [[gnu::always_inline]] void Put(float* frame) const noexcept {
+        frame[0] = float(y[V - 1][W - 2]);
+        frame[1] = float(y[V - 1][W - 1]);
     }
 
-    // The block: step t reads frame t + kAhead of in and writes frame t - kDelay of out,
-    // which may be the same buffer.
-    template <class In, class Out> [[gnu::always_inline]] void Run(const In* in, Out* out, size_t frame_count) noexcept {
+    // The block in place: step t reads frame t + kAhead and writes frame t - kDelay.
+    [[gnu::always_inline]] void Run(float* io, size_t frame_count) noexcept {
         const ptrdiff_t frames = ptrdiff_t(frame_count);
         const double n = double(frames);
         ptrdiff_t t = -kAhead;
         for (; t < std::min(kDelay, frames - kAhead); ++t)
-            Step<true>(double(in[2 * (t + kAhead)]), double(in[2 * (t + kAhead) + 1]), double(t), n);
+            Step<true>(double(io[2 * (t + kAhead)]), double(io[2 * (t + kAhead) + 1]), double(t), n);
         // Four steps at a time: the inputs x(n-1) to x(n+2) move between registers less.
 #pragma GCC unroll 4
         for (; t < frames - kAhead; ++t) {
-            Step<false>(double(in[2 * (t + kAhead)]), double(in[2 * (t + kAhead) + 1]), 0, 0);
-            Put(out + 2 * (t - kDelay));
+            Step<false>(double(io[2 * (t + kAhead)]), double(io[2 * (t + kAhead) + 1]), 0, 0);
+            Put(io + 2 * (t - kDelay));
         }
         for (; t < frames + kDelay; ++t) {
             if (t + kAhead < frames)
-                Step<true>(double(in[2 * (t + kAhead)]), double(in[2 * (t + kAhead) + 1]), double(t), n);
+                Step<true>(double(io[2 * (t + kAhead)]), double(io[2 * (t + kAhead) + 1]), double(t), n);
             else
                 Step<true>(0, 0, double(t), n);
             if (t >= kDelay)
-                Put(out + 2 * (t - kDelay));
+                Put(io + 2 * (t - kDelay));
         }
     }
 };
@@ -169,7 +168,7 @@ template <int V> struct PoleWavefront {
 // Each kernel a function of its own, so that its registers are allocated for it alone.
 template <int V> [[gnu::noinline]] void RunPoles(PoleBands& bands, float* p, size_t frames) noexcept {
     PoleWavefront<V> w(bands);
-    w.Run(p, p, frames);
+    w.Run(p, frames);
     w.Save(bands);
 }
 

@@ -25,7 +25,8 @@ __attribute__((target("avx512f,avx512dq,avx512vl,avx2,fma"))) void RunWavefront8
                                                                               float* p, size_t frames) noexcept;
 
 // The stereo block p in place through all bands, in 1 to 5 vectors of four lanes (two bands
-// each); the bands' state is read and given back. Only where CpuVectorBits() is at least 256.
+// each); the bands' state is read and given back. Only where CpuVectorBits() is at least 256,
+// and frames is at least twice vectors.
 __attribute__((target("avx2,fma"))) void RunWavefront4(PoleBands& bands, int vectors, float* p,
                                                         size_t frames) noexcept;
 
